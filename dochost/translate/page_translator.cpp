@@ -21,13 +21,6 @@ void AppendAttributeText(std::string& out, std::string_view value) {
   out.append(value.substr(from));
 }
 
-const std::string_view* AttributeValue(const Attributes& attributes, std::string_view name) {
-  if (name.empty()) return nullptr;
-  for (const Attribute& a : attributes)
-    if (SameName(a.first, name)) return &a.second;
-  return nullptr;
-}
-
 }  // namespace
 
 int ITranslateHost::OutputUtf8(std::string_view text) { return OutputText(core::Utf8ToUtf16(text)); }
@@ -93,9 +86,17 @@ void PageTranslator::FlushOutput() {
 
 void PageTranslator::OnStartElement(std::string_view local, std::string_view prefix, const Attributes& attributes,
                                     const std::string_view& declarations) {
-  if (m_activeStyle)
-    m_activeStyle->SelectUtf8(local, AttributeValue(attributes, "id"), AttributeValue(attributes, m_styleAttrName),
-                              AttributeValue(attributes, "ref"));
+  if (m_activeStyle) {
+    // (the first of each name, found in one pass)
+    const std::string_view *id = nullptr, *cls = nullptr, *ref = nullptr;
+    const std::string_view styleAttr = m_styleAttrName;
+    for (const Attribute& a : attributes) {
+      if (!id && SameName(a.first, "id")) id = &a.second;
+      if (!cls && !styleAttr.empty() && SameName(a.first, styleAttr)) cls = &a.second;
+      if (!ref && SameName(a.first, "ref")) ref = &a.second;
+    }
+    m_activeStyle->SelectUtf8(local, id, cls, ref);
+  }
   if (SameName(local, "folio")) {
     if (!m_including) StartFolio(attributes);
     return;

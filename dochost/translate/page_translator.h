@@ -244,6 +244,7 @@ struct CompiledBlock {
   };
   bool repeatPieces = false;
   std::vector<RepeatPiece> pieces;
+  size_t piecesText = 0;  // the bytes of the kText pieces together
   struct StyleText {
     bool kept = false;
     CVStyleNodeHandler::CollectionKey collection;

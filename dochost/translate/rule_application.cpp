@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/byte_words.h"
 #include "core/bstr.h"
@@ -137,6 +138,53 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
   AppendQuoted(out, quoteOpen, quoteClose, value);
 }
 
+// Copies n bytes to `to` in words that may overlap: a name or value of a
+// few bytes costs less so than a call to copy it.
+constexpr size_t kShortText = 128;
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, size_t n) {
+  if (n >= 8) {
+    for (size_t at = 0; at + 8 < n; at += 8) std::memcpy(to + at, from + at, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// CopyShort for a value written inside quotes: false (what was copied is
+// of no use) when the value holds the quote character (0: none), which is
+// written as an entity instead.
+[[gnu::always_inline]] inline bool CopyShortQuoted(char* to, const char* from, size_t n, char quote) {
+  if (n >= 8) {
+    // Eight bytes at a time, the last eight overlapping the ones before;
+    // a word holds the quote where (word ^ quotes) holds a zero byte.
+    const std::uint64_t quotes = common::kByteOnes * static_cast<unsigned char>(quote);
+    auto word = [&](size_t at) {
+      std::uint64_t w;
+      std::memcpy(&w, from + at, sizeof w);
+      if (quote && common::ZeroByteMarks(w ^ quotes)) return false;
+      std::memcpy(to + at, &w, sizeof w);
+      return true;
+    };
+    for (size_t at = 0; at + 8 < n; at += 8)
+      if (!word(at)) return false;
+    return word(n - 8);
+  }
+  if (quote) {
+    for (size_t i = 0; i < n; ++i) {
+      if (from[i] == quote) return false;
+      to[i] = from[i];
+    }
+    return true;
+  }
+  for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  return true;
+}
+
 // An item (its name, then its separator, quoted value and space) as the
 // blocks mostly write it (an ASCII separator and quotes, a short name and
 // value without the quote character in the value, a short space), put
@@ -145,7 +193,7 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
 [[gnu::always_inline]] inline bool ShortItem(std::string& out, std::string_view head, WCHAR separator, WCHAR quoteOpen,
                                              WCHAR quoteClose, const std::string_view* value,
                                              const std::string* space) {
-  constexpr size_t kShort = 48, kSpace = 8;
+  constexpr size_t kShort = kShortText, kSpace = 8;
   if (quoteOpen == 1) {
     // single_auto: apostrophes where the value needs them; none without a value.
     quoteOpen = quoteClose = value && NeedsQuotesOf(*value) ? u'\'' : 0;
@@ -156,49 +204,11 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
   const char quote = quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : 0;
   char bytes[2 * kShort + kSpace + 3];
   size_t n = head.size();
-  {
-    // (in words that may overlap, as the value below: a name is a few bytes,
-    // and a call to copy them costs more than they do)
-    const char* from = head.data();
-    if (n >= 8) {
-      for (size_t at = 0; at + 8 < n; at += 8) std::memcpy(bytes + at, from + at, 8);
-      std::memcpy(bytes + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(bytes, from, 4);
-      std::memcpy(bytes + n - 4, from + n - 4, 4);
-    } else if (n) {
-      bytes[0] = from[0];
-      bytes[n / 2] = from[n / 2];
-      bytes[n - 1] = from[n - 1];
-    }
-  }
+  CopyShort(bytes, head.data(), n);
   if (separator) bytes[n++] = static_cast<char>(separator);
   if (quoteOpen) bytes[n++] = static_cast<char>(quoteOpen);
-  const char* text = size ? value->data() : nullptr;
-  if (size >= 8) {
-    // Eight bytes at a time, the last eight overlapping the ones before;
-    // a word holds the quote where (word ^ quotes) holds a zero byte.
-    const std::uint64_t quotes = common::kByteOnes * static_cast<unsigned char>(quote);
-    auto word = [&](size_t at) {
-      std::uint64_t w;
-      std::memcpy(&w, text + at, sizeof w);
-      const std::uint64_t x = w ^ quotes;
-      if (quote && common::ZeroByteMarks(x)) return false;
-      std::memcpy(bytes + n + at, &w, sizeof w);
-      return true;
-    };
-    for (size_t at = 0; at + 8 < size; at += 8)
-      if (!word(at)) return false;
-    if (!word(size - 8)) return false;
-    n += size;
-  } else if (quote) {
-    for (size_t i = 0; i < size; ++i) {
-      if (text[i] == quote) return false;
-      bytes[n++] = text[i];
-    }
-  } else {
-    for (size_t i = 0; i < size; ++i) bytes[n++] = text[i];
-  }
+  if (!CopyShortQuoted(bytes + n, size ? value->data() : nullptr, size, quote)) return false;
+  n += size;
   if (quoteClose) bytes[n++] = static_cast<char>(quoteClose);
   if (spaceSize == 1) {
     bytes[n++] = (*space)[0];
@@ -639,8 +649,7 @@ void PageTranslator::PlaceDescText(CompiledBlock& compiled, const std::string& t
   }
   if (block->hasAnchor) {
     AnchorMap& map = block->anchorBefore ? m_currentNode->before : m_currentNode->after;
-    const std::string key =
-        block->anchor ? compiled.anchor : core::Utf16ToUtf8(core::FormatInt(static_cast<long long>(map.size())));
+    const std::string key = block->anchor ? compiled.anchor : std::to_string(map.size());
     for (auto& [name, anchor] : map) {
       if (name == key) {
         anchor.text += text;
@@ -871,9 +880,41 @@ void PageTranslator::CompileRepeat(CompiledBlock& c) {
     if (quoteClose) text(std::string(1, static_cast<char>(quoteClose)));
     if (c.spaceText) text(*c.spaceText);
   }
+  c.piecesText = 0;
+  for (const Piece& piece : pieces) c.piecesText += piece.text.size();
   c.pieces = std::move(pieces);
   c.repeatPieces = true;
 }
+
+namespace {
+
+// An attribute's pieces put together at hand and appended at once, where
+// the attribute's texts are short and hold no quote their pieces write as
+// an entity; false (nothing written) otherwise.
+[[gnu::always_inline]] inline bool ShortPieces(std::string& out, const CompiledBlock& compiled, std::string_view name,
+                                               std::string_view value) {
+  using Piece = CompiledBlock::RepeatPiece;
+  constexpr size_t kRoom = 256;
+  if (compiled.piecesText > kRoom / 2) return false;
+  char bytes[kRoom];
+  size_t n = 0;
+  for (const Piece& piece : compiled.pieces) {
+    if (piece.kind == Piece::kText) {
+      CopyShort(bytes + n, piece.text.data(), piece.text.size());
+      n += piece.text.size();
+      continue;
+    }
+    const std::string_view text = piece.kind == Piece::kName ? name : value;
+    // (room for it and every text piece, those written included)
+    if (n + text.size() + compiled.piecesText > kRoom) return false;
+    if (!CopyShortQuoted(bytes + n, text.data(), text.size(), piece.quote)) return false;
+    n += text.size();
+  }
+  out.append(bytes, n);
+  return true;
+}
+
+}  // namespace
 
 void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes) {
   if (!compiled) return;
@@ -884,6 +925,7 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
   if (compiled->repeatPieces) {
     using Piece = CompiledBlock::RepeatPiece;
     for (const auto& [name, value] : attributes) {
+      if (ShortPieces(out, *compiled, name, value)) continue;
       for (const Piece& piece : compiled->pieces) {
         if (piece.kind == Piece::kText)
           out += piece.text;
