@@ -242,12 +242,13 @@ int PageTranslator::EndElement() {
     node->includeUrl.clear();
     node->includeState = 0;
   } else if (SameName(node->name, m_styleElement) && m_activeStyle) {
-    for (const auto& child : node->children) {
-      if (child->isText && !child->contentText.empty()) {
-        core::Bstr base(m_engine ? m_engine->Url() : u""), sheet(core::Utf8ToUtf16(child->contentText));
-        m_activeStyle->ImportVStyleString(base, sheet);
-        break;
-      }
+    // The sheet: the first run of text between its children that holds any.
+    const std::string* sheetText = node->leadText.empty() ? nullptr : &node->leadText;
+    for (size_t i = 0; !sheetText && i < node->children.size(); ++i)
+      if (!node->children[i]->tailText.empty()) sheetText = &node->children[i]->tailText;
+    if (sheetText) {
+      core::Bstr base(m_engine ? m_engine->Url() : u""), sheet(core::Utf8ToUtf16(*sheetText));
+      m_activeStyle->ImportVStyleString(base, sheet);
     }
   }
   if (m_ruleStack.empty()) return 1;
@@ -268,14 +269,8 @@ void PageTranslator::Characters(std::string_view text) {
     return;
   }
   if (m_currentNode->noText) return;
-  ElementNode* last = m_currentNode->children.empty() ? nullptr : m_currentNode->children.back();
-  if (!last || !last->isText) {
-    last = NewNode();
-    last->isText = true;
-    last->parent = m_currentNode;
-    m_currentNode->children.push_back(last);
-  }
-  last->contentText.append(text);
+  std::vector<ElementNode*>& children = m_currentNode->children;
+  (children.empty() ? m_currentNode->leadText : children.back()->tailText).append(text);
 }
 
 void PageTranslator::PassThroughStart(std::string_view name, std::string_view prefix, const Attributes& attributes,
@@ -441,11 +436,8 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
   }
   // (empty texts are passed by: an append is a call even for nothing)
   if (!node->contentText.empty()) out += node->contentText;
+  if (!node->leadText.empty()) out += node->leadText;
   for (const auto& child : node->children) {
-    if (child->isText) {  // a text node holds its text and nothing else
-      out += child->contentText;
-      continue;
-    }
     auto take = [&](AnchorMap& map) {
       for (auto it = map.begin(); it != map.end(); ++it) {
         if (it->first == child->name) {
@@ -458,6 +450,7 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
     if (!node->before.empty()) take(node->before);
     Serialize(out, child);
     if (!node->after.empty()) take(node->after);
+    if (!child->tailText.empty()) out += child->tailText;
   }
   for (auto& [name, anchor] : node->before)
     if (!anchor.optional) out += anchor.text;

@@ -74,7 +74,11 @@ using AnchorMap = std::vector<std::pair<std::string, AnchorText>>;
 
 struct ElementNode {
   ElementNode* parent = nullptr;
-  std::vector<ElementNode*> children;  // the translator's (its node pool)
+  // The element children (the translator's, from its node pool). The
+  // document's text inside the element is kept beside them, not as nodes:
+  // leadText before the first child, and each child's tailText after it,
+  // up to the next child.
+  std::vector<ElementNode*> children;
   // The name of the rule applied: a view of the translator's remembered
   // rule (which outlives the tree), or of ownName.
   std::string_view name;
@@ -88,10 +92,10 @@ struct ElementNode {
   size_t itemCount = 0;
   std::string store;
   std::string descText, endText, contentText;
+  std::string leadText, tailText;
   // The end text when it is the table's own (a block that writes the same
   // text for every element): not copied into endText.
   const std::string* endLiteral = nullptr;
-  bool isText = false;
   bool isLast = false;
   bool noText = false;
   bool hasColumns = false;
@@ -130,13 +134,6 @@ struct ElementNode {
   // (A string already empty is left alone: clearing it would still write
   // to its room, a line the next element may never read.)
   void Clear() {
-    if (isText) {
-      // (a text node holds its text and nothing else)
-      parent = nullptr;
-      contentText.clear();
-      isText = false;
-      return;
-    }
     parent = nullptr;
     children.clear();
     name = {};
@@ -150,7 +147,9 @@ struct ElementNode {
     if (!endText.empty()) endText.clear();
     endLiteral = nullptr;
     if (!contentText.empty()) contentText.clear();
-    isText = isLast = noText = hasColumns = synthetic = false;
+    if (!leadText.empty()) leadText.clear();
+    if (!tailText.empty()) tailText.clear();
+    isLast = noText = hasColumns = synthetic = false;
     before.clear();
     after.clear();
     lapPrefix = lapSuffix = nullptr;

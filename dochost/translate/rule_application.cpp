@@ -350,7 +350,7 @@ bool PageTranslator::ReadPath(std::string_view path, std::string* text) {
     }
     ElementNode* next = nullptr;
     for (const auto& child : node->children)
-      if (!child->isText && SameName(child->name, segment)) next = child;
+      if (SameName(child->name, segment)) next = child;
     node = next;
   }
   return false;  // a path that ends on an element reads nothing
@@ -372,7 +372,7 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
     }
     ElementNode* next = nullptr;
     for (const auto& child : node->children)
-      if (!child->isText && SameName(child->name, segment)) next = child;
+      if (SameName(child->name, segment)) next = child;
     if (!next) return 1;
     node = next;
   }
