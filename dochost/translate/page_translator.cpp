@@ -148,7 +148,7 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
       raw->lapPrefix = &m_lapPrefix;
       raw->lapSuffix = &m_lapSuffix;
     }
-    if (const CompiledItem* literal = f->start ? f->start->startLiteral : nullptr) {
+    if (const CompiledItem* literal = f->start ? JoinedItems(*f->start).startLiteral : nullptr) {
       // (as ApplyBlock writes the one literal item)
       const std::string_view text = literal->left;
       AddStartItem(*f->start, 0, *literal, text, nullptr);
@@ -157,8 +157,8 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
     }
   }
   if (f->end) {
-    if (f->end->textLiteral)
-      raw->endLiteral = f->end->textLiteral;
+    if (const std::string* literal = JoinedItems(*f->end).textLiteral)
+      raw->endLiteral = literal;
     else
       ApplyBlock(f->end, attributes, 2);
   }

@@ -177,16 +177,22 @@ struct CompiledBlock {
   // element, it is at hand here rather than a miss away in the table.
   BlockRule rule{};
   std::vector<CompiledItem> items;
-  // items as ApplyBlock writes them for a start block (startItems) and for a
-  // desc or end block (textItems): a run of items whose sides are both the
-  // table's own text writes the same bytes for every element, and is one
-  // literal item here, worked out once.
-  std::vector<CompiledItem> startItems, textItems;
-  // A block of one literal text and nothing to pass writes that text for
-  // every element: its start item (one of the table's texts, no path can
-  // name it) and its desc or end text, or none when the block is not so.
-  const CompiledItem* startLiteral = nullptr;
-  const std::string* textLiteral = nullptr;
+  struct Joined {
+    // items as ApplyBlock writes them for a start block (startItems) and
+    // for a desc or end block (textItems): a run of items whose sides are
+    // both the table's own text writes the same bytes for every element,
+    // and is one literal item here, worked out once.
+    std::vector<CompiledItem> startItems, textItems;
+    // A block of one literal text and nothing to pass writes that text for
+    // every element: its start item (one of the table's texts, no path can
+    // name it) and its desc or end text, or none when the block is not so.
+    const CompiledItem* startLiteral = nullptr;
+    const std::string* textLiteral = nullptr;
+  };
+  Joined joined;
+  // Whether an item's side is an expression (@/Decode[...]), which gives the
+  // same text for every element of a document (see byDocument).
+  bool decodes = false;
   std::string space;
   const std::string* spaceText = nullptr;  // &space, or none
   std::string anchor, target;
@@ -224,6 +230,7 @@ struct CompiledBlock {
     std::vector<Name> names;
     std::string tails;
     std::vector<Step> steps;
+    const std::vector<CompiledItem>* items = nullptr;  // the list the steps index
   };
   bool planned = false;
   Plan plan;
@@ -251,6 +258,17 @@ struct CompiledBlock {
     std::string text;
   };
   StyleText styleText;
+  // A block with expressions writes its items joined with their texts as
+  // well, for each set of texts documents gave it (a few; past them, joined
+  // as above). The joined items of this document (numbered documentNow)
+  // are at hand.
+  struct ByDocument {
+    std::vector<std::string> worked;  // by item; empty for an item of no expression
+    Joined joined;
+  };
+  std::vector<std::unique_ptr<ByDocument>> byDocument;
+  const Joined* joinedNow = nullptr;
+  unsigned long documentNow = ~0ul;
 };
 
 // A name's first eight bytes (zeros past its end) in a word: names of the
@@ -368,7 +386,18 @@ class PageTranslator {
   // reads nothing.
   bool SideView(LPCWSTR side, SideForm form, std::string_view literal, std::string& scratch, std::string_view* view);
   CompiledBlock* Compiled(PageFolder* blockNode);
-  std::vector<CompiledItem> JoinLiterals(const CompiledBlock& compiled, bool start);
+  // worked: the expressions' texts by item, taken in as literal texts
+  // (none: the table's texts alone).
+  std::vector<CompiledItem> JoinLiterals(const CompiledBlock& compiled, bool start,
+                                         const std::vector<std::string>* worked);
+  // The joined items for this document.
+  const CompiledBlock::Joined& JoinedItems(CompiledBlock& compiled) {
+    if (!compiled.decodes) return compiled.joined;
+    if (compiled.documentNow == m_documents) return *compiled.joinedNow;
+    return JoinForDocument(compiled);
+  }
+  const CompiledBlock::Joined& JoinForDocument(CompiledBlock& compiled);
+  void Join(const CompiledBlock& compiled, const std::vector<std::string>* worked, CompiledBlock::Joined& joined);
   // Whether a path of the table can name an item called name (!name).
   bool PathNames(std::string_view name);
   const std::string& DecodedSide(LPCWSTR side);

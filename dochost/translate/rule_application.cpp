@@ -410,6 +410,12 @@ void ElementNode::AppendText(ItemText& to, std::string_view text) {
 
 // ---- blocks ----
 
+namespace {
+
+bool AttributeSide(const CompiledItem& c) { return c.leftForm == Form::StarName || c.leftForm == Form::Dollar; }
+
+}  // namespace
+
 CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
   auto known = m_compiled.find(blockNode);
   if (known != m_compiled.end()) return known->second.block ? &known->second : nullptr;
@@ -440,16 +446,10 @@ CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
     if (c.block->target && path.size() > 1 && path[0] == '!' && path.find('/') == std::string_view::npos)
       c.targetItem.emplace(path.substr(1));
   }
-  c.startItems = JoinLiterals(c, true);
-  c.textItems = JoinLiterals(c, false);
-  // (a joined run has no table item of its own: JoinLiterals made it, and
-  // kept it only when no path can name it)
-  auto joined = [&](const std::vector<CompiledItem>& items) {
-    return !(c.block->hasList && c.block->type) && items.size() == 1 && !items[0].text.left &&
-           items[0].leftForm == Form::Literal && items[0].rightForm == Form::None;
-  };
-  if (joined(c.startItems)) c.startLiteral = &c.startItems[0];
-  if (joined(c.textItems)) c.textLiteral = &c.textItems[0].left;
+  Join(c, nullptr, c.joined);
+  for (const CompiledItem& i : c.items)
+    if (i.leftRead == Form::Decode && !AttributeSide(i) && (i.rightForm == Form::Literal || i.rightForm == Form::None))
+      c.decodes = true;
   // Which items take which attributes depends on the names alone unless an
   // item reads a path for each attribute it may take (a path that reads
   // nothing passes the attribute on to the next) or a download (its name
@@ -520,12 +520,19 @@ bool PageTranslator::PathNames(std::string_view name) {
 // A start item's bytes are written when its element is (Serialize), a desc
 // or end item's at once (WriteItem): the two differ for an empty value
 // without a separator, which a start item leaves out.
-std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& compiled, bool start) {
+std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& compiled, bool start,
+                                                       const std::vector<std::string>* worked) {
   const BlockRule* block = compiled.block;
   std::vector<CompiledItem> out;
+  // An item's left side as a literal text: the table's, or the text its
+  // expression gave.
+  auto left = [&](const CompiledItem& c) -> const std::string& {
+    return c.leftRead == Form::Decode ? (*worked)[static_cast<size_t>(&c - compiled.items.data())] : c.left;
+  };
   auto literal = [&](const CompiledItem& c) {
-    return c.leftForm != Form::StarName && c.leftForm != Form::Dollar && c.leftRead == Form::Literal &&
-           (c.rightForm == Form::Literal || c.rightForm == Form::None) && !PathNames(c.left);
+    return c.leftForm != Form::StarName && c.leftForm != Form::Dollar &&
+           (c.leftRead == Form::Literal || (worked && c.leftRead == Form::Decode)) &&
+           (c.rightForm == Form::Literal || c.rightForm == Form::None) && !PathNames(left(c));
   };
   for (size_t i = 0; i < compiled.items.size();) {
     if (!literal(compiled.items[i])) {
@@ -543,10 +550,10 @@ std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& comp
       const bool hasRight = c.rightForm == Form::Literal;
       const std::string_view right = c.right;
       if (start ? (hasRight && !right.empty()) || separator : hasRight || separator)
-        PutItem(text, c.left, separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
+        PutItem(text, left(c), separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
                 compiled.spaceText);
       else
-        text += c.left;
+        text += left(c);
     }
     if (PathNames(text)) {
       // (the joined text could itself be found by a path: the items stay apart)
@@ -556,6 +563,39 @@ std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& comp
     out.push_back(std::move(joined));
   }
   return out;
+}
+
+void PageTranslator::Join(const CompiledBlock& c, const std::vector<std::string>* worked,
+                          CompiledBlock::Joined& joined) {
+  joined.startItems = JoinLiterals(c, true, worked);
+  joined.textItems = JoinLiterals(c, false, worked);
+  // (a joined run has no table item of its own: JoinLiterals made it, and
+  // kept it only when no path can name it)
+  auto one = [&](const std::vector<CompiledItem>& items) {
+    return !(c.block->hasList && c.block->type) && items.size() == 1 && !items[0].text.left &&
+           items[0].leftForm == Form::Literal && items[0].rightForm == Form::None;
+  };
+  joined.startLiteral = one(joined.startItems) ? &joined.startItems[0] : nullptr;
+  joined.textLiteral = one(joined.textItems) ? &joined.textItems[0].left : nullptr;
+}
+
+const CompiledBlock::Joined& PageTranslator::JoinForDocument(CompiledBlock& c) {
+  std::vector<std::string> worked(c.items.size());
+  for (size_t i = 0; i < c.items.size(); ++i)
+    if (c.items[i].leftRead == Form::Decode) worked[i] = DecodedSide(c.items[i].text.left);
+  c.documentNow = m_documents;
+  c.joinedNow = &c.joined;
+  for (const auto& known : c.byDocument)
+    if (known->worked == worked) return *(c.joinedNow = &known->joined);
+  // (the joined items stay while the table is bound: a kept element may
+  // show their texts)
+  constexpr size_t kKept = 8;
+  if (c.byDocument.size() >= kKept) return c.joined;
+  auto joined = std::make_unique<CompiledBlock::ByDocument>();
+  joined->worked = std::move(worked);
+  Join(c, &joined->worked, joined->joined);
+  c.byDocument.push_back(std::move(joined));
+  return *(c.joinedNow = &c.byDocument.back()->joined);
 }
 
 // Asked for every attribute of most blocks: the remembered answers are read
@@ -741,8 +781,6 @@ void PageTranslator::PlaceDescText(CompiledBlock& compiled, const std::string& t
 
 namespace {
 
-bool AttributeSide(const CompiledItem& c) { return c.leftForm == Form::StarName || c.leftForm == Form::Dollar; }
-
 // Whether the plan was made for attributes of these names, in this order.
 bool PlannedFor(const CompiledBlock::Plan& plan, const Attributes& attributes) {
   if (plan.names.size() != attributes.size()) return false;
@@ -762,9 +800,10 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
   if (!compiled) return;
   const BlockRule* block = compiled->block;
   PageFolder* blockNode = compiled->node;
-  const std::vector<CompiledItem>& items = kind == 0 ? compiled->startItems : compiled->textItems;
+  const CompiledBlock::Joined& joined = JoinedItems(*compiled);
+  const std::vector<CompiledItem>& items = kind == 0 ? joined.startItems : joined.textItems;
   CompiledBlock::Plan& plan = compiled->plan;
-  if (compiled->planned && plan.kind == kind && PlannedFor(plan, attributes)) {
+  if (compiled->planned && plan.kind == kind && plan.items == &items && PlannedFor(plan, attributes)) {
     // The items take what they took of the last element's attributes.
     if (!plan.passes) return;
     m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
@@ -795,6 +834,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
     if (record) {
       plan.passes = passes;
       plan.kind = kind;
+      plan.items = &items;
     }
     if (!passes) return;
     m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
