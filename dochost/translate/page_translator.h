@@ -401,7 +401,7 @@ class PageTranslator {
   // Whether a path of the table can name an item called name (!name).
   bool PathNames(std::string_view name);
   const std::string& DecodedSide(LPCWSTR side);
-  bool HasStyleData();
+  bool HasStyleData() { return m_activeStyle && m_activeStyle->RealDataCount() > 0; }
   bool Decode(std::u16string_view expression, VARIANT* result);
   std::u16string EvaluateDecodeOnce(std::u16string_view expression);
   std::string StyleDataString(bool vertical);

@@ -631,7 +631,6 @@ bool PageTranslator::AnyPasses(CompiledBlock& compiled, PageFolder* blockNode, c
   return false;
 }
 
-bool PageTranslator::HasStyleData() { return m_activeStyle && m_activeStyle->RealDataCount() > 0; }
 
 std::string PageTranslator::StyleDataString(bool vertical) {
   core::Bstr out;
