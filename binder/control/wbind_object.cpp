@@ -1,6 +1,7 @@
 // The binder object: its properties, the data set's notifications, its
 // teardown and its picture at design time.
 #include "com/server.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
 #include "shell/version.h"
@@ -13,23 +14,12 @@ FOLIO_FILE_VERSION(1, 0, 0, 1);
 
 namespace folio::binder {
 
+using core::Answer;
+using core::BstrView;
+
 namespace {
 
 const char kInThisModule = 0;
-
-std::u16string_view View(BSTR text) { return text ? std::u16string_view(text, SysStringLen(text)) : u""; }
-
-HRESULT Out(BSTR* p, std::u16string_view text) {
-  if (!p) return E_POINTER;
-  *p = core::Bstr(text).Detach();
-  return S_OK;
-}
-
-HRESULT Out(VARIANT_BOOL* p, VARIANT_BOOL value) {
-  if (!p) return E_POINTER;
-  *p = value;
-  return S_OK;
-}
 
 }  // namespace
 
@@ -85,12 +75,12 @@ HRESULT CPaxelWBind::PersistLoadExtent(com::PropertyEntry::Kind kind, const VARI
 
 // ---- Properties ----------------------------------------------------------------
 
-HRESULT CPaxelWBind::get_DataID(BSTR* pVal) { return Out(pVal, m_dataId.view()); }
+HRESULT CPaxelWBind::get_DataID(BSTR* pVal) { return Answer(pVal, m_dataId.view()); }
 
 // The same id in other letters' case changes nothing. A data set that is not
 // on the page leaves the binder unbound; nothing is reported.
 HRESULT CPaxelWBind::put_DataID(BSTR newVal) {
-  const std::u16string_view id = View(newVal);
+  const std::u16string_view id = BstrView(newVal);
   if (!id.empty()) Saved().Mark(DISPID_BINDER_DATAID);
   if (core::WcsIEqualAscii(id, m_dataId.view())) return S_OK;
   m_dataId = core::Bstr(id);
@@ -101,12 +91,12 @@ HRESULT CPaxelWBind::put_DataID(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWBind::get_BindInfo(BSTR* pVal) { return Out(pVal, m_bindInfo.view()); }
+HRESULT CPaxelWBind::get_BindInfo(BSTR* pVal) { return Answer(pVal, m_bindInfo.view()); }
 
 // Only a different text (exactly) rebinds; elements that came to the page
 // after the last one are bound then.
 HRESULT CPaxelWBind::put_BindInfo(BSTR newVal) {
-  const std::u16string_view text = View(newVal);
+  const std::u16string_view text = BstrView(newVal);
   if (!text.empty()) Saved().Mark(DISPID_BINDER_BINDINFO);
   if (text == m_bindInfo.view()) return S_OK;
   m_bindInfo = core::Bstr(text);
@@ -119,7 +109,7 @@ HRESULT CPaxelWBind::put_BindInfo(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWBind::get_ActiveBind(VARIANT_BOOL* pVal) { return Out(pVal, m_activeBind); }
+HRESULT CPaxelWBind::get_ActiveBind(VARIANT_BOOL* pVal) { return Answer(pVal, m_activeBind); }
 
 HRESULT CPaxelWBind::put_ActiveBind(VARIANT_BOOL newVal) {
   if (newVal != VARIANT_TRUE) Saved().Mark(DISPID_BINDER_ACTIVEBIND);
@@ -129,7 +119,7 @@ HRESULT CPaxelWBind::put_ActiveBind(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWBind::get_ViewNumFormat(VARIANT_BOOL* pVal) { return Out(pVal, m_viewNumFormat); }
+HRESULT CPaxelWBind::get_ViewNumFormat(VARIANT_BOOL* pVal) { return Answer(pVal, m_viewNumFormat); }
 
 HRESULT CPaxelWBind::put_ViewNumFormat(VARIANT_BOOL newVal) {
   m_viewNumFormat = newVal;
@@ -138,7 +128,7 @@ HRESULT CPaxelWBind::put_ViewNumFormat(VARIANT_BOOL newVal) {
 }
 
 HRESULT CPaxelWBind::get_Version(BSTR* pVal) {
-  return Out(pVal, shell::FileVersionText(com::ModulePathOf(&kInThisModule)));
+  return Answer(pVal, shell::FileVersionText(com::ModulePathOf(&kInThisModule)));
 }
 
 // ---- The data set's notifications ------------------------------------------------

@@ -9,9 +9,9 @@
 
 namespace folio::binder {
 
-namespace {
+using core::BstrView;
 
-std::u16string_view View(BSTR text) { return text ? std::u16string_view(text, SysStringLen(text)) : u""; }
+namespace {
 
 bool IsOneOf(std::u16string_view name, std::initializer_list<std::u16string_view> names) {
   for (std::u16string_view n : names)
@@ -43,15 +43,15 @@ std::vector<BindEntry> ParseBindInfo(std::u16string_view text) {
     const common::PARSE_ELEMENT* e = parse.GetAt(i);
     switch (e->kind) {
       case common::PARSE_ELEMENT::kTag:
-        if (IsOneOf(View(e->name), {u"s", u"c"})) {
+        if (IsOneOf(BstrView(e->name), {u"s", u"c"})) {
           BindEntry entry;
-          entry.kind = core::WcsIEqualAscii(View(e->name), u"c") ? BindEntry::kTwoWay : BindEntry::kShow;
+          entry.kind = core::WcsIEqualAscii(BstrView(e->name), u"c") ? BindEntry::kTwoWay : BindEntry::kShow;
           entries.push_back(std::move(entry));
           open = true;
         }
         break;
       case common::PARSE_ELEMENT::kAttribute:
-        if (open) SetField(entries.back(), View(e->name), View(e->value));
+        if (open) SetField(entries.back(), BstrView(e->name), BstrView(e->value));
         break;
       case common::PARSE_ELEMENT::kClosingTag:
         open = false;

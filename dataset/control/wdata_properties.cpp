@@ -1,18 +1,18 @@
 // The plain properties of the object: stored and answered as they are, and
 // marked for saving the first time they take a value other than their
 // default.
-#include "common/property_answer.h"
 #include "common/text_array.h"
 #include "common/tokenizers.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "wdata.h"
 
 namespace folio::dataset {
 
 using namespace common::dataset_dispid;
+using core::Answer;
 using core::Bstr;
 using core::BstrView;
-using common::Answer;
 
 namespace {
 

@@ -1,21 +1,17 @@
 // Reading rows and cells: column and key descriptions, row statuses and
 // cell values. Script row numbers: n > 0 is the live row n - 1, n < 0 the
 // filtered row -n - 1, 0 no row.
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "wdata.h"
 
 namespace folio::dataset {
 
+using core::Answer;
 using core::Bstr;
 using core::BstrView;
 
 namespace {
-
-HRESULT Answer(LONG* pVal, LONG value) {
-  if (!pVal) return E_POINTER;
-  *pVal = value;
-  return S_OK;
-}
 
 // The overlay of the user status on the system status.
 LONG Overlay(int sys, int user) {
@@ -224,19 +220,13 @@ Bstr ReadText(CPaxelRecord& store, LONG row, LONG column, Read read) {
   return text;
 }
 
-HRESULT GiveText(Bstr text, BSTR* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = text.Detach();
-  return S_OK;
-}
-
 }  // namespace
 
 HRESULT CPaxelWData::get_ConstValue(LONG column, VARIANT* pVal) {
   return ReadValue(m_store, 0, column, Read::kValue, pVal);
 }
 HRESULT CPaxelWData::get_ConstString(LONG column, BSTR* pVal) {
-  return GiveText(ReadText(m_store, 0, column, Read::kValue), pVal);
+  return Answer(pVal, ReadText(m_store, 0, column, Read::kValue));
 }
 
 HRESULT CPaxelWData::get_ColumnValue(LONG row, LONG column, VARIANT* pVal) {
@@ -246,10 +236,10 @@ HRESULT CPaxelWData::get_NameValue(LONG row, BSTR columnId, VARIANT* pVal) {
   return ReadValue(m_store, row, ColumnOf(columnId) + 1, Read::kValue, pVal);
 }
 HRESULT CPaxelWData::get_ColumnString(LONG row, LONG column, BSTR* pVal) {
-  return GiveText(ReadText(m_store, row, column, Read::kValue), pVal);
+  return Answer(pVal, ReadText(m_store, row, column, Read::kValue));
 }
 HRESULT CPaxelWData::get_NameString(LONG row, BSTR columnId, BSTR* pVal) {
-  return GiveText(ReadText(m_store, row, ColumnOf(columnId) + 1, Read::kValue), pVal);
+  return Answer(pVal, ReadText(m_store, row, ColumnOf(columnId) + 1, Read::kValue));
 }
 HRESULT CPaxelWData::get_OrgValue(LONG row, LONG column, VARIANT* pVal) {
   return ReadValue(m_store, row, column, Read::kOriginal, pVal);
@@ -258,10 +248,10 @@ HRESULT CPaxelWData::get_OrgNameValue(LONG row, BSTR columnId, VARIANT* pVal) {
   return ReadValue(m_store, row, ColumnOf(columnId) + 1, Read::kOriginal, pVal);
 }
 HRESULT CPaxelWData::get_OrgString(LONG row, LONG column, BSTR* pVal) {
-  return GiveText(ReadText(m_store, row, column, Read::kOriginal), pVal);
+  return Answer(pVal, ReadText(m_store, row, column, Read::kOriginal));
 }
 HRESULT CPaxelWData::get_OrgNameString(LONG row, BSTR columnId, BSTR* pVal) {
-  return GiveText(ReadText(m_store, row, ColumnOf(columnId) + 1, Read::kOriginal), pVal);
+  return Answer(pVal, ReadText(m_store, row, ColumnOf(columnId) + 1, Read::kOriginal));
 }
 
 HRESULT CPaxelWData::get_EncodeString(LONG row, LONG column, BSTR* pVal) {

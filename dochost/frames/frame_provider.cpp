@@ -5,6 +5,7 @@
 #include "com/activation.h"
 #include "com/connection_point.h"
 #include "common/browser_window.h"
+#include "core/property_answer.h"
 #include "core/safearray.h"
 #include "core/wtext.h"
 #include "dochost/filter/folio_filter.h"
@@ -24,6 +25,8 @@
 
 namespace folio::dochost {
 
+using core::Answer;
+
 namespace {
 
 constexpr char16_t kBlank[] = u"about:blank";
@@ -37,12 +40,6 @@ bool IsChildTemplate(WORD id) {
 }
 
 std::u16string Text(BSTR text) { return text ? std::u16string(text) : std::u16string(); }
-
-HRESULT Copy(const std::u16string& text, BSTR* out) {
-  if (!out) return E_POINTER;
-  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
 
 bool ContainsNoCase(std::u16string_view text, std::u16string_view part) {
   return core::ToLowerAscii(text).find(core::ToLowerAscii(part)) != std::u16string::npos;
@@ -306,7 +303,6 @@ bool CFrameProvider::CheckLength(BSTR text, const char16_t* label, size_t limit)
   return false;
 }
 
-
 // ---- frames
 
 HRESULT CFrameProvider::CreateFrame(BSTR bstrID, BSTR bstrSRC, BSTR bstrTitle, VARIANT _X, VARIANT _Y, VARIANT _vCX,
@@ -455,7 +451,7 @@ HRESULT CFrameProvider::put_srcUrl(BSTR newVal) {
 HRESULT CFrameProvider::get_srcUrl(BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
-  return m_hasSrcUrl ? Copy(m_srcUrl, pVal) : S_OK;
+  return m_hasSrcUrl ? Answer(pVal, m_srcUrl) : S_OK;
 }
 
 HRESULT CFrameProvider::put_BaseLocation(BSTR newVal) {
@@ -467,7 +463,7 @@ HRESULT CFrameProvider::get_BaseLocation(BSTR* pVal) {
   if (!pVal) return S_FALSE;
   *pVal = nullptr;
   if (m_baseLocation.empty()) return S_FALSE;
-  return Copy(m_baseLocation, pVal);
+  return Answer(pVal, m_baseLocation);
 }
 
 void CFrameProvider::OnBeforeNavigate(IDispatch* pDisp, std::u16string_view url, VARIANT_BOOL* cancel) {
@@ -669,7 +665,7 @@ HRESULT CFrameProvider::put_OuterWindow(IDispatch* newVal) {
 HRESULT CFrameProvider::get_FrameID(BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
-  return m_frameId.empty() ? S_OK : Copy(m_frameId, pVal);
+  return m_frameId.empty() ? S_OK : Answer(pVal, m_frameId);
 }
 
 HRESULT CFrameProvider::put_Title(BSTR newVal) {
@@ -688,7 +684,7 @@ HRESULT CFrameProvider::get_Title(BSTR* pVal) {
   if (!m_frameWindow || !m_frameMaker) return S_OK;
   WCHAR text[1024];
   const int length = GetWindowTextW(m_frameWindow, text, 1024);
-  return Copy(std::u16string(text, static_cast<size_t>(std::max(0, length))), pVal);
+  return Answer(pVal, std::u16string(text, static_cast<size_t>(std::max(0, length))));
 }
 
 HRESULT CFrameProvider::get_FHWND(LONG_PTR* pVal) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "dochost/frames/frame_provider.h"
 #include "dochost/frames/host_keys.h"
@@ -32,7 +33,7 @@ namespace {
 
 std::u16string Text(BSTR value) { return value ? std::u16string(core::BstrView(value)) : std::u16string(); }
 
-HRESULT CopyOut(const std::u16string& text, BSTR* out) { return core::BstrResult(text, out); }
+HRESULT CopyOut(const std::u16string& text, BSTR* out) { return core::Answer(out, text); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "com/activation.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "dochost/net/fetch_rule.h"
 #include "dochost/resource/data_loader.h"
@@ -156,7 +157,7 @@ HRESULT CProjectManager::get_RParam(BSTR bstrName, BSTR* value) {
   *value = nullptr;
   const auto* param = Find(core::BstrView(bstrName));
   if (!param) return S_FALSE;
-  return core::BstrResult(param->second, value);
+  return core::Answer(value, param->second);
 }
 
 HRESULT CProjectManager::put_RParam(BSTR bstrName, BSTR value) {

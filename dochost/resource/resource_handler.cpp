@@ -3,6 +3,7 @@
 #include <new>
 
 #include "com/apartment.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "dochost/resource/data_loader.h"
 
@@ -227,7 +228,7 @@ HRESULT CResourceHandler::get_Resource(BSTR bstrKey, BSTR* pVal) {
   *pVal = nullptr;
   std::u16string value;
   if (!m_tree || !Lookup(core::BstrView(bstrKey), &value)) return E_FAIL;
-  return core::BstrResult(value, pVal);
+  return core::Answer(pVal, value);
 }
 
 HRESULT CResourceHandler::get_Count(LONG* pVal) {
@@ -242,14 +243,14 @@ HRESULT CResourceHandler::get_ItemName(int nIndex, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
   if (!m_hasCollected || nIndex < 0 || static_cast<size_t>(nIndex) >= m_collected.size()) return E_FAIL;
-  return core::BstrResult(m_collected[static_cast<size_t>(nIndex)].name, pVal);
+  return core::Answer(pVal, m_collected[static_cast<size_t>(nIndex)].name);
 }
 
 HRESULT CResourceHandler::get_ItemValue(int nIndex, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
   if (!m_hasCollected || nIndex < 0 || static_cast<size_t>(nIndex) >= m_collected.size()) return E_FAIL;
-  return core::BstrResult(m_collected[static_cast<size_t>(nIndex)].value, pVal);
+  return core::Answer(pVal, m_collected[static_cast<size_t>(nIndex)].value);
 }
 
 HRESULT CResourceHandler::ClearResource() {

@@ -1,6 +1,7 @@
 #include "dochost/style/folio_active_style.h"
 
 #include "core/bstr.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "dochost/net/fetch_rule.h"
 #include "dochost/resource/data_loader.h"
@@ -72,8 +73,8 @@ HRESULT CFolioActiveStyle::GetStyleData(LONG nIndex, BSTR* pbstrName, BSTR* pbst
   const auto& collected = m_handler.Collected();
   if (nIndex < 0 || static_cast<size_t>(nIndex) >= collected.size()) return S_FALSE;
   const VStyleCollected& c = collected[static_cast<size_t>(nIndex)];
-  if (pbstrName && FAILED(core::BstrResult(c.name, pbstrName))) return E_OUTOFMEMORY;
-  if (pbstrValue && FAILED(core::BstrResult(c.value, pbstrValue))) return E_OUTOFMEMORY;
+  if (pbstrName && FAILED(core::Answer(pbstrName, c.name))) return E_OUTOFMEMORY;
+  if (pbstrValue && FAILED(core::Answer(pbstrValue, c.value))) return E_OUTOFMEMORY;
   return S_OK;
 }
 
@@ -86,7 +87,7 @@ HRESULT CFolioActiveStyle::GetStyleDataString(BSTR bstrPair, BSTR bstrSector, BS
     out += c.value;
     out += core::BstrView(bstrSector);
   }
-  HRESULT hr = core::BstrResult(out, pbstrOut);
+  HRESULT hr = core::Answer(pbstrOut, out);
   if (FAILED(hr)) return hr;
   return collected.empty() ? S_FALSE : S_OK;
 }

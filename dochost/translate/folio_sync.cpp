@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "core/ascii_text.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "dochost/maptable/map_table_model.h"
 #include "dochost/resource/resource_interfaces.h"
@@ -184,7 +185,7 @@ HRESULT CFolioSync::GetSyncLine(LONG index, tagFolioSyncInfo* info) {
 
 HRESULT CFolioSync::GetErrorString(BSTR* text) {
   if (!text) return E_POINTER;
-  return core::BstrResult(m_error, text);
+  return core::Answer(text, m_error);
 }
 
 int CFolioSync::Output(const char16_t* text, const int* line) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/codepage.h"
+#include "core/property_answer.h"
 #include "core/safearray.h"
 #include "core/wtext.h"
 #include "dochost/resource/resource_interfaces.h"
@@ -173,7 +174,7 @@ HRESULT CTrMapExport::TrmExportSource(BSTR bstrSource, BSTR bstrEncoding, VARIAN
 
 HRESULT CTrMapExport::GetErrorMsg(BSTR* pbstrErrorMsg) {
   if (!pbstrErrorMsg) return E_POINTER;
-  return core::BstrResult(m_error, pbstrErrorMsg);
+  return core::Answer(pbstrErrorMsg, m_error);
 }
 
 int CTrMapExport::Output(const char16_t* text, const int*) {

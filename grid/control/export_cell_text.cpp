@@ -13,12 +13,12 @@ namespace folio::grid {
 HRESULT CPaxelWGrid::get_VirtualString(LONG row, BSTR colid, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
-  const int column = m_model.FindColumnNoCase(View(colid));
+  const int column = m_model.FindColumnNoCase(BstrView(colid));
   if (column < 0 || row < 1) return S_OK;
   const CGridColumn* c = m_model.columns.GetAt(column);
   core::Variant value;
   if (c->valuekind != 2)
-    m_cells.GetSourceValue(row - 1, c->valuekind, c->valueindex, std::u16string(View(colid)), &value);
+    m_cells.GetSourceValue(row - 1, c->valuekind, c->valueindex, std::u16string(BstrView(colid)), &value);
   std::u16string text = m_cellExports.FormatSourceValueText(value, column, false, row - 1);
   if (text.empty()) {
     // The shown text of a combo, lookup or check-box column; a plain bound
@@ -40,7 +40,7 @@ HRESULT CPaxelWGrid::get_VirtualString(LONG row, BSTR colid, BSTR* pVal) {
 HRESULT CPaxelWGrid::get_VirtualString2(LONG row, BSTR colid, LONG option, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
-  const int column = m_model.FindColumnNoCase(View(colid));
+  const int column = m_model.FindColumnNoCase(BstrView(colid));
   if (column < 0 || row < 1) return S_OK;
   core::Variant value;
   m_cellExports.GetExportValue(row - 1, column, &value);

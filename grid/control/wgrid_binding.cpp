@@ -5,7 +5,7 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_DataID(BSTR* pVal) { return Out(pVal, m_dataId); }
+HRESULT CPaxelWGrid::get_DataID(BSTR* pVal) { return Answer(pVal, m_dataId); }
 
 // An id equal but for ASCII case changes nothing; a data set that is not on
 // the page leaves the grid unbound, and nothing is reported.
@@ -82,7 +82,7 @@ void CPaxelWGrid::ReadSortColumn() {
   }
 }
 
-HRESULT CPaxelWGrid::get_ImgDataID(BSTR* pVal) { return Out(pVal, m_imgDataId); }
+HRESULT CPaxelWGrid::get_ImgDataID(BSTR* pVal) { return Answer(pVal, m_imgDataId); }
 
 // Binding keeps the pictures cached until the image set's next load.
 HRESULT CPaxelWGrid::put_ImgDataID(BSTR newVal) {
@@ -101,7 +101,7 @@ HRESULT CPaxelWGrid::UpdateImageSet() {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_Format(BSTR* pVal) { return Out(pVal, m_format); }
+HRESULT CPaxelWGrid::get_Format(BSTR* pVal) { return Answer(pVal, m_format); }
 
 // The text is parsed again even when it equals the one kept.
 HRESULT CPaxelWGrid::put_Format(BSTR newVal) {
@@ -113,6 +113,6 @@ HRESULT CPaxelWGrid::put_Format(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_CountColumn(LONG* pVal) { return Out(pVal, static_cast<LONG>(m_model.columns.GetCount())); }
+HRESULT CPaxelWGrid::get_CountColumn(LONG* pVal) { return Answer(pVal, static_cast<LONG>(m_model.columns.GetCount())); }
 
 }  // namespace folio::grid

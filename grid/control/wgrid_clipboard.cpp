@@ -18,11 +18,11 @@ namespace folio::grid {
 // Text pasted into the cells from the current one on, with Redraw off
 // meanwhile.
 HRESULT CPaxelWGrid::put_ClipData(BSTR type, VARIANT value) {
-  if (!core::WcsIEqualAscii(View(type), u"cfText")) return S_OK;
+  if (!core::WcsIEqualAscii(BstrView(type), u"cfText")) return S_OK;
   const VARIANT* v = &value;
   while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
   if (v->vt != VT_BSTR) return E_FAIL;
-  const std::u16string_view text = View(v->bstrVal);
+  const std::u16string_view text = BstrView(v->bstrVal);
   if (text.empty()) return S_OK;
   const VARIANT_BOOL redraw = m_redraw;
   m_redraw = VARIANT_FALSE;
@@ -51,7 +51,7 @@ void CPaxelWGrid::PrepareDataDrag(int x, int y) {
     core::Variant value;
     if (m_dataSet && SUCCEEDED(m_dataSet->get_NameValue(hit.row + 1, core::Bstr(c->id), &value)) &&
         value.vt == VT_BSTR && SysStringLen(value.bstrVal) > 0) {
-      m_dragData = core::Bstr(View(value.bstrVal));
+      m_dragData = core::Bstr(BstrView(value.bstrVal));
       m_dragKind = 2;
     }
     return;
@@ -60,7 +60,7 @@ void CPaxelWGrid::PrepareDataDrag(int x, int y) {
     BSTR text = nullptr;
     get_VirtualString2(hit.row + 1, core::Bstr(c->id).get(), 1, &text);
     m_dragSourceRow = text ? hit.row + 1 : -1;
-    m_dragData = core::Bstr(View(text));
+    m_dragData = core::Bstr(BstrView(text));
     SysFreeString(text);
   } else {
     m_dragSourceRow = hit.row + 1;

@@ -22,7 +22,7 @@ int FindLastById(const Array& records, std::u16string_view id) {
 
 HRESULT CPaxelWGrid::get_ColumnProp(BSTR colid, BSTR propid, VARIANT* pVal) {
   if (!pVal) return S_OK;
-  const std::u16string_view id = View(colid), keyword = View(propid);
+  const std::u16string_view id = BstrView(colid), keyword = BstrView(propid);
   std::optional<core::Variant> result;
   if (const int c = FindLastById(m_model.columns, id); c >= 0) {
     result = GetColumnProp(m_model, *m_model.columns.GetAt(c), keyword, IsColumnVisible(c, true));
@@ -38,7 +38,7 @@ HRESULT CPaxelWGrid::get_ColumnProp(BSTR colid, BSTR propid, VARIANT* pVal) {
 }
 
 HRESULT CPaxelWGrid::put_ColumnProp(BSTR colid, BSTR propid, VARIANT newVal) {
-  const std::u16string_view id = View(colid), keyword = View(propid);
+  const std::u16string_view id = BstrView(colid), keyword = BstrView(propid);
   const std::optional<std::u16string> value = VariantToExportText(newVal);
   PropWrite write;
   if (const int c = FindLastById(m_model.columns, id); c >= 0)

@@ -8,17 +8,17 @@ namespace folio::grid {
 // Letter case counts here (SetColumn ignores it).
 HRESULT CPaxelWGrid::GetColumnIndex(BSTR colid, LONG* index) {
   if (!index) return E_POINTER;
-  *index = m_model.FindColumn(View(colid));
+  *index = m_model.FindColumn(BstrView(colid));
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::GetColumn(BSTR* colid) {
   const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
-  return OutText(colid, c ? std::u16string_view(c->id) : std::u16string_view());
+  return Answer(colid, c ? std::u16string_view(c->id) : std::u16string_view());
 }
 
 HRESULT CPaxelWGrid::SetColumn(BSTR colid) {
-  m_currentCell.MoveToColumn(View(colid));
+  m_currentCell.MoveToColumn(BstrView(colid));
   return S_OK;
 }
 
@@ -36,7 +36,7 @@ HRESULT CPaxelWGrid::Focus(VARIANT select) {
 // nothing changed, for an empty or unknown order.
 HRESULT CPaxelWGrid::Rearrange(BSTR newOrder, VARIANT_BOOL* isChanged) {
   if (isChanged) *isChanged = VARIANT_FALSE;
-  if (!m_model.Rearrange(View(newOrder))) return S_OK;
+  if (!m_model.Rearrange(BstrView(newOrder))) return S_OK;
   ForgetSummaries();
   const bool barsChanged = RecalcLayout();
   m_model.scrollColumn = m_model.firstScrollColumn;
@@ -58,7 +58,7 @@ HRESULT CPaxelWGrid::AutoResizeAllCol(VARIANT_BOOL fitColumns) {
 }
 
 HRESULT CPaxelWGrid::SetAutoResizing(BSTR colList) {
-  FitNamedColumns(*this, View(colList));
+  FitNamedColumns(*this, BstrView(colList));
   return S_OK;
 }
 
@@ -66,7 +66,7 @@ HRESULT CPaxelWGrid::ShowDropDownList(LONG row, BSTR colid) {
   // Its own events may call it again: those calls do nothing.
   if (m_inShowDropDownList) return S_OK;
   m_inShowDropDownList = true;
-  const std::u16string_view id = View(colid);
+  const std::u16string_view id = BstrView(colid);
   const bool named = m_model.FindColumnNoCase(id) >= 0;
   if (!id.empty() && named && row >= 1) {
     SetRowPosition(row - 1);

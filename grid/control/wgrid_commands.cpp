@@ -10,23 +10,23 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_ToolTip(BSTR* pVal) { return Out(pVal, m_toolTip); }
+HRESULT CPaxelWGrid::get_ToolTip(BSTR* pVal) { return Answer(pVal, m_toolTip); }
 // The look starts from the defaults each time.
 HRESULT CPaxelWGrid::put_ToolTip(BSTR newVal) {
   if (!newVal) return S_OK;
   m_toolTip = TextOf(newVal);
   m_toolTipSettings.Reset();
-  ParseToolTipText(View(newVal), m_codePage, m_toolTipSettings, m_toolTipUse);
+  ParseToolTipText(BstrView(newVal), m_codePage, m_toolTipSettings, m_toolTipUse);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ToolTipMarkShow(VARIANT_BOOL* pVal) { return Out(pVal, m_toolTipMarkShow); }
+HRESULT CPaxelWGrid::get_ToolTipMarkShow(VARIANT_BOOL* pVal) { return Answer(pVal, m_toolTipMarkShow); }
 HRESULT CPaxelWGrid::put_ToolTipMarkShow(VARIANT_BOOL newVal) {
   m_toolTipMarkShow = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_MenuData(BSTR* pVal) { return Out(pVal, m_menuData); }
+HRESULT CPaxelWGrid::get_MenuData(BSTR* pVal) { return Answer(pVal, m_menuData); }
 HRESULT CPaxelWGrid::put_MenuData(BSTR newVal) {
   m_menuData = TextOf(newVal);
   return S_OK;
@@ -49,8 +49,8 @@ HRESULT CPaxelWGrid::TrackPopupMenu(LONG x, LONG y) {
 // Commands tested in order; the first four ignore ASCII letter case, the
 // others match exactly. Unknown commands do nothing.
 HRESULT CPaxelWGrid::DoMethod(BSTR command, BSTR parameter, BSTR* result) {
-  const std::u16string_view name = View(command);
-  const bool on = core::WcsIEqualAscii(View(parameter), u"true");
+  const std::u16string_view name = BstrView(command);
+  const bool on = core::WcsIEqualAscii(BstrView(parameter), u"true");
   if (core::WcsIEqualAscii(name, u"HideEditor")) {
     CommitEdit(m_resumeEdit, false, true);
   } else if (core::WcsIEqualAscii(name, u"ShowColOneSelect")) {
@@ -83,10 +83,10 @@ HRESULT CPaxelWGrid::DoMethod(BSTR command, BSTR parameter, BSTR* result) {
 HRESULT CPaxelWGrid::GetHdrDispName(LONG band, BSTR colid, BSTR* text) {
   if (!text) return E_POINTER;
   *text = nullptr;
-  const int i = m_model.FindColumnNoCase(View(colid));
+  const int i = m_model.FindColumnNoCase(BstrView(colid));
   const CGridColumn* c = m_model.columns.GetAt(i);
   if (c && ((band == -3) || (band == -4 && c->groupindex >= 0) || (band == -5 && c->topgroupindex >= 0)))
-    return OutText(text, GetHeaderDisplayText(band, i));
+    return Answer(text, GetHeaderDisplayText(band, i));
   return S_OK;
 }
 

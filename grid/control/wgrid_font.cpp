@@ -45,12 +45,12 @@ void CPaxelWGrid::RemakeGridFont() {
   if (old) DeleteObject(old);
 }
 
-HRESULT CPaxelWGrid::get_FontName(BSTR* pVal) { return Out(pVal, m_appearance.fontName); }
+HRESULT CPaxelWGrid::get_FontName(BSTR* pVal) { return Answer(pVal, m_appearance.fontName); }
 
 // A name over 32 characters is refused with a message box; the name kept
 // stays.
 HRESULT CPaxelWGrid::put_FontName(BSTR newVal) {
-  const std::u16string_view name = View(newVal);
+  const std::u16string_view name = BstrView(newVal);
   if (name == m_appearance.fontName.view()) return S_OK;
   if (common::TxtCheckSizeOver(std::u16string(name).c_str(), kFontNameLimit, u"FontName")) return S_OK;
   m_appearance.fontName = core::Bstr(name);
@@ -58,14 +58,14 @@ HRESULT CPaxelWGrid::put_FontName(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_FontSize(float* pVal) { return Out(pVal, m_appearance.fontSize); }
+HRESULT CPaxelWGrid::get_FontSize(float* pVal) { return Answer(pVal, m_appearance.fontSize); }
 HRESULT CPaxelWGrid::put_FontSize(float newVal) {
   m_appearance.fontSize = newVal;
   RemakeGridFont();
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_Language(LONG* pVal) { return Out(pVal, m_language); }
+HRESULT CPaxelWGrid::get_Language(LONG* pVal) { return Answer(pVal, m_language); }
 HRESULT CPaxelWGrid::put_Language(LONG newVal) {
   m_language = newVal;
   SetImeMode();

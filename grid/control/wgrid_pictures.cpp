@@ -6,7 +6,7 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_UrlImages(BSTR* pVal) { return Out(pVal, m_urlImages); }
+HRESULT CPaxelWGrid::get_UrlImages(BSTR* pVal) { return Answer(pVal, m_urlImages); }
 HRESULT CPaxelWGrid::put_UrlImages(BSTR newVal) {
   m_urlImages = TextOf(newVal);
   m_pictures.AssignUrlImages(m_urlImages.view());
@@ -16,12 +16,12 @@ HRESULT CPaxelWGrid::put_UrlImages(BSTR newVal) {
 HRESULT CPaxelWGrid::get_SingleUrlImage(BSTR useType, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
-  const std::optional<std::u16string> text = m_pictures.UrlImageText(UrlImageType(View(useType)));
-  return text ? OutText(pVal, *text) : S_OK;
+  const std::optional<std::u16string> text = m_pictures.UrlImageText(UrlImageType(BstrView(useType)));
+  return text ? Answer(pVal, *text) : S_OK;
 }
 
 HRESULT CPaxelWGrid::put_SingleUrlImage(BSTR useType, BSTR newVal) {
-  m_pictures.AssignUrlImage(UrlImageType(View(useType)), View(newVal));
+  m_pictures.AssignUrlImage(UrlImageType(BstrView(useType)), BstrView(newVal));
   return S_OK;
 }
 
@@ -29,18 +29,19 @@ HRESULT CPaxelWGrid::get_UrlImageProp(BSTR useType, BSTR property, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
   if (!property) return S_OK;
-  const std::optional<std::u16string> text = m_pictures.UrlImageAttribute(UrlImageType(View(useType)), View(property));
-  return text ? OutText(pVal, *text) : S_OK;
+  const std::optional<std::u16string> text =
+      m_pictures.UrlImageAttribute(UrlImageType(BstrView(useType)), BstrView(property));
+  return text ? Answer(pVal, *text) : S_OK;
 }
 
 HRESULT CPaxelWGrid::put_UrlImageProp(BSTR useType, BSTR property, BSTR newVal) {
-  const int slot = UrlImageType(View(useType));
+  const int slot = UrlImageType(BstrView(useType));
   if (!property) return S_OK;
-  const std::u16string_view name = View(property);
+  const std::u16string_view name = BstrView(property);
   if (core::WcsIEqualAscii(name, u"Url"))
-    m_pictures.SetUrlImageUrl(slot, View(newVal));
+    m_pictures.SetUrlImageUrl(slot, BstrView(newVal));
   else if (newVal)
-    m_pictures.SetUrlImageAttribute(slot, name, View(newVal));
+    m_pictures.SetUrlImageAttribute(slot, name, BstrView(newVal));
   return S_OK;
 }
 

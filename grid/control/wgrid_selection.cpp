@@ -4,7 +4,7 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_ColSelect(VARIANT_BOOL* pVal) { return Out(pVal, m_colSelect); }
+HRESULT CPaxelWGrid::get_ColSelect(VARIANT_BOOL* pVal) { return Answer(pVal, m_colSelect); }
 HRESULT CPaxelWGrid::put_ColSelect(VARIANT_BOOL newVal) {
   m_colSelect = newVal;
   m_cellMode = newVal != 0 || m_editable != 0;
@@ -13,7 +13,7 @@ HRESULT CPaxelWGrid::put_ColSelect(VARIANT_BOOL newVal) {
 }
 
 // Turning it off (0) unmarks every row of the data set.
-HRESULT CPaxelWGrid::get_MultiRowSelect(VARIANT_BOOL* pVal) { return Out(pVal, m_multiRowSelect); }
+HRESULT CPaxelWGrid::get_MultiRowSelect(VARIANT_BOOL* pVal) { return Answer(pVal, m_multiRowSelect); }
 HRESULT CPaxelWGrid::put_MultiRowSelect(VARIANT_BOOL newVal) {
   m_multiRowSelect = newVal;
   if (newVal == 0) ClearAllMarks();
@@ -21,13 +21,13 @@ HRESULT CPaxelWGrid::put_MultiRowSelect(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_AddSelectRows(VARIANT_BOOL* pVal) { return Out(pVal, m_addSelectRows); }
+HRESULT CPaxelWGrid::get_AddSelectRows(VARIANT_BOOL* pVal) { return Answer(pVal, m_addSelectRows); }
 HRESULT CPaxelWGrid::put_AddSelectRows(VARIANT_BOOL newVal) {
   m_addSelectRows = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_BlockSelectMode(VARIANT_BOOL* pVal) { return Out(pVal, m_blockSelectMode); }
+HRESULT CPaxelWGrid::get_BlockSelectMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_blockSelectMode); }
 HRESULT CPaxelWGrid::put_BlockSelectMode(VARIANT_BOOL newVal) {
   m_blockSelectMode = newVal;
   Repaint(false, false);
@@ -35,7 +35,7 @@ HRESULT CPaxelWGrid::put_BlockSelectMode(VARIANT_BOOL newVal) {
 }
 
 HRESULT CPaxelWGrid::get_IndicatorBlockSelectMode(VARIANT_BOOL* pVal) {
-  return Out(pVal, FromStrict(m_indicatorBlockSelectMode));
+  return Answer(pVal, FromStrict(m_indicatorBlockSelectMode));
 }
 HRESULT CPaxelWGrid::put_IndicatorBlockSelectMode(VARIANT_BOOL newVal) {
   m_indicatorBlockSelectMode = Strict(newVal);
@@ -43,7 +43,7 @@ HRESULT CPaxelWGrid::put_IndicatorBlockSelectMode(VARIANT_BOOL newVal) {
 }
 
 HRESULT CPaxelWGrid::get_BlockSelectRowUnitMode(VARIANT_BOOL* pVal) {
-  return Out(pVal, FromStrict(m_blockSelectRowUnitMode));
+  return Answer(pVal, FromStrict(m_blockSelectRowUnitMode));
 }
 HRESULT CPaxelWGrid::put_BlockSelectRowUnitMode(VARIANT_BOOL newVal) {
   m_blockSelectRowUnitMode = Strict(newVal);
@@ -51,14 +51,16 @@ HRESULT CPaxelWGrid::put_BlockSelectRowUnitMode(VARIANT_BOOL newVal) {
 }
 
 HRESULT CPaxelWGrid::get_MultiRowSelectMDragMode(VARIANT_BOOL* pVal) {
-  return Out(pVal, FromStrict(m_multiRowSelectMDragMode));
+  return Answer(pVal, FromStrict(m_multiRowSelectMDragMode));
 }
 HRESULT CPaxelWGrid::put_MultiRowSelectMDragMode(VARIANT_BOOL newVal) {
   m_multiRowSelectMDragMode = Strict(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SelStartCol(BSTR* pVal) { return OutText(pVal, m_model.ColumnId(m_selection.Block().startColumn)); }
+HRESULT CPaxelWGrid::get_SelStartCol(BSTR* pVal) {
+  return Answer(pVal, m_model.ColumnId(m_selection.Block().startColumn));
+}
 HRESULT CPaxelWGrid::put_SelStartCol(BSTR newVal) {
   LONG index = -1;
   GetColumnIndex(newVal, &index);
@@ -69,7 +71,7 @@ HRESULT CPaxelWGrid::put_SelStartCol(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SelEndCol(BSTR* pVal) { return OutText(pVal, m_model.ColumnId(m_selection.Block().endColumn)); }
+HRESULT CPaxelWGrid::get_SelEndCol(BSTR* pVal) { return Answer(pVal, m_model.ColumnId(m_selection.Block().endColumn)); }
 HRESULT CPaxelWGrid::put_SelEndCol(BSTR newVal) {
   LONG index = -1;
   GetColumnIndex(newVal, &index);
@@ -81,14 +83,18 @@ HRESULT CPaxelWGrid::put_SelEndCol(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SelStartRow(LONG* pVal) { return Out(pVal, static_cast<LONG>(m_selection.Block().startRow + 1)); }
+HRESULT CPaxelWGrid::get_SelStartRow(LONG* pVal) {
+  return Answer(pVal, static_cast<LONG>(m_selection.Block().startRow + 1));
+}
 HRESULT CPaxelWGrid::put_SelStartRow(LONG newVal) {
   if (newVal < 1) return S_OK;
   m_selection.Block().startRow = newVal - 1;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SelEndRow(LONG* pVal) { return Out(pVal, static_cast<LONG>(m_selection.Block().endRow + 1)); }
+HRESULT CPaxelWGrid::get_SelEndRow(LONG* pVal) {
+  return Answer(pVal, static_cast<LONG>(m_selection.Block().endRow + 1));
+}
 // The data set's 1-based row position is compared with the grid's 0-based
 // current row as they are, so the block's start moves to the data set's
 // row whenever the two numbers differ.

@@ -4,7 +4,7 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_SortView(BSTR* pVal) { return Out(pVal, m_sortView); }
+HRESULT CPaxelWGrid::get_SortView(BSTR* pVal) { return Answer(pVal, m_sortView); }
 
 // "FALSE" 0, "LEFT" 1, "RIGHT" 2, "HIDDEN" 3; another word is kept as text
 // and keeps the mode.
@@ -14,18 +14,18 @@ HRESULT CPaxelWGrid::put_SortView(BSTR newVal) {
   const int old = m_sortMarkMode;
   static constexpr const char16_t* kModes[] = {u"FALSE", u"LEFT", u"RIGHT", u"HIDDEN"};
   for (int mode = 0; mode < 4; ++mode)
-    if (core::WcsIEqualAscii(View(newVal), kModes[mode])) m_sortMarkMode = mode;
+    if (core::WcsIEqualAscii(BstrView(newVal), kModes[mode])) m_sortMarkMode = mode;
   if (m_sortMarkMode != old && m_redraw && HasWindow() && InRunMode()) Repaint(true, true);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_DescendSortView(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_descendSortView)); }
+HRESULT CPaxelWGrid::get_DescendSortView(VARIANT_BOOL* pVal) { return Answer(pVal, FromStrict(m_descendSortView)); }
 HRESULT CPaxelWGrid::put_DescendSortView(VARIANT_BOOL newVal) {
   m_descendSortView = Strict(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_MultiSort(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_multiSort)); }
+HRESULT CPaxelWGrid::get_MultiSort(VARIANT_BOOL* pVal) { return Answer(pVal, FromStrict(m_multiSort)); }
 HRESULT CPaxelWGrid::put_MultiSort(VARIANT_BOOL newVal) {
   m_multiSort = Strict(newVal);
   return S_OK;

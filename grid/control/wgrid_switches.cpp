@@ -8,7 +8,7 @@ namespace folio::grid {
 
 // ---- Editing ------------------------------------------------------------------------
 
-HRESULT CPaxelWGrid::get_Editable(VARIANT_BOOL* pVal) { return Out(pVal, m_editable); }
+HRESULT CPaxelWGrid::get_Editable(VARIANT_BOOL* pVal) { return Answer(pVal, m_editable); }
 HRESULT CPaxelWGrid::put_Editable(VARIANT_BOOL newVal) {
   if (newVal == m_editable) return S_OK;
   m_editable = newVal;
@@ -24,19 +24,19 @@ HRESULT CPaxelWGrid::put_Editable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_AllShowEdit(VARIANT_BOOL* pVal) { return Out(pVal, m_allShowEdit); }
+HRESULT CPaxelWGrid::get_AllShowEdit(VARIANT_BOOL* pVal) { return Answer(pVal, m_allShowEdit); }
 HRESULT CPaxelWGrid::put_AllShowEdit(VARIANT_BOOL newVal) {
   m_allShowEdit = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_AutoInsert(VARIANT_BOOL* pVal) { return Out(pVal, m_autoInsert); }
+HRESULT CPaxelWGrid::get_AutoInsert(VARIANT_BOOL* pVal) { return Answer(pVal, m_autoInsert); }
 HRESULT CPaxelWGrid::put_AutoInsert(VARIANT_BOOL newVal) {
   m_autoInsert = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_InvalidateCell(VARIANT_BOOL* pVal) { return Out(pVal, m_invalidateCell); }
+HRESULT CPaxelWGrid::get_InvalidateCell(VARIANT_BOOL* pVal) { return Answer(pVal, m_invalidateCell); }
 HRESULT CPaxelWGrid::put_InvalidateCell(VARIANT_BOOL newVal) {
   m_invalidateCell = newVal;
   return S_OK;
@@ -44,7 +44,7 @@ HRESULT CPaxelWGrid::put_InvalidateCell(VARIANT_BOOL newVal) {
 HRESULT CPaxelWGrid::SetInvalidateCell(VARIANT_BOOL newVal) { return put_InvalidateCell(newVal); }
 
 HRESULT CPaxelWGrid::get_BlockInvalidateGridForEdit(VARIANT_BOOL* pVal) {
-  return Out(pVal, FromStrict(m_blockInvalidateGridForEdit));
+  return Answer(pVal, FromStrict(m_blockInvalidateGridForEdit));
 }
 HRESULT CPaxelWGrid::put_BlockInvalidateGridForEdit(VARIANT_BOOL newVal) {
   m_blockInvalidateGridForEdit = Strict(newVal);
@@ -52,14 +52,14 @@ HRESULT CPaxelWGrid::put_BlockInvalidateGridForEdit(VARIANT_BOOL newVal) {
 }
 
 HRESULT CPaxelWGrid::get_RejectEnterKeyOnPopupStyle(VARIANT_BOOL* pVal) {
-  return Out(pVal, FromStrict(m_rejectEnterKeyOnPopupStyle));
+  return Answer(pVal, FromStrict(m_rejectEnterKeyOnPopupStyle));
 }
 HRESULT CPaxelWGrid::put_RejectEnterKeyOnPopupStyle(VARIANT_BOOL newVal) {
   m_rejectEnterKeyOnPopupStyle = Strict(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_TargetEnterkey(SHORT* pVal) { return Out(pVal, m_targetEnterKey); }
+HRESULT CPaxelWGrid::get_TargetEnterkey(SHORT* pVal) { return Answer(pVal, m_targetEnterKey); }
 HRESULT CPaxelWGrid::put_TargetEnterkey(SHORT newVal) {
   m_targetEnterKey = newVal;
   m_targetEnterKeySet = true;
@@ -68,37 +68,37 @@ HRESULT CPaxelWGrid::put_TargetEnterkey(SHORT newVal) {
 
 // ---- Mouse and keyboard -------------------------------------------------------------
 
-HRESULT CPaxelWGrid::get_ColSizing(VARIANT_BOOL* pVal) { return Out(pVal, m_colSizing); }
+HRESULT CPaxelWGrid::get_ColSizing(VARIANT_BOOL* pVal) { return Answer(pVal, m_colSizing); }
 HRESULT CPaxelWGrid::put_ColSizing(VARIANT_BOOL newVal) {
   m_colSizing = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_FixSizing(VARIANT_BOOL* pVal) { return Out(pVal, m_fixSizing); }
+HRESULT CPaxelWGrid::get_FixSizing(VARIANT_BOOL* pVal) { return Answer(pVal, m_fixSizing); }
 HRESULT CPaxelWGrid::put_FixSizing(VARIANT_BOOL newVal) {
   m_fixSizing = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_AutoResizing(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_autoResizing)); }
+HRESULT CPaxelWGrid::get_AutoResizing(VARIANT_BOOL* pVal) { return Answer(pVal, FromStrict(m_autoResizing)); }
 HRESULT CPaxelWGrid::put_AutoResizing(VARIANT_BOOL newVal) {
   m_autoResizing = Strict(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_AutoResizingAllCol(VARIANT_BOOL* pVal) { return Out(pVal, m_autoResizingAllCol); }
+HRESULT CPaxelWGrid::get_AutoResizingAllCol(VARIANT_BOOL* pVal) { return Answer(pVal, m_autoResizingAllCol); }
 HRESULT CPaxelWGrid::put_AutoResizingAllCol(VARIANT_BOOL newVal) {
   m_autoResizingAllCol = Normalised(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_AutoResizingWithHeader(VARIANT_BOOL* pVal) { return Out(pVal, m_autoResizingWithHeader); }
+HRESULT CPaxelWGrid::get_AutoResizingWithHeader(VARIANT_BOOL* pVal) { return Answer(pVal, m_autoResizingWithHeader); }
 HRESULT CPaxelWGrid::put_AutoResizingWithHeader(VARIANT_BOOL newVal) {
   m_autoResizingWithHeader = Normalised(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_HeadMoveMode(LONG* pVal) { return Out(pVal, m_headMoveMode); }
+HRESULT CPaxelWGrid::get_HeadMoveMode(LONG* pVal) { return Answer(pVal, m_headMoveMode); }
 HRESULT CPaxelWGrid::put_HeadMoveMode(LONG newVal) {
   if (newVal == m_headMoveMode) return S_OK;
   m_headMoveMode = newVal;
@@ -106,52 +106,54 @@ HRESULT CPaxelWGrid::put_HeadMoveMode(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_UsingOneClick(LONG* pVal) { return Out(pVal, m_usingOneClick); }
+HRESULT CPaxelWGrid::get_UsingOneClick(LONG* pVal) { return Answer(pVal, m_usingOneClick); }
 HRESULT CPaxelWGrid::put_UsingOneClick(LONG newVal) {
   m_usingOneClick = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_TabToss(VARIANT_BOOL* pVal) { return Out(pVal, static_cast<VARIANT_BOOL>(m_tabToss)); }
+HRESULT CPaxelWGrid::get_TabToss(VARIANT_BOOL* pVal) { return Answer(pVal, static_cast<VARIANT_BOOL>(m_tabToss)); }
 HRESULT CPaxelWGrid::put_TabToss(VARIANT_BOOL newVal) {
   m_tabToss = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_TranslateKeyDown(LONG* pVal) { return Out(pVal, m_translateKeyDown); }
+HRESULT CPaxelWGrid::get_TranslateKeyDown(LONG* pVal) { return Answer(pVal, m_translateKeyDown); }
 HRESULT CPaxelWGrid::put_TranslateKeyDown(LONG newVal) {
   m_translateKeyDown = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_TranslatedKeyDown(VARIANT_BOOL* pVal) { return Out(pVal, m_keys.TranslatedKeyDown()); }
+HRESULT CPaxelWGrid::get_TranslatedKeyDown(VARIANT_BOOL* pVal) { return Answer(pVal, m_keys.TranslatedKeyDown()); }
 HRESULT CPaxelWGrid::put_TranslatedKeyDown(VARIANT_BOOL newVal) {
   m_keys.SetTranslatedKeyDown(newVal);
   return S_OK;
 }
 
 // 1 while the keyboard focus is in the grid, its editor or its list.
-HRESULT CPaxelWGrid::get_FocusState(LONG* pVal) { return Out(pVal, static_cast<LONG>(FocusInGrid() ? 1 : 0)); }
+HRESULT CPaxelWGrid::get_FocusState(LONG* pVal) { return Answer(pVal, static_cast<LONG>(FocusInGrid() ? 1 : 0)); }
 
-HRESULT CPaxelWGrid::get_MouseWheelCountAtScroll(LONG* pVal) { return Out(pVal, m_mouseWheelCountAtScroll); }
+HRESULT CPaxelWGrid::get_MouseWheelCountAtScroll(LONG* pVal) { return Answer(pVal, m_mouseWheelCountAtScroll); }
 HRESULT CPaxelWGrid::put_MouseWheelCountAtScroll(LONG newVal) {
   m_mouseWheelCountAtScroll = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_UseOneColumnScroll(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_useOneColumnScroll)); }
+HRESULT CPaxelWGrid::get_UseOneColumnScroll(VARIANT_BOOL* pVal) {
+  return Answer(pVal, FromStrict(m_useOneColumnScroll));
+}
 HRESULT CPaxelWGrid::put_UseOneColumnScroll(VARIANT_BOOL newVal) {
   m_useOneColumnScroll = Strict(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ScrollMoveType(SHORT* pVal) { return Out(pVal, m_scrollMoveType); }
+HRESULT CPaxelWGrid::get_ScrollMoveType(SHORT* pVal) { return Answer(pVal, m_scrollMoveType); }
 HRESULT CPaxelWGrid::put_ScrollMoveType(SHORT newVal) {
   m_scrollMoveType = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ColIDAdjustMode(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_colIdAdjustMode)); }
+HRESULT CPaxelWGrid::get_ColIDAdjustMode(VARIANT_BOOL* pVal) { return Answer(pVal, FromStrict(m_colIdAdjustMode)); }
 HRESULT CPaxelWGrid::put_ColIDAdjustMode(VARIANT_BOOL newVal) {
   m_colIdAdjustMode = Strict(newVal);
   return S_OK;
@@ -163,57 +165,57 @@ HRESULT CPaxelWGrid::EnableTabKey(VARIANT_BOOL newVal) {
 }
 
 HRESULT CPaxelWGrid::IsChangeTabKeyIndex(VARIANT_BOOL* isChanged) {
-  return Out(isChanged, m_keys.TabIndexChanged() ? VARIANT_TRUE : VARIANT_FALSE);
+  return Answer(isChanged, m_keys.TabIndexChanged() ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 // 0 neither key of the pair down, 1 the left one alone, 2 the right one
 // alone, 3 both, as last recorded.
 HRESULT CPaxelWGrid::GetCtrlKeyPress(LONG* pVal) {
-  return Out(pVal, static_cast<LONG>((m_leftControl ? 1 : 0) | (m_rightControl ? 2 : 0)));
+  return Answer(pVal, static_cast<LONG>((m_leftControl ? 1 : 0) | (m_rightControl ? 2 : 0)));
 }
 HRESULT CPaxelWGrid::GetVorlaKeyPress(LONG* pVal) {
-  return Out(pVal, static_cast<LONG>((m_leftShift ? 1 : 0) | (m_rightShift ? 2 : 0)));
+  return Answer(pVal, static_cast<LONG>((m_leftShift ? 1 : 0) | (m_rightShift ? 2 : 0)));
 }
 
 // ---- Clipboard and drag-and-drop -----------------------------------------------------
 
-HRESULT CPaxelWGrid::get_BlockPasteMode(VARIANT_BOOL* pVal) { return Out(pVal, m_blockPasteMode); }
+HRESULT CPaxelWGrid::get_BlockPasteMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_blockPasteMode); }
 HRESULT CPaxelWGrid::put_BlockPasteMode(VARIANT_BOOL newVal) {
   m_blockPasteMode = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_DragDropEnable(VARIANT_BOOL* pVal) { return Out(pVal, m_dragDropEnable); }
+HRESULT CPaxelWGrid::get_DragDropEnable(VARIANT_BOOL* pVal) { return Answer(pVal, m_dragDropEnable); }
 HRESULT CPaxelWGrid::put_DragDropEnable(VARIANT_BOOL newVal) {
   m_dragDropEnable = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_DragDropImg(SHORT* pVal) { return Out(pVal, m_dragDropImg); }
+HRESULT CPaxelWGrid::get_DragDropImg(SHORT* pVal) { return Answer(pVal, m_dragDropImg); }
 HRESULT CPaxelWGrid::put_DragDropImg(SHORT newVal) {
   m_dragDropImg = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_DragMode(VARIANT_BOOL* pVal) { return Out(pVal, m_dragMode); }
+HRESULT CPaxelWGrid::get_DragMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_dragMode); }
 HRESULT CPaxelWGrid::put_DragMode(VARIANT_BOOL newVal) {
   m_dragMode = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_DropMode(VARIANT_BOOL* pVal) { return Out(pVal, m_dropMode); }
+HRESULT CPaxelWGrid::get_DropMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_dropMode); }
 HRESULT CPaxelWGrid::put_DropMode(VARIANT_BOOL newVal) {
   m_dropMode = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_DropEffectMove(VARIANT_BOOL* pVal) { return Out(pVal, m_dropEffectMove); }
+HRESULT CPaxelWGrid::get_DropEffectMove(VARIANT_BOOL* pVal) { return Answer(pVal, m_dropEffectMove); }
 HRESULT CPaxelWGrid::put_DropEffectMove(VARIANT_BOOL newVal) {
   m_dropEffectMove = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_DropCharFilter(BSTR* pVal) { return Out(pVal, m_dropCharFilter); }
+HRESULT CPaxelWGrid::get_DropCharFilter(BSTR* pVal) { return Answer(pVal, m_dropCharFilter); }
 HRESULT CPaxelWGrid::put_DropCharFilter(BSTR newVal) {
   m_dropCharFilter = TextOf(newVal);
   return S_OK;

@@ -5,33 +5,19 @@
 #include <string_view>
 
 #include "core/bstr.h"
+#include "core/property_answer.h"
 #include "core/types.h"
 #include "core/wtext.h"
 
 namespace folio::grid {
 
-template <class T>
-HRESULT Out(T* p, T value) {
-  if (!p) return E_POINTER;
-  *p = value;
-  return S_OK;
-}
-// A copy of the text; a null text gives a null copy.
-inline HRESULT Out(BSTR* p, const core::Bstr& text) {
-  if (!p) return E_POINTER;
-  *p = text.Copy();
-  return S_OK;
-}
-inline HRESULT OutText(BSTR* p, std::u16string_view text) {
-  if (!p) return E_POINTER;
-  *p = core::Bstr(text).Detach();
-  return S_OK;
-}
+// Getters answer through core::Answer; a script's text is read through
+// core::BstrView, null counting as empty.
+using core::Answer;
+using core::BstrView;
 
-// A script's text, null counting as empty.
-inline std::u16string_view View(BSTR text) { return text ? std::u16string_view(text, SysStringLen(text)) : u""; }
-inline core::Bstr TextOf(BSTR text) { return core::Bstr(View(text)); }
-inline bool SameNoCase(BSTR a, const core::Bstr& b) { return core::WcsIEqualAscii(View(a), b.view()); }
+inline core::Bstr TextOf(BSTR text) { return core::Bstr(BstrView(text)); }
+inline bool SameNoCase(BSTR a, const core::Bstr& b) { return core::WcsIEqualAscii(BstrView(a), b.view()); }
 
 // Boolean settings are kept three ways, and scripts see the difference:
 // plain keeps the 16-bit value as given; strict keeps 1 for TRUE (-1) and

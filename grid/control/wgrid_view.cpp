@@ -6,7 +6,7 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_ViewHeader(VARIANT_BOOL* pVal) { return Out(pVal, m_viewHeader); }
+HRESULT CPaxelWGrid::get_ViewHeader(VARIANT_BOOL* pVal) { return Answer(pVal, m_viewHeader); }
 HRESULT CPaxelWGrid::put_ViewHeader(VARIANT_BOOL newVal) {
   if (newVal == m_viewHeader) return S_OK;
   m_viewHeader = newVal;
@@ -14,7 +14,7 @@ HRESULT CPaxelWGrid::put_ViewHeader(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ViewSummary(LONG* pVal) { return Out(pVal, m_viewSummary); }
+HRESULT CPaxelWGrid::get_ViewSummary(LONG* pVal) { return Answer(pVal, m_viewSummary); }
 HRESULT CPaxelWGrid::put_ViewSummary(LONG newVal) {
   if (newVal == m_viewSummary) return S_OK;
   m_viewSummary = newVal;
@@ -25,7 +25,7 @@ HRESULT CPaxelWGrid::put_ViewSummary(LONG newVal) {
 
 // Several summary rows exist only below the rows (ViewSummary 1).
 HRESULT CPaxelWGrid::get_ViewMultiSummary(VARIANT_BOOL* pVal) {
-  return Out(pVal, m_viewMultiSummary ? VARIANT_TRUE : VARIANT_FALSE);
+  return Answer(pVal, m_viewMultiSummary ? VARIANT_TRUE : VARIANT_FALSE);
 }
 HRESULT CPaxelWGrid::put_ViewMultiSummary(VARIANT_BOOL newVal) {
   const VARIANT_BOOL value = newVal == VARIANT_TRUE && m_viewSummary == 1 ? VARIANT_TRUE : VARIANT_FALSE;
@@ -36,7 +36,7 @@ HRESULT CPaxelWGrid::put_ViewMultiSummary(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ViewUnbind(VARIANT_BOOL* pVal) { return Out(pVal, m_viewUnbind); }
+HRESULT CPaxelWGrid::get_ViewUnbind(VARIANT_BOOL* pVal) { return Answer(pVal, m_viewUnbind); }
 HRESULT CPaxelWGrid::put_ViewUnbind(VARIANT_BOOL newVal) {
   if (newVal == m_viewUnbind) return S_OK;
   m_viewUnbind = newVal;
@@ -44,7 +44,7 @@ HRESULT CPaxelWGrid::put_ViewUnbind(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ViewCRLF(VARIANT_BOOL* pVal) { return Out(pVal, m_viewCRLF); }
+HRESULT CPaxelWGrid::get_ViewCRLF(VARIANT_BOOL* pVal) { return Answer(pVal, m_viewCRLF); }
 HRESULT CPaxelWGrid::put_ViewCRLF(VARIANT_BOOL newVal) {
   if (newVal == m_viewCRLF) return S_OK;
   m_viewCRLF = newVal;
@@ -52,20 +52,20 @@ HRESULT CPaxelWGrid::put_ViewCRLF(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_FillArea(VARIANT_BOOL* pVal) { return Out(pVal, m_fillArea); }
+HRESULT CPaxelWGrid::get_FillArea(VARIANT_BOOL* pVal) { return Answer(pVal, m_fillArea); }
 HRESULT CPaxelWGrid::put_FillArea(VARIANT_BOOL newVal) {
   m_fillArea = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_Redraw(VARIANT_BOOL* pVal) { return Out(pVal, m_redraw); }
+HRESULT CPaxelWGrid::get_Redraw(VARIANT_BOOL* pVal) { return Answer(pVal, m_redraw); }
 HRESULT CPaxelWGrid::put_Redraw(VARIANT_BOOL newVal) {
   if (newVal == m_redraw) return S_OK;
   m_redraw = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_Enable(VARIANT_BOOL* pVal) { return Out(pVal, m_enable); }
+HRESULT CPaxelWGrid::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 HRESULT CPaxelWGrid::put_Enable(VARIANT_BOOL newVal) {
   if (newVal == m_enable) return S_OK;
   m_enable = newVal;
@@ -77,7 +77,7 @@ HRESULT CPaxelWGrid::put_Enable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_HiddenHScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_hiddenHScroll); }
+HRESULT CPaxelWGrid::get_HiddenHScroll(VARIANT_BOOL* pVal) { return Answer(pVal, m_hiddenHScroll); }
 HRESULT CPaxelWGrid::put_HiddenHScroll(VARIANT_BOOL newVal) {
   if (newVal == m_hiddenHScroll) return S_OK;
   m_hiddenHScroll = newVal;
@@ -86,7 +86,7 @@ HRESULT CPaxelWGrid::put_HiddenHScroll(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_HiddenVScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_hiddenVScroll); }
+HRESULT CPaxelWGrid::get_HiddenVScroll(VARIANT_BOOL* pVal) { return Answer(pVal, m_hiddenVScroll); }
 HRESULT CPaxelWGrid::put_HiddenVScroll(VARIANT_BOOL newVal) {
   if (newVal == m_hiddenVScroll) return S_OK;
   m_hiddenVScroll = newVal;
@@ -103,21 +103,21 @@ void CPaxelWGrid::ShowDisabledBars() {
   RepaintAll(false);
 }
 
-HRESULT CPaxelWGrid::get_DisableNoVScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_disableNoVScroll); }
+HRESULT CPaxelWGrid::get_DisableNoVScroll(VARIANT_BOOL* pVal) { return Answer(pVal, m_disableNoVScroll); }
 HRESULT CPaxelWGrid::put_DisableNoVScroll(VARIANT_BOOL newVal) {
   m_disableNoVScroll = newVal;
   ShowDisabledBars();
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_DisableNoHScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_disableNoHScroll); }
+HRESULT CPaxelWGrid::get_DisableNoHScroll(VARIANT_BOOL* pVal) { return Answer(pVal, m_disableNoHScroll); }
 HRESULT CPaxelWGrid::put_DisableNoHScroll(VARIANT_BOOL newVal) {
   m_disableNoHScroll = newVal;
   ShowDisabledBars();
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ScrollBarStyle(SHORT* pVal) { return Out(pVal, m_scrollBarStyle); }
+HRESULT CPaxelWGrid::get_ScrollBarStyle(SHORT* pVal) { return Answer(pVal, m_scrollBarStyle); }
 HRESULT CPaxelWGrid::put_ScrollBarStyle(SHORT newVal) {
   if (newVal == m_scrollBarStyle) return S_OK;
   const SHORT old = m_scrollBarStyle;
@@ -132,33 +132,35 @@ HRESULT CPaxelWGrid::put_ScrollBarStyle(SHORT newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SyncHiddenScroll(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_syncHiddenScroll)); }
+HRESULT CPaxelWGrid::get_SyncHiddenScroll(VARIANT_BOOL* pVal) { return Answer(pVal, FromStrict(m_syncHiddenScroll)); }
 HRESULT CPaxelWGrid::put_SyncHiddenScroll(VARIANT_BOOL newVal) {
   m_syncHiddenScroll = Strict(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_EnableFixedColumn(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_enableFixedColumn)); }
+HRESULT CPaxelWGrid::get_EnableFixedColumn(VARIANT_BOOL* pVal) { return Answer(pVal, FromStrict(m_enableFixedColumn)); }
 HRESULT CPaxelWGrid::put_EnableFixedColumn(VARIANT_BOOL newVal) {
   m_enableFixedColumn = static_cast<VARIANT_BOOL>(Strict(newVal));
   Repaint(true, true);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_PercentWidthMode(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_percentWidthMode)); }
+HRESULT CPaxelWGrid::get_PercentWidthMode(VARIANT_BOOL* pVal) { return Answer(pVal, FromStrict(m_percentWidthMode)); }
 HRESULT CPaxelWGrid::put_PercentWidthMode(VARIANT_BOOL newVal) {
   m_percentWidthMode = Normalised(newVal);
   Repaint(true, true);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_DecRealData(VARIANT_BOOL* pVal) { return Out(pVal, m_decRealData); }
+HRESULT CPaxelWGrid::get_DecRealData(VARIANT_BOOL* pVal) { return Answer(pVal, m_decRealData); }
 HRESULT CPaxelWGrid::put_DecRealData(VARIANT_BOOL newVal) {
   m_decRealData = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_UsePartMask(VARIANT_BOOL* pVal) { return Out(pVal, static_cast<VARIANT_BOOL>(m_usePartMask)); }
+HRESULT CPaxelWGrid::get_UsePartMask(VARIANT_BOOL* pVal) {
+  return Answer(pVal, static_cast<VARIANT_BOOL>(m_usePartMask));
+}
 HRESULT CPaxelWGrid::put_UsePartMask(VARIANT_BOOL newVal) {
   m_usePartMask = newVal;
   return S_OK;
@@ -167,7 +169,7 @@ HRESULT CPaxelWGrid::put_UsePartMask(VARIANT_BOOL newVal) {
 // Bit 1 suppresses with the first flag, bit 2 clears the second (kept the
 // other way round); other bits are not kept.
 HRESULT CPaxelWGrid::get_SuppressOption(LONG* pVal) {
-  return Out(pVal, static_cast<LONG>((m_suppressFirst ? 1 : 0) | (m_suppressSecond ? 0 : 2)));
+  return Answer(pVal, static_cast<LONG>((m_suppressFirst ? 1 : 0) | (m_suppressSecond ? 0 : 2)));
 }
 HRESULT CPaxelWGrid::put_SuppressOption(LONG newVal) {
   m_suppressFirst = (newVal & 1) != 0;
@@ -176,9 +178,9 @@ HRESULT CPaxelWGrid::put_SuppressOption(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SuppressLineExpr(BSTR* pVal) { return Out(pVal, m_suppressLineExpr); }
+HRESULT CPaxelWGrid::get_SuppressLineExpr(BSTR* pVal) { return Answer(pVal, m_suppressLineExpr); }
 HRESULT CPaxelWGrid::put_SuppressLineExpr(BSTR newVal) {
-  if (View(newVal) == m_suppressLineExpr.view()) return S_OK;
+  if (BstrView(newVal) == m_suppressLineExpr.view()) return S_OK;
   m_suppressLineExpr = TextOf(newVal);
   m_suppressLines = ParseSuppressLines(m_suppressLineExpr.get() ? m_suppressLineExpr.get() : u"");
   Repaint(false, true);

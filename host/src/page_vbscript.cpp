@@ -6,6 +6,7 @@
 #include "com/dispatch.h"
 #include "com/dispatchex.h"
 #include "com/object.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "html/dom.h"
 #include "win/msgbox.h"
@@ -135,7 +136,7 @@ class VBScriptDialogs final
     const std::optional<std::u16string> given = m_dialogs.inputBox(
         html::TextOfValue(prompt), TitleOf(title), Given(proposal) ? html::TextOfValue(proposal) : std::u16string());
     // Cancel gives the empty text.
-    return folio::core::BstrResult(given.value_or(u""), text);
+    return folio::core::Answer(text, given.value_or(u""));
   }
 
  private:

@@ -2,6 +2,7 @@
 #include "common/bind_status_callback.h"
 #include "common/message_catalog.h"
 #include "core/codepage.h"
+#include "core/property_answer.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "ldb.h"
@@ -14,12 +15,6 @@ namespace folio::localdb {
 namespace {
 
 using core::BstrView;
-
-HRESULT GiveText(std::u16string_view text, BSTR* out) {
-  if (!out) return E_POINTER;
-  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return *out || text.empty() ? S_OK : E_OUTOFMEMORY;
-}
 
 HRESULT Take(BSTR in, std::u16string& field) {
   field = BstrView(in);
@@ -35,10 +30,6 @@ HRESULT CLocalDBControl::TakeSaved(BSTR in, std::u16string& field, DISPID id) {
   return S_OK;
 }
 
-namespace {
-
-}  // namespace
-
 CLocalDBControl::CLocalDBControl() = default;
 
 void CLocalDBControl::TakePageCodePage() {
@@ -50,22 +41,22 @@ void CLocalDBControl::TakePageCodePage() {
 
 // ---- Properties ---------------------------------------------------------------
 
-HRESULT CLocalDBControl::get_DSN(BSTR* pVal) { return GiveText(m_ado.connectionString, pVal); }
+HRESULT CLocalDBControl::get_DSN(BSTR* pVal) { return core::Answer(pVal, m_ado.connectionString); }
 HRESULT CLocalDBControl::put_DSN(BSTR newVal) { return TakeSaved(newVal, m_ado.connectionString, DISPID_LOCALDB_DSN); }
-HRESULT CLocalDBControl::get_Type(BSTR* pVal) { return GiveText(type, pVal); }
+HRESULT CLocalDBControl::get_Type(BSTR* pVal) { return core::Answer(pVal, type); }
 HRESULT CLocalDBControl::put_Type(BSTR newVal) { return TakeSaved(newVal, type, DISPID_LOCALDB_TYPE); }
 // The user and the password are given, never read back.
-HRESULT CLocalDBControl::get_UserID(BSTR* pVal) { return GiveText(u"", pVal); }
+HRESULT CLocalDBControl::get_UserID(BSTR* pVal) { return core::Answer(pVal, u""); }
 HRESULT CLocalDBControl::put_UserID(BSTR newVal) { return Take(newVal, m_ado.userId); }
-HRESULT CLocalDBControl::get_Password(BSTR* pVal) { return GiveText(u"", pVal); }
+HRESULT CLocalDBControl::get_Password(BSTR* pVal) { return core::Answer(pVal, u""); }
 HRESULT CLocalDBControl::put_Password(BSTR newVal) { return Take(newVal, m_ado.password); }
-HRESULT CLocalDBControl::get_SelectSQL(BSTR* pVal) { return GiveText(selectSql, pVal); }
+HRESULT CLocalDBControl::get_SelectSQL(BSTR* pVal) { return core::Answer(pVal, selectSql); }
 HRESULT CLocalDBControl::put_SelectSQL(BSTR newVal) { return TakeSaved(newVal, selectSql, DISPID_LOCALDB_SELECTSQL); }
-HRESULT CLocalDBControl::get_InsertSQL(BSTR* pVal) { return GiveText(insertSql, pVal); }
+HRESULT CLocalDBControl::get_InsertSQL(BSTR* pVal) { return core::Answer(pVal, insertSql); }
 HRESULT CLocalDBControl::put_InsertSQL(BSTR newVal) { return TakeSaved(newVal, insertSql, DISPID_LOCALDB_INSERTSQL); }
-HRESULT CLocalDBControl::get_UpdateSQL(BSTR* pVal) { return GiveText(updateSql, pVal); }
+HRESULT CLocalDBControl::get_UpdateSQL(BSTR* pVal) { return core::Answer(pVal, updateSql); }
 HRESULT CLocalDBControl::put_UpdateSQL(BSTR newVal) { return TakeSaved(newVal, updateSql, DISPID_LOCALDB_UPDATESQL); }
-HRESULT CLocalDBControl::get_DeleteSQL(BSTR* pVal) { return GiveText(deleteSql, pVal); }
+HRESULT CLocalDBControl::get_DeleteSQL(BSTR* pVal) { return core::Answer(pVal, deleteSql); }
 HRESULT CLocalDBControl::put_DeleteSQL(BSTR newVal) { return TakeSaved(newVal, deleteSql, DISPID_LOCALDB_DELETESQL); }
 HRESULT CLocalDBControl::get_ErrorCode(LONG* pVal) {
   if (!pVal) return E_POINTER;
@@ -77,7 +68,7 @@ HRESULT CLocalDBControl::put_ErrorCode(LONG newVal) {
   if (newVal != 0) Saved().Mark(DISPID_LOCALDB_ERRORCODE);
   return S_OK;
 }
-HRESULT CLocalDBControl::get_ErrorMsg(BSTR* pVal) { return GiveText(errorMsg, pVal); }
+HRESULT CLocalDBControl::get_ErrorMsg(BSTR* pVal) { return core::Answer(pVal, errorMsg); }
 HRESULT CLocalDBControl::put_ErrorMsg(BSTR newVal) { return TakeSaved(newVal, errorMsg, DISPID_LOCALDB_ERRORMSG); }
 
 // ---- Members ------------------------------------------------------------------------
@@ -138,13 +129,13 @@ HRESULT CLocalDBControl::GetDBColumnName(BSTR bstrName, LONG nColumn, BSTR* pVal
   if (!pVal) return E_POINTER;
   std::u16string value;
   CLocalDB::GetDBColumnName(BstrView(bstrName), nColumn, &value);
-  return GiveText(value, pVal);
+  return core::Answer(pVal, value);
 }
 HRESULT CLocalDBControl::GetDBColumnType(BSTR bstrName, BSTR bstrColumn, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   std::u16string value;
   CLocalDB::GetDBColumnType(BstrView(bstrName), BstrView(bstrColumn), &value);
-  return GiveText(value, pVal);
+  return core::Answer(pVal, value);
 }
 HRESULT CLocalDBControl::GetDBColumnValue(BSTR bstrName, BSTR bstrColumn, VARIANT* pVal) {
   if (!pVal) return E_POINTER;
@@ -168,13 +159,13 @@ HRESULT CLocalDBControl::GetColumnName(BSTR bstrTable, LONG nColumn, BSTR* pVal)
   if (!pVal) return E_POINTER;
   std::u16string value;
   CLocalDB::GetColumnName(BstrView(bstrTable), nColumn, &value);
-  return GiveText(value, pVal);
+  return core::Answer(pVal, value);
 }
 HRESULT CLocalDBControl::GetColumnType(BSTR bstrTable, BSTR bstrColumn, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   std::u16string value;
   CLocalDB::GetColumnType(BstrView(bstrTable), BstrView(bstrColumn), &value);
-  return GiveText(value, pVal);
+  return core::Answer(pVal, value);
 }
 HRESULT CLocalDBControl::UserDB(BSTR bstrName) {
   CLocalDB::UserDB(BstrView(bstrName));
@@ -184,7 +175,7 @@ HRESULT CLocalDBControl::GetRowStatus(BSTR bstrTable, LONG nRow, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   std::u16string value;
   CLocalDB::GetRowStatus(BstrView(bstrTable), nRow, &value);
-  return GiveText(value, pVal);
+  return core::Answer(pVal, value);
 }
 HRESULT CLocalDBControl::AddColumn(BSTR bstrTable, BSTR bstrColumn, BSTR bstrType, int nSize, int nDecimals) {
   CLocalDB::AddColumn(BstrView(bstrTable), BstrView(bstrColumn), BstrView(bstrType), nSize, nDecimals);

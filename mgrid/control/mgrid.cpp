@@ -5,6 +5,7 @@
 #include "common/colors.h"
 #include "common/page_elements.h"
 #include "common/page_objects.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "gdi/objects.h"
 #include "mgrid/mgrid_resource.h"
@@ -16,6 +17,9 @@
 
 namespace folio::mgrid {
 
+using core::Answer;
+using core::BstrView;
+
 const std::array<int, kGridBitmapCount> kGridBitmapIds = {
     IDB_MGRID_ELLIPSIS_BUTTON, IDB_MGRID_DROPDOWN_BUTTON, IDB_MGRID_SORT_UP,         IDB_MGRID_SORT_DOWN,
     IDB_MGRID_BALL_GREEN,      IDB_MGRID_BALL_GREY,       IDB_MGRID_BALL_RED,        IDB_MGRID_INSERTED,
@@ -26,26 +30,11 @@ const std::array<int, kGridBitmapCount> kGridBitmapIds = {
 
 namespace {
 
-std::u16string_view View(BSTR text) { return text ? std::u16string_view(text, SysStringLen(text)) : std::u16string_view(); }
-
-HRESULT OutText(BSTR* out, const core::Bstr& text) {
-  if (!out) return E_POINTER;
-  *out = SysAllocStringLen(text.view().data(), static_cast<UINT>(text.view().size()));
-  return S_OK;
-}
-
-template <class T>
-HRESULT Out(T* out, T value) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return S_OK;
-}
-
 // A text property's put: false when the new text equals the stored one but
 // for the case of A to Z (nothing happens then); else the text is stored.
 bool StoreText(core::Bstr& stored, BSTR value) {
-  if (core::WcsIEqualAscii(stored.view(), View(value))) return false;
-  stored = core::Bstr(View(value));
+  if (core::WcsIEqualAscii(stored.view(), BstrView(value))) return false;
+  stored = core::Bstr(BstrView(value));
   return true;
 }
 
@@ -175,20 +164,20 @@ bool CMGrid::ReadColumns() {
 
 // ---- Properties -----------------------------------------------------------------
 
-HRESULT CMGrid::get_DataID(BSTR* pVal) { return OutText(pVal, m_dataID); }
+HRESULT CMGrid::get_DataID(BSTR* pVal) { return Answer(pVal, m_dataID.view()); }
 HRESULT CMGrid::put_DataID(BSTR newVal) {
   if (StoreText(m_dataID, newVal)) BindDataSet();
   return S_OK;
 }
 
-HRESULT CMGrid::get_Draw(VARIANT_BOOL* pVal) { return Out(pVal, m_draw); }
+HRESULT CMGrid::get_Draw(VARIANT_BOOL* pVal) { return Answer(pVal, m_draw); }
 HRESULT CMGrid::put_Draw(VARIANT_BOOL newVal) {
   m_draw = newVal;
   if (newVal) Redraw();
   return S_OK;
 }
 
-HRESULT CMGrid::get_ColumnInfo(BSTR* pVal) { return OutText(pVal, m_columnInfo); }
+HRESULT CMGrid::get_ColumnInfo(BSTR* pVal) { return Answer(pVal, m_columnInfo.view()); }
 HRESULT CMGrid::put_ColumnInfo(BSTR newVal) {
   // The current cell comes back in the same data column.
   if (const CMColumn* column = CurrentColumn(); column && m_currentRow)
@@ -198,7 +187,7 @@ HRESULT CMGrid::put_ColumnInfo(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CMGrid::get_IndicatorInfo(BSTR* pVal) { return OutText(pVal, m_indicatorInfo); }
+HRESULT CMGrid::get_IndicatorInfo(BSTR* pVal) { return Answer(pVal, m_indicatorInfo.view()); }
 HRESULT CMGrid::put_IndicatorInfo(BSTR newVal) {
   if (!StoreText(m_indicatorInfo, newVal)) return S_OK;
   const int before = PlacedWidth(m_indicator.width);
@@ -212,7 +201,7 @@ HRESULT CMGrid::put_IndicatorInfo(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CMGrid::get_BackgroundInfo(BSTR* pVal) { return OutText(pVal, m_backgroundInfo); }
+HRESULT CMGrid::get_BackgroundInfo(BSTR* pVal) { return Answer(pVal, m_backgroundInfo.view()); }
 HRESULT CMGrid::put_BackgroundInfo(BSTR newVal) {
   if (!StoreText(m_backgroundInfo, newVal)) return S_OK;
   bool borderPresent = false;
@@ -230,7 +219,7 @@ HRESULT CMGrid::put_BackgroundInfo(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CMGrid::get_ViewSummary(LONG* pVal) { return Out(pVal, m_viewSummary); }
+HRESULT CMGrid::get_ViewSummary(LONG* pVal) { return Answer(pVal, m_viewSummary); }
 HRESULT CMGrid::put_ViewSummary(LONG newVal) {
   // Only the three placements exist: a negative value is refused as well.
   if (static_cast<ULONG>(newVal) > 2 || newVal == m_viewSummary) return S_OK;
@@ -253,7 +242,7 @@ HRESULT CMGrid::put_SelectedColor(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CMGrid::get_SelectedColorRate(LONG* pVal) { return Out(pVal, m_selectedColorRate); }
+HRESULT CMGrid::get_SelectedColorRate(LONG* pVal) { return Answer(pVal, m_selectedColorRate); }
 HRESULT CMGrid::put_SelectedColorRate(LONG newVal) {
   if (static_cast<ULONG>(newVal) > 100 || newVal == m_selectedColorRate) return S_OK;
   m_selectedColorRate = newVal;
@@ -269,19 +258,19 @@ HRESULT CMGrid::get_ExtProp(BSTR, VARIANT* pVal) {
 HRESULT CMGrid::put_ExtProp(BSTR, VARIANT) { return S_OK; }
 HRESULT CMGrid::Do(BSTR, VARIANT) { return S_OK; }
 
-HRESULT CMGrid::get_IME(LONG* pVal) { return Out(pVal, m_ime); }
+HRESULT CMGrid::get_IME(LONG* pVal) { return Answer(pVal, m_ime); }
 HRESULT CMGrid::put_IME(LONG newVal) {
   m_ime = newVal;
   return S_OK;
 }
 
-HRESULT CMGrid::get_ImageDataID(BSTR* pVal) { return OutText(pVal, m_imageDataID); }
+HRESULT CMGrid::get_ImageDataID(BSTR* pVal) { return Answer(pVal, m_imageDataID.view()); }
 HRESULT CMGrid::put_ImageDataID(BSTR newVal) {
   if (StoreText(m_imageDataID, newVal)) BindImageSet();
   return S_OK;
 }
 
-HRESULT CMGrid::get_MenuInfo(BSTR* pVal) { return OutText(pVal, m_menuInfo); }
+HRESULT CMGrid::get_MenuInfo(BSTR* pVal) { return Answer(pVal, m_menuInfo.view()); }
 HRESULT CMGrid::put_MenuInfo(BSTR newVal) {
   if (!StoreText(m_menuInfo, newVal)) return S_OK;
   m_menuItems.clear();
@@ -295,7 +284,7 @@ HRESULT CMGrid::get_Version(BSTR* pVal) {
   return hr;
 }
 
-HRESULT CMGrid::get_Enable(VARIANT_BOOL* pVal) { return Out(pVal, m_enable); }
+HRESULT CMGrid::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 
 HRESULT CMGrid::get_Temp(VARIANT* pVal) {
   if (!pVal) return E_POINTER;
@@ -307,13 +296,13 @@ HRESULT CMGrid::put_Temp(VARIANT newVal) {
   return VariantCopy(&m_temp, &newVal);
 }
 
-HRESULT CMGrid::get_Sort(VARIANT_BOOL* pVal) { return Out(pVal, static_cast<VARIANT_BOOL>(m_sort)); }
+HRESULT CMGrid::get_Sort(VARIANT_BOOL* pVal) { return Answer(pVal, static_cast<VARIANT_BOOL>(m_sort)); }
 HRESULT CMGrid::put_Sort(VARIANT_BOOL newVal) {
   m_sort = newVal;
   return S_OK;
 }
 
-HRESULT CMGrid::get_DragDrop(LONG* pVal) { return Out(pVal, m_dragDrop); }
+HRESULT CMGrid::get_DragDrop(LONG* pVal) { return Answer(pVal, m_dragDrop); }
 HRESULT CMGrid::put_DragDrop(LONG newVal) {
   m_dragDrop = newVal;
   ApplyDropTarget();
@@ -321,32 +310,32 @@ HRESULT CMGrid::put_DragDrop(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CMGrid::get_Resize(LONG* pVal) { return Out(pVal, m_resize); }
+HRESULT CMGrid::get_Resize(LONG* pVal) { return Answer(pVal, m_resize); }
 HRESULT CMGrid::put_Resize(LONG newVal) {
   m_resize = newVal;
   return S_OK;
 }
 
-HRESULT CMGrid::get_FixVScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_fixVScroll); }
+HRESULT CMGrid::get_FixVScroll(VARIANT_BOOL* pVal) { return Answer(pVal, m_fixVScroll); }
 HRESULT CMGrid::put_FixVScroll(VARIANT_BOOL newVal) {
   m_fixVScroll = newVal == VARIANT_TRUE ? 1 : 0;
   UpdateScrollBars(2);
   return S_OK;
 }
-HRESULT CMGrid::get_FixHScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_fixHScroll); }
+HRESULT CMGrid::get_FixHScroll(VARIANT_BOOL* pVal) { return Answer(pVal, m_fixHScroll); }
 HRESULT CMGrid::put_FixHScroll(VARIANT_BOOL newVal) {
   m_fixHScroll = newVal == VARIANT_TRUE ? 1 : 0;
   UpdateScrollBars(1);
   return S_OK;
 }
 
-HRESULT CMGrid::get_FocusRect(VARIANT_BOOL* pVal) { return Out(pVal, m_focusRect); }
+HRESULT CMGrid::get_FocusRect(VARIANT_BOOL* pVal) { return Answer(pVal, m_focusRect); }
 HRESULT CMGrid::put_FocusRect(VARIANT_BOOL newVal) {
   m_focusRect = newVal;
   return S_OK;
 }
 
-HRESULT CMGrid::get_ViewHeader(VARIANT_BOOL* pVal) { return Out(pVal, m_viewHeader); }
+HRESULT CMGrid::get_ViewHeader(VARIANT_BOOL* pVal) { return Answer(pVal, m_viewHeader); }
 HRESULT CMGrid::put_ViewHeader(VARIANT_BOOL newVal) {
   if ((newVal != 0) == (m_viewHeader != 0)) return S_OK;
   m_viewHeader = newVal;
@@ -355,7 +344,7 @@ HRESULT CMGrid::put_ViewHeader(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CMGrid::get_EnableDblClkAtNotEditable(VARIANT_BOOL* pVal) { return Out(pVal, m_enableDblClk); }
+HRESULT CMGrid::get_EnableDblClkAtNotEditable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enableDblClk); }
 HRESULT CMGrid::put_EnableDblClkAtNotEditable(VARIANT_BOOL newVal) {
   m_enableDblClk = newVal;
   return S_OK;

@@ -21,10 +21,11 @@
 
 namespace folio::mgrid {
 
+using core::BstrView;
+
 namespace {
 
 std::u16string_view Text(const common::CWideString& text) { return text.view(); }
-std::u16string_view View(BSTR text) { return std::u16string_view(text ? text : u"", SysStringLen(text)); }
 bool Is(std::u16string_view a, std::u16string_view b) { return a == b; }
 std::u16string_view Part(const common::CTextArray& parts, int index) {
   const char16_t* text = parts.GetAt(index);
@@ -33,19 +34,19 @@ std::u16string_view Part(const common::CTextArray& parts, int index) {
 
 std::optional<std::u16string> TextValue(const VARIANT& value) {
   if (value.vt != VT_BSTR) return std::nullopt;
-  return std::u16string(View(value.bstrVal));
+  return std::u16string(BstrView(value.bstrVal));
 }
 
 std::optional<int> IntegerValue(const VARIANT& value) {
   if (value.vt == VT_I4) return static_cast<int>(value.lVal);
-  if (value.vt == VT_BSTR) return core::WToI(std::u16string(View(value.bstrVal)).c_str());
+  if (value.vt == VT_BSTR) return core::WToI(std::u16string(BstrView(value.bstrVal)).c_str());
   return std::nullopt;
 }
 
 std::optional<int> BooleanValue(const VARIANT& value) {
   if (value.vt == VT_BOOL) return value.boolVal != 0 ? 1 : 0;
   int flag = 0;
-  if (value.vt == VT_BSTR && BooleanWord(View(value.bstrVal), &flag)) return flag;
+  if (value.vt == VT_BSTR && BooleanWord(BstrView(value.bstrVal), &flag)) return flag;
   return std::nullopt;
 }
 
@@ -73,7 +74,7 @@ core::Variant EffectiveTextOf(const Cell& cell) {
 // Binds an expression slot of the style; a text that does not compile
 // leaves the slot as it was.
 void CMGrid::BindLayoutExpression(CCellStyle& style, int slot, const VARIANT& value) {
-  const std::u16string source(View(value.bstrVal).substr(1));
+  const std::u16string source(BstrView(value.bstrVal).substr(1));
   if (XExprModule* expression = CompileExpression(source.c_str())) style.SetExpression(slot, expression);
 }
 
@@ -88,7 +89,7 @@ int CMGrid::PutStyleAttribute(CCellStyle& style, std::u16string_view name, const
       return 1;
     }
     if (value.vt != VT_BSTR) return 0;
-    field = common::ParseColor(std::u16string(View(value.bstrVal)).c_str(), 1);
+    field = common::ParseColor(std::u16string(BstrView(value.bstrVal)).c_str(), 1);
     return 1;
   };
   if (Is(name, u"color")) return colour(style.color, kSlotColor);
@@ -203,10 +204,10 @@ bool CMGrid::GetStyleAttribute(const CCellStyle& style, std::u16string_view name
 
 HRESULT CMGrid::put_LayoutInfo(BSTR InfoType, BSTR Item, VARIANT newVal) {
   common::CTextArray parts;
-  const std::u16string item(View(Item));
+  const std::u16string item(BstrView(Item));
   SplitText(parts, item.c_str(), u"::", u"", 0);
   if (item.empty() || parts.GetCount() == 0) return S_OK;
-  const std::u16string_view kind = View(InfoType);
+  const std::u16string_view kind = BstrView(InfoType);
   int groupLevel = 0;
   LayoutPut done = LayoutPut::kDone;
   if (core::WcsIEqualAscii(kind, u"backgroundinfo")) {
@@ -249,7 +250,7 @@ HRESULT CMGrid::put_LayoutInfo(BSTR InfoType, BSTR Item, VARIANT newVal) {
   const bool group = key == u"<GROUP>";
   const std::u16string attribute(parts.GetCount() > (group ? 3 : 2) ? Part(parts, group ? 3 : 2)
                                                                     : std::u16string_view());
-  std::u16string stored(View(m_columnInfo.get()));
+  std::u16string stored(BstrView(m_columnInfo.get()));
   if (SetColumnLayoutAttribute(&stored, LayoutAddress{id.c_str(), key.c_str(), attribute.c_str(), groupLevel},
                                StoredLayoutValue(InfoType, Item, key, attribute, newVal)))
     m_columnInfo = core::Bstr(stored);
@@ -267,7 +268,7 @@ core::Variant CMGrid::StoredLayoutValue(BSTR kind, BSTR item, std::u16string_vie
   const bool ime = Is(key, u"<CHILD>") && Is(name, u"ime");
   core::Variant copy;
   VariantCopy(&copy, &value);
-  if ((!flag && !ime) || !core::WcsIEqualAscii(View(kind), u"columninfo")) return copy;
+  if ((!flag && !ime) || !core::WcsIEqualAscii(BstrView(kind), u"columninfo")) return copy;
   core::Variant now;
   get_LayoutInfo(kind, item, &now);
   if (now.vt != VT_I4) return copy;
@@ -315,7 +316,7 @@ CMGrid::LayoutPut CMGrid::PutBackgroundInfo(std::u16string_view name, const VARI
     if (value.vt == VT_I4)
       back.transcolor = static_cast<COLORREF>(value.lVal);
     else if (value.vt == VT_BSTR)
-      back.transcolor = common::ParseColor(std::u16string(View(value.bstrVal)).c_str(), 1);
+      back.transcolor = common::ParseColor(std::u16string(BstrView(value.bstrVal)).c_str(), 1);
     else
       return LayoutPut::kRefused;
     return LayoutPut::kDone;
@@ -459,7 +460,7 @@ CMGrid::LayoutPut CMGrid::PutCellAttribute(CMColumn& column, CCellStyle& cell, i
   }
   if (header && Is(name, u"check")) {
     if (value.vt != VT_BSTR) return LayoutPut::kRefused;
-    const std::u16string_view word = View(value.bstrVal);
+    const std::u16string_view word = BstrView(value.bstrVal);
     if (core::WcsIEqualAscii(word, u"true") || word == u"1") column.check = 1;
     if (core::WcsIEqualAscii(word, u"false") || word == u"0") column.check = 0;
     return LayoutPut::kDone;
@@ -636,10 +637,10 @@ HRESULT CMGrid::get_LayoutInfo(BSTR InfoType, BSTR Item, VARIANT* pVal) {
   if (!pVal) return E_POINTER;
   VariantInit(pVal);
   common::CTextArray parts;
-  const std::u16string item(View(Item));
+  const std::u16string item(BstrView(Item));
   SplitText(parts, item.c_str(), u"::", u"", 0);
   if (item.empty() || parts.GetCount() == 0) return S_OK;
-  const std::u16string_view kind = View(InfoType);
+  const std::u16string_view kind = BstrView(InfoType);
   const std::u16string_view name = Part(parts, 0);
   core::Variant value;
   if (core::WcsIEqualAscii(kind, u"backgroundinfo")) {

@@ -8,6 +8,7 @@
 
 #include "core/bstr.h"
 #include "core/codepage.h"
+#include "core/property_answer.h"
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "mgrid.h"
@@ -18,16 +19,12 @@
 
 namespace folio::mgrid {
 
+using core::Answer;
+using core::BstrView;
+
 namespace {
 
 std::u16string_view Text(const common::CWideString& text) { return text.view(); }
-std::u16string_view View(BSTR text) { return std::u16string_view(text ? text : u"", SysStringLen(text)); }
-
-HRESULT OutText(BSTR* out, std::u16string_view text) {
-  if (!out) return E_POINTER;
-  *out = core::Bstr(text).Detach();
-  return S_OK;
-}
 
 template <class Cell>
 common::CWideString Formatted(const Cell& cell) {
@@ -45,7 +42,7 @@ bool NumberOf(const VARIANT& value, long& number) {
     case VT_R8: number = static_cast<long>(value.dblVal); return true;
     case VT_R4: number = static_cast<long>(value.fltVal); return true;
     case VT_BSTR: {
-      const std::string text = core::Utf16ToUtf8(View(value.bstrVal));
+      const std::string text = core::Utf16ToUtf8(BstrView(value.bstrVal));
       number = std::strtol(text.c_str(), nullptr, 10);
       return true;
     }
@@ -60,7 +57,7 @@ bool NumberOf(const VARIANT& value, long& number) {
 HRESULT CMGrid::get_GetText(BSTR colid, LONG index, VARIANT type, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
-  const std::u16string_view id = View(colid);
+  const std::u16string_view id = BstrView(colid);
   const CMColumn* column = nullptr;
   for (const CMColumn& candidate : m_columns)
     if (core::WcsIEqualAscii(Text(candidate.id), id)) {
@@ -68,7 +65,7 @@ HRESULT CMGrid::get_GetText(BSTR colid, LONG index, VARIANT type, BSTR* pVal) {
       break;
     }
   // The first column of the id in any case must be the id as written.
-  if (!column || Text(column->id) != id) return OutText(pVal, u"");
+  if (!column || Text(column->id) != id) return Answer(pVal, u"");
   SendEvaluationRow(ControlWindow(), index);
   long kind = 0;
   core::Variant number;
@@ -91,28 +88,28 @@ HRESULT CMGrid::get_GetText(BSTR colid, LONG index, VARIANT type, BSTR* pVal) {
     case kHitSummary: text = Formatted(column->summary); break;
     default: break;
   }
-  return OutText(pVal, Text(text));
+  return Answer(pVal, Text(text));
 }
 
 HRESULT CMGrid::get_GetEditText(BSTR* pVal) {
-  return OutText(pVal, EditorOpen() ? m_editor.Text(PageCodePage()) : std::u16string());
+  return Answer(pVal, EditorOpen() ? m_editor.Text(PageCodePage()) : std::u16string());
 }
 
 HRESULT CMGrid::get_GetColumnID(LONG index, BSTR* pVal) {
   for (const CMColumn& column : m_columns)
-    if (column.index == index) return OutText(pVal, Text(column.id));
-  return OutText(pVal, u"");
+    if (column.index == index) return Answer(pVal, Text(column.id));
+  return Answer(pVal, u"");
 }
 
 HRESULT CMGrid::get_GetColumnID2(LONG index, BSTR* pVal) {
-  if (index < 1 || static_cast<size_t>(index) > m_columns.size()) return OutText(pVal, u"");
-  return OutText(pVal, Text(m_columns[static_cast<size_t>(index - 1)].id));
+  if (index < 1 || static_cast<size_t>(index) > m_columns.size()) return Answer(pVal, u"");
+  return Answer(pVal, Text(m_columns[static_cast<size_t>(index - 1)].id));
 }
 
 HRESULT CMGrid::get_GetRefColumnID(BSTR colid, BSTR* pVal) {
   for (const CMColumn& column : m_columns)
-    if (Text(column.id) == View(colid)) return OutText(pVal, Text(column.referencecolumnid));
-  return OutText(pVal, u"");
+    if (Text(column.id) == BstrView(colid)) return Answer(pVal, Text(column.referencecolumnid));
+  return Answer(pVal, u"");
 }
 
 HRESULT CMGrid::get_CountColumn(LONG type, LONG* pVal) {
@@ -134,16 +131,16 @@ HRESULT CMGrid::get_CountColumn(LONG type, LONG* pVal) {
 }
 
 HRESULT CMGrid::get_SelectedRows(BSTR* pVal) {
-  if (CellMode()) return OutText(pVal, core::Utf8ToUtf16(std::to_string(m_currentRow ? m_currentRow->row : 0)));
+  if (CellMode()) return Answer(pVal, core::Utf8ToUtf16(std::to_string(m_currentRow ? m_currentRow->row : 0)));
   std::vector<long> rows;
   for (const RowNode* node : m_rows.selectedRows) rows.push_back(node->row);
   std::sort(rows.begin(), rows.end());
   std::string text;
   for (size_t i = 0; i < rows.size(); ++i) text += (i ? "," : "") + std::to_string(rows[i]);
-  return OutText(pVal, core::Utf8ToUtf16(text));
+  return Answer(pVal, core::Utf8ToUtf16(text));
 }
 
-HRESULT CMGrid::GetVURSaveFileName(BSTR* pVal) { return OutText(pVal, m_export.exportPath); }
+HRESULT CMGrid::GetVURSaveFileName(BSTR* pVal) { return Answer(pVal, m_export.exportPath); }
 
 // ---- The block as a property ----------------------------------------------------------------
 
@@ -153,7 +150,7 @@ HRESULT CMGrid::get_BlockSelect(BSTR SubProperty, VARIANT* pVal) {
   pVal->vt = VT_I4;
   pVal->lVal = -1;
   if (!m_block.active || m_mouseMode == kMouseBlock) return S_OK;
-  const std::u16string_view name = View(SubProperty);
+  const std::u16string_view name = BstrView(SubProperty);
   if (core::WcsIEqualAscii(name, u"left") || core::WcsIEqualAscii(name, u"right")) {
     common::CWideString first, last;
     GetBlockColumns(first, last);
@@ -169,12 +166,12 @@ HRESULT CMGrid::get_BlockSelect(BSTR SubProperty, VARIANT* pVal) {
 
 HRESULT CMGrid::put_BlockSelect(BSTR SubProperty, VARIANT newVal) {
   if (m_mouseMode == kMouseBlock) return S_OK;
-  const std::u16string_view name = View(SubProperty);
+  const std::u16string_view name = BstrView(SubProperty);
   const auto columnOf = [&]() -> CMColumn* {
     core::Variant text;
     if (FAILED(VariantChangeType(&text, &newVal, 0, VT_BSTR)) || text.vt != VT_BSTR) return nullptr;
     for (CMColumn& column : m_columns)
-      if (core::WcsIEqualAscii(Text(column.id), View(text.bstrVal))) return &column;
+      if (core::WcsIEqualAscii(Text(column.id), BstrView(text.bstrVal))) return &column;
     return nullptr;
   };
   CBlockSelection& block = m_block;

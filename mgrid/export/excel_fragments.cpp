@@ -62,16 +62,6 @@ std::string MetaHead(UINT codePage) {
   return std::string("<HTML><HEAD><meta http-equiv=Content-Type content=\"text/html;charset=") + charset + "\">";
 }
 
-void PutFont(CHtmlOutput& out, const CHtmlCellStyle& style) {
-  out.Put("<FONT face=");
-  out.Put(style.face);
-  out.Put(" style=\"font-size:");
-  out.PutNumber(style.fontSize);
-  out.Put("pt;");
-  PutFontMarks(out, style.fontStyle & 1, style.fontStyle & 2, style.fontStyle & 4);
-  out.Put("\">");
-}
-
 // A cell of the summary band or of a record.
 void PutClassCell(CHtmlOutput& out, const CHtmlCell& cell, int classNumber, UINT codePage) {
   out.Put("<TD class=");
@@ -83,7 +73,7 @@ void PutClassCell(CHtmlOutput& out, const CHtmlCell& cell, int classNumber, UINT
   PutCellLook(out, cell.style);
   PutCellBorder(out, cell.style);
   out.Put(" white-space:nowrap;\">");
-  PutFont(out, cell.style);
+  PutFontTag(out, cell.style);
   out.Put(CellText(cell.text, codePage, false));
   out.Put("</FONT></TD>");
 }
@@ -262,7 +252,7 @@ std::string BuildExcelHeader(const CExcelSheetData& data) {
     out.Put("mso-number-format:'@';");
     PutCellBorder(out, cell.style);
     out.Put(" white-space:nowrap;\">");
-    PutFont(out, cell.style);
+    PutFontTag(out, cell.style);
     if (!cell.text.empty() && cell.text.front() == u';') out.Put(kBlank);
     out.Put(CellText(cell.text, data.codePage, true));
     if (!cell.text.empty() && cell.text.back() == u';') out.Put(kBlank);

@@ -41,13 +41,9 @@ void PutStyle(CHtmlOutput& out, const CHtmlCellStyle& style) {
 }
 
 void PutFontLine(CHtmlOutput& out, const CHtmlCellStyle& style) {
-  out.Put("     <FONT face=");
-  out.Put(style.face);
-  out.Put(" style=\"font-size:");
-  out.PutNumber(style.fontSize);
-  out.Put("pt;");
-  PutFontMarks(out, style.fontStyle & 1, style.fontStyle & 2, style.fontStyle & 4);
-  out.Put("\">\r\n");
+  out.Put("     ");
+  PutFontTag(out, style);
+  out.Put("\r\n");
 }
 
 enum class CellKind { kHeader, kSummary, kRecord };
@@ -167,6 +163,16 @@ void PutFontMarks(CHtmlOutput& out, bool bold, bool italic, bool underline) {
   if (bold) out.Put("font-weight:bold;");
   if (italic) out.Put("font-style:italic;");
   if (underline) out.Put("text-decoration:underline;text-underline-style:single;");
+}
+
+void PutFontTag(CHtmlOutput& out, const CHtmlCellStyle& style) {
+  out.Put("<FONT face=");
+  out.Put(style.face);
+  out.Put(" style=\"font-size:");
+  out.PutNumber(style.fontSize);
+  out.Put("pt;");
+  PutFontMarks(out, style.fontStyle & 1, style.fontStyle & 2, style.fontStyle & 4);
+  out.Put("\">");
 }
 
 void CHtmlOutput::PutNumber(long long value) {

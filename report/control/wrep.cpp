@@ -6,6 +6,7 @@
 
 #include "common/page_elements.h"
 #include "core/codepage.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "download_dialog.h"
 #include "html/mshtml.h"
@@ -13,27 +14,9 @@
 
 namespace folio::report {
 
+using core::Answer;
 using core::BstrView;
 using namespace dispid;
-
-namespace {
-
-HRESULT OutText(BSTR* out, std::u16string_view text) {
-  if (!out) return E_POINTER;
-  *out = core::Bstr(text).Detach();
-  return S_OK;
-}
-
-template <class T>
-HRESULT Out(T* out, T value) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return S_OK;
-}
-
-VARIANT_BOOL AsBool(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
-
-}  // namespace
 
 CPaxelWRep::CPaxelWRep() : m_info(this) {
   m_info.marginX = 50;
@@ -165,7 +148,7 @@ HRESULT CPaxelWRep::Load(IPropertyBag* bag, IErrorLog* log) {
 
 // ---- Properties -----------------------------------------------------------------------
 
-HRESULT CPaxelWRep::get_Format(BSTR* pVal) { return OutText(pVal, m_format.view()); }
+HRESULT CPaxelWRep::get_Format(BSTR* pVal) { return Answer(pVal, m_format.view()); }
 HRESULT CPaxelWRep::put_Format(BSTR newVal) {
   m_format = core::Bstr(BstrView(newVal));
   if (!m_format.empty()) Saved().Mark(kFormat);
@@ -181,25 +164,25 @@ void CPaxelWRep::PutDataId(std::u16string& stored, BSTR value, DISPID dispid) {
   m_info.FindDataSets();
 }
 
-HRESULT CPaxelWRep::get_DetailDataID(BSTR* pVal) { return OutText(pVal, m_info.detailDataId); }
+HRESULT CPaxelWRep::get_DetailDataID(BSTR* pVal) { return Answer(pVal, m_info.detailDataId); }
 HRESULT CPaxelWRep::put_DetailDataID(BSTR newVal) {
   PutDataId(m_info.detailDataId, newVal, kDetailDataID);
   return S_OK;
 }
-HRESULT CPaxelWRep::get_MasterDataID(BSTR* pVal) { return OutText(pVal, m_info.masterDataId); }
+HRESULT CPaxelWRep::get_MasterDataID(BSTR* pVal) { return Answer(pVal, m_info.masterDataId); }
 HRESULT CPaxelWRep::put_MasterDataID(BSTR newVal) {
   PutDataId(m_info.masterDataId, newVal, kMasterDataID);
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_BandRectDispFlag(VARIANT_BOOL* pVal) { return Out(pVal, m_bandRectDispFlag); }
+HRESULT CPaxelWRep::get_BandRectDispFlag(VARIANT_BOOL* pVal) { return Answer(pVal, m_bandRectDispFlag); }
 HRESULT CPaxelWRep::put_BandRectDispFlag(VARIANT_BOOL newVal) {
   m_bandRectDispFlag = newVal ? VARIANT_TRUE : VARIANT_FALSE;
   if (newVal == VARIANT_TRUE) Saved().Mark(kBandRectDispFlag);
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_Landscape(VARIANT_BOOL* pVal) { return Out(pVal, m_landscape); }
+HRESULT CPaxelWRep::get_Landscape(VARIANT_BOOL* pVal) { return Answer(pVal, m_landscape); }
 HRESULT CPaxelWRep::put_Landscape(VARIANT_BOOL newVal) {
   m_landscape = newVal;
   m_info.SetOrientation(newVal != 0);
@@ -207,7 +190,7 @@ HRESULT CPaxelWRep::put_Landscape(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_PaperSize(BSTR* pVal) { return OutText(pVal, m_paperSize.view()); }
+HRESULT CPaxelWRep::get_PaperSize(BSTR* pVal) { return Answer(pVal, m_paperSize.view()); }
 HRESULT CPaxelWRep::put_PaperSize(BSTR newVal) {
   m_paperSize = core::Bstr(BstrView(newVal));
   if (!m_paperSize.empty()) Saved().Mark(kPaperSize);
@@ -215,7 +198,7 @@ HRESULT CPaxelWRep::put_PaperSize(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_SuppressColumns(BSTR* pVal) { return OutText(pVal, m_info.suppressColumns); }
+HRESULT CPaxelWRep::get_SuppressColumns(BSTR* pVal) { return Answer(pVal, m_info.suppressColumns); }
 HRESULT CPaxelWRep::put_SuppressColumns(BSTR newVal) {
   m_info.suppressColumns = BstrView(newVal);
   if (!m_info.suppressColumns.empty()) Saved().Mark(kSuppressColumns);
@@ -223,7 +206,7 @@ HRESULT CPaxelWRep::put_SuppressColumns(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_NullRecordFlag(VARIANT_BOOL* pVal) { return Out(pVal, m_nullRecordFlag); }
+HRESULT CPaxelWRep::get_NullRecordFlag(VARIANT_BOOL* pVal) { return Answer(pVal, m_nullRecordFlag); }
 HRESULT CPaxelWRep::put_NullRecordFlag(VARIANT_BOOL newVal) {
   m_nullRecordFlag = newVal;
   m_info.nullRecordFlag = newVal ? 1 : 0;
@@ -231,16 +214,16 @@ HRESULT CPaxelWRep::put_NullRecordFlag(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_ErrorCode(LONG* pVal) { return Out(pVal, ErrorCode()); }
-HRESULT CPaxelWRep::get_ErrorMsg(BSTR* pVal) { return OutText(pVal, ErrorMsg().view()); }
+HRESULT CPaxelWRep::get_ErrorCode(LONG* pVal) { return Answer(pVal, ErrorCode()); }
+HRESULT CPaxelWRep::get_ErrorMsg(BSTR* pVal) { return Answer(pVal, ErrorMsg().view()); }
 
-HRESULT CPaxelWRep::get_MargineX(short* pVal) { return Out(pVal, static_cast<short>(m_info.marginX)); }
+HRESULT CPaxelWRep::get_MargineX(short* pVal) { return Answer(pVal, static_cast<short>(m_info.marginX)); }
 HRESULT CPaxelWRep::put_MargineX(short newVal) {
   m_info.marginX = newVal;
   if (newVal != 50) Saved().Mark(kMargineX);
   return S_OK;
 }
-HRESULT CPaxelWRep::get_MargineY(short* pVal) { return Out(pVal, static_cast<short>(m_info.marginY)); }
+HRESULT CPaxelWRep::get_MargineY(short* pVal) { return Answer(pVal, static_cast<short>(m_info.marginY)); }
 HRESULT CPaxelWRep::put_MargineY(short newVal) {
   m_info.marginY = newVal;
   if (newVal != 50) Saved().Mark(kMargineY);
@@ -250,7 +233,7 @@ HRESULT CPaxelWRep::put_MargineY(short newVal) {
 // The custom paper is a rectangle: its width and height are read back as
 // distances, whatever direction they were given in.
 HRESULT CPaxelWRep::get_PaperWidth(short* pVal) {
-  return Out(pVal, static_cast<short>(std::abs(m_info.rect.right - m_info.rect.left)));
+  return Answer(pVal, static_cast<short>(std::abs(m_info.rect.right - m_info.rect.left)));
 }
 HRESULT CPaxelWRep::put_PaperWidth(short newVal) {
   m_info.rect.right = m_info.rect.left + newVal;
@@ -258,7 +241,7 @@ HRESULT CPaxelWRep::put_PaperWidth(short newVal) {
   return S_OK;
 }
 HRESULT CPaxelWRep::get_PaperLength(short* pVal) {
-  return Out(pVal, static_cast<short>(std::abs(m_info.rect.bottom - m_info.rect.top)));
+  return Answer(pVal, static_cast<short>(std::abs(m_info.rect.bottom - m_info.rect.top)));
 }
 HRESULT CPaxelWRep::put_PaperLength(short newVal) {
   m_info.rect.bottom = m_info.rect.top + newVal;
@@ -266,14 +249,14 @@ HRESULT CPaxelWRep::put_PaperLength(short newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_BandColumn(BSTR* pVal) { return OutText(pVal, m_info.bandColumn); }
+HRESULT CPaxelWRep::get_BandColumn(BSTR* pVal) { return Answer(pVal, m_info.bandColumn); }
 HRESULT CPaxelWRep::put_BandColumn(BSTR newVal) {
   m_info.bandColumn = BstrView(newVal);
   if (m_info.bandColumn != u"band") Saved().Mark(kBandColumn);
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_BandSelection(BSTR* pVal) { return OutText(pVal, m_info.bandSelection); }
+HRESULT CPaxelWRep::get_BandSelection(BSTR* pVal) { return Answer(pVal, m_info.bandSelection); }
 HRESULT CPaxelWRep::put_BandSelection(BSTR newVal) {
   m_info.selectionValues.clear();
   m_info.selectionBands.clear();
@@ -283,28 +266,28 @@ HRESULT CPaxelWRep::put_BandSelection(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_ImagSyncFlag(VARIANT_BOOL* pVal) { return Out(pVal, m_imagSyncFlag); }
+HRESULT CPaxelWRep::get_ImagSyncFlag(VARIANT_BOOL* pVal) { return Answer(pVal, m_imagSyncFlag); }
 HRESULT CPaxelWRep::put_ImagSyncFlag(VARIANT_BOOL newVal) {
   m_imagSyncFlag = newVal;
   if (newVal == VARIANT_TRUE) Saved().Mark(kImagSyncFlag);
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_PrintSetupDlgFlag(VARIANT_BOOL* pVal) { return Out(pVal, AsBool(m_printSetupDlgFlag == 1)); }
+HRESULT CPaxelWRep::get_PrintSetupDlgFlag(VARIANT_BOOL* pVal) { return Answer(pVal, m_printSetupDlgFlag == 1); }
 HRESULT CPaxelWRep::put_PrintSetupDlgFlag(VARIANT_BOOL newVal) {
   m_printSetupDlgFlag = newVal == VARIANT_TRUE ? 1 : 0;
   if (m_printSetupDlgFlag) Saved().Mark(kPrintSetupDlgFlag);
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_PreviewZoom(LONG* pVal) { return Out(pVal, m_previewZoom); }
+HRESULT CPaxelWRep::get_PreviewZoom(LONG* pVal) { return Answer(pVal, m_previewZoom); }
 HRESULT CPaxelWRep::put_PreviewZoom(LONG newVal) {
   m_previewZoom = newVal;
   Saved().Mark(kPreviewZoom);
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_Background(BSTR* pVal) { return OutText(pVal, m_backgroundText.view()); }
+HRESULT CPaxelWRep::get_Background(BSTR* pVal) { return Answer(pVal, m_backgroundText.view()); }
 HRESULT CPaxelWRep::put_Background(BSTR newVal) {
   m_backgroundText = core::Bstr(BstrView(newVal));
   if (!m_backgroundText.empty()) Saved().Mark(kBackground);
@@ -314,14 +297,14 @@ HRESULT CPaxelWRep::put_Background(BSTR newVal) {
 
 HRESULT CPaxelWRep::get_Version(BSTR* pVal) { return GetVersionText(pVal); }
 
-HRESULT CPaxelWRep::get_AllowBandOversize(VARIANT_BOOL* pVal) { return Out(pVal, m_allowBandOversize); }
+HRESULT CPaxelWRep::get_AllowBandOversize(VARIANT_BOOL* pVal) { return Answer(pVal, m_allowBandOversize); }
 HRESULT CPaxelWRep::put_AllowBandOversize(VARIANT_BOOL newVal) {
   m_allowBandOversize = newVal;
   if (newVal == VARIANT_TRUE) Saved().Mark(kAllowBandOversize);
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_DisablePrintBtn(VARIANT_BOOL* pVal) { return Out(pVal, m_disablePrintBtn); }
+HRESULT CPaxelWRep::get_DisablePrintBtn(VARIANT_BOOL* pVal) { return Answer(pVal, m_disablePrintBtn); }
 HRESULT CPaxelWRep::put_DisablePrintBtn(VARIANT_BOOL newVal) {
   if (newVal == m_disablePrintBtn) return S_OK;
   m_disablePrintBtn = newVal;
@@ -329,81 +312,81 @@ HRESULT CPaxelWRep::put_DisablePrintBtn(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_EnglishUI(VARIANT_BOOL* pVal) { return Out(pVal, m_englishUI); }
+HRESULT CPaxelWRep::get_EnglishUI(VARIANT_BOOL* pVal) { return Answer(pVal, m_englishUI); }
 HRESULT CPaxelWRep::put_EnglishUI(VARIANT_BOOL newVal) {
   m_englishUI = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_RecCount(LONG* pVal) { return Out(pVal, m_options.recCount); }
+HRESULT CPaxelWRep::get_RecCount(LONG* pVal) { return Answer(pVal, m_options.recCount); }
 HRESULT CPaxelWRep::put_RecCount(LONG newVal) {
   if (newVal > 0) m_options.recCount = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_PreviewOption(LONG* pVal) { return Out(pVal, m_previewOption); }
+HRESULT CPaxelWRep::get_PreviewOption(LONG* pVal) { return Answer(pVal, m_previewOption); }
 HRESULT CPaxelWRep::put_PreviewOption(LONG newVal) {
   if (newVal > 0) m_previewOption = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_PrinterName(BSTR* pVal) { return OutText(pVal, m_printerName.view()); }
+HRESULT CPaxelWRep::get_PrinterName(BSTR* pVal) { return Answer(pVal, m_printerName.view()); }
 HRESULT CPaxelWRep::put_PrinterName(BSTR newVal) {
   m_printerName = core::Bstr(BstrView(newVal));
   m_options.printerName = std::u16string(m_printerName.view());
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_FixPaperSize(VARIANT_BOOL* pVal) { return Out(pVal, m_fixPaperSize); }
+HRESULT CPaxelWRep::get_FixPaperSize(VARIANT_BOOL* pVal) { return Answer(pVal, m_fixPaperSize); }
 HRESULT CPaxelWRep::put_FixPaperSize(VARIANT_BOOL newVal) {
   m_fixPaperSize = newVal;
   m_options.fixPaperSize = newVal != VARIANT_FALSE;
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_PrintMargine(VARIANT_BOOL* pVal) { return Out(pVal, AsBool(m_options.printMargine)); }
+HRESULT CPaxelWRep::get_PrintMargine(VARIANT_BOOL* pVal) { return Answer(pVal, m_options.printMargine); }
 HRESULT CPaxelWRep::put_PrintMargine(VARIANT_BOOL newVal) {
   m_options.printMargine = newVal == VARIANT_TRUE;
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_PreviewCaption(BSTR* pVal) { return OutText(pVal, m_previewCaption.view()); }
+HRESULT CPaxelWRep::get_PreviewCaption(BSTR* pVal) { return Answer(pVal, m_previewCaption.view()); }
 HRESULT CPaxelWRep::put_PreviewCaption(BSTR newVal) {
   m_previewCaption = core::Bstr(BstrView(newVal));
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_Transparent(VARIANT_BOOL* pVal) { return Out(pVal, m_transparent); }
+HRESULT CPaxelWRep::get_Transparent(VARIANT_BOOL* pVal) { return Answer(pVal, m_transparent); }
 HRESULT CPaxelWRep::put_Transparent(VARIANT_BOOL newVal) {
   m_transparent = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_SaveToFileENV(BSTR* pVal) { return OutText(pVal, m_saveToFileEnv.view()); }
+HRESULT CPaxelWRep::get_SaveToFileENV(BSTR* pVal) { return Answer(pVal, m_saveToFileEnv.view()); }
 HRESULT CPaxelWRep::put_SaveToFileENV(BSTR newVal) {
   m_saveToFileEnv = core::Bstr(BstrView(newVal));
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_SaveToFileShowButton(VARIANT_BOOL* pVal) { return Out(pVal, m_saveToFileShowButton); }
+HRESULT CPaxelWRep::get_SaveToFileShowButton(VARIANT_BOOL* pVal) { return Answer(pVal, m_saveToFileShowButton); }
 HRESULT CPaxelWRep::put_SaveToFileShowButton(VARIANT_BOOL newVal) {
   m_saveToFileShowButton = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_NumberOfCopy(LONG* pVal) { return Out(pVal, m_numberOfCopy); }
+HRESULT CPaxelWRep::get_NumberOfCopy(LONG* pVal) { return Answer(pVal, m_numberOfCopy); }
 HRESULT CPaxelWRep::put_NumberOfCopy(LONG newVal) {
   m_numberOfCopy = newVal < 1 ? 1 : newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_BandSizeCheckingMode(VARIANT_BOOL* pVal) { return Out(pVal, AsBool(m_bandSizeCheckingMode)); }
+HRESULT CPaxelWRep::get_BandSizeCheckingMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_bandSizeCheckingMode); }
 HRESULT CPaxelWRep::put_BandSizeCheckingMode(VARIANT_BOOL newVal) {
   m_bandSizeCheckingMode = newVal == VARIANT_TRUE;
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_UserPaperSPrint(VARIANT_BOOL* pVal) { return Out(pVal, m_userPaperSPrint); }
+HRESULT CPaxelWRep::get_UserPaperSPrint(VARIANT_BOOL* pVal) { return Answer(pVal, m_userPaperSPrint); }
 HRESULT CPaxelWRep::put_UserPaperSPrint(VARIANT_BOOL newVal) {
   m_userPaperSPrint = newVal;
   return S_OK;

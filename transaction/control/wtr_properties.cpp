@@ -2,17 +2,17 @@
 // at -1 for some, any non-zero value for others), marked for saving by the
 // rule of each, and making the control configured (Status 1) where the
 // texts of a post are set.
-#include "common/property_answer.h"
 #include "common/size_check.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "wtr.h"
 
 namespace folio::transaction {
 
 using namespace common::transaction_dispid;
+using core::Answer;
 using core::Bstr;
 using core::BstrView;
-using common::Answer;
 
 namespace {
 

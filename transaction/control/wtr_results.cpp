@@ -3,7 +3,7 @@
 // the connection point and then to the objects registered with
 // AddNotifySink, in registration order.
 #include "common/data_messages.h"
-#include "common/property_answer.h"
+#include "core/property_answer.h"
 #include "wtr.h"
 
 namespace folio::transaction {
@@ -58,10 +58,10 @@ const char16_t* DispatchFailureText(HRESULT hr) {
 
 }  // namespace
 
-HRESULT CPaxelWTR::get_ErrorCode(LONG* pVal) { return common::Answer(pVal, m_errorCode); }
-HRESULT CPaxelWTR::get_ErrorMsg(BSTR* pVal) { return common::Answer(pVal, m_errorMsg); }
-HRESULT CPaxelWTR::get_Status(LONG* pVal) { return common::Answer(pVal, m_status); }
-HRESULT CPaxelWTR::get_StatusDetail(LONG* pVal) { return common::Answer(pVal, LONG{0}); }
+HRESULT CPaxelWTR::get_ErrorCode(LONG* pVal) { return core::Answer(pVal, m_errorCode); }
+HRESULT CPaxelWTR::get_ErrorMsg(BSTR* pVal) { return core::Answer(pVal, m_errorMsg); }
+HRESULT CPaxelWTR::get_Status(LONG* pVal) { return core::Answer(pVal, m_status); }
+HRESULT CPaxelWTR::get_StatusDetail(LONG* pVal) { return core::Answer(pVal, LONG{0}); }
 
 void CPaxelWTR::BeginResults() {
   m_onFailFired = false;

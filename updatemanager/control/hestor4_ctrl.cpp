@@ -8,6 +8,7 @@
 #include "common/bind_status_callback.h"
 #include "core/bstr.h"
 #include "core/codepage.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "hestor4_interfaces.h"
 #include "html/mshtml.h"
@@ -34,6 +35,7 @@ FOLIO_FILE_VERSION(folio::installer::kReleaseMajor, folio::installer::kReleaseMi
 
 namespace {
 
+using folio::core::Answer;
 using folio::core::Bstr;
 using folio::core::BstrView;
 using namespace hestor4;
@@ -124,16 +126,6 @@ HRESULT PutText(std::u16string& to, BSTR value) {
   to = std::u16string(BstrView(value));
   return S_OK;
 }
-HRESULT GetText(const std::u16string& from, BSTR* value) {
-  if (!value) return E_POINTER;
-  *value = Bstr(from).Detach();
-  return S_OK;
-}
-HRESULT GetBool(bool from, VARIANT_BOOL* value) {
-  if (!value) return E_POINTER;
-  *value = from ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
 
 // The text of a string-table entry.
 std::u16string LoadResourceText(UINT id) {
@@ -152,29 +144,29 @@ class CManager final
     DestroyControlWindow();
   }
 
-  HRESULT get_InstallerInfoXML(BSTR* pVal) override { return GetText(m_installerInfoXML, pVal); }
+  HRESULT get_InstallerInfoXML(BSTR* pVal) override { return Answer(pVal, m_installerInfoXML); }
   HRESULT put_InstallerInfoXML(BSTR newVal) override { return PutText(m_installerInfoXML, newVal); }
-  HRESULT get_ShowWaitDialog(VARIANT_BOOL* pVal) override { return GetBool(m_showWaitDialog, pVal); }
+  HRESULT get_ShowWaitDialog(VARIANT_BOOL* pVal) override { return Answer(pVal, m_showWaitDialog); }
   HRESULT put_ShowWaitDialog(VARIANT_BOOL newVal) override { return Put(m_showWaitDialog, newVal); }
-  HRESULT get_DownloadTitleText(BSTR* pVal) override { return GetText(m_downloadTitleText, pVal); }
+  HRESULT get_DownloadTitleText(BSTR* pVal) override { return Answer(pVal, m_downloadTitleText); }
   HRESULT put_DownloadTitleText(BSTR newVal) override { return PutText(m_downloadTitleText, newVal); }
-  HRESULT get_TrustZone(BSTR* pVal) override { return GetText(m_trustZone, pVal); }
+  HRESULT get_TrustZone(BSTR* pVal) override { return Answer(pVal, m_trustZone); }
   HRESULT put_TrustZone(BSTR newVal) override { return PutText(m_trustZone, newVal); }
-  HRESULT get_XMLUrl(BSTR* pVal) override { return GetText(m_xmlUrl, pVal); }
+  HRESULT get_XMLUrl(BSTR* pVal) override { return Answer(pVal, m_xmlUrl); }
   HRESULT put_XMLUrl(BSTR newVal) override { return PutText(m_xmlUrl, newVal); }
-  HRESULT get_SaveXML(VARIANT_BOOL* pVal) override { return GetBool(m_saveXML, pVal); }
+  HRESULT get_SaveXML(VARIANT_BOOL* pVal) override { return Answer(pVal, m_saveXML); }
   HRESULT put_SaveXML(VARIANT_BOOL newVal) override { return Put(m_saveXML, newVal); }
-  HRESULT get_WaitMessage(BSTR* pVal) override { return GetText(m_waitMessage, pVal); }
+  HRESULT get_WaitMessage(BSTR* pVal) override { return Answer(pVal, m_waitMessage); }
   HRESULT put_WaitMessage(BSTR newVal) override { return PutText(m_waitMessage, newVal); }
-  HRESULT get_TrustZoneMessage(BSTR* pVal) override { return GetText(m_trustZoneMessage, pVal); }
+  HRESULT get_TrustZoneMessage(BSTR* pVal) override { return Answer(pVal, m_trustZoneMessage); }
   HRESULT put_TrustZoneMessage(BSTR newVal) override { return PutText(m_trustZoneMessage, newVal); }
-  HRESULT get_MaxScriptStatements(VARIANT_BOOL* pVal) override { return GetBool(m_maxScriptStatements, pVal); }
+  HRESULT get_MaxScriptStatements(VARIANT_BOOL* pVal) override { return Answer(pVal, m_maxScriptStatements); }
   HRESULT put_MaxScriptStatements(VARIANT_BOOL newVal) override { return Put(m_maxScriptStatements, newVal); }
-  HRESULT get_UpdateCheck(VARIANT_BOOL* pVal) override { return GetBool(m_updateCheck, pVal); }
+  HRESULT get_UpdateCheck(VARIANT_BOOL* pVal) override { return Answer(pVal, m_updateCheck); }
   HRESULT put_UpdateCheck(VARIANT_BOOL newVal) override { return Put(m_updateCheck, newVal); }
-  HRESULT get_HangRecovery(VARIANT_BOOL* pVal) override { return GetBool(m_hangRecovery, pVal); }
+  HRESULT get_HangRecovery(VARIANT_BOOL* pVal) override { return Answer(pVal, m_hangRecovery); }
   HRESULT put_HangRecovery(VARIANT_BOOL newVal) override { return Put(m_hangRecovery, newVal); }
-  HRESULT get_AllSitesCompatibilityMode(VARIANT_BOOL* pVal) override { return GetBool(m_allSitesCompatibility, pVal); }
+  HRESULT get_AllSitesCompatibilityMode(VARIANT_BOOL* pVal) override { return Answer(pVal, m_allSitesCompatibility); }
   HRESULT put_AllSitesCompatibilityMode(VARIANT_BOOL newVal) override { return Put(m_allSitesCompatibility, newVal); }
 
   HRESULT GetUpdateCheck(LONG* pVal) override {

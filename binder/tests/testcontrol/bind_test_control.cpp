@@ -6,9 +6,11 @@
 #include <string>
 
 #include "com/com.h"
+#include "core/property_answer.h"
 
 namespace {
 
+using folio::core::Answer;
 using folio::core::Bstr;
 
 struct IBindTestControl : IDispatch {
@@ -84,37 +86,37 @@ const folio::com::ControlClass& Class() {
 class BindTestControl final
     : public folio::com::Object<folio::com::DispatchImpl<IBindTestControl, Table>, folio::com::Control<Class>> {
  public:
-  HRESULT get_Text(BSTR* v) override { return Out(v, m_text); }
+  HRESULT get_Text(BSTR* v) override { return Answer(v, m_text); }
   HRESULT put_Text(BSTR v) override {
     m_text = Bstr(folio::core::BstrView(v));
     return Put(u"Text=" + std::u16string(m_text.view()), kText);
   }
-  HRESULT get_Count(LONG* v) override { return Out(v, m_count); }
+  HRESULT get_Count(LONG* v) override { return Answer(v, m_count); }
   HRESULT put_Count(LONG v) override {
     m_count = v;
     return Put(u"Count=" + folio::core::FormatInt(v), kCount);
   }
-  HRESULT get_Big(LONGLONG* v) override { return Out(v, m_big); }
+  HRESULT get_Big(LONGLONG* v) override { return Answer(v, m_big); }
   HRESULT put_Big(LONGLONG v) override {
     m_big = v;
     return Put(u"Big=" + folio::core::FormatInt(v), kBig);
   }
-  HRESULT get_Flag(VARIANT_BOOL* v) override { return Out(v, m_flag); }
+  HRESULT get_Flag(VARIANT_BOOL* v) override { return Answer(v, m_flag); }
   HRESULT put_Flag(VARIANT_BOOL v) override {
     m_flag = v ? VARIANT_TRUE : VARIANT_FALSE;
     return Put(m_flag ? u"Flag=true" : u"Flag=false", kFlag);
   }
-  HRESULT get_Small(SHORT* v) override { return Out(v, m_small); }
+  HRESULT get_Small(SHORT* v) override { return Answer(v, m_small); }
   HRESULT put_Small(SHORT v) override {
     m_small = v;
     return Put(u"Small=" + folio::core::FormatInt(v), kSmall);
   }
-  HRESULT get_Enabled(VARIANT_BOOL* v) override { return Out(v, m_enabled); }
+  HRESULT get_Enabled(VARIANT_BOOL* v) override { return Answer(v, m_enabled); }
   HRESULT put_Enabled(VARIANT_BOOL v) override {
     m_enabled = v ? VARIANT_TRUE : VARIANT_FALSE;
     return Put(m_enabled ? u"Enabled=true" : u"Enabled=false", kEnabled);
   }
-  HRESULT get_MaxLen(LONG* v) override { return Out(v, m_maxLen); }
+  HRESULT get_MaxLen(LONG* v) override { return Answer(v, m_maxLen); }
   HRESULT put_MaxLen(LONG v) override {
     m_maxLen = v;
     return Put(u"MaxLen=" + folio::core::FormatInt(v), kMaxLen);
@@ -142,17 +144,6 @@ class BindTestControl final
   }
 
  private:
-  template <class T>
-  static HRESULT Out(T* p, const T& value) {
-    if (!p) return E_POINTER;
-    *p = value;
-    return S_OK;
-  }
-  static HRESULT Out(BSTR* p, const Bstr& value) {
-    if (!p) return E_POINTER;
-    *p = value.Copy();
-    return S_OK;
-  }
   HRESULT Put(const std::u16string& entry, DISPID changed) {
     if (!m_log.empty()) m_log += u",";
     m_log += entry;

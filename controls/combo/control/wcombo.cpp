@@ -3,15 +3,15 @@
 #include "wcombo.h"
 
 #include "combo/combo_messages.h"
-#include "common/property_answer.h"
 #include "common/size_check.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "win/win.h"
 #include "win/window.h"
 
 namespace folio::combo {
 
-using common::Answer;
+using core::Answer;
 using core::Bstr;
 using core::BstrView;
 
@@ -157,8 +157,8 @@ HRESULT CDravoWCombo::put_MaxLength(LONG newVal) {
 
 HRESULT CDravoWCombo::get_Edit(BSTR* pVal) {
   for (const EditModeName& mode : kEditModes)
-    if (mode.mode == m_editMode) return core::BstrResult(mode.name, pVal);
-  return core::BstrResult(u"normal", pVal);
+    if (mode.mode == m_editMode) return core::Answer(pVal, mode.name);
+  return core::Answer(pVal, u"normal");
 }
 HRESULT CDravoWCombo::put_Edit(BSTR newVal) {
   if (common::TxtCheckSizeOver(newVal, kMaxEditChars, u"Edit")) return S_OK;

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "combo/combo_messages.h"
-#include "common/property_answer.h"
 #include "common/size_check.h"
+#include "core/property_answer.h"
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "win/win.h"
@@ -18,7 +18,7 @@
 
 namespace folio::combo {
 
-using common::Answer;
+using core::Answer;
 using core::Bstr;
 using core::BstrView;
 
@@ -236,13 +236,13 @@ HRESULT CDravoWCombo::put_Index(LONG newVal) {
 // The list styles show the chosen item's own text; the editable ones what
 // stands in the edit field.
 HRESULT CDravoWCombo::get_Text(BSTR* pVal) {
-  if (!m_combo) return core::BstrResult(u"", pVal);
+  if (!m_combo) return core::Answer(pVal, u"");
   const int count = MainList() ? static_cast<int>(SendMessageW(MainList(), LB_GETCOUNT, 0, 0)) : 0;
   if (!EditableStyle(m_comboStyle) && count > 0 && m_index >= 0 && m_index < count) {
     if (const ComboItem* item = m_items.Shown(static_cast<int>(m_index)))
-      return core::BstrResult(m_items.EditExpr().set ? item->editText : item->searchText, pVal);
+      return core::Answer(pVal, m_items.EditExpr().set ? item->editText : item->searchText);
   }
-  return core::BstrResult(WindowText(m_combo), pVal);
+  return core::Answer(pVal, WindowText(m_combo));
 }
 
 HRESULT CDravoWCombo::put_Text(BSTR newVal) {
@@ -275,7 +275,7 @@ std::u16string CDravoWCombo::ValueOfIndex(std::u16string_view column, LONG index
 }
 
 HRESULT CDravoWCombo::get_ValueOfIndex(BSTR ColName, LONG Index, BSTR* pVal) {
-  return core::BstrResult(ValueOfIndex(BstrView(ColName), Index), pVal);
+  return core::Answer(pVal, ValueOfIndex(BstrView(ColName), Index));
 }
 
 HRESULT CDravoWCombo::get_ValueByColumn(BSTR SrcColName, BSTR SrcColVal, BSTR TarColName, BSTR* pVal) {
@@ -286,8 +286,8 @@ HRESULT CDravoWCombo::get_ValueByColumn(BSTR SrcColName, BSTR SrcColVal, BSTR Ta
     const LONG count = rows.CountRow();
     for (LONG r = 1; r <= count; ++r)
       if (rows.NameString(r, source).value_or(std::u16string()) == wanted)
-        return core::BstrResult(rows.NameString(r, target).value_or(std::u16string()), pVal);
-    return core::BstrResult(u"", pVal);
+        return core::Answer(pVal, rows.NameString(r, target).value_or(std::u16string()));
+    return core::Answer(pVal, u"");
   }
   if (sourceField >= 0 && targetField >= 0)
     for (int i = 0; i < m_items.StoredCount(); ++i) {
@@ -296,9 +296,9 @@ HRESULT CDravoWCombo::get_ValueByColumn(BSTR SrcColName, BSTR SrcColVal, BSTR Ta
         return static_cast<size_t>(field) < item->fields.size() ? item->fields[static_cast<size_t>(field)]
                                                                 : std::u16string();
       };
-      if (at(sourceField) == wanted) return core::BstrResult(at(targetField), pVal);
+      if (at(sourceField) == wanted) return core::Answer(pVal, at(targetField));
     }
-  return core::BstrResult(u"", pVal);
+  return core::Answer(pVal, u"");
 }
 
 HRESULT CDravoWCombo::get_IndexOfColumn(BSTR ColName, BSTR ColValue, LONG* pVal) {

@@ -6,6 +6,7 @@
 
 #include "common/browser_window.h"
 #include "common/cursor_shapes.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
 #include "wcombo.h"
@@ -196,7 +197,7 @@ void CDravoWCombo::RefreshAfterCreate() {
 }
 
 HRESULT CDravoWCombo::get_Cursor(BSTR* pVal) {
-  return core::BstrResult(common::CursorShapeName(m_cursorShape, u"Default"), pVal);
+  return core::Answer(pVal, common::CursorShapeName(m_cursorShape, u"Default"));
 }
 HRESULT CDravoWCombo::put_Cursor(BSTR newVal) {
   m_cursorShape = common::CursorShapeOf(core::BstrView(newVal), -1);

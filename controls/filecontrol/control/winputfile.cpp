@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "common/property_answer.h"
 #include "common/size_check.h"
 #include "core/codepage.h"
+#include "core/property_answer.h"
 #include "core/variant.h"
 #include "filecontrol/file_filter.h"
 #include "filecontrol/file_info.h"
@@ -23,9 +23,9 @@
 
 namespace folio::filecontrol {
 
-namespace {
+using core::BstrView;
 
-std::u16string_view View(BSTR text) { return core::BstrView(text); }
+namespace {
 
 // The longest OpenFileName: the dialog's classic path length.
 constexpr int kOpenFileNameLimit = 260;
@@ -209,7 +209,7 @@ HRESULT CPaxelWInputFile::Focus() {
 HRESULT CPaxelWInputFile::Facts(std::u16string_view path, BSTR type, VARIANT* pVal) {
   if (!pVal) return E_POINTER;
   VariantInit(pVal);
-  core::Variant fact = FileInfoOf(path, View(type));
+  core::Variant fact = FileInfoOf(path, BstrView(type));
   return VariantCopy(pVal, &fact);
 }
 
@@ -218,18 +218,18 @@ HRESULT CPaxelWInputFile::get_FileInfo(BSTR type, VARIANT* pVal) { return Facts(
 // Only the chosen file (or one joined in the choice) is told about: a page
 // cannot learn of other files through the chooser.
 HRESULT CPaxelWInputFile::FileInfo2(BSTR path, BSTR type, VARIANT* pVal) {
-  if (View(path).empty()) return Facts(m_value.view(), type, pVal);
-  if (!IsChosenPath(View(path), m_value.view())) return Facts({}, type, pVal);
-  return Facts(View(path), type, pVal);
+  if (BstrView(path).empty()) return Facts(m_value.view(), type, pVal);
+  if (!IsChosenPath(BstrView(path), m_value.view())) return Facts({}, type, pVal);
+  return Facts(BstrView(path), type, pVal);
 }
 
 // ---- Properties ----------------------------------------------------------------------------
 
-HRESULT CPaxelWInputFile::get_Text(BSTR* pVal) { return common::Answer(pVal, m_text); }
+HRESULT CPaxelWInputFile::get_Text(BSTR* pVal) { return core::Answer(pVal, m_text); }
 HRESULT CPaxelWInputFile::put_Text(BSTR newVal) {
   Saved().Mark(dispid::kText);
-  if (View(newVal) == m_text.view()) return S_OK;
-  m_text = core::Bstr(View(newVal));
+  if (BstrView(newVal) == m_text.view()) return S_OK;
+  m_text = core::Bstr(BstrView(newVal));
   if (!RequestEdit(dispid::kText)) return S_FALSE;
   if (m_button) {
     const std::u16string caption(m_text.view());
@@ -239,17 +239,17 @@ HRESULT CPaxelWInputFile::put_Text(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_Value(BSTR* pVal) { return common::Answer(pVal, m_value); }
+HRESULT CPaxelWInputFile::get_Value(BSTR* pVal) { return core::Answer(pVal, m_value); }
 HRESULT CPaxelWInputFile::put_Value(BSTR newVal) {
   Saved().Mark(dispid::kValue);
-  if (View(newVal) == m_value.view()) return S_OK;
-  m_value = core::Bstr(View(newVal));
+  if (BstrView(newVal) == m_value.view()) return S_OK;
+  m_value = core::Bstr(BstrView(newVal));
   if (!RequestEdit(dispid::kValue)) return S_FALSE;
   Changed(dispid::kValue);
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_FontSize(float* pVal) { return common::Answer(pVal, m_fontSize); }
+HRESULT CPaxelWInputFile::get_FontSize(float* pVal) { return core::Answer(pVal, m_fontSize); }
 HRESULT CPaxelWInputFile::put_FontSize(float newVal) {
   Saved().Mark(dispid::kFontSize);
   if (newVal == m_fontSize) return S_OK;
@@ -258,16 +258,16 @@ HRESULT CPaxelWInputFile::put_FontSize(float newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_FontName(BSTR* pVal) { return common::Answer(pVal, m_fontName); }
+HRESULT CPaxelWInputFile::get_FontName(BSTR* pVal) { return core::Answer(pVal, m_fontName); }
 HRESULT CPaxelWInputFile::put_FontName(BSTR newVal) {
   Saved().Mark(dispid::kFontName);
-  if (View(newVal) == m_fontName.view()) return S_OK;
-  m_fontName = core::Bstr(View(newVal));
+  if (BstrView(newVal) == m_fontName.view()) return S_OK;
+  m_fontName = core::Bstr(BstrView(newVal));
   if (m_button && m_fontSize > 0.0f && !m_fontName.view().empty()) BuildControlFont(m_fontName.view(), m_fontSize);
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_Enable(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_enable); }
+HRESULT CPaxelWInputFile::get_Enable(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_enable); }
 HRESULT CPaxelWInputFile::put_Enable(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kEnable);
   const VARIANT_BOOL value = newVal ? VARIANT_TRUE : VARIANT_FALSE;
@@ -280,32 +280,32 @@ HRESULT CPaxelWInputFile::put_Enable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_OpenFileName(BSTR* pVal) { return common::Answer(pVal, m_openFileName); }
+HRESULT CPaxelWInputFile::get_OpenFileName(BSTR* pVal) { return core::Answer(pVal, m_openFileName); }
 HRESULT CPaxelWInputFile::put_OpenFileName(BSTR newVal) {
-  const std::u16string text(View(newVal));
+  const std::u16string text(BstrView(newVal));
   if (common::TxtCheckSizeOver(text.c_str(), kOpenFileNameLimit, u"OpenFileName")) return S_OK;
   m_openFileName = core::Bstr(text);
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_SelectState(LONG* pVal) { return common::Answer(pVal, m_selectState); }
+HRESULT CPaxelWInputFile::get_SelectState(LONG* pVal) { return core::Answer(pVal, m_selectState); }
 HRESULT CPaxelWInputFile::put_SelectState(LONG newVal) {
   m_selectState = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_FileFilterString(LONG* pVal) { return common::Answer(pVal, m_fileFilterString); }
+HRESULT CPaxelWInputFile::get_FileFilterString(LONG* pVal) { return core::Answer(pVal, m_fileFilterString); }
 HRESULT CPaxelWInputFile::put_FileFilterString(LONG newVal) {
   m_fileFilterString = newVal;
   return S_OK;
 }
 
 HRESULT CPaxelWInputFile::SetFileFilterString(BSTR filter) {
-  m_ownFilter.assign(View(filter));
+  m_ownFilter.assign(BstrView(filter));
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_MultiSelect(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_multiSelect); }
+HRESULT CPaxelWInputFile::get_MultiSelect(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_multiSelect); }
 HRESULT CPaxelWInputFile::put_MultiSelect(VARIANT_BOOL newVal) {
   m_multiSelect = newVal ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;

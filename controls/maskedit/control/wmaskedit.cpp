@@ -8,6 +8,7 @@
 #include "com/property_bag.h"
 #include "common/text_functions.h"
 #include "core/codepage.h"
+#include "core/property_answer.h"
 #include "core/variant.h"
 #include "win/controls.h"
 #include "win/win.h"
@@ -15,18 +16,18 @@
 
 namespace folio::maskedit {
 
+using core::Answer;
+using core::BstrView;
+
 namespace {
 
-std::u16string_view View(BSTR text) { return text ? std::u16string_view(text, SysStringLen(text)) : std::u16string_view(); }
-
-template <class T>
-HRESULT Out(T* out, T value) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return S_OK;
-}
-
 VARIANT_BOOL Bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
+// The colour and font texts answer null while they are empty.
+const core::Bstr& NullIfEmpty(const core::Bstr& text) {
+  static const core::Bstr none;
+  return text.empty() ? none : text;
+}
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && common::TxtCmpNIW(std::u16string(a).c_str(), std::u16string(b).c_str(),
@@ -50,10 +51,6 @@ CPaxelWMaskEdit::~CPaxelWMaskEdit() {
   DeleteFont();
 }
 
-BSTR CPaxelWMaskEdit::NullIfEmpty(const core::Bstr& text) const {
-  return text.view().empty() ? nullptr : text.Copy();
-}
-
 HRESULT CPaxelWMaskEdit::PutBool(VARIANT_BOOL& field, VARIANT_BOOL value, DISPID dispid, bool savedWhen) {
   field = value;
   if ((value != 0) == savedWhen) Saved().Mark(dispid);
@@ -61,8 +58,8 @@ HRESULT CPaxelWMaskEdit::PutBool(VARIANT_BOOL& field, VARIANT_BOOL value, DISPID
 }
 
 HRESULT CPaxelWMaskEdit::PutColor(core::Bstr& field, BSTR value, DISPID dispid, const char16_t* byDefault) {
-  field = core::Bstr(View(value));
-  if (View(value) != std::u16string_view(byDefault)) Saved().Mark(dispid);
+  field = core::Bstr(BstrView(value));
+  if (BstrView(value) != std::u16string_view(byDefault)) Saved().Mark(dispid);
   if (m_edit) UpdateBrush();
   return S_OK;
 }
@@ -73,7 +70,7 @@ HRESULT CPaxelWMaskEdit::RangeError(const char16_t* description) {
 
 // ---- Enabling, visibility and placement ---------------------------------------
 
-HRESULT CPaxelWMaskEdit::get_Enabled(VARIANT_BOOL* pVal) { return Out(pVal, m_enable); }
+HRESULT CPaxelWMaskEdit::get_Enabled(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 // Enabled is Enable under its stock name, never saved.
 HRESULT CPaxelWMaskEdit::put_Enabled(VARIANT_BOOL newVal) {
   m_enabled = newVal;
@@ -81,7 +78,7 @@ HRESULT CPaxelWMaskEdit::put_Enabled(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_Enable(VARIANT_BOOL* pVal) { return Out(pVal, m_enable); }
+HRESULT CPaxelWMaskEdit::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 HRESULT CPaxelWMaskEdit::put_Enable(VARIANT_BOOL newVal) {
   if (!newVal) Saved().Mark(dispid::kEnable);
   ApplyEnable(newVal);
@@ -99,7 +96,7 @@ void CPaxelWMaskEdit::ApplyEnable(VARIANT_BOOL value) {
   }
 }
 
-HRESULT CPaxelWMaskEdit::get_Visible(VARIANT_BOOL* pVal) { return Out(pVal, m_visible); }
+HRESULT CPaxelWMaskEdit::get_Visible(VARIANT_BOOL* pVal) { return Answer(pVal, m_visible); }
 HRESULT CPaxelWMaskEdit::put_Visible(VARIANT_BOOL newVal) {
   PutBool(m_visible, newVal, dispid::kVisible, false);
   if (m_edit) {
@@ -111,7 +108,7 @@ HRESULT CPaxelWMaskEdit::put_Visible(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_Alignment(INT* pVal) { return Out(pVal, m_alignment); }
+HRESULT CPaxelWMaskEdit::get_Alignment(INT* pVal) { return Answer(pVal, m_alignment); }
 HRESULT CPaxelWMaskEdit::put_Alignment(INT newVal) {
   m_alignment = newVal;
   if (newVal != 0) Saved().Mark(dispid::kAlignment);
@@ -119,14 +116,14 @@ HRESULT CPaxelWMaskEdit::put_Alignment(INT newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_Border(VARIANT_BOOL* pVal) { return Out(pVal, m_border); }
+HRESULT CPaxelWMaskEdit::get_Border(VARIANT_BOOL* pVal) { return Answer(pVal, m_border); }
 HRESULT CPaxelWMaskEdit::put_Border(VARIANT_BOOL newVal) {
   PutBool(m_border, newVal, dispid::kBorder, false);
   if (m_edit) RecreateEdit();
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_VAlign(INT* pVal) { return Out(pVal, m_vAlign); }
+HRESULT CPaxelWMaskEdit::get_VAlign(INT* pVal) { return Answer(pVal, m_vAlign); }
 HRESULT CPaxelWMaskEdit::put_VAlign(INT newVal) {
   m_vAlign = newVal;
   if (newVal != -1) Saved().Mark(dispid::kVAlign);
@@ -134,7 +131,7 @@ HRESULT CPaxelWMaskEdit::put_VAlign(INT newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_LeftMargin(SHORT* pVal) { return Out(pVal, m_leftMargin); }
+HRESULT CPaxelWMaskEdit::get_LeftMargin(SHORT* pVal) { return Answer(pVal, m_leftMargin); }
 HRESULT CPaxelWMaskEdit::put_LeftMargin(SHORT newVal) {
   m_leftMargin = newVal;
   if (newVal != -1) Saved().Mark(dispid::kLeftMargin);
@@ -142,7 +139,7 @@ HRESULT CPaxelWMaskEdit::put_LeftMargin(SHORT newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_RightMargin(SHORT* pVal) { return Out(pVal, m_rightMargin); }
+HRESULT CPaxelWMaskEdit::get_RightMargin(SHORT* pVal) { return Answer(pVal, m_rightMargin); }
 HRESULT CPaxelWMaskEdit::put_RightMargin(SHORT newVal) {
   m_rightMargin = newVal;
   if (newVal != -1) Saved().Mark(dispid::kRightMargin);
@@ -152,35 +149,35 @@ HRESULT CPaxelWMaskEdit::put_RightMargin(SHORT newVal) {
 
 // ---- Colours, font, cursor -------------------------------------------------------
 
-HRESULT CPaxelWMaskEdit::get_InheritColor(VARIANT_BOOL* pVal) { return Out(pVal, m_inheritColor); }
+HRESULT CPaxelWMaskEdit::get_InheritColor(VARIANT_BOOL* pVal) { return Answer(pVal, m_inheritColor); }
 HRESULT CPaxelWMaskEdit::put_InheritColor(VARIANT_BOOL newVal) {
   PutBool(m_inheritColor, newVal, dispid::kInheritColor, false);
   if (m_edit) UpdateBrush();
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_DisabledBackColor(BSTR* pVal) { return Out(pVal, NullIfEmpty(m_disabledBackColor)); }
+HRESULT CPaxelWMaskEdit::get_DisabledBackColor(BSTR* pVal) { return Answer(pVal, NullIfEmpty(m_disabledBackColor)); }
 HRESULT CPaxelWMaskEdit::put_DisabledBackColor(BSTR newVal) {
   return PutColor(m_disabledBackColor, newVal, dispid::kDisabledBackColor, u"white");
 }
-HRESULT CPaxelWMaskEdit::get_ReadOnlyForeColor(BSTR* pVal) { return Out(pVal, NullIfEmpty(m_readOnlyForeColor)); }
+HRESULT CPaxelWMaskEdit::get_ReadOnlyForeColor(BSTR* pVal) { return Answer(pVal, NullIfEmpty(m_readOnlyForeColor)); }
 HRESULT CPaxelWMaskEdit::put_ReadOnlyForeColor(BSTR newVal) {
   return PutColor(m_readOnlyForeColor, newVal, dispid::kReadOnlyForeColor, u"black");
 }
-HRESULT CPaxelWMaskEdit::get_ReadOnlyBackColor(BSTR* pVal) { return Out(pVal, NullIfEmpty(m_readOnlyBackColor)); }
+HRESULT CPaxelWMaskEdit::get_ReadOnlyBackColor(BSTR* pVal) { return Answer(pVal, NullIfEmpty(m_readOnlyBackColor)); }
 HRESULT CPaxelWMaskEdit::put_ReadOnlyBackColor(BSTR newVal) {
   return PutColor(m_readOnlyBackColor, newVal, dispid::kReadOnlyBackColor, u"white");
 }
 
-HRESULT CPaxelWMaskEdit::get_FontName(BSTR* pVal) { return Out(pVal, NullIfEmpty(m_fontName)); }
+HRESULT CPaxelWMaskEdit::get_FontName(BSTR* pVal) { return Answer(pVal, NullIfEmpty(m_fontName)); }
 HRESULT CPaxelWMaskEdit::put_FontName(BSTR newVal) {
-  m_fontName = core::Bstr(View(newVal));
+  m_fontName = core::Bstr(BstrView(newVal));
   Saved().Mark(dispid::kFontName);
   if (m_edit) RebuildFont();
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_FontSize(float* pVal) { return Out(pVal, m_fontSize); }
+HRESULT CPaxelWMaskEdit::get_FontSize(float* pVal) { return Answer(pVal, m_fontSize); }
 HRESULT CPaxelWMaskEdit::put_FontSize(float newVal) {
   m_fontSize = newVal;
   Saved().Mark(dispid::kFontSize);
@@ -194,12 +191,12 @@ HRESULT CPaxelWMaskEdit::get_Cursor(BSTR* pVal) {
   return S_OK;
 }
 HRESULT CPaxelWMaskEdit::put_Cursor(BSTR newVal) {
-  m_cursor = CursorCodeOf(View(newVal));
+  m_cursor = CursorCodeOf(BstrView(newVal));
   if (newVal) Saved().Mark(dispid::kCursor);
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_Language(LONG* pVal) { return Out(pVal, m_language); }
+HRESULT CPaxelWMaskEdit::get_Language(LONG* pVal) { return Answer(pVal, m_language); }
 HRESULT CPaxelWMaskEdit::put_Language(LONG newVal) {
   m_language = newVal;
   if (newVal != -1) Saved().Mark(dispid::kLanguage);
@@ -224,7 +221,7 @@ HRESULT CPaxelWMaskEdit::get_Text(BSTR* pVal) {
 HRESULT CPaxelWMaskEdit::put_Text(BSTR newVal) {
   const bool hadWindow = m_edit != nullptr;
   if (!m_engine.SetText(newVal)) return S_OK;
-  if (!View(newVal).empty()) Saved().Mark(dispid::kText);
+  if (!BstrView(newVal).empty()) Saved().Mark(dispid::kText);
   if (!hadWindow) return S_OK;
   if (m_engine.generalEdit) {
     SetWindowTextW(m_edit, m_engine.Widen(m_engine.Display()).c_str());
@@ -244,7 +241,7 @@ HRESULT CPaxelWMaskEdit::get_Format(BSTR* pVal) {
 }
 HRESULT CPaxelWMaskEdit::put_Format(BSTR newVal) {
   if (!m_engine.SetFormat(newVal)) return S_OK;
-  if (!View(newVal).empty()) Saved().Mark(dispid::kFormat);
+  if (!BstrView(newVal).empty()) Saved().Mark(dispid::kFormat);
   if (m_edit && !m_engine.generalEdit) {
     ShowDisplay();
     UpdateCaret();
@@ -263,7 +260,7 @@ HRESULT CPaxelWMaskEdit::put_InputFormat(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_Numeric(VARIANT_BOOL* pVal) { return Out(pVal, Bool(m_engine.numeric)); }
+HRESULT CPaxelWMaskEdit::get_Numeric(VARIANT_BOOL* pVal) { return Answer(pVal, m_engine.numeric); }
 HRESULT CPaxelWMaskEdit::put_Numeric(VARIANT_BOOL newVal) {
   if (!newVal) Saved().Mark(dispid::kNumeric);
   m_engine.SetNumeric(newVal != 0);
@@ -274,9 +271,9 @@ HRESULT CPaxelWMaskEdit::put_Numeric(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_Modified(VARIANT_BOOL* pVal) { return Out(pVal, Bool(m_modified)); }
+HRESULT CPaxelWMaskEdit::get_Modified(VARIANT_BOOL* pVal) { return Answer(pVal, m_modified); }
 
-HRESULT CPaxelWMaskEdit::get_IsComma(VARIANT_BOOL* pVal) { return Out(pVal, Bool(m_engine.isComma)); }
+HRESULT CPaxelWMaskEdit::get_IsComma(VARIANT_BOOL* pVal) { return Answer(pVal, m_engine.isComma); }
 HRESULT CPaxelWMaskEdit::put_IsComma(VARIANT_BOOL newVal) {
   m_engine.isComma = newVal != 0;
   if (!newVal) Saved().Mark(dispid::kIsComma);
@@ -288,14 +285,14 @@ HRESULT CPaxelWMaskEdit::put_IsComma(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_MaxLength(UINT* pVal) { return Out(pVal, m_engine.MaxLength()); }
+HRESULT CPaxelWMaskEdit::get_MaxLength(UINT* pVal) { return Answer(pVal, m_engine.MaxLength()); }
 HRESULT CPaxelWMaskEdit::put_MaxLength(UINT newVal) {
   m_engine.SetMaxLength(newVal);
   if (newVal != 18) Saved().Mark(dispid::kMaxLength);
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_MaxDecimalPlace(INT* pVal) { return Out(pVal, m_engine.maxDecimalPlace); }
+HRESULT CPaxelWMaskEdit::get_MaxDecimalPlace(INT* pVal) { return Answer(pVal, m_engine.maxDecimalPlace); }
 HRESULT CPaxelWMaskEdit::put_MaxDecimalPlace(INT newVal) {
   if (newVal != 0) Saved().Mark(dispid::kMaxDecimalPlace);
   if (newVal < -1) return RangeError(u"0, -1, positive");
@@ -303,7 +300,7 @@ HRESULT CPaxelWMaskEdit::put_MaxDecimalPlace(INT newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_UpperFlag(INT* pVal) { return Out(pVal, m_engine.upperFlag); }
+HRESULT CPaxelWMaskEdit::get_UpperFlag(INT* pVal) { return Answer(pVal, m_engine.upperFlag); }
 HRESULT CPaxelWMaskEdit::put_UpperFlag(INT newVal) {
   if (newVal != 0) Saved().Mark(dispid::kUpperFlag);
   if (newVal < 0 || newVal > 2) return RangeError(u"0, 1, 2");
@@ -317,14 +314,14 @@ HRESULT CPaxelWMaskEdit::put_UpperFlag(INT newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_OverWrite(VARIANT_BOOL* pVal) { return Out(pVal, Bool(m_engine.overWrite)); }
+HRESULT CPaxelWMaskEdit::get_OverWrite(VARIANT_BOOL* pVal) { return Answer(pVal, m_engine.overWrite); }
 HRESULT CPaxelWMaskEdit::put_OverWrite(VARIANT_BOOL newVal) {
   m_engine.overWrite = newVal != 0;
   if (newVal) Saved().Mark(dispid::kOverWrite);
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_ClipMode(VARIANT_BOOL* pVal) { return Out(pVal, Bool(m_engine.clipMode)); }
+HRESULT CPaxelWMaskEdit::get_ClipMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_engine.clipMode); }
 HRESULT CPaxelWMaskEdit::put_ClipMode(VARIANT_BOOL newVal) {
   m_engine.clipMode = newVal != 0;
   if (!newVal) Saved().Mark(dispid::kClipMode);
@@ -339,22 +336,22 @@ HRESULT CPaxelWMaskEdit::get_SelectedYear(BSTR* pVal) {
 }
 HRESULT CPaxelWMaskEdit::put_SelectedYear(BSTR newVal) {
   Saved().Mark(dispid::kSelectedYear);
-  if (View(newVal).size() >= 2) {
+  if (BstrView(newVal).size() >= 2) {
     m_selectedYear[0] = newVal[0];
     m_selectedYear[1] = newVal[1];
   }
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_PromptChar(BSTR* pVal) { return Out(pVal, NullIfEmpty(m_promptChar)); }
+HRESULT CPaxelWMaskEdit::get_PromptChar(BSTR* pVal) { return Answer(pVal, NullIfEmpty(m_promptChar)); }
 HRESULT CPaxelWMaskEdit::put_PromptChar(BSTR newVal) {
   if (!m_engine.SetPromptChar(newVal)) return S_OK;
-  m_promptChar = core::Bstr(View(newVal));
-  if (View(newVal) != u"_") Saved().Mark(dispid::kPromptChar);
+  m_promptChar = core::Bstr(BstrView(newVal));
+  if (BstrView(newVal) != u"_") Saved().Mark(dispid::kPromptChar);
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_ReadOnly(VARIANT_BOOL* pVal) { return Out(pVal, m_readOnly); }
+HRESULT CPaxelWMaskEdit::get_ReadOnly(VARIANT_BOOL* pVal) { return Answer(pVal, m_readOnly); }
 HRESULT CPaxelWMaskEdit::put_ReadOnly(VARIANT_BOOL newVal) {
   PutBool(m_readOnly, newVal, dispid::kReadOnly, true);
   if (m_edit) {
@@ -364,7 +361,7 @@ HRESULT CPaxelWMaskEdit::put_ReadOnly(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_GeneralEdit(VARIANT_BOOL* pVal) { return Out(pVal, Bool(m_engine.generalEdit)); }
+HRESULT CPaxelWMaskEdit::get_GeneralEdit(VARIANT_BOOL* pVal) { return Answer(pVal, m_engine.generalEdit); }
 HRESULT CPaxelWMaskEdit::put_GeneralEdit(VARIANT_BOOL newVal) {
   if ((newVal != 0) == m_engine.generalEdit) return S_OK;
   if (newVal) Saved().Mark(dispid::kGeneralEdit);
@@ -382,7 +379,7 @@ HRESULT CPaxelWMaskEdit::get_ShowLiteral(BSTR* pVal) {
   return S_OK;
 }
 HRESULT CPaxelWMaskEdit::put_ShowLiteral(BSTR newVal) {
-  m_engine.showLiteral = !EqualsNoCase(View(newVal), u"false");
+  m_engine.showLiteral = !EqualsNoCase(BstrView(newVal), u"false");
   if (newVal) Saved().Mark(dispid::kShowLiteral);
   if (m_edit && m_engine.CurrentMode() == MaskEngine::Mode::Mask) {
     m_engine.BuildDisplay();
@@ -391,13 +388,13 @@ HRESULT CPaxelWMaskEdit::put_ShowLiteral(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_VisibleMaxDecimal(VARIANT_BOOL* pVal) { return Out(pVal, Bool(m_engine.visibleMaxDecimal)); }
+HRESULT CPaxelWMaskEdit::get_VisibleMaxDecimal(VARIANT_BOOL* pVal) { return Answer(pVal, m_engine.visibleMaxDecimal); }
 HRESULT CPaxelWMaskEdit::put_VisibleMaxDecimal(VARIANT_BOOL newVal) {
   m_engine.visibleMaxDecimal = newVal != 0;
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_NumericRange(BSTR* pVal) { return Out<BSTR>(pVal, nullptr); }
+HRESULT CPaxelWMaskEdit::get_NumericRange(BSTR* pVal) { return Answer(pVal, core::Bstr()); }
 HRESULT CPaxelWMaskEdit::put_NumericRange(BSTR newVal) {
   m_engine.SetNumericRange(newVal);
   if (m_edit && m_engine.CurrentMode() == MaskEngine::Mode::Numeric) {
@@ -407,20 +404,20 @@ HRESULT CPaxelWMaskEdit::put_NumericRange(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_DateModify(VARIANT_BOOL* pVal) { return Out(pVal, m_dateModify); }
+HRESULT CPaxelWMaskEdit::get_DateModify(VARIANT_BOOL* pVal) { return Answer(pVal, m_dateModify); }
 HRESULT CPaxelWMaskEdit::put_DateModify(VARIANT_BOOL newVal) {
   m_dateModify = newVal;
   m_engine.dateModify = newVal != 0;
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_InputFormatText(VARIANT_BOOL* pVal) { return Out(pVal, Bool(m_engine.inputFormatText)); }
+HRESULT CPaxelWMaskEdit::get_InputFormatText(VARIANT_BOOL* pVal) { return Answer(pVal, m_engine.inputFormatText); }
 HRESULT CPaxelWMaskEdit::put_InputFormatText(VARIANT_BOOL newVal) {
   m_engine.inputFormatText = newVal == VARIANT_TRUE;
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_LastCharEventByScript(VARIANT_BOOL* pVal) { return Out(pVal, m_lastCharEventByScript); }
+HRESULT CPaxelWMaskEdit::get_LastCharEventByScript(VARIANT_BOOL* pVal) { return Answer(pVal, m_lastCharEventByScript); }
 HRESULT CPaxelWMaskEdit::put_LastCharEventByScript(VARIANT_BOOL newVal) {
   m_lastCharEventByScript = newVal;
   m_engine.lastCharEventByScript = newVal == VARIANT_TRUE;
@@ -428,14 +425,14 @@ HRESULT CPaxelWMaskEdit::put_LastCharEventByScript(VARIANT_BOOL newVal) {
 }
 
 HRESULT CPaxelWMaskEdit::get_AllowNumberFormatForUnActiveEditor(VARIANT_BOOL* pVal) {
-  return Out(pVal, Bool(m_engine.allowNumberFormatForUnActiveEditor));
+  return Answer(pVal, m_engine.allowNumberFormatForUnActiveEditor);
 }
 HRESULT CPaxelWMaskEdit::put_AllowNumberFormatForUnActiveEditor(VARIANT_BOOL newVal) {
   m_engine.allowNumberFormatForUnActiveEditor = newVal == VARIANT_TRUE;
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_UsePartMask(VARIANT_BOOL* pVal) { return Out(pVal, m_usePartMask); }
+HRESULT CPaxelWMaskEdit::get_UsePartMask(VARIANT_BOOL* pVal) { return Answer(pVal, m_usePartMask); }
 HRESULT CPaxelWMaskEdit::put_UsePartMask(VARIANT_BOOL newVal) {
   m_usePartMask = newVal;
   m_engine.usePartMask = newVal != 0;
@@ -444,7 +441,7 @@ HRESULT CPaxelWMaskEdit::put_UsePartMask(VARIANT_BOOL newVal) {
 
 // ---- Selection and click behaviour -----------------------------------------------
 
-HRESULT CPaxelWMaskEdit::get_SelStart(INT* pVal) { return Out(pVal, m_engine.selStart); }
+HRESULT CPaxelWMaskEdit::get_SelStart(INT* pVal) { return Answer(pVal, m_engine.selStart); }
 HRESULT CPaxelWMaskEdit::put_SelStart(INT newVal) {
   Saved().Mark(dispid::kSelStart);
   if (m_edit && m_engine.generalEdit) {
@@ -455,7 +452,7 @@ HRESULT CPaxelWMaskEdit::put_SelStart(INT newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_SelLength(INT* pVal) { return Out(pVal, m_engine.selEnd - m_engine.selStart); }
+HRESULT CPaxelWMaskEdit::get_SelLength(INT* pVal) { return Answer(pVal, m_engine.selEnd - m_engine.selStart); }
 HRESULT CPaxelWMaskEdit::put_SelLength(INT newVal) {
   Saved().Mark(dispid::kSelLength);
   m_selLength = newVal;
@@ -470,10 +467,10 @@ HRESULT CPaxelWMaskEdit::put_SelLength(INT newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_MoveCaret(VARIANT_BOOL* pVal) { return Out(pVal, m_moveCaret); }
+HRESULT CPaxelWMaskEdit::get_MoveCaret(VARIANT_BOOL* pVal) { return Answer(pVal, m_moveCaret); }
 HRESULT CPaxelWMaskEdit::put_MoveCaret(VARIANT_BOOL newVal) { return PutBool(m_moveCaret, newVal, dispid::kMoveCaret, true); }
 
-HRESULT CPaxelWMaskEdit::get_SelectAll(VARIANT_BOOL* pVal) { return Out(pVal, m_selectAll); }
+HRESULT CPaxelWMaskEdit::get_SelectAll(VARIANT_BOOL* pVal) { return Answer(pVal, m_selectAll); }
 HRESULT CPaxelWMaskEdit::put_SelectAll(VARIANT_BOOL newVal) {
   PutBool(m_selectAll, newVal, dispid::kSelectAll, true);
   if (newVal && m_directSelectAll && m_edit) {
@@ -484,12 +481,12 @@ HRESULT CPaxelWMaskEdit::put_SelectAll(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_SelectAllOnClick(VARIANT_BOOL* pVal) { return Out(pVal, m_selectAllOnClick); }
+HRESULT CPaxelWMaskEdit::get_SelectAllOnClick(VARIANT_BOOL* pVal) { return Answer(pVal, m_selectAllOnClick); }
 HRESULT CPaxelWMaskEdit::put_SelectAllOnClick(VARIANT_BOOL newVal) {
   m_selectAllOnClick = Bool(newVal == VARIANT_TRUE);
   return S_OK;
 }
-HRESULT CPaxelWMaskEdit::get_SelectAllOnClickAny(VARIANT_BOOL* pVal) { return Out(pVal, m_selectAllOnClickAny); }
+HRESULT CPaxelWMaskEdit::get_SelectAllOnClickAny(VARIANT_BOOL* pVal) { return Answer(pVal, m_selectAllOnClickAny); }
 HRESULT CPaxelWMaskEdit::put_SelectAllOnClickAny(VARIANT_BOOL newVal) {
   m_selectAllOnClickAny = Bool(newVal == VARIANT_TRUE);
   return S_OK;
@@ -547,7 +544,7 @@ HRESULT CPaxelWMaskEdit::GetSelClipText(INT SelStart, INT SelLength, BSTR* pVal)
 }
 
 HRESULT CPaxelWMaskEdit::PutSelText(INT SelStart, INT SelLength, BSTR val) {
-  const std::string text = m_engine.Narrow(View(val), 1024);
+  const std::string text = m_engine.Narrow(BstrView(val), 1024);
   if (SelLength == 0) return S_OK;
   const size_t count = std::min<size_t>(SelLength < 0 ? 0 : static_cast<size_t>(SelLength), text.size());
   if (m_engine.generalEdit) {
@@ -575,9 +572,11 @@ HRESULT CPaxelWMaskEdit::PutSelClipText(INT SelStart, INT SelLength, BSTR val) {
 
 HRESULT CPaxelWMaskEdit::DoMethod(BSTR newVal, BSTR params, BSTR* pVal) {
   if (pVal) *pVal = nullptr;
-  const bool on = !EqualsNoCase(View(params), u"false");
-  if (EqualsNoCase(View(newVal), u"DirectSelectAll")) m_directSelectAll = on;
-  else if (EqualsNoCase(View(newVal), u"OverWriteMode")) m_engine.overWriteMode = on;
+  const bool on = !EqualsNoCase(BstrView(params), u"false");
+  if (EqualsNoCase(BstrView(newVal), u"DirectSelectAll"))
+    m_directSelectAll = on;
+  else if (EqualsNoCase(BstrView(newVal), u"OverWriteMode"))
+    m_engine.overWriteMode = on;
   return S_OK;
 }
 

@@ -230,7 +230,6 @@ class CPaxelWMaskEdit final
   HRESULT PutBool(VARIANT_BOOL& field, VARIANT_BOOL value, DISPID dispid, bool savedWhen);
   HRESULT PutColor(core::Bstr& field, BSTR value, DISPID dispid, const char16_t* byDefault);
   HRESULT RangeError(const char16_t* description);
-  BSTR NullIfEmpty(const core::Bstr& text) const;
 
   MaskEngine m_engine;
   HWND m_edit = nullptr;

@@ -1,9 +1,9 @@
 // The menu bar's properties and their persistence.
 #include "wmenu.h"
 
-#include "common/property_answer.h"
 #include "common/size_check.h"
 #include "core/codepage.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "gdi/syscolor.h"
 #include "menu/menu_messages.h"
@@ -12,7 +12,7 @@
 
 namespace folio::menu {
 
-using common::Answer;
+using core::Answer;
 using core::BstrView;
 
 namespace {

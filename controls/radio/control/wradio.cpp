@@ -2,8 +2,8 @@
 #include "wradio.h"
 
 #include "common/colors.h"
-#include "common/property_answer.h"
 #include "common/size_check.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "radio/radio_messages.h"
 #include "win/msgbox.h"
@@ -12,7 +12,7 @@
 
 namespace folio::radio {
 
-using common::Answer;
+using core::Answer;
 using core::BstrView;
 
 namespace {

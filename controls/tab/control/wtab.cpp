@@ -4,6 +4,7 @@
 
 #include "com/property_bag.h"
 #include "common/colors.h"
+#include "core/property_answer.h"
 #include "core/variant.h"
 #include "tab/tab_messages.h"
 #include "win/win.h"
@@ -12,24 +13,8 @@
 
 namespace folio::tab {
 
-namespace {
-
-std::u16string_view View(BSTR text) { return text ? std::u16string_view(text, SysStringLen(text)) : std::u16string_view(); }
-
-HRESULT OutText(BSTR* out, const core::Bstr& text) {
-  if (!out) return E_POINTER;
-  *out = text.Copy();
-  return S_OK;
-}
-
-template <class T>
-HRESULT Out(T* out, T value) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return S_OK;
-}
-
-}  // namespace
+using core::Answer;
+using core::BstrView;
 
 CPaxelWTab::CPaxelWTab() : m_format(kInitialFormat), m_tabs(ParseFormat(kInitialFormat)) {}
 
@@ -37,50 +22,50 @@ CPaxelWTab::~CPaxelWTab() { DestroyControlWindow(); }
 
 // ---- Properties --------------------------------------------------------------
 
-HRESULT CPaxelWTab::get_Format(BSTR* pVal) { return OutText(pVal, m_format); }
+HRESULT CPaxelWTab::get_Format(BSTR* pVal) { return Answer(pVal, m_format); }
 
 // The DIVs are switched with the tabs as they still are; an empty text
 // keeps them.
 HRESULT CPaxelWTab::put_Format(BSTR newVal) {
-  m_format = core::Bstr(View(newVal));
+  m_format = core::Bstr(BstrView(newVal));
   m_active = 0;
   SwitchDivs(0, true);
-  if (!View(newVal).empty()) m_tabs = ParseFormat(m_format.get());
+  if (!BstrView(newVal).empty()) m_tabs = ParseFormat(m_format.get());
   FireViewChange();
   Saved().Mark(dispid::kFormat);
   return S_OK;
 }
 
 HRESULT CPaxelWTab::PutColor(ColorProperty& color, BSTR value, DISPID dispid) {
-  color.text = core::Bstr(View(value));
-  if (!View(value).empty()) color.given = true;
+  color.text = core::Bstr(BstrView(value));
+  if (!BstrView(value).empty()) color.given = true;
   FireViewChange();
   Saved().Mark(dispid);
   return S_OK;
 }
 
-HRESULT CPaxelWTab::get_BackColor(BSTR* pVal) { return OutText(pVal, m_backColor.text); }
+HRESULT CPaxelWTab::get_BackColor(BSTR* pVal) { return Answer(pVal, m_backColor.text); }
 HRESULT CPaxelWTab::put_BackColor(BSTR newVal) { return PutColor(m_backColor, newVal, dispid::kBackColor); }
-HRESULT CPaxelWTab::get_TextColor(BSTR* pVal) { return OutText(pVal, m_textColor.text); }
+HRESULT CPaxelWTab::get_TextColor(BSTR* pVal) { return Answer(pVal, m_textColor.text); }
 HRESULT CPaxelWTab::put_TextColor(BSTR newVal) { return PutColor(m_textColor, newVal, dispid::kTextColor); }
-HRESULT CPaxelWTab::get_DisableBackColor(BSTR* pVal) { return OutText(pVal, m_disableBackColor.text); }
+HRESULT CPaxelWTab::get_DisableBackColor(BSTR* pVal) { return Answer(pVal, m_disableBackColor.text); }
 HRESULT CPaxelWTab::put_DisableBackColor(BSTR newVal) {
   return PutColor(m_disableBackColor, newVal, dispid::kDisableBackColor);
 }
-HRESULT CPaxelWTab::get_DisableTextColor(BSTR* pVal) { return OutText(pVal, m_disableTextColor.text); }
+HRESULT CPaxelWTab::get_DisableTextColor(BSTR* pVal) { return Answer(pVal, m_disableTextColor.text); }
 HRESULT CPaxelWTab::put_DisableTextColor(BSTR newVal) {
   return PutColor(m_disableTextColor, newVal, dispid::kDisableTextColor);
 }
 
-HRESULT CPaxelWTab::get_FontName(BSTR* pVal) { return OutText(pVal, m_fontName); }
+HRESULT CPaxelWTab::get_FontName(BSTR* pVal) { return Answer(pVal, m_fontName); }
 HRESULT CPaxelWTab::put_FontName(BSTR newVal) {
-  m_fontName = core::Bstr(View(newVal));
+  m_fontName = core::Bstr(BstrView(newVal));
   FireViewChange();
   Saved().Mark(dispid::kFontName);
   return S_OK;
 }
 
-HRESULT CPaxelWTab::get_FontSize(float* pVal) { return Out(pVal, m_fontSize); }
+HRESULT CPaxelWTab::get_FontSize(float* pVal) { return Answer(pVal, m_fontSize); }
 HRESULT CPaxelWTab::put_FontSize(float newVal) {
   m_fontSize = newVal;
   FireViewChange();
@@ -88,12 +73,12 @@ HRESULT CPaxelWTab::put_FontSize(float newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTab::get_ErrorCode(LONG* pVal) { return Out(pVal, ErrorCode()); }
-HRESULT CPaxelWTab::get_ErrorMsg(BSTR* pVal) { return OutText(pVal, ErrorMsg()); }
-HRESULT CPaxelWTab::get_TabItemCount(LONG* pVal) { return Out(pVal, static_cast<LONG>(m_tabs.size())); }
+HRESULT CPaxelWTab::get_ErrorCode(LONG* pVal) { return Answer(pVal, ErrorCode()); }
+HRESULT CPaxelWTab::get_ErrorMsg(BSTR* pVal) { return Answer(pVal, ErrorMsg()); }
+HRESULT CPaxelWTab::get_TabItemCount(LONG* pVal) { return Answer(pVal, static_cast<LONG>(m_tabs.size())); }
 HRESULT CPaxelWTab::get_Version(BSTR* pVal) { return GetVersionText(pVal); }
 
-HRESULT CPaxelWTab::get_Enable(VARIANT_BOOL* pVal) { return Out(pVal, m_enable); }
+HRESULT CPaxelWTab::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 HRESULT CPaxelWTab::put_Enable(VARIANT_BOOL newVal) {
   if (newVal == m_enable) return S_OK;
   m_enable = newVal;
@@ -105,7 +90,7 @@ HRESULT CPaxelWTab::put_Enable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTab::get_ActiveIndex(LONG* pVal) { return Out(pVal, static_cast<LONG>(m_active + 1)); }
+HRESULT CPaxelWTab::get_ActiveIndex(LONG* pVal) { return Answer(pVal, static_cast<LONG>(m_active + 1)); }
 // A script's choice asks nobody: no veto events.
 HRESULT CPaxelWTab::put_ActiveIndex(LONG newVal) {
   if (newVal < 1 || newVal > static_cast<LONG>(m_tabs.size())) return SetError(kErrIndexRange), S_OK;
@@ -117,13 +102,13 @@ HRESULT CPaxelWTab::put_ActiveIndex(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTab::get_DisplayTabBottomLine(VARIANT_BOOL* pVal) { return Out(pVal, m_displayTabBottomLine); }
+HRESULT CPaxelWTab::get_DisplayTabBottomLine(VARIANT_BOOL* pVal) { return Answer(pVal, m_displayTabBottomLine); }
 HRESULT CPaxelWTab::put_DisplayTabBottomLine(VARIANT_BOOL newVal) {
   m_displayTabBottomLine = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWTab::get_ShowFocus(VARIANT_BOOL* pVal) { return Out(pVal, static_cast<VARIANT_BOOL>(m_showFocus)); }
+HRESULT CPaxelWTab::get_ShowFocus(VARIANT_BOOL* pVal) { return Answer(pVal, static_cast<VARIANT_BOOL>(m_showFocus)); }
 HRESULT CPaxelWTab::put_ShowFocus(VARIANT_BOOL newVal) {
   m_showFocus = newVal;
   return S_OK;
@@ -141,7 +126,7 @@ HRESULT CPaxelWTab::get_TabTitle(LONG idx, BSTR* pVal) {
 // change is not saved.
 HRESULT CPaxelWTab::put_TabTitle(LONG idx, BSTR newVal) {
   if (idx < 0 || idx >= static_cast<LONG>(m_tabs.size())) return SetError(kErrIndexRange), S_OK;
-  m_tabs[idx].title = std::u16string(View(newVal));
+  m_tabs[idx].title = std::u16string(BstrView(newVal));
   FireViewChange();
   return S_OK;
 }

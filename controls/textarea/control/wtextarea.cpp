@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "common/property_answer.h"
 #include "common/size_check.h"
 #include "core/codepage.h"
+#include "core/property_answer.h"
 #include "core/taskmem.h"
 #include "core/variant.h"
 #include "win/win.h"
@@ -13,9 +13,9 @@
 
 namespace folio::textarea {
 
-namespace {
+using core::BstrView;
 
-std::u16string_view View(BSTR text) { return core::BstrView(text); }
+namespace {
 
 VARIANT_BOOL Bool(VARIANT_BOOL value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
@@ -37,9 +37,9 @@ CPaxelWTextArea::~CPaxelWTextArea() {
 
 // ---- Texts ----------------------------------------------------------------------------------
 
-HRESULT CPaxelWTextArea::get_Src(BSTR* pVal) { return common::Answer(pVal, m_src); }
+HRESULT CPaxelWTextArea::get_Src(BSTR* pVal) { return core::Answer(pVal, m_src); }
 HRESULT CPaxelWTextArea::put_Src(BSTR newVal) {
-  const std::u16string src(View(newVal));
+  const std::u16string src(BstrView(newVal));
   if (common::TxtCheckSizeOver(src.c_str(), kSrcLimit, u"Src")) return S_OK;
   if (!src.empty()) Saved().Mark(dispid::kSrc);
   m_src = core::Bstr(src);
@@ -49,7 +49,7 @@ HRESULT CPaxelWTextArea::put_Src(BSTR newVal) {
 
 HRESULT CPaxelWTextArea::get_Text(BSTR* pVal) {
   if (!pVal) return E_POINTER;
-  if (!m_rich) return common::Answer(pVal, m_text);
+  if (!m_rich) return core::Answer(pVal, m_text);
   const std::u16string text = core::ToWide(WindowTextNarrow(), PageCodePage());
   *pVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   return S_OK;
@@ -57,7 +57,7 @@ HRESULT CPaxelWTextArea::get_Text(BSTR* pVal) {
 
 HRESULT CPaxelWTextArea::put_Text(BSTR newVal) {
   Saved().Mark(dispid::kText);
-  m_text = core::Bstr(View(newVal));
+  m_text = core::Bstr(BstrView(newVal));
   m_reference = core::ToNarrow(m_text.view(), PageCodePage());
   if (m_rich) {
     const std::u16string text(m_text.view());
@@ -68,25 +68,25 @@ HRESULT CPaxelWTextArea::put_Text(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Modified(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_modified); }
+HRESULT CPaxelWTextArea::get_Modified(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_modified); }
 
 // ---- Switches --------------------------------------------------------------------------------
 
-HRESULT CPaxelWTextArea::get_SyncLoad(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_syncLoad); }
+HRESULT CPaxelWTextArea::get_SyncLoad(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_syncLoad); }
 HRESULT CPaxelWTextArea::put_SyncLoad(VARIANT_BOOL newVal) {
   m_syncLoad = Bool(newVal);
   if (!m_syncLoad) Saved().Mark(dispid::kSyncLoad);
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_CacheLoad(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_cacheLoad); }
+HRESULT CPaxelWTextArea::get_CacheLoad(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_cacheLoad); }
 HRESULT CPaxelWTextArea::put_CacheLoad(VARIANT_BOOL newVal) {
   m_cacheLoad = Bool(newVal);
   if (m_cacheLoad) Saved().Mark(dispid::kCacheLoad);
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Enable(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_enable); }
+HRESULT CPaxelWTextArea::get_Enable(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_enable); }
 // Before the window exists only the set flag is kept: the window is made
 // disabled from it.
 HRESULT CPaxelWTextArea::put_Enable(VARIANT_BOOL newVal) {
@@ -99,7 +99,7 @@ HRESULT CPaxelWTextArea::put_Enable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_ReadOnly(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_readOnly); }
+HRESULT CPaxelWTextArea::get_ReadOnly(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_readOnly); }
 HRESULT CPaxelWTextArea::put_ReadOnly(VARIANT_BOOL newVal) {
   m_readOnly = Bool(newVal);
   if (m_readOnly) Saved().Mark(dispid::kReadOnly);
@@ -107,21 +107,21 @@ HRESULT CPaxelWTextArea::put_ReadOnly(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Language(LONG* pVal) { return common::Answer(pVal, m_language); }
+HRESULT CPaxelWTextArea::get_Language(LONG* pVal) { return core::Answer(pVal, m_language); }
 HRESULT CPaxelWTextArea::put_Language(LONG newVal) {
   m_language = newVal;
   if (newVal != -1) Saved().Mark(dispid::kLanguage);
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_WantReturn(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_wantReturn); }
+HRESULT CPaxelWTextArea::get_WantReturn(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_wantReturn); }
 HRESULT CPaxelWTextArea::put_WantReturn(VARIANT_BOOL newVal) {
   m_wantReturn = Bool(newVal);
   if (!m_wantReturn) Saved().Mark(dispid::kWantReturn);
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_ApplyRTF(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_applyRTF); }
+HRESULT CPaxelWTextArea::get_ApplyRTF(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_applyRTF); }
 HRESULT CPaxelWTextArea::put_ApplyRTF(VARIANT_BOOL newVal) {
   m_applyRTF = Bool(newVal);
   if (!m_applyRTF) Saved().Mark(dispid::kApplyRTF);
@@ -129,22 +129,22 @@ HRESULT CPaxelWTextArea::put_ApplyRTF(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Border(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_border); }
+HRESULT CPaxelWTextArea::get_Border(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_border); }
 HRESULT CPaxelWTextArea::put_Border(VARIANT_BOOL newVal) {
   m_border = Bool(newVal);
   RecreateRich();
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Edge(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_edge); }
+HRESULT CPaxelWTextArea::get_Edge(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_edge); }
 HRESULT CPaxelWTextArea::put_Edge(VARIANT_BOOL newVal) {
   m_edge = Bool(newVal);
   RecreateRich();
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_ErrorMsg(BSTR* pVal) { return common::Answer(pVal, ErrorMsg()); }
-HRESULT CPaxelWTextArea::get_ErrorCode(LONG* pVal) { return common::Answer(pVal, ErrorCode()); }
+HRESULT CPaxelWTextArea::get_ErrorMsg(BSTR* pVal) { return core::Answer(pVal, ErrorMsg()); }
+HRESULT CPaxelWTextArea::get_ErrorCode(LONG* pVal) { return core::Answer(pVal, ErrorCode()); }
 HRESULT CPaxelWTextArea::get_Version(BSTR* pVal) { return GetVersionText(pVal); }
 
 HRESULT CPaxelWTextArea::Focus() {

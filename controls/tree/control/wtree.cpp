@@ -2,7 +2,7 @@
 #include "wtree.h"
 
 #include "common/colors.h"
-#include "common/property_answer.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "gdi/imagelist.h"
 #include "gdi/ole_color.h"
@@ -15,7 +15,7 @@
 
 namespace folio::tree {
 
-using common::Answer;
+using core::Answer;
 using core::BstrView;
 
 namespace {

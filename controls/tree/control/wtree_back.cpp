@@ -8,7 +8,7 @@
 
 #include "com/registry.h"
 #include "com/stream.h"
-#include "common/property_answer.h"
+#include "core/property_answer.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
 #include "gdi/gdi.h"
@@ -71,7 +71,7 @@ struct OffScreen {
 
 }  // namespace
 
-HRESULT CPaxelWTree::get_BackImage(BSTR* pVal) { return common::Answer(pVal, m_bstrBackImage); }
+HRESULT CPaxelWTree::get_BackImage(BSTR* pVal) { return core::Answer(pVal, m_bstrBackImage); }
 HRESULT CPaxelWTree::put_BackImage(BSTR newVal) {
   Saved().Mark(dispid::kBackImage);
   m_bstrBackImage = core::Bstr(core::BstrView(newVal));

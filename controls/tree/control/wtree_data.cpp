@@ -1,7 +1,7 @@
 // The tree and its data: binding to the data set and the image set, the
 // data set's notifications, and the link between the selected node and the
 // data set's row position.
-#include "common/property_answer.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "tree/tree_messages.h"
 #include "win/cursor.h"
@@ -12,7 +12,7 @@
 
 namespace folio::tree {
 
-using common::Answer;
+using core::Answer;
 using core::BstrView;
 
 // ---- Binding -------------------------------------------------------------------

@@ -28,6 +28,10 @@ namespace folio::host::testing {
 using Clock = std::chrono::steady_clock;
 // A sanitized host on a loaded machine may take minutes to load a page.
 constexpr auto kPatience = std::chrono::seconds(300);
+// A running page's answer to one thing the user does (the keyboard taken
+// away, a click): bounded well inside the test runner's time limit, so that
+// an answer that never comes fails with its own message.
+constexpr auto kAnswerPatience = std::chrono::seconds(60);
 
 inline std::string FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -77,17 +81,21 @@ class Process {
   int m_exit = -1;
 };
 
+// A colour as the window's captured pixels hold it (0x00RRGGBB).
+inline std::uint32_t Rgb(COLORREF color) {
+  return (std::uint32_t{GetRValue(color)} << 16) | (std::uint32_t{GetGValue(color)} << 8) | GetBValue(color);
+}
+
 // Waits, checking now and then, until `done` holds or the patience is out.
 template <class Check>
-bool Eventually(Check done) {
-  const auto until = Clock::now() + kPatience;
+bool Eventually(Check done, Clock::duration patience = kPatience) {
+  const auto until = Clock::now() + patience;
   while (!done()) {
     if (Clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
 }
-
 
 class DesktopTest : public ::testing::Test {
  protected:
@@ -226,14 +234,15 @@ class DesktopTest : public ::testing::Test {
   // images, until `ready` holds) and says how it went.
   template <class Ready>
   ::testing::AssertionResult EventuallyShowsGolden(unsigned long window, const std::string& name, RECT area,
-                                                   Ready ready) {
+                                                   Ready ready, Clock::duration patience = kPatience) {
     if (const char* update = std::getenv("FOLIO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-      if (!Eventually(ready)) return ::testing::AssertionFailure() << "the window never got ready for " << name;
+      if (!Eventually(ready, patience))
+        return ::testing::AssertionFailure() << "the window never got ready for " << name;
       std::this_thread::sleep_for(std::chrono::seconds(2));  // what is still being drawn
       return ShowsGolden(window, name, area);
     }
     ::testing::AssertionResult shown = ::testing::AssertionFailure();
-    Eventually([&] { return bool(shown = ShowsGolden(window, name, area)); });
+    Eventually([&] { return bool(shown = ShowsGolden(window, name, area)); }, patience);
     return shown;
   }
   // The window's pixel, 0x00RRGGBB (0xFFFFFFFF when it cannot be read).

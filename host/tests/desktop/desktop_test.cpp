@@ -203,8 +203,7 @@ TEST_F(DesktopTest, FormFieldsWorkWithTheirFocusRectangleAndBlinkingCaret) {
   EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "saved Kim true\n"; })) << ReadFile(out) << ReadFile(err);
   // The alert's box, over the page until its OK is pressed: the keys go to
   // the page again once it is gone.
-  const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
-  const std::uint32_t band = (GetRValue(caption) << 16) | (GetGValue(caption) << 8) | GetBValue(caption);
+  const std::uint32_t band = Rgb(GetSysColor(COLOR_ACTIVECAPTION));
   auto boxShown = [&] {
     int w = 0, h = 0;
     std::vector<std::uint32_t> pixels;
@@ -253,8 +252,7 @@ TEST_F(DesktopTest, AnAlertIsABoxThatAClickOnItsButtonCloses) {
   ASSERT_NE(window, 0u) << ReadFile(err);
   // The box: its caption band, and its frame below; its one button is
   // centred at its foot.
-  const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
-  const std::uint32_t band = (GetRValue(caption) << 16) | (GetGValue(caption) << 8) | GetBValue(caption);
+  const std::uint32_t band = Rgb(GetSysColor(COLOR_ACTIVECAPTION));
   int w = 0, h = 0;
   std::vector<std::uint32_t> pixels;
   RECT box{};

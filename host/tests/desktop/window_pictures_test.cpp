@@ -96,8 +96,7 @@ TEST_F(DesktopTest, AMenuBarsPopupShowsItsCaptionsAndIsAnsweredByAClickAndByTheK
   // its box shows, so the keys wait for the box's caption band to come and
   // go: a key sent before the box is up is the bar's, and one sent while it
   // is still up is the box's.
-  const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
-  const std::uint32_t band = (GetRValue(caption) << 16) | (GetGValue(caption) << 8) | GetBValue(caption);
+  const std::uint32_t band = Rgb(GetSysColor(COLOR_ACTIVECAPTION));
   auto boxShown = [&] {
     int w = 0, h = 0;
     std::vector<std::uint32_t> pixels;
@@ -124,18 +123,30 @@ TEST_F(DesktopTest, ThePropertyFrameShowsItsTabsAndComboBoxesAndGoesInactiveForA
   ASSERT_TRUE(running->Started());
   const unsigned long window = WindowOf(*running, "Data set");
   ASSERT_NE(window, 0u) << ReadFile(home.dir() + "/frame.err");
-  // The frame's caption bar at the top of the window, drawn active while
-  // the window has the keyboard.
-  x->Focus(window);
-  std::uint32_t active = 0;
-  ASSERT_TRUE(Eventually([&] { return (active = PixelAt(window, 300, 8)) != kWhite && active != 0xFFFFFFFFu; }))
-      << ReadFile(home.dir() + "/frame.err");
+  // The frame's caption bar at the top of the window, shaded from the
+  // active caption's colour while the window has the keyboard and from the
+  // inactive one's once another program took it. The two shadings share no
+  // colour, so the caption's state is read from its picture: a frame drawn
+  // before the keyboard came is told apart from one drawn after.
+  const std::uint32_t active = Rgb(GetSysColor(COLOR_ACTIVECAPTION));
+  const std::uint32_t inactive = Rgb(GetSysColor(COLOR_INACTIVECAPTION));
+  auto captionShows = [&](std::uint32_t shade) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!x->Capture(window, w, h, pixels) || h <= 8) return false;
+    const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(8) * w;
+    return std::find(row, row + w, shade) != row + w;
+  };
+  ASSERT_TRUE(x->Focus(window, kAnswerPatience)) << "the page's window never took the keyboard";
+  ASSERT_TRUE(Eventually([&] { return captionShows(active); })) << "the frame's caption never showed active\n"
+                                                                << ReadFile(home.dir() + "/frame.err");
   // Another program takes the keyboard: the caption goes inactive.
   const unsigned long other = x->MakeWindow();
-  x->Focus(other);
-  EXPECT_TRUE(EventuallyShowsGolden(window, "desktop_property_frame", RECT{0, 0, 520, 820},
-                                    [&] { return PixelAt(window, 300, 8) != active; }));
-  EXPECT_NE(PixelAt(window, 300, 8), active);
+  ASSERT_TRUE(x->Focus(other, kAnswerPatience)) << "the other program's window never took the keyboard";
+  ASSERT_TRUE(Eventually([&] { return captionShows(inactive) && !captionShows(active); }, kAnswerPatience))
+      << "the frame's caption did not go inactive when another program took the keyboard";
+  EXPECT_TRUE(EventuallyShowsGolden(
+      window, "desktop_property_frame", RECT{0, 0, 520, 820}, [] { return true; }, kAnswerPatience));
   x->AskToClose(window);
   EXPECT_EQ(running->Wait(kPatience), 0) << ReadFile(home.dir() + "/frame.err");
 }

@@ -90,10 +90,24 @@ unsigned long XDisplay::MakeWindow() {
   return window;
 }
 
-void XDisplay::Focus(unsigned long window) {
+bool XDisplay::Focus(unsigned long window, std::chrono::milliseconds patience) {
   Display* d = D(m_display);
-  XSetInputFocus(d, window, RevertToParent, CurrentTime);
-  XSync(d, False);
+  const auto until = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    // Focus on a window not yet viewable is refused (BadMatch), and the
+    // program would never hear of the keyboard coming or going.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(d, window, &attributes) && attributes.map_state == IsViewable) {
+      XSetInputFocus(d, window, RevertToParent, CurrentTime);
+      XSync(d, False);
+      ::Window focused = 0;
+      int revert = 0;
+      XGetInputFocus(d, &focused, &revert);
+      if (focused == window) return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 void XDisplay::AskToClose(unsigned long window) {

@@ -3,8 +3,9 @@
 // Kept apart from the platform's headers: Xlib's macros are not theirs.
 #pragma once
 
-#include <cstdint>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -50,11 +51,14 @@ class XDisplay {
   void Resize(unsigned long window, int width, int height);
   // What a window manager sends when the user closes the window.
   void AskToClose(unsigned long window);
-  // Another program's window, shown at the screen's far corner; and the
-  // keyboard given to a window, as a window manager gives it to the window
-  // the user picks.
+  // Another program's window, shown at the screen's far corner.
   unsigned long MakeWindow();
-  void Focus(unsigned long window);
+  // The keyboard given to a window, as a window manager gives it to the
+  // window the user picks. A window takes it only once it is shown, and a
+  // program may show its window a moment after naming it: this waits for
+  // the window to be shown, up to `patience`, and says whether the display
+  // then holds the keyboard in it.
+  bool Focus(unsigned long window, std::chrono::milliseconds patience);
   // The CLIPBOARD selection as UTF-8 text, asked as another program would;
   // nothing when no one holds it or the holder gives no text in time.
   std::optional<std::string> ReadClipboard();

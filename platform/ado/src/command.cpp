@@ -4,6 +4,7 @@
 
 #include "connection.h"
 #include "core/bstr.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "errors.h"
 #include "out_values.h"
@@ -111,7 +112,7 @@ bool IsBindableType(LONG type) {
 
 // --- Parameter -------------------------------------------------------------
 
-HRESULT Parameter::get_Name(BSTR* name) { return GiveText(m_name, name); }
+HRESULT Parameter::get_Name(BSTR* name) { return core::Answer(name, m_name); }
 HRESULT Parameter::put_Name(BSTR name) {
   m_name = core::BstrView(name);
   return S_OK;
@@ -197,7 +198,7 @@ HRESULT Command::putref_ActiveConnection(_Connection* connection) {
   return S_OK;
 }
 
-HRESULT Command::get_CommandText(BSTR* text) { return GiveText(m_text, text); }
+HRESULT Command::get_CommandText(BSTR* text) { return core::Answer(text, m_text); }
 
 HRESULT Command::put_CommandText(BSTR text) {
   m_text = core::BstrView(text);

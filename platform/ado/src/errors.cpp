@@ -2,9 +2,9 @@
 
 #include "com/activation.h"
 #include "com/errorinfo.h"
+#include "core/property_answer.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
-#include "out_values.h"
 
 namespace folio::ado {
 
@@ -14,20 +14,13 @@ class ErrorItem final : public com::Object<com::DispatchImpl<Error, ErrorTable>>
  public:
   explicit ErrorItem(ErrorRecord record) : m_record(std::move(record)) {}
 
-  HRESULT get_Number(LONG* value) override { return Give(static_cast<LONG>(m_record.number), value); }
-  HRESULT get_Source(BSTR* value) override { return Give(m_record.source, value); }
-  HRESULT get_Description(BSTR* value) override { return Give(m_record.description, value); }
-  HRESULT get_SQLState(BSTR* value) override { return Give(m_record.sqlState, value); }
-  HRESULT get_NativeError(LONG* value) override { return Give(m_record.nativeError, value); }
+  HRESULT get_Number(LONG* value) override { return core::Answer(value, static_cast<LONG>(m_record.number)); }
+  HRESULT get_Source(BSTR* value) override { return core::Answer(value, m_record.source); }
+  HRESULT get_Description(BSTR* value) override { return core::Answer(value, m_record.description); }
+  HRESULT get_SQLState(BSTR* value) override { return core::Answer(value, m_record.sqlState); }
+  HRESULT get_NativeError(LONG* value) override { return core::Answer(value, m_record.nativeError); }
 
  private:
-  static HRESULT Give(LONG from, LONG* to) {
-    if (!to) return E_POINTER;
-    *to = from;
-    return S_OK;
-  }
-  static HRESULT Give(const std::u16string& from, BSTR* to) { return GiveText(from, to); }
-
   ErrorRecord m_record;
 };
 

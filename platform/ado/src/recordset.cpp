@@ -4,6 +4,7 @@
 #include <new>
 
 #include "cells.h"
+#include "core/property_answer.h"
 #include "out_values.h"
 #include "type_map.h"
 
@@ -15,7 +16,7 @@ class FieldItem final : public com::Object<com::DispatchImpl<Field, FieldTable>,
  public:
   FieldItem(Recordset* owner, size_t column) : m_owner(owner), m_column(column) {}
 
-  HRESULT get_Name(BSTR* name) override { return GiveText(m_owner->Columns()[m_column].name, name); }
+  HRESULT get_Name(BSTR* name) override { return core::Answer(name, m_owner->Columns()[m_column].name); }
   HRESULT get_Type(LONG* type) override {
     if (!type) return E_POINTER;
     *type = m_owner->Columns()[m_column].type;

@@ -4,6 +4,7 @@
 
 #include "com/activation.h"
 #include "core/bstr.h"
+#include "core/property_answer.h"
 #include "core/taskmem.h"
 
 namespace folio::com {
@@ -16,9 +17,9 @@ class ErrorObject final : public Object<IErrorInfo, ICreateErrorInfo> {
     *guid = m_guid;
     return S_OK;
   }
-  HRESULT GetSource(BSTR* out) override { return Copy(m_source, out); }
-  HRESULT GetDescription(BSTR* out) override { return Copy(m_description, out); }
-  HRESULT GetHelpFile(BSTR* out) override { return Copy(m_helpFile, out); }
+  HRESULT GetSource(BSTR* out) override { return core::Answer(out, m_source); }
+  HRESULT GetDescription(BSTR* out) override { return core::Answer(out, m_description); }
+  HRESULT GetHelpFile(BSTR* out) override { return core::Answer(out, m_helpFile); }
   HRESULT GetHelpContext(DWORD* out) override {
     if (!out) return E_POINTER;
     *out = m_helpContext;
@@ -37,11 +38,6 @@ class ErrorObject final : public Object<IErrorInfo, ICreateErrorInfo> {
   }
 
  private:
-  static HRESULT Copy(const std::u16string& text, BSTR* out) {
-    if (!out) return E_POINTER;
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return *out ? S_OK : E_OUTOFMEMORY;
-  }
   static HRESULT Set(std::u16string& field, LPOLESTR text) {
     field = text ? text : u"";
     return S_OK;

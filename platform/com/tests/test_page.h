@@ -46,19 +46,20 @@ class Page final : public com::Object<IOleItemContainer> {
   std::vector<Element> m_elements;
 };
 
-// The grid's place on the page: the ambient code page (VT_EMPTY: no
-// answer), user mode and font (null: none).
-class PlaceSite final : public com::Object<IOleClientSite, IOleInPlaceSite, InvokeOnly> {
+// The grid's place on the page: a client site that also answers the
+// ambient font (null: none) and colours, and an in-place site.
+class PlaceSite final : public com::Object<ClientSite, IOleInPlaceSite> {
  public:
   PlaceSite(Variant codePage, bool userMode, ComPtr<IDispatch> font, IOleContainer* page = nullptr)
-      : m_codePage(std::move(codePage)), m_userMode(userMode), m_font(std::move(font)), m_page(page) {}
-  void Leave() { m_page = nullptr; }
-  // The page's window and the grid's place in it, for activation in place.
+      : m_font(std::move(font)) {
+    SitOn(page, std::move(codePage), userMode);
+  }
   // The page's colours (OLE colours); unanswered until set.
   void Colors(OLE_COLOR back, OLE_COLOR fore) {
     m_back = Variant(static_cast<LONG>(back));
     m_fore = Variant(static_cast<LONG>(fore));
   }
+  // The page's window and the grid's place in it, for activation in place.
   void Place(HWND window, RECT place) {
     m_window = window;
     m_place = place;
@@ -87,33 +88,9 @@ class PlaceSite final : public com::Object<IOleClientSite, IOleInPlaceSite, Invo
   HRESULT DeactivateAndUndo() override { return S_OK; }
   HRESULT OnPosRectChange(LPCRECT) override { return S_OK; }
 
-  // The page's address and how to make its moniker (none by default), as
-  // for Site.
-  std::u16string pageUrl;
-  std::function<HRESULT(LPCWSTR, IMoniker**)> makeMoniker;
-
-  HRESULT SaveObject() override { return S_OK; }
-  HRESULT GetMoniker(DWORD, DWORD which, IMoniker** m) override {
-    *m = nullptr;
-    if (pageUrl.empty() || !makeMoniker || which != OLEWHICHMK_CONTAINER) return E_NOTIMPL;
-    return makeMoniker(pageUrl.c_str(), m);
-  }
-  HRESULT GetContainer(IOleContainer** c) override {
-    *c = nullptr;
-    return m_page ? m_page.CopyTo(c) : E_NOINTERFACE;
-  }
-  HRESULT ShowObject() override { return S_OK; }
-  HRESULT OnShowWindow(BOOL) override { return S_OK; }
-  HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+ protected:
+  HRESULT AnswerAmbient(DISPID id, VARIANT* result) override {
     switch (id) {
-      case DISPID_AMBIENT_CODEPAGE:
-        if (m_codePage.vt == VT_EMPTY) return DISP_E_MEMBERNOTFOUND;
-        return VariantCopy(result, &m_codePage);
-      case DISPID_AMBIENT_USERMODE:
-        result->vt = VT_BOOL;
-        result->boolVal = m_userMode ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
       case DISPID_AMBIENT_BACKCOLOR:
       case DISPID_AMBIENT_FORECOLOR: {
         const Variant& color = id == DISPID_AMBIENT_BACKCOLOR ? m_back : m_fore;
@@ -129,11 +106,8 @@ class PlaceSite final : public com::Object<IOleClientSite, IOleInPlaceSite, Invo
   }
 
  private:
-  Variant m_codePage;
   Variant m_back, m_fore;
-  bool m_userMode;
   ComPtr<IDispatch> m_font;
-  ComPtr<IOleContainer> m_page;
   HWND m_window = nullptr;
   RECT m_place{};
 };

@@ -30,12 +30,13 @@ class InvokeOnly : public IDispatch {
   ~InvokeOnly() = default;
 };
 
-// A control's place on the page: its client site with the ambient
-// properties the page gives it.
-class Site final : public com::Object<IOleClientSite, InvokeOnly> {
+// A control's client site on the page: the page it sits on, the page's
+// moniker, and the ambient code page (VT_EMPTY: no answer) and user mode;
+// a place answers its other ambient properties in AnswerAmbient.
+class ClientSite : public IOleClientSite, public InvokeOnly {
  public:
-  Site(IOleContainer* page, std::u16string id, core::Variant codePage, bool userMode)
-      : m_page(page), m_id(std::move(id)), m_codePage(std::move(codePage)), m_userMode(userMode) {}
+  using folio_interfaces = com::Interfaces<IOleClientSite, IDispatch>;
+
   void Leave() { m_page = nullptr; }
   // A designer's site (false) or a running page's.
   void SetUserMode(bool userMode) { m_userMode = userMode; }
@@ -66,19 +67,43 @@ class Site final : public com::Object<IOleClientSite, InvokeOnly> {
         result->vt = VT_BOOL;
         result->boolVal = m_userMode ? VARIANT_TRUE : VARIANT_FALSE;
         return S_OK;
-      case DISPID_AMBIENT_DISPLAYNAME:
-        result->vt = VT_BSTR;
-        result->bstrVal = SysAllocString(m_id.c_str());
-        return S_OK;
-      default: return DISP_E_MEMBERNOTFOUND;
+      default: return AnswerAmbient(id, result);
     }
   }
 
+ protected:
+  ~ClientSite() = default;
+  void SitOn(IOleContainer* page, core::Variant codePage, bool userMode) {
+    m_page = page;
+    m_codePage = std::move(codePage);
+    m_userMode = userMode;
+  }
+  virtual HRESULT AnswerAmbient(DISPID, VARIANT*) { return DISP_E_MEMBERNOTFOUND; }
+
  private:
   com::ComPtr<IOleContainer> m_page;
-  std::u16string m_id;
   core::Variant m_codePage;
-  bool m_userMode;
+  bool m_userMode = true;
+};
+
+// A control's place on the page: its client site, which also answers the
+// element's id as the display name.
+class Site final : public com::Object<ClientSite> {
+ public:
+  Site(IOleContainer* page, std::u16string id, core::Variant codePage, bool userMode) : m_id(std::move(id)) {
+    SitOn(page, std::move(codePage), userMode);
+  }
+
+ protected:
+  HRESULT AnswerAmbient(DISPID id, VARIANT* result) override {
+    if (id != DISPID_AMBIENT_DISPLAYNAME) return DISP_E_MEMBERNOTFOUND;
+    result->vt = VT_BSTR;
+    result->bstrVal = SysAllocString(m_id.c_str());
+    return S_OK;
+  }
+
+ private:
+  std::u16string m_id;
 };
 
 // A container's property notification sink: what it was asked and told

@@ -7,6 +7,7 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "core/bstr.h"
+#include "core/property_answer.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/settings.h"
@@ -15,6 +16,8 @@
 namespace folio::gdi {
 
 namespace {
+
+using core::Answer;
 
 // The members of IFontDisp, as its dispatch table calls them.
 struct IFontMembers : IDispatch {
@@ -71,32 +74,12 @@ struct Description {
   friend bool operator==(const Description&, const Description&) = default;
 };
 
-HRESULT Out(BOOL* p, bool v) {
-  if (!p) return E_POINTER;
-  *p = v ? TRUE : FALSE;
-  return S_OK;
-}
-HRESULT Out(VARIANT_BOOL* p, bool v) {
-  if (!p) return E_POINTER;
-  *p = v ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-HRESULT Out(SHORT* p, SHORT v) {
-  if (!p) return E_POINTER;
-  *p = v;
-  return S_OK;
-}
-
 class OleFont final : public folio::com::Object<folio::com::DispatchImpl<IFontMembers, FontTable>, IFont> {
  public:
   explicit OleFont(Description d) : m_d(std::move(d)) {}
 
   // IFont
-  HRESULT get_Name(BSTR* p) override {
-    if (!p) return E_POINTER;
-    *p = folio::core::Bstr(m_d.name).Detach();
-    return *p ? S_OK : E_OUTOFMEMORY;
-  }
+  HRESULT get_Name(BSTR* p) override { return Answer(p, m_d.name); }
   HRESULT put_Name(BSTR v) override {
     if (!v) return CTL_E_INVALIDPROPERTYVALUE;
     return Change([&] { m_d.name = v; });
@@ -107,17 +90,17 @@ class OleFont final : public folio::com::Object<folio::com::DispatchImpl<IFontMe
     return S_OK;
   }
   HRESULT put_Size(CY v) override { return Change([&] { m_d.size = v.int64; }); }
-  HRESULT get_Bold(BOOL* p) override { return Out(p, m_d.weight >= FW_BOLD); }
+  HRESULT get_Bold(BOOL* p) override { return Answer(p, m_d.weight >= FW_BOLD); }
   HRESULT put_Bold(BOOL v) override { return Change([&] { m_d.weight = v ? FW_BOLD : FW_NORMAL; }); }
-  HRESULT get_Italic(BOOL* p) override { return Out(p, m_d.italic); }
+  HRESULT get_Italic(BOOL* p) override { return Answer(p, m_d.italic); }
   HRESULT put_Italic(BOOL v) override { return Change([&] { m_d.italic = v != 0; }); }
-  HRESULT get_Underline(BOOL* p) override { return Out(p, m_d.underline); }
+  HRESULT get_Underline(BOOL* p) override { return Answer(p, m_d.underline); }
   HRESULT put_Underline(BOOL v) override { return Change([&] { m_d.underline = v != 0; }); }
-  HRESULT get_Strikethrough(BOOL* p) override { return Out(p, m_d.strikethrough); }
+  HRESULT get_Strikethrough(BOOL* p) override { return Answer(p, m_d.strikethrough); }
   HRESULT put_Strikethrough(BOOL v) override { return Change([&] { m_d.strikethrough = v != 0; }); }
-  HRESULT get_Weight(SHORT* p) override { return Out(p, m_d.weight); }
+  HRESULT get_Weight(SHORT* p) override { return Answer(p, m_d.weight); }
   HRESULT put_Weight(SHORT v) override { return Change([&] { m_d.weight = v; }); }
-  HRESULT get_Charset(SHORT* p) override { return Out(p, m_d.charset); }
+  HRESULT get_Charset(SHORT* p) override { return Answer(p, m_d.charset); }
   HRESULT put_Charset(SHORT v) override { return Change([&] { m_d.charset = v; }); }
   HRESULT get_hFont(HFONT* p) override {
     if (!p) return E_POINTER;
@@ -175,13 +158,13 @@ class OleFont final : public folio::com::Object<folio::com::DispatchImpl<IFontMe
   HRESULT disp_put_Name(BSTR v) override { return put_Name(v); }
   HRESULT disp_get_Size(CY* p) override { return get_Size(p); }
   HRESULT disp_put_Size(CY v) override { return put_Size(v); }
-  HRESULT disp_get_Bold(VARIANT_BOOL* p) override { return Out(p, m_d.weight >= FW_BOLD); }
+  HRESULT disp_get_Bold(VARIANT_BOOL* p) override { return Answer(p, m_d.weight >= FW_BOLD); }
   HRESULT disp_put_Bold(VARIANT_BOOL v) override { return put_Bold(v != 0); }
-  HRESULT disp_get_Italic(VARIANT_BOOL* p) override { return Out(p, m_d.italic); }
+  HRESULT disp_get_Italic(VARIANT_BOOL* p) override { return Answer(p, m_d.italic); }
   HRESULT disp_put_Italic(VARIANT_BOOL v) override { return put_Italic(v != 0); }
-  HRESULT disp_get_Underline(VARIANT_BOOL* p) override { return Out(p, m_d.underline); }
+  HRESULT disp_get_Underline(VARIANT_BOOL* p) override { return Answer(p, m_d.underline); }
   HRESULT disp_put_Underline(VARIANT_BOOL v) override { return put_Underline(v != 0); }
-  HRESULT disp_get_Strikethrough(VARIANT_BOOL* p) override { return Out(p, m_d.strikethrough); }
+  HRESULT disp_get_Strikethrough(VARIANT_BOOL* p) override { return Answer(p, m_d.strikethrough); }
   HRESULT disp_put_Strikethrough(VARIANT_BOOL v) override { return put_Strikethrough(v != 0); }
   HRESULT disp_get_Weight(SHORT* p) override { return get_Weight(p); }
   HRESULT disp_put_Weight(SHORT v) override { return put_Weight(v); }

@@ -20,6 +20,7 @@
 #include "com/apartment.h"
 #include "com/dispatch.h"
 #include "com/dispatchex.h"
+#include "core/property_answer.h"
 #include "core/variant.h"
 
 namespace folio::html {
@@ -142,8 +143,8 @@ class DispatchOver : public Primary, public More..., public IDispatchEx {
     if (!name) return E_POINTER;
     *name = nullptr;
     if (const TableBinding* binding = TableOf(m_tables, id))
-      return folio::core::BstrResult(binding->table->Find(id)->name, name);
-    if (const std::u16string* expando = m_expandos.NameOf(id)) return folio::core::BstrResult(*expando, name);
+      return folio::core::Answer(name, binding->table->Find(id)->name);
+    if (const std::u16string* expando = m_expandos.NameOf(id)) return folio::core::Answer(name, *expando);
     return DISP_E_MEMBERNOTFOUND;
   }
   // The expandos, in the order they were made.

@@ -202,16 +202,16 @@ HRESULT HtmlDocument::put_title(BSTR v) {
 HRESULT HtmlDocument::get_title(BSTR* p) {
   for (const ComPtr<Element>& element : AllElements())
     if (element->Tag() == u"title") return element->Html()->get_innerText(p);
-  return ReturnText(u"", p);
+  return Answer(p, u"");
 }
 
-HRESULT HtmlDocument::get_readyState(BSTR* p) { return ReturnText(m_complete ? u"complete" : u"loading", p); }
+HRESULT HtmlDocument::get_readyState(BSTR* p) { return Answer(p, m_complete ? u"complete" : u"loading"); }
 
 HRESULT HtmlDocument::get_location(IHTMLLocation** p) { return MakeLocation(this, p); }
 
-HRESULT HtmlDocument::get_URL(BSTR* p) { return ReturnText(m_info.url, p); }
+HRESULT HtmlDocument::get_URL(BSTR* p) { return Answer(p, m_info.url); }
 
-HRESULT HtmlDocument::get_charset(BSTR* p) { return ReturnText(m_info.charset, p); }
+HRESULT HtmlDocument::get_charset(BSTR* p) { return Answer(p, m_info.charset); }
 
 HRESULT HtmlDocument::get_parentWindow(IHTMLWindow2** p) {
   if (!p) return E_POINTER;

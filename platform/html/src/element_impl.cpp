@@ -81,7 +81,7 @@ HRESULT HtmlElementImpl::getAttribute(BSTR strAttributeName, LONG, VARIANT* Attr
 }
 
 HRESULT HtmlElementImpl::removeAttribute(BSTR strAttributeName, LONG, VARIANT_BOOL* pfSuccess) {
-  return ReturnBool(RemoveAttribute(BstrView(strAttributeName)), pfSuccess);
+  return Answer(pfSuccess, RemoveAttribute(BstrView(strAttributeName)));
 }
 
 HRESULT HtmlElementImpl::put_className(BSTR v) { return PutReflected(u"class", v); }
@@ -89,7 +89,7 @@ HRESULT HtmlElementImpl::get_className(BSTR* p) { return GetReflected(u"class", 
 HRESULT HtmlElementImpl::put_id(BSTR v) { return PutReflected(u"id", v); }
 HRESULT HtmlElementImpl::get_id(BSTR* p) { return GetReflected(u"id", p); }
 
-HRESULT HtmlElementImpl::get_tagName(BSTR* p) { return ReturnText(folio::core::ToUpperAscii(Tag()), p); }
+HRESULT HtmlElementImpl::get_tagName(BSTR* p) { return Answer(p, folio::core::ToUpperAscii(Tag())); }
 
 HRESULT HtmlElementImpl::get_parentElement(IHTMLElement** p) {
   if (!p) return E_POINTER;
@@ -124,7 +124,7 @@ void HtmlElementImpl::PropertyChanged(DISPID id) {
   });
 }
 
-HRESULT HtmlElementImpl::get_innerText(BSTR* p) { return ReturnText(CollapseBlanks(TextContent()), p); }
+HRESULT HtmlElementImpl::get_innerText(BSTR* p) { return Answer(p, CollapseBlanks(TextContent())); }
 
 HRESULT HtmlElementImpl::get_document(IDispatch** p) {
   if (!p) return E_POINTER;
@@ -170,13 +170,13 @@ HRESULT HtmlElementImpl::put_innerHTML(BSTR v) {
 HRESULT HtmlElementImpl::get_innerHTML(BSTR* p) {
   std::u16string text;
   MarkupWriter().WriteChildren(*this, text);
-  return ReturnText(text, p);
+  return Answer(p, text);
 }
 
 HRESULT HtmlElementImpl::get_outerHTML(BSTR* p) {
   std::u16string text;
   MarkupWriter().WriteElement(*this, text);
-  return ReturnText(text, p);
+  return Answer(p, text);
 }
 
 HRESULT HtmlElementImpl::insertAdjacentHTML(BSTR where, BSTR html) {
@@ -234,7 +234,7 @@ void HtmlElementImpl::OnAttributeChanged(std::u16string_view name) {
 }
 
 HRESULT HtmlElementImpl::GetReflected(std::u16string_view name, BSTR* value) const {
-  return ReturnText(GetAttribute(name).value_or(u""), value);
+  return Answer(value, GetAttribute(name).value_or(u""));
 }
 
 void HtmlElementImpl::PutFlag(std::u16string_view name, bool on) {

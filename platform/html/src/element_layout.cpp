@@ -6,6 +6,7 @@
 #include "dispids.h"
 #include "document_impl.h"
 #include "element_impl.h"
+#include "util.h"
 
 namespace folio::html {
 
@@ -43,12 +44,6 @@ std::vector<TableBinding> HtmlElementImpl::TablesWith(std::vector<TableBinding> 
 }
 
 namespace {
-
-HRESULT Answer(LONG value, LONG* p) {
-  if (!p) return E_POINTER;
-  *p = value;
-  return S_OK;
-}
 
 LONG Width(const RECT& r) { return r.right - r.left; }
 LONG Height(const RECT& r) { return r.bottom - r.top; }
@@ -92,27 +87,27 @@ Element* HtmlElementImpl::OffsetParent(POINT* origin) const {
 HRESULT HtmlElementImpl::get_offsetLeft(LONG* p) {
   POINT origin{};
   std::optional<PageView::Box> box = LaidOutBox();
-  if (!box) return Answer(0, p);
+  if (!box) return Answer(p, 0);
   OffsetParent(&origin);
-  return Answer(box->border.left - origin.x, p);
+  return Answer(p, box->border.left - origin.x);
 }
 
 HRESULT HtmlElementImpl::get_offsetTop(LONG* p) {
   POINT origin{};
   std::optional<PageView::Box> box = LaidOutBox();
-  if (!box) return Answer(0, p);
+  if (!box) return Answer(p, 0);
   OffsetParent(&origin);
-  return Answer(box->border.top - origin.y, p);
+  return Answer(p, box->border.top - origin.y);
 }
 
 HRESULT HtmlElementImpl::get_offsetWidth(LONG* p) {
   std::optional<PageView::Box> box = LaidOutBox();
-  return Answer(box ? Width(box->border) : 0, p);
+  return Answer(p, box ? Width(box->border) : 0);
 }
 
 HRESULT HtmlElementImpl::get_offsetHeight(LONG* p) {
   std::optional<PageView::Box> box = LaidOutBox();
-  return Answer(box ? Height(box->border) : 0, p);
+  return Answer(p, box ? Height(box->border) : 0);
 }
 
 HRESULT HtmlElementImpl::get_offsetParent(IHTMLElement** p) {
@@ -124,37 +119,37 @@ HRESULT HtmlElementImpl::get_offsetParent(IHTMLElement** p) {
 }
 
 HRESULT HtmlElementImpl::get_clientWidth(LONG* p) {
-  if (IsBody()) return Answer(View() ? View()->AreaSize().cx : 0, p);
+  if (IsBody()) return Answer(p, View() ? View()->AreaSize().cx : 0);
   std::optional<PageView::Box> box = LaidOutBox();
-  return Answer(box ? Width(box->padding) : 0, p);
+  return Answer(p, box ? Width(box->padding) : 0);
 }
 
 HRESULT HtmlElementImpl::get_clientHeight(LONG* p) {
-  if (IsBody()) return Answer(View() ? View()->AreaSize().cy : 0, p);
+  if (IsBody()) return Answer(p, View() ? View()->AreaSize().cy : 0);
   std::optional<PageView::Box> box = LaidOutBox();
-  return Answer(box ? Height(box->padding) : 0, p);
+  return Answer(p, box ? Height(box->padding) : 0);
 }
 
 HRESULT HtmlElementImpl::get_clientLeft(LONG* p) {
   std::optional<PageView::Box> box = LaidOutBox();
-  return Answer(box ? box->padding.left - box->border.left : 0, p);
+  return Answer(p, box ? box->padding.left - box->border.left : 0);
 }
 
 HRESULT HtmlElementImpl::get_clientTop(LONG* p) {
   std::optional<PageView::Box> box = LaidOutBox();
-  return Answer(box ? box->padding.top - box->border.top : 0, p);
+  return Answer(p, box ? box->padding.top - box->border.top : 0);
 }
 
 HRESULT HtmlElementImpl::get_scrollWidth(LONG* p) {
-  if (IsBody()) return Answer(View() ? View()->LaidOutSize().cx : 0, p);
+  if (IsBody()) return Answer(p, View() ? View()->LaidOutSize().cx : 0);
   std::optional<PageView::Box> box = LaidOutBox();
-  return Answer(box ? Width(box->padding) : 0, p);
+  return Answer(p, box ? Width(box->padding) : 0);
 }
 
 HRESULT HtmlElementImpl::get_scrollHeight(LONG* p) {
-  if (IsBody()) return Answer(View() ? View()->LaidOutSize().cy : 0, p);
+  if (IsBody()) return Answer(p, View() ? View()->LaidOutSize().cy : 0);
   std::optional<PageView::Box> box = LaidOutBox();
-  return Answer(box ? Height(box->padding) : 0, p);
+  return Answer(p, box ? Height(box->padding) : 0);
 }
 
 // Only the page scrolls: an element's own content is never clipped to it.
@@ -165,7 +160,7 @@ HRESULT HtmlElementImpl::put_scrollTop(LONG v) {
 
 HRESULT HtmlElementImpl::get_scrollTop(LONG* p) {
   PageView* view = View();
-  return Answer(view && IsBody() ? view->PageScroll().y : 0, p);
+  return Answer(p, view && IsBody() ? view->PageScroll().y : 0);
 }
 
 HRESULT HtmlElementImpl::put_scrollLeft(LONG v) {
@@ -175,7 +170,7 @@ HRESULT HtmlElementImpl::put_scrollLeft(LONG v) {
 
 HRESULT HtmlElementImpl::get_scrollLeft(LONG* p) {
   PageView* view = View();
-  return Answer(view && IsBody() ? view->PageScroll().x : 0, p);
+  return Answer(p, view && IsBody() ? view->PageScroll().x : 0);
 }
 
 }  // namespace folio::html

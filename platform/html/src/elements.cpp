@@ -49,7 +49,7 @@ class DivElement final : public folio::com::Object<ElementOf<IHTMLDivElement>, N
     PutFlag(u"nowrap", v != VARIANT_FALSE);
     return S_OK;
   }
-  HRESULT get_noWrap(VARIANT_BOOL* p) override { return ReturnBool(GetAttribute(u"nowrap").has_value(), p); }
+  HRESULT get_noWrap(VARIANT_BOOL* p) override { return Answer(p, GetAttribute(u"nowrap").has_value()); }
 };
 
 const folio::com::DispatchTable& ScriptTable() {
@@ -83,7 +83,7 @@ class ScriptElement final : public folio::com::Object<ElementOf<IHTMLScriptEleme
     ReplaceChildrenWithText(BstrView(v));
     return S_OK;
   }
-  HRESULT get_text(BSTR* p) override { return ReturnText(TextContent(), p); }
+  HRESULT get_text(BSTR* p) override { return Answer(p, TextContent()); }
   HRESULT put_type(BSTR v) override { return PutReflected(u"type", v); }
   HRESULT get_type(BSTR* p) override { return GetReflected(u"type", p); }
 };

@@ -152,7 +152,7 @@ HRESULT EventTarget::attachEvent(BSTR event, IDispatch* handler, VARIANT_BOOL* r
     m_attached.push_back({*type, ComPtr<IDispatch>(handler)});
     TellNeverFired(*type, u"attachEvent");
   }
-  return ReturnBool(added, result);
+  return Answer(result, added);
 }
 
 void EventTarget::TellNeverFired(std::u16string_view type, std::u16string_view member) {
@@ -232,7 +232,7 @@ HRESULT EventTarget::fireEvent(BSTR event, VARIANT eventObject, VARIANT_BOOL* re
   }
   info.type = *type;
   const EventOutcome outcome = FireEvent(*element, std::move(info));
-  return ReturnBool(!outcome.cancelled, result);
+  return Answer(result, !outcome.cancelled);
 }
 
 }  // namespace folio::html

@@ -53,12 +53,6 @@ HRESULT ReturnElement(const ComPtr<Element>& element, IHTMLElement** p) {
   return S_OK;
 }
 
-HRESULT ReturnLong(LONG value, LONG* p) {
-  if (!p) return E_POINTER;
-  *p = value;
-  return S_OK;
-}
-
 class EventObject final : public folio::com::Object<folio::com::DispatchImpl<IHTMLEventObj, EventObjectTable>> {
  public:
   explicit EventObject(EventInfo info) : m_info(std::move(info)) {}
@@ -73,9 +67,9 @@ class EventObject final : public folio::com::Object<folio::com::DispatchImpl<IHT
   void Cancel() { m_returnValue = Variant(false); }
 
   HRESULT get_srcElement(IHTMLElement** p) override { return ReturnElement(m_info.source, p); }
-  HRESULT get_altKey(VARIANT_BOOL* p) override { return ReturnBool(m_info.altKey, p); }
-  HRESULT get_ctrlKey(VARIANT_BOOL* p) override { return ReturnBool(m_info.ctrlKey, p); }
-  HRESULT get_shiftKey(VARIANT_BOOL* p) override { return ReturnBool(m_info.shiftKey, p); }
+  HRESULT get_altKey(VARIANT_BOOL* p) override { return Answer(p, m_info.altKey); }
+  HRESULT get_ctrlKey(VARIANT_BOOL* p) override { return Answer(p, m_info.ctrlKey); }
+  HRESULT get_shiftKey(VARIANT_BOOL* p) override { return Answer(p, m_info.shiftKey); }
   HRESULT put_returnValue(VARIANT v) override { return VariantCopyInd(&m_returnValue, &v); }
   HRESULT get_returnValue(VARIANT* p) override {
     if (!p) return E_POINTER;
@@ -86,20 +80,20 @@ class EventObject final : public folio::com::Object<folio::com::DispatchImpl<IHT
     m_cancelBubble = v != VARIANT_FALSE;
     return S_OK;
   }
-  HRESULT get_cancelBubble(VARIANT_BOOL* p) override { return ReturnBool(m_cancelBubble, p); }
+  HRESULT get_cancelBubble(VARIANT_BOOL* p) override { return Answer(p, m_cancelBubble); }
   HRESULT get_fromElement(IHTMLElement** p) override { return ReturnElement(m_info.fromElement, p); }
   HRESULT get_toElement(IHTMLElement** p) override { return ReturnElement(m_info.toElement, p); }
   HRESULT put_keyCode(LONG v) override {
     m_info.keyCode = v;
     return S_OK;
   }
-  HRESULT get_keyCode(LONG* p) override { return ReturnLong(m_info.keyCode, p); }
-  HRESULT get_button(LONG* p) override { return ReturnLong(m_info.button, p); }
-  HRESULT get_type(BSTR* p) override { return ReturnText(m_info.type, p); }
-  HRESULT get_x(LONG* p) override { return ReturnLong(m_info.clientX, p); }
-  HRESULT get_y(LONG* p) override { return ReturnLong(m_info.clientY, p); }
-  HRESULT get_clientX(LONG* p) override { return ReturnLong(m_info.clientX, p); }
-  HRESULT get_clientY(LONG* p) override { return ReturnLong(m_info.clientY, p); }
+  HRESULT get_keyCode(LONG* p) override { return Answer(p, m_info.keyCode); }
+  HRESULT get_button(LONG* p) override { return Answer(p, m_info.button); }
+  HRESULT get_type(BSTR* p) override { return Answer(p, m_info.type); }
+  HRESULT get_x(LONG* p) override { return Answer(p, m_info.clientX); }
+  HRESULT get_y(LONG* p) override { return Answer(p, m_info.clientY); }
+  HRESULT get_clientX(LONG* p) override { return Answer(p, m_info.clientX); }
+  HRESULT get_clientY(LONG* p) override { return Answer(p, m_info.clientY); }
 
  private:
   EventInfo m_info;

@@ -73,7 +73,7 @@ class FormElement final : public folio::com::Object<ElementOf<IHTMLFormElement>,
   HRESULT get_action(BSTR* p) override { return GetReflected(u"action", p); }
   HRESULT put_method(BSTR v) override { return PutReflected(u"method", v); }
   HRESULT get_method(BSTR* p) override {
-    return ReturnText(folio::core::ToLowerAscii(GetAttribute(u"method").value_or(u"get")), p);
+    return Answer(p, folio::core::ToLowerAscii(GetAttribute(u"method").value_or(u"get")));
   }
   HRESULT put_name(BSTR v) override { return PutReflected(u"name", v); }
   HRESULT get_name(BSTR* p) override { return GetReflected(u"name", p); }

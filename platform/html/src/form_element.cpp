@@ -196,24 +196,24 @@ class FormField final
     TakeValue(BstrView(v));
     return S_OK;
   }
-  HRESULT get_value(BSTR* p) override { return ReturnText(Value(), p); }
+  HRESULT get_value(BSTR* p) override { return Answer(p, Value()); }
 
   HRESULT put_checked(VARIANT_BOOL v) override {
     TakeChecked(v != VARIANT_FALSE);
     return S_OK;
   }
-  HRESULT get_checked(VARIANT_BOOL* p) override { return ReturnBool(Checked(), p); }
+  HRESULT get_checked(VARIANT_BOOL* p) override { return Answer(p, Checked()); }
 
   HRESULT put_disabled(VARIANT_BOOL v) override {
     PutFlag(u"disabled", v != VARIANT_FALSE);
     PropertyChanged(dispid::element::disabled);
     return S_OK;
   }
-  HRESULT get_disabled(VARIANT_BOOL* p) override { return ReturnBool(Disabled(), p); }
+  HRESULT get_disabled(VARIANT_BOOL* p) override { return Answer(p, Disabled()); }
 
   HRESULT put_name(BSTR v) override { return PutReflected(u"name", v); }
   HRESULT get_name(BSTR* p) override { return GetReflected(u"name", p); }
-  HRESULT get_type(BSTR* p) override { return ReturnText(Type(), p); }
+  HRESULT get_type(BSTR* p) override { return Answer(p, Type()); }
 
   HRESULT put_selectedIndex(LONG v) override {
     if (Tag() != u"select") return S_OK;
@@ -242,13 +242,13 @@ class FormField final
     if (!m_valueSet) PropertyChanged(dispid::element::value);
     return S_OK;
   }
-  HRESULT get_defaultValue(BSTR* p) override { return ReturnText(DefaultValue(), p); }
+  HRESULT get_defaultValue(BSTR* p) override { return Answer(p, DefaultValue()); }
   HRESULT put_readOnly(VARIANT_BOOL v) override {
     PutFlag(u"readonly", v != VARIANT_FALSE);
     PropertyChanged(dispid::element::readOnly);
     return S_OK;
   }
-  HRESULT get_readOnly(VARIANT_BOOL* p) override { return ReturnBool(ReadOnly(), p); }
+  HRESULT get_readOnly(VARIANT_BOOL* p) override { return Answer(p, ReadOnly()); }
   HRESULT put_maxLength(LONG v) override {
     if (v < 0) return E_INVALIDARG;
     SetAttribute(u"maxlength", folio::core::FormatInt(v));
@@ -288,7 +288,7 @@ class FormField final
     if (!m_checkedSet) PropertyChanged(dispid::element::checked);
     return S_OK;
   }
-  HRESULT get_defaultChecked(VARIANT_BOOL* p) override { return ReturnBool(GetAttribute(u"checked").has_value(), p); }
+  HRESULT get_defaultChecked(VARIANT_BOOL* p) override { return Answer(p, GetAttribute(u"checked").has_value()); }
   HRESULT get_length(LONG* p) override {
     if (!p) return E_POINTER;
     *p = Tag() == u"select" ? static_cast<LONG>(OptionsOf(*this).size()) : 0;

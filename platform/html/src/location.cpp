@@ -41,27 +41,27 @@ class Location final : public folio::com::Object<folio::com::DispatchImpl<IHTMLL
     m_authority = folio::net::SplitAuthority(m_parts.authority);
   }
 
-  HRESULT get_href(BSTR* p) override { return ReturnText(m_url, p); }
+  HRESULT get_href(BSTR* p) override { return Answer(p, m_url); }
   HRESULT get_protocol(BSTR* p) override {
-    return ReturnText(m_parts.hasScheme ? m_parts.scheme + u":" : std::u16string(), p);
+    return Answer(p, m_parts.hasScheme ? m_parts.scheme + u":" : std::u16string());
   }
   HRESULT get_host(BSTR* p) override {
     std::u16string host = m_authority.host;
     if (m_authority.hasPort && !m_authority.port.empty()) host += u":" + m_authority.port;
-    return ReturnText(host, p);
+    return Answer(p, host);
   }
-  HRESULT get_hostname(BSTR* p) override { return ReturnText(m_authority.host, p); }
-  HRESULT get_port(BSTR* p) override { return ReturnText(m_authority.port, p); }
+  HRESULT get_hostname(BSTR* p) override { return Answer(p, m_authority.host); }
+  HRESULT get_port(BSTR* p) override { return Answer(p, m_authority.port); }
   HRESULT get_pathname(BSTR* p) override {
-    return ReturnText(m_parts.path.empty() && m_parts.hasAuthority ? u"/" : m_parts.path, p);
+    return Answer(p, m_parts.path.empty() && m_parts.hasAuthority ? u"/" : m_parts.path);
   }
   HRESULT get_search(BSTR* p) override {
-    return ReturnText(m_parts.query.empty() ? std::u16string() : u"?" + m_parts.query, p);
+    return Answer(p, m_parts.query.empty() ? std::u16string() : u"?" + m_parts.query);
   }
   HRESULT get_hash(BSTR* p) override {
-    return ReturnText(m_parts.fragment.empty() ? std::u16string() : u"#" + m_parts.fragment, p);
+    return Answer(p, m_parts.fragment.empty() ? std::u16string() : u"#" + m_parts.fragment);
   }
-  HRESULT toString(BSTR* p) override { return ReturnText(m_url, p); }
+  HRESULT toString(BSTR* p) override { return Answer(p, m_url); }
   HRESULT put_href(BSTR v) override {
     PageHost* host = m_document ? m_document->Host() : nullptr;
     if (!host) return E_UNEXPECTED;
@@ -94,11 +94,11 @@ const folio::com::DispatchTable& NavigatorTable() {
 
 class Navigator final : public folio::com::Object<folio::com::DispatchImpl<IOmNavigator, NavigatorTable>> {
  public:
-  HRESULT get_appCodeName(BSTR* p) override { return ReturnText(kAppCodeName, p); }
-  HRESULT get_appName(BSTR* p) override { return ReturnText(kAppName, p); }
-  HRESULT get_appVersion(BSTR* p) override { return ReturnText(kAppVersion, p); }
-  HRESULT get_userAgent(BSTR* p) override { return ReturnText(kUserAgent, p); }
-  HRESULT get_platform(BSTR* p) override { return ReturnText(kPlatform, p); }
+  HRESULT get_appCodeName(BSTR* p) override { return Answer(p, kAppCodeName); }
+  HRESULT get_appName(BSTR* p) override { return Answer(p, kAppName); }
+  HRESULT get_appVersion(BSTR* p) override { return Answer(p, kAppVersion); }
+  HRESULT get_userAgent(BSTR* p) override { return Answer(p, kUserAgent); }
+  HRESULT get_platform(BSTR* p) override { return Answer(p, kPlatform); }
 };
 
 const folio::com::DispatchTable& ScreenTable() {
@@ -119,24 +119,19 @@ const folio::com::DispatchTable& ScreenTable() {
 // The window layer's screen, as its windows see it.
 class Screen final : public folio::com::Object<folio::com::DispatchImpl<IHTMLScreen, ScreenTable>> {
  public:
-  HRESULT get_colorDepth(LONG* p) override { return Answer(24, p); }
-  HRESULT get_width(LONG* p) override { return Answer(GetSystemMetrics(SM_CXSCREEN), p); }
-  HRESULT get_height(LONG* p) override { return Answer(GetSystemMetrics(SM_CYSCREEN), p); }
+  HRESULT get_colorDepth(LONG* p) override { return Answer(p, 24); }
+  HRESULT get_width(LONG* p) override { return Answer(p, GetSystemMetrics(SM_CXSCREEN)); }
+  HRESULT get_height(LONG* p) override { return Answer(p, GetSystemMetrics(SM_CYSCREEN)); }
   HRESULT get_availHeight(LONG* p) override {
     const RECT work = WorkArea();
-    return Answer(work.bottom - work.top, p);
+    return Answer(p, work.bottom - work.top);
   }
   HRESULT get_availWidth(LONG* p) override {
     const RECT work = WorkArea();
-    return Answer(work.right - work.left, p);
+    return Answer(p, work.right - work.left);
   }
 
  private:
-  static HRESULT Answer(LONG value, LONG* p) {
-    if (!p) return E_POINTER;
-    *p = value;
-    return S_OK;
-  }
   static RECT WorkArea() {
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);

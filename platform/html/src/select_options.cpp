@@ -79,17 +79,17 @@ class OptionElement final : public folio::com::Object<ElementOf<IHTMLOptionEleme
         std::vector<Element*> options = OptionsOf(*select);
         std::vector<FormControl::Option> shown = field->Options();
         for (size_t i = 0; i < options.size() && i < shown.size(); ++i)
-          if (options[i] == this) return ReturnBool(shown[i].selected, p);
+          if (options[i] == this) return Answer(p, shown[i].selected);
       }
-    return ReturnBool(Selected(), p);
+    return Answer(p, Selected());
   }
   HRESULT put_value(BSTR v) override { return PutReflected(u"value", v); }
-  HRESULT get_value(BSTR* p) override { return ReturnText(OptionValue(*this), p); }
+  HRESULT get_value(BSTR* p) override { return Answer(p, OptionValue(*this)); }
   HRESULT put_defaultSelected(VARIANT_BOOL v) override {
     PutFlag(u"selected", v != VARIANT_FALSE);
     return S_OK;
   }
-  HRESULT get_defaultSelected(VARIANT_BOOL* p) override { return ReturnBool(GetAttribute(u"selected").has_value(), p); }
+  HRESULT get_defaultSelected(VARIANT_BOOL* p) override { return Answer(p, GetAttribute(u"selected").has_value()); }
   HRESULT get_index(LONG* p) override {
     if (!p) return E_POINTER;
     *p = 0;
@@ -104,7 +104,7 @@ class OptionElement final : public folio::com::Object<ElementOf<IHTMLOptionEleme
     ReplaceChildrenWithText(BstrView(v));
     return S_OK;
   }
-  HRESULT get_text(BSTR* p) override { return ReturnText(OptionText(*this), p); }
+  HRESULT get_text(BSTR* p) override { return Answer(p, OptionText(*this)); }
   HRESULT get_form(IHTMLElement** p) override {
     if (!p) return E_POINTER;
     *p = nullptr;

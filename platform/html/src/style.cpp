@@ -230,14 +230,14 @@ HRESULT Style::put_cssText(BSTR v) {
   return S_OK;
 }
 
-HRESULT Style::get_cssText(BSTR* p) { return ReturnText(Text(), p); }
+HRESULT Style::get_cssText(BSTR* p) { return Answer(p, Text()); }
 
 HRESULT Style::PutText(std::u16string_view name, BSTR value) {
   Set(name, core::TrimHtmlSpace(BstrView(value)));
   return S_OK;
 }
 
-HRESULT Style::GetText(std::u16string_view name, BSTR* value) { return ReturnText(Get(name), value); }
+HRESULT Style::GetText(std::u16string_view name, BSTR* value) { return Answer(value, Get(name)); }
 
 HRESULT Style::PutLength(std::u16string_view name, const VARIANT& value) {
   Variant v;

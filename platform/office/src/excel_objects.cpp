@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "com/registry.h"
+#include "core/property_answer.h"
 #include "core/safearray.h"
 #include "core/wtext.h"
 #include "excel_print.h"
@@ -962,7 +963,7 @@ class Worksheet final : public ModelObject<ExcelWorksheetDisp, WorksheetTable> {
   HRESULT get_Range(VARIANT cell1, VARIANT cell2, IDispatch** range) override {
     return MakeRange(m_state, m_book, m_sheet, Area{0, 0, 0, 0}, cell1, cell2, range);
   }
-  HRESULT get_Name(BSTR* name) override { return core::BstrResult(m_sheet->Name(), name); }
+  HRESULT get_Name(BSTR* name) override { return core::Answer(name, m_sheet->Name()); }
   // A sheet name: 1 to 31 characters, none of : \ / ? * [ ], and no other
   // sheet of the book has it (ASCII case ignored).
   HRESULT put_Name(BSTR name) override {
@@ -1123,9 +1124,9 @@ class Workbook final : public ModelObject<ExcelWorkbookDisp, WorkbookTable, IPer
   HRESULT get_Worksheets(VARIANT index, IDispatch** result) override {
     return Worksheets(m_state, m_book, index, result);
   }
-  HRESULT get_Name(BSTR* name) override { return core::BstrResult(m_book->name, name); }
+  HRESULT get_Name(BSTR* name) override { return core::Answer(name, m_book->name); }
   HRESULT get_FullName(BSTR* name) override {
-    return core::BstrResult(m_book->fullName.empty() ? m_book->name : m_book->fullName, name);
+    return core::Answer(name, m_book->fullName.empty() ? m_book->name : m_book->fullName);
   }
   HRESULT get_ReadOnly(VARIANT_BOOL* value) override {
     if (!value) return E_POINTER;
@@ -1282,7 +1283,7 @@ class Application final : public ModelObject<ExcelApplicationDisp, ApplicationTa
     m_state->displayAlerts = value != VARIANT_FALSE;
     return S_OK;
   }
-  HRESULT get_Version(BSTR* version) override { return core::BstrResult(m_state->version, version); }
+  HRESULT get_Version(BSTR* version) override { return core::Answer(version, m_state->version); }
   HRESULT get_Workbooks(IDispatch** workbooks) override { return Hand<Workbooks>(workbooks, m_state); }
   // The worksheets of the active book.
   HRESULT get_Worksheets(VARIANT index, IDispatch** result) override {

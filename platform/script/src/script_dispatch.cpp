@@ -6,6 +6,7 @@
 
 #include "com/object.h"
 #include "com_object.h"
+#include "core/property_answer.h"
 #include "engine_state.h"
 #include "errors.h"
 #include "js_text.h"
@@ -77,7 +78,7 @@ class ScriptDispatch final : public folio::com::Object<UntypedDispatch<IDispatch
     if (!name) return E_POINTER;
     const std::u16string* text = m_state->IdName(id);
     if (!text) return DISP_E_MEMBERNOTFOUND;
-    return folio::core::BstrResult(*text, name);
+    return folio::core::Answer(name, *text);
   }
   HRESULT GetNextDispID(DWORD, DISPID, DISPID* next) override {
     if (next) *next = DISPID_UNKNOWN;

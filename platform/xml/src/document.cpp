@@ -6,6 +6,7 @@
 
 #include "com/stream.h"
 #include "core/bstr.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "edit.h"
 #include "encoding.h"
@@ -13,7 +14,6 @@
 #include "libxml.h"
 #include "net/file_url.h"
 #include "node_list.h"
-#include "out.h"
 #include "parse_error.h"
 #include "serialize.h"
 #include "xpath.h"
@@ -71,12 +71,6 @@ HRESULT DomDocument::CloneDocument(bool deep, IXMLDOMNode** clone) {
   copy->ReplaceTree(Tree::Adopt(doc));
   copy->m_settings = m_settings;
   return copy->QueryInterface(IXMLDOMNode::iid, reinterpret_cast<void**>(clone));
-}
-
-HRESULT DomDocument::Flag(bool value, VARIANT_BOOL* out) {
-  if (!out) return E_POINTER;
-  *out = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
 }
 
 HRESULT DomDocument::SetFlag(bool& flag, VARIANT_BOOL value) {
@@ -238,7 +232,7 @@ HRESULT DomDocument::getProperty(BSTR name, VARIANT* value) {
   else if (property == u"SelectionNamespaces") text = m_settings.selectionNamespaces;
   else return Fail(u"Unknown property: " + std::u16string(property), E_INVALIDARG);
   value->vt = VT_BSTR;
-  return TextOut(text, &value->bstrVal);
+  return core::Answer(&value->bstrVal, text);
 }
 
 }  // namespace folio::xml

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "com/object_with_site.h"
+#include "core/property_answer.h"
 #include "node_impl.h"
 #include "parse.h"
 #include "tables.h"
@@ -52,20 +53,24 @@ class DomDocument final : public NodeImpl<IXMLDOMDocument2, DocumentTable, folio
   HRESULT get_readyState(LONG* state) override;
   HRESULT get_parseError(IXMLDOMParseError** error) override;
   HRESULT get_url(BSTR* url) override;
-  HRESULT get_async(VARIANT_BOOL* async) override { return Flag(m_settings.async, async); }
+  HRESULT get_async(VARIANT_BOOL* async) override { return core::Answer(async, m_settings.async); }
   HRESULT put_async(VARIANT_BOOL async) override { return SetFlag(m_settings.async, async); }
   HRESULT loadXML(BSTR xml, VARIANT_BOOL* isSuccessful) override;
   HRESULT save(VARIANT destination) override;
-  HRESULT get_validateOnParse(VARIANT_BOOL* validate) override { return Flag(m_settings.validateOnParse, validate); }
+  HRESULT get_validateOnParse(VARIANT_BOOL* validate) override {
+    return core::Answer(validate, m_settings.validateOnParse);
+  }
   HRESULT put_validateOnParse(VARIANT_BOOL validate) override {
     return SetFlag(m_settings.validateOnParse, validate);
   }
-  HRESULT get_resolveExternals(VARIANT_BOOL* resolve) override { return Flag(m_settings.resolveExternals, resolve); }
+  HRESULT get_resolveExternals(VARIANT_BOOL* resolve) override {
+    return core::Answer(resolve, m_settings.resolveExternals);
+  }
   HRESULT put_resolveExternals(VARIANT_BOOL resolve) override {
     return SetFlag(m_settings.resolveExternals, resolve);
   }
   HRESULT get_preserveWhiteSpace(VARIANT_BOOL* preserve) override {
-    return Flag(m_settings.preserveWhiteSpace, preserve);
+    return core::Answer(preserve, m_settings.preserveWhiteSpace);
   }
   HRESULT put_preserveWhiteSpace(VARIANT_BOOL preserve) override {
     return SetFlag(m_settings.preserveWhiteSpace, preserve);
@@ -77,7 +82,6 @@ class DomDocument final : public NodeImpl<IXMLDOMDocument2, DocumentTable, folio
   HRESULT FinalConstruct() override;
 
  private:
-  static HRESULT Flag(bool value, VARIANT_BOOL* out);
   static HRESULT SetFlag(bool& flag, VARIANT_BOOL value);
   // Takes the outcome of a parse: its tree, or an empty one and its error.
   HRESULT Finish(ParseOutcome outcome, std::u16string url, VARIANT_BOOL* isSuccessful);

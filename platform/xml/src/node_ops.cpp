@@ -2,12 +2,12 @@
 
 #include "core/ascii_text.h"
 #include "core/bstr.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "document.h"
 #include "edit.h"
 #include "libxml.h"
 #include "node_list.h"
-#include "out.h"
 #include "parse.h"
 #include "serialize.h"
 
@@ -50,12 +50,12 @@ HRESULT Move(const NodeCore& core, IXMLDOMNode* newChild, xmlNodePtr before, IXM
 
 HRESULT NodeName(const NodeCore& core, BSTR* name) {
   switch (core.node->type) {
-    case XML_TEXT_NODE: return TextOut(u"#text", name);
-    case XML_CDATA_SECTION_NODE: return TextOut(u"#cdata-section", name);
-    case XML_COMMENT_NODE: return TextOut(u"#comment", name);
-    case XML_DOCUMENT_NODE: return TextOut(u"#document", name);
-    case XML_DOCUMENT_FRAG_NODE: return TextOut(u"#document-fragment", name);
-    default: return TextOut(edit::QualifiedName(core.node), name);
+    case XML_TEXT_NODE: return core::Answer(name, u"#text");
+    case XML_CDATA_SECTION_NODE: return core::Answer(name, u"#cdata-section");
+    case XML_COMMENT_NODE: return core::Answer(name, u"#comment");
+    case XML_DOCUMENT_NODE: return core::Answer(name, u"#document");
+    case XML_DOCUMENT_FRAG_NODE: return core::Answer(name, u"#document-fragment");
+    default: return core::Answer(name, edit::QualifiedName(core.node));
   }
 }
 
@@ -118,7 +118,7 @@ HRESULT NodeTypeString(const NodeCore& core, BSTR* name) {
                                            u"documenttype",
                                            u"documentfragment",
                                            u"notation"};
-  return TextOut(kNames[type], name);
+  return core::Answer(name, kNames[type]);
 }
 
 HRESULT ParentNode(const NodeCore& core, IXMLDOMNode** parent) {
@@ -249,7 +249,7 @@ HRESULT GetText(const NodeCore& core, BSTR* text) {
   xmlElementType type = core.node->type;
   bool trim = !core.owner->Settings().preserveWhiteSpace &&
               (type == XML_ELEMENT_NODE || type == XML_DOCUMENT_NODE || type == XML_TEXT_NODE);
-  return TextOut(trim ? std::u16string(core::Trim(value, core::kLineBlanks)) : value, text);
+  return core::Answer(text, trim ? std::u16string(core::Trim(value, core::kLineBlanks)) : value);
 }
 
 HRESULT PutText(const NodeCore& core, BSTR text) {
@@ -267,19 +267,19 @@ HRESULT PutText(const NodeCore& core, BSTR text) {
   return S_OK;
 }
 
-HRESULT Xml(const NodeCore& core, BSTR* xml) { return TextOut(NodeXml(core.node), xml); }
+HRESULT Xml(const NodeCore& core, BSTR* xml) { return core::Answer(xml, NodeXml(core.node)); }
 
 HRESULT NamespaceURI(const NodeCore& core, BSTR* uri) {
   const xmlNode* n = core.node;
   bool named = n->type == XML_ELEMENT_NODE || n->type == XML_ATTRIBUTE_NODE;
-  return TextOut(named && n->ns ? Wide(n->ns->href) : u"", uri);
+  return core::Answer(uri, named && n->ns ? Wide(n->ns->href) : u"");
 }
 
 HRESULT Prefix(const NodeCore& core, BSTR* prefix) {
   std::u16string name = edit::QualifiedName(core.node);
   size_t colon = name.find(u':');
   bool named = core.node->type == XML_ELEMENT_NODE || core.node->type == XML_ATTRIBUTE_NODE;
-  return TextOut(named && colon != std::u16string::npos ? name.substr(0, colon) : u"", prefix);
+  return core::Answer(prefix, named && colon != std::u16string::npos ? name.substr(0, colon) : u"");
 }
 
 HRESULT BaseName(const NodeCore& core, BSTR* name) {
@@ -290,9 +290,9 @@ HRESULT BaseName(const NodeCore& core, BSTR* name) {
     case XML_ENTITY_REF_NODE: {
       std::u16string full = edit::QualifiedName(core.node);
       size_t colon = full.find(u':');
-      return TextOut(colon == std::u16string::npos ? full : full.substr(colon + 1), name);
+      return core::Answer(name, colon == std::u16string::npos ? full : full.substr(colon + 1));
     }
-    default: return TextOut(u"", name);
+    default: return core::Answer(name, u"");
   }
 }
 

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "core/bstr.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "document.h"
 #include "edit.h"
 #include "libxml.h"
 #include "node_list.h"
-#include "out.h"
 
 namespace folio::xml {
 
@@ -119,7 +119,7 @@ HRESULT DomElement::getElementsByTagName(BSTR tagName, IXMLDOMNodeList** list) {
 
 template <class I, const folio::com::DispatchTable& (*Table)()>
 HRESULT DomCharacterData<I, Table>::get_data(BSTR* data) {
-  return TextOut(ContentOf(this->m_core.node), data);
+  return core::Answer(data, ContentOf(this->m_core.node));
 }
 
 template <class I, const folio::com::DispatchTable& (*Table)()>
@@ -141,6 +141,6 @@ template class DomCharacterData<IXMLDOMText, TextTable>;
 template class DomCharacterData<IXMLDOMCDATASection, CDataTable>;
 template class DomCharacterData<IXMLDOMComment, CommentTable>;
 
-HRESULT DomProcessingInstruction::get_data(BSTR* data) { return TextOut(ContentOf(m_core.node), data); }
+HRESULT DomProcessingInstruction::get_data(BSTR* data) { return core::Answer(data, ContentOf(m_core.node)); }
 
 }  // namespace folio::xml

@@ -6,13 +6,13 @@
 #include "com/stream.h"
 #include "core/bstr.h"
 #include "core/codepage.h"
+#include "core/property_answer.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "document.h"
 #include "encoding.h"
 #include "fetch.h"
 #include "net/page_reach.h"
-#include "out.h"
 
 namespace folio::xml {
 
@@ -140,12 +140,12 @@ HRESULT XmlHttpRequest::abort() {
 HRESULT XmlHttpRequest::getResponseHeader(BSTR header, BSTR* value) {
   if (HRESULT hr = NeedResponse(); FAILED(hr)) return hr;
   std::optional<std::u16string> found = HeaderValue(m_responseHeaders, BstrView(header));
-  return TextOut(found ? *found : u"", value);
+  return core::Answer(value, found ? *found : u"");
 }
 
 HRESULT XmlHttpRequest::getAllResponseHeaders(BSTR* headers) {
   if (HRESULT hr = NeedResponse(); FAILED(hr)) return hr;
-  return TextOut(m_responseHeaders, headers);
+  return core::Answer(headers, m_responseHeaders);
 }
 
 HRESULT XmlHttpRequest::get_status(LONG* status) {
@@ -157,7 +157,7 @@ HRESULT XmlHttpRequest::get_status(LONG* status) {
 
 HRESULT XmlHttpRequest::get_statusText(BSTR* text) {
   if (HRESULT hr = NeedResponse(); FAILED(hr)) return hr;
-  return TextOut(m_statusText, text);
+  return core::Answer(text, m_statusText);
 }
 
 HRESULT XmlHttpRequest::get_responseXML(IDispatch** document) {
@@ -193,7 +193,7 @@ HRESULT XmlHttpRequest::get_responseText(BSTR* text) {
     }
     decoded = folio::core::ToWide(bytes, codePage);
   }
-  return TextOut(decoded, text);
+  return core::Answer(text, decoded);
 }
 
 HRESULT XmlHttpRequest::get_responseBody(VARIANT* body) {

@@ -108,10 +108,12 @@ class CHtmlOutput {
 // A cell's alignment attributes, " bgcolor=" and its colour, and the
 // style attribute opened with the text colour; the style's border part
 // (nothing without a border); the font's bold, italic and underline
-// declarations.
+// declarations; the FONT tag that opens a cell's text in the style's face,
+// size and marks.
 void PutCellLook(CHtmlOutput& out, const CHtmlCellStyle& style);
 void PutCellBorder(CHtmlOutput& out, const CHtmlCellStyle& style);
 void PutFontMarks(CHtmlOutput& out, bool bold, bool italic, bool underline);
+void PutFontTag(CHtmlOutput& out, const CHtmlCellStyle& style);
 
 // What the writers format besides the cells.
 struct CHtmlDocument {

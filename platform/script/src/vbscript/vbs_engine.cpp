@@ -10,6 +10,7 @@
 #include "com/object.h"
 #include "com/registry.h"
 #include "core/guid.h"
+#include "core/property_answer.h"
 #include "script/vbscript.h"
 #include "vbs_lexer.h"
 #include "vbs_parser.h"
@@ -369,7 +370,7 @@ HRESULT CScriptDispatch::GetMemberName(DISPID id, BSTR* name) {
   Runtime* runtime = m_engine->GetRuntime();
   std::optional<std::u16string> text = runtime ? runtime->NameOfId(id) : std::nullopt;
   if (!text) return DISP_E_MEMBERNOTFOUND;
-  return folio::core::BstrResult(*text, name);
+  return folio::core::Answer(name, *text);
 }
 
 HRESULT CScriptDispatch::GetNextDispID(DWORD, DISPID id, DISPID* next) {

@@ -1,0 +1,55 @@
+// How a property getter answers through its [out, retval] pointer: a copy
+// of a text, or a value; E_POINTER for a null result pointer.
+#pragma once
+
+#include <concepts>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "core/bstr.h"
+#include "core/hresult.h"
+
+namespace folio::core {
+
+// A copy of a kept text; a null text answers null.
+inline HRESULT Answer(BSTR* out, const Bstr& text) {
+  if (!out) return E_POINTER;
+  *out = text.Copy();
+  return S_OK;
+}
+
+// A text made for the answer is handed over as it is.
+inline HRESULT Answer(BSTR* out, Bstr&& text) {
+  if (!out) return E_POINTER;
+  *out = text.Detach();
+  return S_OK;
+}
+
+// A new BSTR of the text; E_OUTOFMEMORY, and a null *out, when it cannot
+// be made.
+inline HRESULT Answer(BSTR* out, std::u16string_view text) { return BstrResult(text, out); }
+
+// The value as the out-parameter's type.
+template <class T>
+HRESULT Answer(T* out, std::type_identity_t<T> value) {
+  // A BSTR handed out as it is would be freed twice: texts go out as copies.
+  static_assert(!std::is_same_v<T, BSTR>, "a text is answered as a copy");
+  if (!out) return E_POINTER;
+  *out = std::move(value);
+  return S_OK;
+}
+
+// A flag kept as a C++ bool reads as VARIANT_TRUE (-1) or VARIANT_FALSE,
+// and through a BOOL as TRUE (1) or FALSE. Only a bool itself: a VARIANT_BOOL
+// is a SHORT and a BOOL a LONG, whose numbers go out as they are.
+template <std::same_as<bool> Flag>
+HRESULT Answer(VARIANT_BOOL* out, Flag value) {
+  return Answer<VARIANT_BOOL>(out, value ? VARIANT_TRUE : VARIANT_FALSE);
+}
+template <std::same_as<bool> Flag>
+HRESULT Answer(BOOL* out, Flag value) {
+  return Answer<BOOL>(out, value ? TRUE : FALSE);
+}
+
+}  // namespace folio::core
