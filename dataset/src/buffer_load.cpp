@@ -258,8 +258,7 @@ CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan,
   static_assert(kRowNormal == 0);
   if (m_recordSize <= 0) return Stored::kNoPlace;
   ForgetTotals();
-  int end = GetRowCount();
-  const RowId row = PlaceBlankRow(end);
+  const RowId row = AppendBlankRow();
   if (row == kNoRow) return Stored::kNoPlace;
   const RowPages::Place place = RowPages::Locate(row);
   unsigned char* const page = m_pages.Page(place);
@@ -287,7 +286,7 @@ CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan,
       case BufferRowPlan::kSkip: break;
     }
   }
-  MaybeCompactTexts();
+  if (m_texts.WantsCompaction()) MaybeCompactTexts();
   return Stored::kRow;
 }
 
