@@ -531,7 +531,8 @@ class CPaxelRecord {
   class ReadValueSource;
   class BareValueSource;
   template <class Source>
-  Stored AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, Source& values);
+  Stored AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells,
+                            const Source& source);
 };
 
 }  // namespace folio::dataset
