@@ -279,15 +279,15 @@ bool CBinaryDataBuffer::ReadIndex(const unsigned char* index, std::int32_t rows,
   return true;
 }
 
-bool CBinaryDataBuffer::ReadEntries(const unsigned char* wire, std::size_t count, unsigned char* out,
+bool CBinaryDataBuffer::ReadEntries(const unsigned char* entries, std::size_t count, unsigned char* out,
                                      std::int32_t dataSize, bool& inOrder, std::uint32_t& lastOffset) const {
   // Checked without a branch per entry: an index holds one for every row.
   const std::uint64_t head = 4 + 4 * std::uint64_t(m_valueColumns.size());
   const std::uint64_t size = static_cast<std::uint64_t>(dataSize);
   bool fits = true, ordered = inOrder;
   std::uint32_t last = lastOffset;
-  for (std::size_t k = 0; k < count; ++k, wire += wire::kIndexEntrySize) {
-    const IndexEntry entry{wire::Get32(wire), wire::Get32(wire + 4)};
+  for (std::size_t k = 0; k < count; ++k, entries += wire::kIndexEntrySize) {
+    const IndexEntry entry{wire::Get32(entries), wire::Get32(entries + 4)};
     fits &= (entry.length >= head) & (std::uint64_t(entry.offset) + entry.length <= size);
     ordered &= entry.offset >= last;
     last = entry.offset;
