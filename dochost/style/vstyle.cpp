@@ -340,7 +340,7 @@ void CVStyleNodeHandler::Walk(PageFolder* folder, int depth, int lastRecord, int
   }
 }
 
-const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
+const std::vector<VStyleCollected>& CVStyleNodeHandler::CollectAll() {
   if (m_collectedVersion == m_version) return *m_current;
   // One walk gives both what is collected and the count of entries.
   m_collectedVersion = m_countedVersion = m_version;
@@ -453,11 +453,6 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     m_current = &last.found->first;  // (the kept copy: its address is the collection's key)
   }
   return *m_current;
-}
-
-int CVStyleNodeHandler::RealDataCount() {
-  if (m_countedVersion != m_version) Collect();
-  return m_counted;
 }
 
 // ---- parser ----

@@ -90,7 +90,22 @@ class CVStyleNodeHandler {
   }
 
   // The properties that apply to the current selection, in collection order.
-  const std::vector<VStyleCollected>& Collect();
+  // (Asked for most elements: the collection found last for the same live
+  // records is answered here without a call.)
+  const std::vector<VStyleCollected>& Collect() {
+    if (m_collectedVersion == m_version) return *m_current;
+    if (m_checked == m_selected && m_checkedNames == m_namesVersion && m_liveCount != 0 &&
+        m_cacheVersion == m_sheetVersion) {
+      const LastFound& last = m_last[m_selection[m_selected - 1].live];
+      if (last.found && last.stamp == m_liveStamp) {
+        m_collectedVersion = m_countedVersion = m_version;
+        m_current = &last.found->first;
+        m_counted = last.found->second;
+        return *m_current;
+      }
+    }
+    return CollectAll();
+  }
   const std::vector<VStyleCollected>& Collected() const { return *m_current; }
   // What Collect last answered, as a key that is the same for every
   // collection of the same data while the sheets stay as they are; null
@@ -104,7 +119,10 @@ class CVStyleNodeHandler {
     return m_current == &m_collected ? CollectionKey{} : CollectionKey{m_current, m_cacheVersion};
   }
   // The property entries of every matching selector, duplicates included.
-  int RealDataCount();
+  int RealDataCount() {
+    if (m_countedVersion != m_version) Collect();
+    return m_counted;
+  }
 
   // Sheets being imported (their URLs), so that a sheet importing itself,
   // or a cycle of imports, is read once.
@@ -156,6 +174,8 @@ class CVStyleNodeHandler {
   bool IsInherited(const std::u16string& name);
   void Remember(LPCWSTR folderName);
   bool Live(Selection& selection);
+  // Collect, past what it answers at hand.
+  const std::vector<VStyleCollected>& CollectAll();
 
   CPTree m_tree;
   PageFolder* m_root = nullptr;

@@ -77,6 +77,14 @@ TEST(RuleApplication, BlocksAsTable) {
        "\"@/Decode[$v, 'root':'R', 'table':'T', '-']\", \"@/Decode[$w, 'root':'R', 'table':'T', '-']\","
        " \"@/Decode[$u, '':'E', '-']\"))))",
        "<folio v=\"root\"><e/></folio>", "RTE"},
+      {"an expression's text is written in its place among the table's texts, in start and end blocks",
+       "define=(Variable:(v=\"t\";)) description=(e=(start=(text=(\"<\", \"@/Decode[$v, 'r':'R', 'T']\", \">\"))"
+       " end=(text=(\"</\", \"@/Decode[$v, 'r':'R', 'T']\", \">\"))))",
+       "<folio v=\"r\"><e/><e/></folio>", "<R></R><R></R>"},
+      {"an item named by an expression stays an item a target can write into",
+       "description=(e=(start=(space=\" \", text=(\"<e \", \"@/Decode[$v, 'r':'s', 'x']\"=\"\", \">\"))"
+       " desc=(type=array, list=(w), target=./!s, text=($w))))",
+       "<folio v=\"r\"><e w=\"1\"/><e w=\"2\"/></folio>", "<e s=1 ><e s=2 >"},
       {"a desc's nested descs write after it and before the next desc; those of a desc of no type write too",
        "description=(e=(desc=(type=array, text=(\"1\"), desc=(type=array, text=(\"2\"), desc=(type=array, text=(\"3\"))))"
        " desc=(text=(\"x\"), desc=(type=array, text=(\"4\"))) desc=(type=array, text=(\"5\"))))",

@@ -21,13 +21,6 @@ void AppendAttributeText(std::string& out, std::string_view value) {
   out.append(value.substr(from));
 }
 
-const std::string_view* AttributeValue(const Attributes& attributes, std::string_view name) {
-  if (name.empty()) return nullptr;
-  for (const Attribute& a : attributes)
-    if (SameName(a.first, name)) return &a.second;
-  return nullptr;
-}
-
 }  // namespace
 
 int ITranslateHost::OutputUtf8(std::string_view text) { return OutputText(core::Utf8ToUtf16(text)); }
@@ -93,9 +86,17 @@ void PageTranslator::FlushOutput() {
 
 void PageTranslator::OnStartElement(std::string_view local, std::string_view prefix, const Attributes& attributes,
                                     const std::string_view& declarations) {
-  if (m_activeStyle)
-    m_activeStyle->SelectUtf8(local, AttributeValue(attributes, "id"), AttributeValue(attributes, m_styleAttrName),
-                              AttributeValue(attributes, "ref"));
+  if (m_activeStyle) {
+    // (the first of each name, found in one pass)
+    const std::string_view *id = nullptr, *cls = nullptr, *ref = nullptr;
+    const std::string_view styleAttr = m_styleAttrName;
+    for (const Attribute& a : attributes) {
+      if (!id && SameName(a.first, "id")) id = &a.second;
+      if (!cls && !styleAttr.empty() && SameName(a.first, styleAttr)) cls = &a.second;
+      if (!ref && SameName(a.first, "ref")) ref = &a.second;
+    }
+    m_activeStyle->SelectUtf8(local, id, cls, ref);
+  }
   if (SameName(local, "folio")) {
     if (!m_including) StartFolio(attributes);
     return;
@@ -147,7 +148,7 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
       raw->lapPrefix = &m_lapPrefix;
       raw->lapSuffix = &m_lapSuffix;
     }
-    if (const CompiledItem* literal = f->start ? f->start->startLiteral : nullptr) {
+    if (const CompiledItem* literal = f->start ? JoinedItems(*f->start).startLiteral : nullptr) {
       // (as ApplyBlock writes the one literal item)
       const std::string_view text = literal->left;
       AddStartItem(*f->start, 0, *literal, text, nullptr);
@@ -156,8 +157,8 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
     }
   }
   if (f->end) {
-    if (f->end->textLiteral)
-      raw->endLiteral = f->end->textLiteral;
+    if (const std::string* literal = JoinedItems(*f->end).textLiteral)
+      raw->endLiteral = literal;
     else
       ApplyBlock(f->end, attributes, 2);
   }
@@ -241,12 +242,13 @@ int PageTranslator::EndElement() {
     node->includeUrl.clear();
     node->includeState = 0;
   } else if (SameName(node->name, m_styleElement) && m_activeStyle) {
-    for (const auto& child : node->children) {
-      if (child->isText && !child->contentText.empty()) {
-        core::Bstr base(m_engine ? m_engine->Url() : u""), sheet(core::Utf8ToUtf16(child->contentText));
-        m_activeStyle->ImportVStyleString(base, sheet);
-        break;
-      }
+    // The sheet: the first run of text between its children that holds any.
+    const std::string* sheetText = node->leadText.empty() ? nullptr : &node->leadText;
+    for (size_t i = 0; !sheetText && i < node->children.size(); ++i)
+      if (!node->children[i]->tailText.empty()) sheetText = &node->children[i]->tailText;
+    if (sheetText) {
+      core::Bstr base(m_engine ? m_engine->Url() : u""), sheet(core::Utf8ToUtf16(*sheetText));
+      m_activeStyle->ImportVStyleString(base, sheet);
     }
   }
   if (m_ruleStack.empty()) return 1;
@@ -267,14 +269,8 @@ void PageTranslator::Characters(std::string_view text) {
     return;
   }
   if (m_currentNode->noText) return;
-  ElementNode* last = m_currentNode->children.empty() ? nullptr : m_currentNode->children.back();
-  if (!last || !last->isText) {
-    last = NewNode();
-    last->isText = true;
-    last->parent = m_currentNode;
-    m_currentNode->children.push_back(last);
-  }
-  last->contentText.append(text);
+  std::vector<ElementNode*>& children = m_currentNode->children;
+  (children.empty() ? m_currentNode->leadText : children.back()->tailText).append(text);
 }
 
 void PageTranslator::PassThroughStart(std::string_view name, std::string_view prefix, const Attributes& attributes,
@@ -440,11 +436,8 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
   }
   // (empty texts are passed by: an append is a call even for nothing)
   if (!node->contentText.empty()) out += node->contentText;
+  if (!node->leadText.empty()) out += node->leadText;
   for (const auto& child : node->children) {
-    if (child->isText) {  // a text node holds its text and nothing else
-      out += child->contentText;
-      continue;
-    }
     auto take = [&](AnchorMap& map) {
       for (auto it = map.begin(); it != map.end(); ++it) {
         if (it->first == child->name) {
@@ -457,6 +450,7 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
     if (!node->before.empty()) take(node->before);
     Serialize(out, child);
     if (!node->after.empty()) take(node->after);
+    if (!child->tailText.empty()) out += child->tailText;
   }
   for (auto& [name, anchor] : node->before)
     if (!anchor.optional) out += anchor.text;

@@ -74,7 +74,11 @@ using AnchorMap = std::vector<std::pair<std::string, AnchorText>>;
 
 struct ElementNode {
   ElementNode* parent = nullptr;
-  std::vector<ElementNode*> children;  // the translator's (its node pool)
+  // The element children (the translator's, from its node pool). The
+  // document's text inside the element is kept beside them, not as nodes:
+  // leadText before the first child, and each child's tailText after it,
+  // up to the next child.
+  std::vector<ElementNode*> children;
   // The name of the rule applied: a view of the translator's remembered
   // rule (which outlives the tree), or of ownName.
   std::string_view name;
@@ -88,10 +92,10 @@ struct ElementNode {
   size_t itemCount = 0;
   std::string store;
   std::string descText, endText, contentText;
+  std::string leadText, tailText;
   // The end text when it is the table's own (a block that writes the same
   // text for every element): not copied into endText.
   const std::string* endLiteral = nullptr;
-  bool isText = false;
   bool isLast = false;
   bool noText = false;
   bool hasColumns = false;
@@ -130,13 +134,6 @@ struct ElementNode {
   // (A string already empty is left alone: clearing it would still write
   // to its room, a line the next element may never read.)
   void Clear() {
-    if (isText) {
-      // (a text node holds its text and nothing else)
-      parent = nullptr;
-      contentText.clear();
-      isText = false;
-      return;
-    }
     parent = nullptr;
     children.clear();
     name = {};
@@ -150,7 +147,9 @@ struct ElementNode {
     if (!endText.empty()) endText.clear();
     endLiteral = nullptr;
     if (!contentText.empty()) contentText.clear();
-    isText = isLast = noText = hasColumns = synthetic = false;
+    if (!leadText.empty()) leadText.clear();
+    if (!tailText.empty()) tailText.clear();
+    isLast = noText = hasColumns = synthetic = false;
     before.clear();
     after.clear();
     lapPrefix = lapSuffix = nullptr;
@@ -178,16 +177,22 @@ struct CompiledBlock {
   // element, it is at hand here rather than a miss away in the table.
   BlockRule rule{};
   std::vector<CompiledItem> items;
-  // items as ApplyBlock writes them for a start block (startItems) and for a
-  // desc or end block (textItems): a run of items whose sides are both the
-  // table's own text writes the same bytes for every element, and is one
-  // literal item here, worked out once.
-  std::vector<CompiledItem> startItems, textItems;
-  // A block of one literal text and nothing to pass writes that text for
-  // every element: its start item (one of the table's texts, no path can
-  // name it) and its desc or end text, or none when the block is not so.
-  const CompiledItem* startLiteral = nullptr;
-  const std::string* textLiteral = nullptr;
+  struct Joined {
+    // items as ApplyBlock writes them for a start block (startItems) and
+    // for a desc or end block (textItems): a run of items whose sides are
+    // both the table's own text writes the same bytes for every element,
+    // and is one literal item here, worked out once.
+    std::vector<CompiledItem> startItems, textItems;
+    // A block of one literal text and nothing to pass writes that text for
+    // every element: its start item (one of the table's texts, no path can
+    // name it) and its desc or end text, or none when the block is not so.
+    const CompiledItem* startLiteral = nullptr;
+    const std::string* textLiteral = nullptr;
+  };
+  Joined joined;
+  // Whether an item's side is an expression (@/Decode[...]), which gives the
+  // same text for every element of a document (see byDocument).
+  bool decodes = false;
   std::string space;
   const std::string* spaceText = nullptr;  // &space, or none
   std::string anchor, target;
@@ -225,6 +230,7 @@ struct CompiledBlock {
     std::vector<Name> names;
     std::string tails;
     std::vector<Step> steps;
+    const std::vector<CompiledItem>* items = nullptr;  // the list the steps index
   };
   bool planned = false;
   Plan plan;
@@ -244,6 +250,7 @@ struct CompiledBlock {
   };
   bool repeatPieces = false;
   std::vector<RepeatPiece> pieces;
+  size_t piecesText = 0;  // the bytes of the kText pieces together
   struct StyleText {
     bool kept = false;
     CVStyleNodeHandler::CollectionKey collection;
@@ -251,6 +258,17 @@ struct CompiledBlock {
     std::string text;
   };
   StyleText styleText;
+  // A block with expressions writes its items joined with their texts as
+  // well, for each set of texts documents gave it (a few; past them, joined
+  // as above). The joined items of this document (numbered documentNow)
+  // are at hand.
+  struct ByDocument {
+    std::vector<std::string> worked;  // by item; empty for an item of no expression
+    Joined joined;
+  };
+  std::vector<std::unique_ptr<ByDocument>> byDocument;
+  const Joined* joinedNow = nullptr;
+  unsigned long documentNow = ~0ul;
 };
 
 // A name's first eight bytes (zeros past its end) in a word: names of the
@@ -368,11 +386,22 @@ class PageTranslator {
   // reads nothing.
   bool SideView(LPCWSTR side, SideForm form, std::string_view literal, std::string& scratch, std::string_view* view);
   CompiledBlock* Compiled(PageFolder* blockNode);
-  std::vector<CompiledItem> JoinLiterals(const CompiledBlock& compiled, bool start);
+  // worked: the expressions' texts by item, taken in as literal texts
+  // (none: the table's texts alone).
+  std::vector<CompiledItem> JoinLiterals(const CompiledBlock& compiled, bool start,
+                                         const std::vector<std::string>* worked);
+  // The joined items for this document.
+  const CompiledBlock::Joined& JoinedItems(CompiledBlock& compiled) {
+    if (!compiled.decodes) return compiled.joined;
+    if (compiled.documentNow == m_documents) return *compiled.joinedNow;
+    return JoinForDocument(compiled);
+  }
+  const CompiledBlock::Joined& JoinForDocument(CompiledBlock& compiled);
+  void Join(const CompiledBlock& compiled, const std::vector<std::string>* worked, CompiledBlock::Joined& joined);
   // Whether a path of the table can name an item called name (!name).
   bool PathNames(std::string_view name);
   const std::string& DecodedSide(LPCWSTR side);
-  bool HasStyleData();
+  bool HasStyleData() { return m_activeStyle && m_activeStyle->RealDataCount() > 0; }
   bool Decode(std::u16string_view expression, VARIANT* result);
   std::u16string EvaluateDecodeOnce(std::u16string_view expression);
   std::string StyleDataString(bool vertical);

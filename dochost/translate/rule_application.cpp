@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/byte_words.h"
 #include "core/bstr.h"
@@ -137,6 +138,53 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
   AppendQuoted(out, quoteOpen, quoteClose, value);
 }
 
+// Copies n bytes to `to` in words that may overlap: a name or value of a
+// few bytes costs less so than a call to copy it.
+constexpr size_t kShortText = 128;
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, size_t n) {
+  if (n >= 8) {
+    for (size_t at = 0; at + 8 < n; at += 8) std::memcpy(to + at, from + at, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// CopyShort for a value written inside quotes: false (what was copied is
+// of no use) when the value holds the quote character (0: none), which is
+// written as an entity instead.
+[[gnu::always_inline]] inline bool CopyShortQuoted(char* to, const char* from, size_t n, char quote) {
+  if (n >= 8) {
+    // Eight bytes at a time, the last eight overlapping the ones before;
+    // a word holds the quote where (word ^ quotes) holds a zero byte.
+    const std::uint64_t quotes = common::kByteOnes * static_cast<unsigned char>(quote);
+    auto word = [&](size_t at) {
+      std::uint64_t w;
+      std::memcpy(&w, from + at, sizeof w);
+      if (quote && common::ZeroByteMarks(w ^ quotes)) return false;
+      std::memcpy(to + at, &w, sizeof w);
+      return true;
+    };
+    for (size_t at = 0; at + 8 < n; at += 8)
+      if (!word(at)) return false;
+    return word(n - 8);
+  }
+  if (quote) {
+    for (size_t i = 0; i < n; ++i) {
+      if (from[i] == quote) return false;
+      to[i] = from[i];
+    }
+    return true;
+  }
+  for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  return true;
+}
+
 // An item (its name, then its separator, quoted value and space) as the
 // blocks mostly write it (an ASCII separator and quotes, a short name and
 // value without the quote character in the value, a short space), put
@@ -145,7 +193,7 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
 [[gnu::always_inline]] inline bool ShortItem(std::string& out, std::string_view head, WCHAR separator, WCHAR quoteOpen,
                                              WCHAR quoteClose, const std::string_view* value,
                                              const std::string* space) {
-  constexpr size_t kShort = 48, kSpace = 8;
+  constexpr size_t kShort = kShortText, kSpace = 8;
   if (quoteOpen == 1) {
     // single_auto: apostrophes where the value needs them; none without a value.
     quoteOpen = quoteClose = value && NeedsQuotesOf(*value) ? u'\'' : 0;
@@ -156,49 +204,11 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
   const char quote = quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : 0;
   char bytes[2 * kShort + kSpace + 3];
   size_t n = head.size();
-  {
-    // (in words that may overlap, as the value below: a name is a few bytes,
-    // and a call to copy them costs more than they do)
-    const char* from = head.data();
-    if (n >= 8) {
-      for (size_t at = 0; at + 8 < n; at += 8) std::memcpy(bytes + at, from + at, 8);
-      std::memcpy(bytes + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(bytes, from, 4);
-      std::memcpy(bytes + n - 4, from + n - 4, 4);
-    } else if (n) {
-      bytes[0] = from[0];
-      bytes[n / 2] = from[n / 2];
-      bytes[n - 1] = from[n - 1];
-    }
-  }
+  CopyShort(bytes, head.data(), n);
   if (separator) bytes[n++] = static_cast<char>(separator);
   if (quoteOpen) bytes[n++] = static_cast<char>(quoteOpen);
-  const char* text = size ? value->data() : nullptr;
-  if (size >= 8) {
-    // Eight bytes at a time, the last eight overlapping the ones before;
-    // a word holds the quote where (word ^ quotes) holds a zero byte.
-    const std::uint64_t quotes = common::kByteOnes * static_cast<unsigned char>(quote);
-    auto word = [&](size_t at) {
-      std::uint64_t w;
-      std::memcpy(&w, text + at, sizeof w);
-      const std::uint64_t x = w ^ quotes;
-      if (quote && common::ZeroByteMarks(x)) return false;
-      std::memcpy(bytes + n + at, &w, sizeof w);
-      return true;
-    };
-    for (size_t at = 0; at + 8 < size; at += 8)
-      if (!word(at)) return false;
-    if (!word(size - 8)) return false;
-    n += size;
-  } else if (quote) {
-    for (size_t i = 0; i < size; ++i) {
-      if (text[i] == quote) return false;
-      bytes[n++] = text[i];
-    }
-  } else {
-    for (size_t i = 0; i < size; ++i) bytes[n++] = text[i];
-  }
+  if (!CopyShortQuoted(bytes + n, size ? value->data() : nullptr, size, quote)) return false;
+  n += size;
   if (quoteClose) bytes[n++] = static_cast<char>(quoteClose);
   if (spaceSize == 1) {
     bytes[n++] = (*space)[0];
@@ -340,7 +350,7 @@ bool PageTranslator::ReadPath(std::string_view path, std::string* text) {
     }
     ElementNode* next = nullptr;
     for (const auto& child : node->children)
-      if (!child->isText && SameName(child->name, segment)) next = child;
+      if (SameName(child->name, segment)) next = child;
     node = next;
   }
   return false;  // a path that ends on an element reads nothing
@@ -362,7 +372,7 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
     }
     ElementNode* next = nullptr;
     for (const auto& child : node->children)
-      if (!child->isText && SameName(child->name, segment)) next = child;
+      if (SameName(child->name, segment)) next = child;
     if (!next) return 1;
     node = next;
   }
@@ -400,6 +410,12 @@ void ElementNode::AppendText(ItemText& to, std::string_view text) {
 
 // ---- blocks ----
 
+namespace {
+
+bool AttributeSide(const CompiledItem& c) { return c.leftForm == Form::StarName || c.leftForm == Form::Dollar; }
+
+}  // namespace
+
 CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
   auto known = m_compiled.find(blockNode);
   if (known != m_compiled.end()) return known->second.block ? &known->second : nullptr;
@@ -430,16 +446,10 @@ CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
     if (c.block->target && path.size() > 1 && path[0] == '!' && path.find('/') == std::string_view::npos)
       c.targetItem.emplace(path.substr(1));
   }
-  c.startItems = JoinLiterals(c, true);
-  c.textItems = JoinLiterals(c, false);
-  // (a joined run has no table item of its own: JoinLiterals made it, and
-  // kept it only when no path can name it)
-  auto joined = [&](const std::vector<CompiledItem>& items) {
-    return !(c.block->hasList && c.block->type) && items.size() == 1 && !items[0].text.left &&
-           items[0].leftForm == Form::Literal && items[0].rightForm == Form::None;
-  };
-  if (joined(c.startItems)) c.startLiteral = &c.startItems[0];
-  if (joined(c.textItems)) c.textLiteral = &c.textItems[0].left;
+  Join(c, nullptr, c.joined);
+  for (const CompiledItem& i : c.items)
+    if (i.leftRead == Form::Decode && !AttributeSide(i) && (i.rightForm == Form::Literal || i.rightForm == Form::None))
+      c.decodes = true;
   // Which items take which attributes depends on the names alone unless an
   // item reads a path for each attribute it may take (a path that reads
   // nothing passes the attribute on to the next) or a download (its name
@@ -510,12 +520,19 @@ bool PageTranslator::PathNames(std::string_view name) {
 // A start item's bytes are written when its element is (Serialize), a desc
 // or end item's at once (WriteItem): the two differ for an empty value
 // without a separator, which a start item leaves out.
-std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& compiled, bool start) {
+std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& compiled, bool start,
+                                                       const std::vector<std::string>* worked) {
   const BlockRule* block = compiled.block;
   std::vector<CompiledItem> out;
+  // An item's left side as a literal text: the table's, or the text its
+  // expression gave.
+  auto left = [&](const CompiledItem& c) -> const std::string& {
+    return c.leftRead == Form::Decode ? (*worked)[static_cast<size_t>(&c - compiled.items.data())] : c.left;
+  };
   auto literal = [&](const CompiledItem& c) {
-    return c.leftForm != Form::StarName && c.leftForm != Form::Dollar && c.leftRead == Form::Literal &&
-           (c.rightForm == Form::Literal || c.rightForm == Form::None) && !PathNames(c.left);
+    return c.leftForm != Form::StarName && c.leftForm != Form::Dollar &&
+           (c.leftRead == Form::Literal || (worked && c.leftRead == Form::Decode)) &&
+           (c.rightForm == Form::Literal || c.rightForm == Form::None) && !PathNames(left(c));
   };
   for (size_t i = 0; i < compiled.items.size();) {
     if (!literal(compiled.items[i])) {
@@ -533,10 +550,10 @@ std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& comp
       const bool hasRight = c.rightForm == Form::Literal;
       const std::string_view right = c.right;
       if (start ? (hasRight && !right.empty()) || separator : hasRight || separator)
-        PutItem(text, c.left, separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
+        PutItem(text, left(c), separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
                 compiled.spaceText);
       else
-        text += c.left;
+        text += left(c);
     }
     if (PathNames(text)) {
       // (the joined text could itself be found by a path: the items stay apart)
@@ -546,6 +563,39 @@ std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& comp
     out.push_back(std::move(joined));
   }
   return out;
+}
+
+void PageTranslator::Join(const CompiledBlock& c, const std::vector<std::string>* worked,
+                          CompiledBlock::Joined& joined) {
+  joined.startItems = JoinLiterals(c, true, worked);
+  joined.textItems = JoinLiterals(c, false, worked);
+  // (a joined run has no table item of its own: JoinLiterals made it, and
+  // kept it only when no path can name it)
+  auto one = [&](const std::vector<CompiledItem>& items) {
+    return !(c.block->hasList && c.block->type) && items.size() == 1 && !items[0].text.left &&
+           items[0].leftForm == Form::Literal && items[0].rightForm == Form::None;
+  };
+  joined.startLiteral = one(joined.startItems) ? &joined.startItems[0] : nullptr;
+  joined.textLiteral = one(joined.textItems) ? &joined.textItems[0].left : nullptr;
+}
+
+const CompiledBlock::Joined& PageTranslator::JoinForDocument(CompiledBlock& c) {
+  std::vector<std::string> worked(c.items.size());
+  for (size_t i = 0; i < c.items.size(); ++i)
+    if (c.items[i].leftRead == Form::Decode) worked[i] = DecodedSide(c.items[i].text.left);
+  c.documentNow = m_documents;
+  c.joinedNow = &c.joined;
+  for (const auto& known : c.byDocument)
+    if (known->worked == worked) return *(c.joinedNow = &known->joined);
+  // (the joined items stay while the table is bound: a kept element may
+  // show their texts)
+  constexpr size_t kKept = 8;
+  if (c.byDocument.size() >= kKept) return c.joined;
+  auto joined = std::make_unique<CompiledBlock::ByDocument>();
+  joined->worked = std::move(worked);
+  Join(c, &joined->worked, joined->joined);
+  c.byDocument.push_back(std::move(joined));
+  return *(c.joinedNow = &c.byDocument.back()->joined);
 }
 
 // Asked for every attribute of most blocks: the remembered answers are read
@@ -581,7 +631,6 @@ bool PageTranslator::AnyPasses(CompiledBlock& compiled, PageFolder* blockNode, c
   return false;
 }
 
-bool PageTranslator::HasStyleData() { return m_activeStyle && m_activeStyle->RealDataCount() > 0; }
 
 std::string PageTranslator::StyleDataString(bool vertical) {
   core::Bstr out;
@@ -639,8 +688,7 @@ void PageTranslator::PlaceDescText(CompiledBlock& compiled, const std::string& t
   }
   if (block->hasAnchor) {
     AnchorMap& map = block->anchorBefore ? m_currentNode->before : m_currentNode->after;
-    const std::string key =
-        block->anchor ? compiled.anchor : core::Utf16ToUtf8(core::FormatInt(static_cast<long long>(map.size())));
+    const std::string key = block->anchor ? compiled.anchor : std::to_string(map.size());
     for (auto& [name, anchor] : map) {
       if (name == key) {
         anchor.text += text;
@@ -732,8 +780,6 @@ void PageTranslator::PlaceDescText(CompiledBlock& compiled, const std::string& t
 
 namespace {
 
-bool AttributeSide(const CompiledItem& c) { return c.leftForm == Form::StarName || c.leftForm == Form::Dollar; }
-
 // Whether the plan was made for attributes of these names, in this order.
 bool PlannedFor(const CompiledBlock::Plan& plan, const Attributes& attributes) {
   if (plan.names.size() != attributes.size()) return false;
@@ -753,9 +799,10 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
   if (!compiled) return;
   const BlockRule* block = compiled->block;
   PageFolder* blockNode = compiled->node;
-  const std::vector<CompiledItem>& items = kind == 0 ? compiled->startItems : compiled->textItems;
+  const CompiledBlock::Joined& joined = JoinedItems(*compiled);
+  const std::vector<CompiledItem>& items = kind == 0 ? joined.startItems : joined.textItems;
   CompiledBlock::Plan& plan = compiled->plan;
-  if (compiled->planned && plan.kind == kind && PlannedFor(plan, attributes)) {
+  if (compiled->planned && plan.kind == kind && plan.items == &items && PlannedFor(plan, attributes)) {
     // The items take what they took of the last element's attributes.
     if (!plan.passes) return;
     m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
@@ -786,6 +833,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
     if (record) {
       plan.passes = passes;
       plan.kind = kind;
+      plan.items = &items;
     }
     if (!passes) return;
     m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
@@ -871,9 +919,41 @@ void PageTranslator::CompileRepeat(CompiledBlock& c) {
     if (quoteClose) text(std::string(1, static_cast<char>(quoteClose)));
     if (c.spaceText) text(*c.spaceText);
   }
+  c.piecesText = 0;
+  for (const Piece& piece : pieces) c.piecesText += piece.text.size();
   c.pieces = std::move(pieces);
   c.repeatPieces = true;
 }
+
+namespace {
+
+// An attribute's pieces put together at hand and appended at once, where
+// the attribute's texts are short and hold no quote their pieces write as
+// an entity; false (nothing written) otherwise.
+[[gnu::always_inline]] inline bool ShortPieces(std::string& out, const CompiledBlock& compiled, std::string_view name,
+                                               std::string_view value) {
+  using Piece = CompiledBlock::RepeatPiece;
+  constexpr size_t kRoom = 256;
+  if (compiled.piecesText > kRoom / 2) return false;
+  char bytes[kRoom];
+  size_t n = 0;
+  for (const Piece& piece : compiled.pieces) {
+    if (piece.kind == Piece::kText) {
+      CopyShort(bytes + n, piece.text.data(), piece.text.size());
+      n += piece.text.size();
+      continue;
+    }
+    const std::string_view text = piece.kind == Piece::kName ? name : value;
+    // (room for it and every text piece, those written included)
+    if (n + text.size() + compiled.piecesText > kRoom) return false;
+    if (!CopyShortQuoted(bytes + n, text.data(), text.size(), piece.quote)) return false;
+    n += text.size();
+  }
+  out.append(bytes, n);
+  return true;
+}
+
+}  // namespace
 
 void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes) {
   if (!compiled) return;
@@ -884,6 +964,7 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
   if (compiled->repeatPieces) {
     using Piece = CompiledBlock::RepeatPiece;
     for (const auto& [name, value] : attributes) {
+      if (ShortPieces(out, *compiled, name, value)) continue;
       for (const Piece& piece : compiled->pieces) {
         if (piece.kind == Piece::kText)
           out += piece.text;
