@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <zlib.h>
@@ -53,13 +54,27 @@ const std::string& TableBody() {
   return body;
 }
 
+// With FOLIO_BENCH_PACKET_CACHE set to a folder, a packet is kept there
+// once made and read from there in later runs, which then skip the most
+// of a minute that making them takes: runs that compare two builds load
+// the same bytes. (A change of the packet writer wants the folder emptied.)
+std::string Cached(const char* name, std::string (*make)()) {
+  const char* folder = std::getenv("FOLIO_BENCH_PACKET_CACHE");
+  if (!folder) return make();
+  const std::string path = std::string(folder) + "/" + name;
+  if (std::ifstream in(path, std::ios::binary); in) return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes = make();
+  std::ofstream(path, std::ios::binary) << bytes;
+  return bytes;
+}
+
 const std::string& PlainPacket() {
-  static const std::string packet = bench::PlainPacket(TableBody());
+  static const std::string packet = Cached("plain.packet", [] { return bench::PlainPacket(TableBody()); });
   return packet;
 }
 
 const std::string& CompressedPacket() {
-  static const std::string packet = bench::CompressedPacket(TableBody());
+  static const std::string packet = Cached("compressed.packet", [] { return bench::CompressedPacket(TableBody()); });
   return packet;
 }
 

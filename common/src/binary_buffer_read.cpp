@@ -100,18 +100,20 @@ class SteppedIndex {
 
   // The entries the body declares: no more are appended.
   void Expect(std::size_t entries) { m_expected = entries; }
-  template <typename Entry>
-  void Append(const Entry& entry, std::size_t entrySize) {
-    static_assert(sizeof(Entry) * kBlock <= kHugeBlock);
+  // Room for up to `wanted` entries after the last, in one block: where
+  // they go, and how many fit (at least one); Added tells how many were
+  // written there.
+  unsigned char* Room(std::size_t wanted, std::size_t entrySize, std::size_t& fits) {
     const std::size_t at = m_count % kBlock;
     if (at == 0) {
       const std::size_t entries = m_count == 0 ? std::clamp<std::size_t>(m_expected, 1, kBlock) : kBlock;
       m_blocks.reserve(m_blocks.size() + 1);
       m_blocks.push_back(Take(entries * entrySize));
     }
-    std::memcpy(m_blocks.back().data + at * entrySize, &entry, entrySize);
-    ++m_count;
+    fits = std::min(wanted, m_blocks.back().bytes / entrySize - at);
+    return m_blocks.back().data + at * entrySize;
   }
+  void Added(std::size_t n) { m_count += n; }
   template <typename Entry>
   Entry At(std::size_t k, std::size_t entrySize) const {
     Entry entry;
@@ -156,6 +158,8 @@ struct CBinaryDataBuffer::Steps {
   std::uint64_t pendingAt = 0;
   std::size_t next = 0;  // the next record to give
   SteppedIndex index;    // the rows' entries, read as they come
+  bool inOrder = true;   // each entry read so far at or after the one before
+  std::uint32_t lastOffset = 0;
   // Per record: the lowest data offset of it and of every record after it,
   // before which no byte is needed any more (empty: the records are in
   // index order, and that is the record's own).
@@ -273,6 +277,25 @@ bool CBinaryDataBuffer::ReadIndex(const unsigned char* index, std::int32_t rows,
     m_index[k] = entry;
   }
   return true;
+}
+
+bool CBinaryDataBuffer::ReadEntries(const unsigned char* entries, std::size_t count, unsigned char* out,
+                                     std::int32_t dataSize, bool& inOrder, std::uint32_t& lastOffset) const {
+  // Checked without a branch per entry: an index holds one for every row.
+  const std::uint64_t head = 4 + 4 * std::uint64_t(m_valueColumns.size());
+  const std::uint64_t size = static_cast<std::uint64_t>(dataSize);
+  bool fits = true, ordered = inOrder;
+  std::uint32_t last = lastOffset;
+  for (std::size_t k = 0; k < count; ++k, entries += wire::kIndexEntrySize) {
+    const IndexEntry entry{wire::Get32(entries), wire::Get32(entries + 4)};
+    fits &= (entry.length >= head) & (std::uint64_t(entry.offset) + entry.length <= size);
+    ordered &= entry.offset >= last;
+    last = entry.offset;
+    std::memcpy(out + k * sizeof entry, &entry, sizeof entry);
+  }
+  inOrder = ordered;
+  lastOffset = last;
+  return fits;
 }
 
 bool CBinaryDataBuffer::EntryFits(const IndexEntry& entry, std::int32_t dataSize) const {
@@ -407,11 +430,21 @@ void CBinaryDataBuffer::Advance() {
         // The entries of the rows are read as they come; those beyond are
         // skipped.
         const std::size_t rows = static_cast<std::size_t>(c.rows);
-        while (s.index.Size() < rows && has(c.IndexAt() + (s.index.Size() + 1) * wire::kIndexEntrySize)) {
-          const unsigned char* e = s.pending.Data() + (c.IndexAt() + s.index.Size() * wire::kIndexEntrySize - s.pendingAt);
-          const IndexEntry entry{wire::Get32(e), wire::Get32(e + 4)};
-          if (!EntryFits(entry, c.dataSize)) return broken();
-          s.index.Append(entry, sizeof entry);
+        const std::uint64_t from = c.IndexAt() + s.index.Size() * wire::kIndexEntrySize;
+        const std::uint64_t have = s.pendingAt + s.pending.Size();
+        // Once every row's entry is read, the kept bytes may start past them.
+        std::size_t ready = s.index.Size() < rows && have > from
+                                ? static_cast<std::size_t>(std::min<std::uint64_t>(
+                                      rows - s.index.Size(), (have - from) / wire::kIndexEntrySize))
+                                : 0;
+        const unsigned char* e = ready ? s.pending.Data() + (from - s.pendingAt) : nullptr;
+        while (ready > 0) {
+          std::size_t fits = 0;
+          unsigned char* out = s.index.Room(ready, sizeof(IndexEntry), fits);
+          if (!ReadEntries(e, fits, out, s.counts.dataSize, s.inOrder, s.lastOffset)) return broken();
+          s.index.Added(fits);
+          e += fits * wire::kIndexEntrySize;
+          ready -= fits;
         }
         if (!has(c.DataAt())) {
           take(std::min(c.IndexAt() + s.index.Size() * wire::kIndexEntrySize, c.DataAt()));
@@ -421,9 +454,7 @@ void CBinaryDataBuffer::Advance() {
         m_steppedRows = c.rows;
         // Records in index order (as writers put them) need no bytes before
         // the next one's; otherwise the lowest offset ahead is kept per record.
-        bool inOrder = true;
-        for (std::size_t k = 1; k < rows && inOrder; ++k) inOrder = Entry(k).offset >= Entry(k - 1).offset;
-        if (!inOrder) {
+        if (!s.inOrder) {
           s.lowestAhead.resize(rows);
           std::uint32_t lowest = static_cast<std::uint32_t>(c.dataSize);
           for (std::size_t k = rows; k-- > 0;) s.lowestAhead[k] = lowest = std::min(lowest, Entry(k).offset);

@@ -175,12 +175,13 @@ bool CPaxelWData::LoadExcelData() {
     if (file != shell::LocalPath(m_excel.path)) shownPath = core::Utf8ToUtf16(file);
   }
 
-  YExcel::ExcelBook book;
-  if (file.empty() || !book.Load(file.c_str())) {
+  std::string unread;
+  const std::unique_ptr<YExcel::ExcelBook> book = file.empty() ? nullptr : YExcel::LoadExcelBook(file.c_str(), &unread);
+  if (!book) {
     ExcelMessage(u"Failed in opening a Excel File.\r\n File Name  : " + shownPath);
     return false;
   }
-  YExcel::ExcelSheet* sheet = FindSheet(book, m_excel.sheet, m_excel.loadFlags);
+  YExcel::ExcelSheet* sheet = FindSheet(*book, m_excel.sheet, m_excel.loadFlags);
   if (!sheet) {
     ExcelMessage(u"Failed in reading a Sheet File.\r\nSheet Name  : " + m_excel.sheet);
     return false;

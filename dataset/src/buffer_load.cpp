@@ -208,7 +208,7 @@ class CPaxelRecord::ReadValueSource {
     return true;
   }
   double Real() const { return m_value->real; }
-  const WireValue& Value(int) { return *m_value; }
+  WireValue Value(int) const { return *m_value; }
 
  private:
   const WireValue* m_next;
@@ -236,16 +236,16 @@ class CPaxelRecord::BareValueSource {
     out = wire::GetInt64(reinterpret_cast<const unsigned char*>(m_bytes.data()));
     return true;
   }
-  double Real() const { return ParsePlainFirst(m_bytes); }
-  const WireValue& Value(int code) {
-    CBinaryDataBuffer::ReadBareValue(code, m_bytes, m_value);
-    return m_value;
+  [[gnu::always_inline]] double Real() const { return ParsePlainFirst(m_bytes); }
+  WireValue Value(int code) const {
+    WireValue value;
+    CBinaryDataBuffer::ReadBareValue(code, m_bytes, value);
+    return value;
   }
 
  private:
   CBinaryDataBuffer::RecordValues m_values;
   std::string_view m_bytes;
-  WireValue m_value;
 };
 
 // The row is fresh (zero-filled, no texts, no original copy): a value equal
@@ -253,13 +253,17 @@ class CPaxelRecord::BareValueSource {
 // cell, exactly as the cell conversions store a fresh row's values.
 template <class Source>
 CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan,
-                                                      const std::vector<BufferRowPlan::Cell>& cells, Source& values) {
+                                                      const std::vector<BufferRowPlan::Cell>& cells,
+                                                      const Source& source) {
+  // A copy of its own, which no call the loop makes can see: the reader's
+  // place stays in registers rather than being written back and read again
+  // around every call.
+  Source values = source;
   // A fresh slot's zeros are a normal row's status and level.
   static_assert(kRowNormal == 0);
   if (m_recordSize <= 0) return Stored::kNoPlace;
   ForgetTotals();
-  int end = GetRowCount();
-  const RowId row = PlaceBlankRow(end);
+  const RowId row = AppendBlankRow();
   if (row == kNoRow) return Stored::kNoPlace;
   const RowPages::Place place = RowPages::Locate(row);
   unsigned char* const page = m_pages.Page(place);
@@ -282,12 +286,12 @@ CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan,
         if (const double real = values.Real(); real != 0) RowPages::At<double>(page, place, cell.prefix) = real;
         break;
       case BufferRowPlan::kConvert:
-        if (const WireValue& v = values.Value(cell.code); !v.empty) StoreBufferConverted(plan, cell, row, v);
+        if (const WireValue v = values.Value(cell.code); !v.empty) StoreBufferConverted(plan, cell, row, v);
         break;
       case BufferRowPlan::kSkip: break;
     }
   }
-  MaybeCompactTexts();
+  if (m_texts.WantsCompaction()) MaybeCompactTexts();
   return Stored::kRow;
 }
 

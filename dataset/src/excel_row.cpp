@@ -10,7 +10,6 @@
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "dataset/record_store.h"
-#include "office/number_format.h"
 #include "office/yexcel.h"
 
 namespace folio::dataset {
@@ -33,11 +32,11 @@ std::u16string Printed(const char* format, double value) {
 // (Adding 0 turns a negative zero into zero.)
 std::u16string IntegerDigits(double value) { return Printed("%.0f", std::trunc(value) + 0.0); }
 
-// A serial date of the book as year, month and day in eight digits; empty
-// when it is no date the calendar has.
-std::u16string DateDigits(double serial, office::DateSystem dates) {
+// A serial date of the sheet's book as year, month and day in eight digits;
+// empty when it is no date the calendar has.
+std::u16string DateDigits(double serial, const YExcel::ExcelSheet& sheet) {
   SYSTEMTIME day{};
-  if (!std::isfinite(serial) || !VariantTimeToSystemTime(std::floor(office::OleDateFromSerial(serial, dates)), &day))
+  if (!std::isfinite(serial) || !VariantTimeToSystemTime(std::floor(sheet.OleDate(serial)), &day))
     return {};
   char text[16];
   std::snprintf(text, sizeof text, "%d%02d%02d", day.wYear, day.wMonth, day.wDay);
@@ -64,7 +63,8 @@ std::u16string WithCrLf(std::u16string_view text) {
 }
 
 // The text a kit cell gives a column of `type`; false for none.
-bool CellTextFor(const YExcel::ExcelCell& cell, int type, office::DateSystem dates, DWORD flags, std::u16string* text) {
+bool CellTextFor(const YExcel::ExcelCell& cell, const YExcel::ExcelSheet& sheet, int type, DWORD flags,
+                 std::u16string* text) {
   switch (cell.Type()) {
     case YExcel::INT:
       // Integers are taken as the doubles they are, except that their
@@ -73,7 +73,7 @@ bool CellTextFor(const YExcel::ExcelCell& cell, int type, office::DateSystem dat
       if (type == kTypeDecimal) {
         *text = Printed("%f", cell.GetInteger());
       } else if (type == kTypeDate) {
-        *text = DateDigits(cell.GetInteger(), dates);
+        *text = DateDigits(cell.GetInteger(), sheet);
       } else if (type == kTypeUrl) {
         return false;
       } else {
@@ -83,7 +83,7 @@ bool CellTextFor(const YExcel::ExcelCell& cell, int type, office::DateSystem dat
     case YExcel::DOUBLE: {
       const double value = cell.GetDouble();
       switch (type) {
-        case kTypeDate: *text = DateDigits(value, dates); return true;
+        case kTypeDate: *text = DateDigits(value, sheet); return true;
         case kTypeDecimal: *text = core::FormatDouble(value); return true;
         case kTypeInt: *text = IntegerDigits(value); return true;
         case kTypeString: *text = (flags & 4) ? FractionKept(value) : IntegerDigits(value); return true;
@@ -103,14 +103,13 @@ int CPaxelRecord::AppendExcelRow(YExcel::ExcelSheet& sheet, int sheetRow, int fi
   const int position = InsertBlankRow(GetRowCount(), status, level);
   if (position < 0) return position;
   const RowId row = m_live[static_cast<size_t>(position)];
-  const office::DateSystem dates = sheet.Model().Owner().Dates();
   std::u16string text;
   for (int c = 0; c < static_cast<int>(m_columns.size()); ++c) {
     if (m_columns[static_cast<size_t>(c)].property == kPropConst) continue;
     const long column = static_cast<long>(firstColumn) + c;
     const YExcel::ExcelCell* cell =
         sheetRow < 0 || column < 0 ? nullptr : sheet.Cell(static_cast<size_t>(sheetRow), static_cast<size_t>(column));
-    const bool has = cell && CellTextFor(*cell, m_columns[static_cast<size_t>(c)].type, dates, flags, &text);
+    const bool has = cell && CellTextFor(*cell, sheet, m_columns[static_cast<size_t>(c)].type, flags, &text);
     SetFromText(row, c, has ? text.c_str() : nullptr);
   }
   return position;

@@ -68,25 +68,4 @@ bool PlainAsciiPrefix(std::string_view bytes, std::string_view* text) {
   return true;
 }
 
-std::ptrdiff_t CopyPlainAscii(std::string_view bytes, unsigned char* out) {
-  const char* p = bytes.data();
-  const std::size_t n = bytes.size();
-  for (std::size_t at = 0;; at += 8) {
-    std::uint64_t w;
-    if (at + 8 <= n) {
-      std::memcpy(&w, p + at, sizeof w);
-    } else {
-      // The last bytes, read as the word that ends with them and moved
-      // down; the bytes above them read as 1 (neither an end nor high).
-      const std::size_t left = n - at;
-      std::memcpy(&w, p + n - 8, sizeof w);
-      w = (w >> (64 - 8 * left)) | (common::kByteOnes << (8 * left));
-    }
-    std::memcpy(out + at, &w, sizeof w);
-    if (const WordStop stop = FirstStop(w); stop.at < 8)
-      return stop.high ? -1 : static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(stop.at));
-    if (at + 8 >= n) return static_cast<std::ptrdiff_t>(n);
-  }
-}
-
 }  // namespace folio::dataset

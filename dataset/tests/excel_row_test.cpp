@@ -29,8 +29,8 @@ class ExcelRowTest : public StoreTest {
   // Appends sheet row 0 from sheet column `first` on and answers what each
   // column shows.
   std::vector<std::string> Append(int first = 0, DWORD flags = 0) {
-    YExcel::ExcelSheet kit(sheet);
-    const int at = store.AppendExcelRow(kit, 0, first, kRowInserted, 0, flags);
+    const std::unique_ptr<YExcel::ExcelSheet> kit = YExcel::SheetOf(sheet);
+    const int at = store.AppendExcelRow(*kit, 0, first, kRowInserted, 0, flags);
     EXPECT_EQ(store.GetRowCount() - 1, at);
     std::vector<std::string> shown;
     for (int c = 0; c < store.GetColumnCount(); ++c) shown.push_back(Text(store, at, c));

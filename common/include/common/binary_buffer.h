@@ -237,6 +237,12 @@ class CBinaryDataBuffer {
   // An index entry: long enough for the record's value offsets and inside
   // the data section.
   bool EntryFits(const IndexEntry& entry, std::int32_t dataSize) const;
+  // Reads `count` index entries from `entries` into `out` (as IndexEntry),
+  // each checked as EntryFits checks it; `inOrder` stays true while each
+  // offset is at or after the one before (`lastOffset`, carried from the
+  // entries read before). False when an entry does not fit.
+  bool ReadEntries(const unsigned char* entries, std::size_t count, unsigned char* out, std::int32_t dataSize,
+                   bool& inOrder, std::uint32_t& lastOffset) const;
   bool CheckRecord(const unsigned char* record, std::uint32_t length) const;
   bool ReadConstants(const unsigned char* trailer, std::size_t length, const std::vector<std::int32_t>& entryLengths);
   void ReadRecord(const unsigned char* record, std::uint32_t length, std::vector<WireValue>& values);

@@ -58,7 +58,9 @@ inline bool ParsePlain(std::basic_string_view<C> s, std::size_t i, double& value
   // Nothing read, or more of a number follows (an exponent, a second point
   // or sign): the full parse decides.
   if (count == 0 || count > 15 || (p < end && NumberUnit(*p))) return false;
-  const double magnitude = static_cast<double>(digits) / kPowers[fraction];
+  // Below 10^15, the digits convert as a signed integer: one instruction,
+  // where an unsigned 64-bit one takes four on processors without its own.
+  const double magnitude = static_cast<double>(static_cast<std::int64_t>(digits)) / kPowers[fraction];
   value = negative ? -magnitude : magnitude;
   return true;
 }

@@ -329,6 +329,17 @@ class CPaxelRecord {
   // when it is past it, `position` then set there), or kNoRow when memory
   // runs out; the caller forgets the totals and sets the status.
   RowId PlaceBlankRow(int& position);
+  // PlaceBlankRow at the end of the live rows, without a call while the
+  // pages and the list have room (loads reserve it).
+  RowId AppendBlankRow() {
+    if (m_live.size() < m_live.capacity())
+      if (const RowId r = m_pages.TakeNext(); r != kNoRow) {
+        m_live.push_back(r);
+        return r;
+      }
+    int end = static_cast<int>(m_live.size());
+    return PlaceBlankRow(end);
+  }
   // The Excel import's row: the cells of one row of a reader-kit worksheet,
   // from sheet column firstColumn on, turned into texts by cell kind and
   // column type and stored untracked into a new row at the end of the live
@@ -520,7 +531,8 @@ class CPaxelRecord {
   class ReadValueSource;
   class BareValueSource;
   template <class Source>
-  Stored AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, Source& values);
+  Stored AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells,
+                            const Source& source);
 };
 
 }  // namespace folio::dataset

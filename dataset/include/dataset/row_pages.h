@@ -51,9 +51,12 @@ class RowPages {
   // A zero-filled slot; throws std::bad_alloc.
   RowId Allocate() {
     // Loads take slot after slot of the last page.
-    if (m_next < m_room && m_free.empty()) return m_next++;
+    if (const RowId row = TakeNext(); row != kNoRow) return row;
     return AllocateElsewhere();
   }
+  // The next slot of the last page, when no freed slot waits and the page
+  // has one; else kNoRow (Allocate then makes or finds one).
+  RowId TakeNext() { return m_next < m_room && m_free.empty() ? m_next++ : kNoRow; }
   // Room for `rows` slots in all without the page list growing.
   void Reserve(std::size_t rows);
   void Free(RowId row) { m_free.push_back(row); }

@@ -91,7 +91,7 @@ class TextHeap {
   // False for the latter; else `h` is the text's handle (0 for the empty
   // text).
   template <class Write>
-  bool PutNarrow(std::size_t n, Write write, Handle& h) {
+  [[gnu::always_inline]] bool PutNarrow(std::size_t n, Write write, Handle& h) {
     const std::uint32_t room = NarrowUnits((n + 7) & ~std::size_t(7));
     Handle at;
     char16_t* p = m_own.Room(room, at);

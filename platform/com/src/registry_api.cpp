@@ -375,28 +375,48 @@ LSTATUS RegistryTransaction::Commit() {
 }
 
 namespace {
+
 std::u16string Terminated(std::u16string_view s) { return std::u16string(s); }
+
+// RegCreateKeyExW (for writing) and RegSetValueExW in one change of the
+// store, without a handle between them: registration sets tens of values
+// at every start, most of them as they were.
+LSTATUS SetValueUnder(HKEY root, std::u16string_view subKey, std::u16string_view valueName, DWORD type,
+                      const BYTE* bytes, size_t size) {
+  // The names as the calls take them: up to their first null.
+  const std::u16string path = Terminated(subKey), nameText = Terminated(valueName);
+  const std::u16string_view name = ValueName(nameText.c_str());
+  if (name.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
+  OpenKey base, target;
+  LONG status = ResolvePath(root, path.c_str(), base, target);
+  if (status != ERROR_SUCCESS) return status;
+  if (target.path.size() > base.path.size() && !(base.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+  std::vector<BYTE> data(bytes, bytes + size);
+  return target.store->Write([&](Tree& tree, bool& changed) -> LONG {
+    Key* k = Walk(tree, base);
+    if (!k) return KeyGone(root);
+    for (size_t i = base.path.size(); i < target.path.size(); ++i) {
+      bool added = false;
+      k = k->FindOrAdd(target.path[i], &added);
+      changed = changed || added;
+    }
+    if (const Value* v = k->FindValue(name); v && v->type == type && v->data == data) return ERROR_SUCCESS;
+    k->SetValue(name, type, std::move(data));
+    changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
 }  // namespace
 
 LSTATUS RegSetString(HKEY root, std::u16string_view subKey, std::u16string_view valueName, std::u16string_view value) {
-  HKEY key;
-  std::u16string path = Terminated(subKey), name = Terminated(valueName), text = Terminated(value);
-  LSTATUS status = RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
-  if (status != ERROR_SUCCESS) return status;
-  status = RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)));
-  RegCloseKey(key);
-  return status;
+  const std::u16string text = Terminated(value);
+  return SetValueUnder(root, subKey, valueName, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       (text.size() + 1) * sizeof(WCHAR));
 }
 
 LSTATUS RegSetDword(HKEY root, std::u16string_view subKey, std::u16string_view valueName, DWORD value) {
-  HKEY key;
-  std::u16string path = Terminated(subKey), name = Terminated(valueName);
-  LSTATUS status = RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
-  if (status != ERROR_SUCCESS) return status;
-  status = RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-  RegCloseKey(key);
-  return status;
+  return SetValueUnder(root, subKey, valueName, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
 LSTATUS RegGetString(HKEY root, std::u16string_view subKey, std::u16string_view valueName, std::u16string* value) {

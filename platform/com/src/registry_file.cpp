@@ -6,6 +6,7 @@
 //   "Data"=hex(3):0102fe
 // Texts are UTF-8; control characters, '%', '"', DEL and lone surrogates are
 // written as %XXXX.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,9 @@ void Escape(std::u16string_view s, std::string& out) {
 }
 
 std::optional<std::u16string> Unescape(std::string_view s) {
+  // Most names and texts are plain ASCII: each byte is its character.
+  if (std::all_of(s.begin(), s.end(), [](char c) { return c != '%' && static_cast<unsigned char>(c) < 0x80; }))
+    return std::u16string(s.begin(), s.end());
   std::u16string out;
   std::string pending;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -193,6 +197,8 @@ std::string Serialize(const Tree& tree) {
 std::optional<Tree> Parse(std::string_view text) {
   Tree tree;
   Key* current = nullptr;
+  // The last section's path: each part as written and its key; the root first.
+  std::vector<std::pair<std::string_view, Key*>> chain(1, {{}, nullptr});
   bool first = true;
   while (!text.empty()) {
     size_t nl = text.find('\n');
@@ -214,13 +220,25 @@ std::optional<Tree> Parse(std::string_view text) {
       for (int r = 0; r < kRootCount; ++r)
         if (rootName == RootName(static_cast<Root>(r))) current = &tree.roots[r];
       if (!current) return std::nullopt;
+      // Sections come parent first: the keys of the part this path shares
+      // with the one before are known already.
+      size_t depth = 0;
+      if (current != chain.front().second) chain.assign(1, {{}, current});
       while (slash != std::string_view::npos) {
         path = path.substr(slash + 1);
         slash = path.find('\\');
-        auto name = Unescape(path.substr(0, slash));
+        const std::string_view part = path.substr(0, slash);
+        if (++depth < chain.size() && chain[depth].first == part) {
+          current = chain[depth].second;
+          continue;
+        }
+        chain.resize(depth);
+        auto name = Unescape(part);
         if (!name || name->empty()) return std::nullopt;
         current = current->FindOrAdd(*name, nullptr);
+        chain.emplace_back(part, current);
       }
+      chain.resize(depth + 1);
       continue;
     }
     if (!current) return std::nullopt;

@@ -217,6 +217,38 @@ TEST_F(RegistryTest, EverythingSurvivesAFreshReadingOfTheFile) {
   });
 }
 
+// A file written by hand need not list parents first, nor spell a key the
+// same way each time: every section names the key its whole path does.
+TEST(RegistryFile, SectionsNameTheirKeysWhateverTheirOrder) {
+  std::optional<folio::com::registry::Tree> tree = folio::com::registry::Parse(
+      "FOLIO-REGISTRY 1\n"
+      "[HKEY_CURRENT_USER\\Software\\A\\B]\n\"v\"=sz:\"ab\"\n"
+      "[HKEY_CURRENT_USER\\Software\\A]\n\"v\"=sz:\"a\"\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\a\\C]\n\"v\"=sz:\"ac\"\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\A\\B]\n\"v\"=sz:\"machine\"\n"
+      "[HKEY_CURRENT_USER\\Software\\A\\B\\%0025]\n\"v\"=sz:\"percent\"\n"
+      "[HKEY_CURRENT_USER\\Software\\A\\B]\n\"w\"=sz:\"again\"\n");
+  ASSERT_TRUE(tree);
+  folio::com::registry::Tree& tr = *tree;
+  auto text = [](folio::com::registry::Key* key, const char16_t* name) -> std::u16string {
+    auto* v = key ? key->FindValue(name) : nullptr;
+    if (!v || v->data.size() < 2) return u"(none)";
+    return std::u16string(reinterpret_cast<const char16_t*>(v->data.data()), v->data.size() / 2 - 1);
+  };
+  auto* a = tr.Of(folio::com::registry::Root::CurrentUser).Find(u"Software")->Find(u"A");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->subkeys.size(), 2u);
+  EXPECT_EQ(text(a, u"v"), u"a");
+  EXPECT_EQ(text(a->Find(u"b"), u"v"), u"ab");
+  EXPECT_EQ(text(a->Find(u"B"), u"w"), u"again");
+  EXPECT_EQ(text(a->Find(u"c"), u"v"), u"ac");
+  EXPECT_EQ(text(a->Find(u"B")->Find(u"%"), u"v"), u"percent");
+  EXPECT_EQ(text(tr.Of(folio::com::registry::Root::LocalMachine).Find(u"Software")->Find(u"A")->Find(u"B"), u"v"),
+            u"machine");
+  // An empty part of a path is no key.
+  EXPECT_FALSE(folio::com::registry::Parse("FOLIO-REGISTRY 1\n[HKEY_CURRENT_USER\\Software\\\\A]\n"));
+}
+
 // Another process's change is seen on the next call, and two processes
 // writing at once lose nothing.
 TEST_F(RegistryTest, SeesTheChangesOfOtherProcesses) {

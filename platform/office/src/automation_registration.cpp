@@ -1,57 +1,24 @@
+// The spreadsheet programs' classes as a program registers them: their
+// names, settings and class objects, which load the office module.
 #include "com/activation.h"
-#include "com/class_factory.h"
 #include "com/registration.h"
 #include "com/registry.h"
-#include "excel_objects.h"
+#include "office/excel_automation.h"
+#include "office/office_module.h"
 
 namespace folio::office {
 
 namespace {
 
-// The application's class factory: every instance is an application of its
-// own, as every start of the program is.
-class ApplicationFactory final : public com::Object<IClassFactory> {
- public:
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    return CreateExcelApplication(riid, ppv);
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-};
-
-// A workbook made by its class: a program of its own with one new book.
-class WorkbookFactory final : public com::Object<IClassFactory> {
- public:
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    return CreateExcelWorkbook(riid, ppv);
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-};
-
-// Viroza's and HCell's: a program of its own per instance, as Excel's.
-template <SpreadsheetProgram kProgram>
-class OtherProgramFactory final : public com::Object<IClassFactory> {
- public:
-  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    if (kProgram == SpreadsheetProgram::kCalc) return CreateCalcServiceManager(riid, ppv);
-    return CreateOtherSpreadsheetApplication(kProgram, riid, ppv);
-  }
-  HRESULT LockServer(BOOL) override { return S_OK; }
-};
-
-template <class Factory>
-HRESULT GetFactory(REFIID riid, void** ppv) {
-  com::ComPtr<Factory> factory = com::Make<Factory>();
-  if (!factory) return E_OUTOFMEMORY;
-  return factory->QueryInterface(riid, ppv);
+// A class whose class object the office module gives, the module loaded
+// when the class is first created: registering the classes loads nothing.
+template <const CLSID& kClsid>
+HRESULT ModuleClassObject(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  const OfficeModuleCalls* office = OfficeModule();
+  if (!office) return CO_E_DLLNOTFOUND;
+  return office->getClassObject(kClsid, riid, ppv);
 }
 
 com::ClassRegistration WorkbookRegistration() {
@@ -72,7 +39,6 @@ bool Installed(const char16_t* key = kExcelSettingsKey) {
 }
 
 struct OtherProgram {
-  SpreadsheetProgram program;
   CLSID clsid;
   const char16_t* progId;
   const char16_t* description;
@@ -81,15 +47,12 @@ struct OtherProgram {
 };
 
 const OtherProgram kOtherPrograms[] = {
-    {SpreadsheetProgram::kViroza, CLSID_VirozaApplication, u"Viroza.Application",
-     u"Spreadsheet program (Viroza.Application)", kVirozaSettingsKey,
-     &GetFactory<OtherProgramFactory<SpreadsheetProgram::kViroza>>},
-    {SpreadsheetProgram::kHCell, CLSID_HCellApplication, u"HCell.Application",
-     u"Spreadsheet program (HCell.Application)", kHCellSettingsKey,
-     &GetFactory<OtherProgramFactory<SpreadsheetProgram::kHCell>>},
-    {SpreadsheetProgram::kCalc, CLSID_CalcServiceManager, u"com.sun.star.ServiceManager",
-     u"Spreadsheet program (com.sun.star.ServiceManager)", kCalcSettingsKey,
-     &GetFactory<OtherProgramFactory<SpreadsheetProgram::kCalc>>},
+    {CLSID_VirozaApplication, u"Viroza.Application", u"Spreadsheet program (Viroza.Application)",
+     kVirozaSettingsKey, &ModuleClassObject<CLSID_VirozaApplication>},
+    {CLSID_HCellApplication, u"HCell.Application", u"Spreadsheet program (HCell.Application)", kHCellSettingsKey,
+     &ModuleClassObject<CLSID_HCellApplication>},
+    {CLSID_CalcServiceManager, u"com.sun.star.ServiceManager", u"Spreadsheet program (com.sun.star.ServiceManager)",
+     kCalcSettingsKey, &ModuleClassObject<CLSID_CalcServiceManager>},
 };
 
 com::ClassRegistration OtherRegistration(const OtherProgram& other) {
@@ -137,8 +100,8 @@ HRESULT RegisterAutomationClasses() {
     com::UnregisterServerClass(Registration());  // nothing to remove is no failure
     return others;
   }
-  com::RegisterRuntimeClass(CLSID_ExcelApplication, &GetFactory<ApplicationFactory>);
-  com::RegisterRuntimeClass(CLSID_ExcelWorkbook, &GetFactory<WorkbookFactory>);
+  com::RegisterRuntimeClass(CLSID_ExcelApplication, &ModuleClassObject<CLSID_ExcelApplication>);
+  com::RegisterRuntimeClass(CLSID_ExcelWorkbook, &ModuleClassObject<CLSID_ExcelWorkbook>);
   HRESULT hr = com::RegisterServerClass(Registration(), u"");
   if (SUCCEEDED(hr)) hr = com::RegisterServerClass(WorkbookRegistration(), u"");
   return FAILED(hr) ? hr : others;

@@ -1560,7 +1560,7 @@ ExcelState::~ExcelState() {
   RevokeMarker(*this);
 }
 
-std::vector<RunningBook> ListRunningBooks() {
+std::vector<RunningBook> ListOpenBooks() {
   std::vector<RunningBook> list;
   for (const auto& state : RunningApplications()) {
     std::lock_guard guard(state->lock);
@@ -1569,7 +1569,7 @@ std::vector<RunningBook> ListRunningBooks() {
   return list;
 }
 
-bool SaveRunningBooks(const std::string& folder, std::vector<std::string>* written, std::string* error) {
+bool SaveOpenBooks(const std::string& folder, std::vector<std::string>* written, std::string* error) {
   for (const auto& state : RunningApplications()) {
     std::lock_guard guard(state->lock);
     for (const auto& book : state->books) {

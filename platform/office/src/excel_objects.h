@@ -183,5 +183,9 @@ HRESULT CreateExcelWorkbook(REFIID riid, void** ppv);
 
 // The applications that run now (for the host's list at a page's end).
 std::vector<std::shared_ptr<ExcelState>> RunningApplications();
+// The module's ListRunningBooks and SaveRunningBooks (excel_automation.h),
+// which the loader calls once the module is loaded.
+std::vector<RunningBook> ListOpenBooks();
+bool SaveOpenBooks(const std::string& folder, std::vector<std::string>* written, std::string* error);
 
 }  // namespace folio::office

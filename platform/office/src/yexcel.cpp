@@ -3,10 +3,12 @@
 #include <climits>
 
 #include "office/book_reader.h"
+#include "office/number_format.h"
 
 namespace YExcel {
 
 using folio::office::Book;
+using folio::office::Sheet;
 using folio::office::CellType;
 
 namespace {
@@ -64,50 +66,80 @@ void ExcelCell::Fill(const Book& book, const folio::office::Cell* cell) {
   if (cell->HasFormula()) m_kind = FORMULA;
 }
 
-const ExcelCell* ExcelSheet::Cell(size_t row, size_t column) {
-  const Book& book = m_sheet->Owner();
-  if (row > INT_MAX || column > INT_MAX || !book.Fits(static_cast<int>(row), static_cast<int>(column))) return nullptr;
-  m_cell.Fill(book, m_sheet->Find(static_cast<int>(row), static_cast<int>(column)));
-  return &m_cell;
-}
+// A sheet of the model through the kit.
+class ModelSheet final : public ExcelSheet {
+ public:
+  explicit ModelSheet(const Sheet& sheet) : m_sheet(&sheet) {}
 
-ExcelBook::ExcelBook() = default;
-ExcelBook::~ExcelBook() = default;
-
-bool ExcelBook::Load(const char* path) {
-  m_sheets.clear();
-  m_book.reset();
-  m_error.clear();
-  if (!path || !*path) {
-    m_error = "No file was named.";
-    return false;
+  size_t GetTotalRows() const override { return static_cast<size_t>(m_sheet->RowCount()); }
+  size_t GetTotalCols() const override { return static_cast<size_t>(m_sheet->ColumnCount()); }
+  const ExcelCell* Cell(size_t row, size_t column) override {
+    const Book& book = m_sheet->Owner();
+    if (row > INT_MAX || column > INT_MAX || !book.Fits(static_cast<int>(row), static_cast<int>(column)))
+      return nullptr;
+    m_cell.Fill(book, m_sheet->Find(static_cast<int>(row), static_cast<int>(column)));
+    return &m_cell;
   }
-  m_book = folio::office::ReadBook(path, &m_error);
-  if (!m_book) return false;
-  for (int i = 0; i < m_book->SheetCount(); ++i) m_sheets.push_back(std::make_unique<ExcelSheet>(*m_book->SheetAt(i)));
-  return true;
-}
-
-ExcelSheet* ExcelBook::GetWorksheet(size_t index) { return index < m_sheets.size() ? m_sheets[index].get() : nullptr; }
-
-ExcelSheet* ExcelBook::GetWorksheet(const char* name) {
-  if (!name) return nullptr;
-  const std::string_view wanted(name);
-  for (auto& sheet : m_sheets) {
-    const std::u16string& own = sheet->Model().Name();
-    if (IsAscii(own) && Narrow(own) == wanted) return sheet.get();
+  double OleDate(double serial) const override {
+    return folio::office::OleDateFromSerial(serial, m_sheet->Owner().Dates());
   }
-  return nullptr;
+
+  const std::u16string& Name() const { return m_sheet->Name(); }
+
+ private:
+  const Sheet* m_sheet;
+  ExcelCell m_cell;
+};
+
+namespace {
+
+// A book read from its file, with its sheets.
+class ModelBook final : public ExcelBook {
+ public:
+  explicit ModelBook(std::unique_ptr<Book> book) : m_book(std::move(book)) {
+    for (int i = 0; i < m_book->SheetCount(); ++i) m_sheets.push_back(std::make_unique<ModelSheet>(*m_book->SheetAt(i)));
+  }
+
+  size_t GetTotalWorkSheets() const override { return m_sheets.size(); }
+  ExcelSheet* GetWorksheet(size_t index) override { return index < m_sheets.size() ? m_sheets[index].get() : nullptr; }
+  ExcelSheet* GetWorksheet(const char* name) override {
+    if (!name) return nullptr;
+    const std::string_view wanted(name);
+    for (auto& sheet : m_sheets) {
+      const std::u16string& own = sheet->Name();
+      if (IsAscii(own) && Narrow(own) == wanted) return sheet.get();
+    }
+    return nullptr;
+  }
+  ExcelSheet* GetWorksheet(const WCHAR* name) override {
+    if (!name) return nullptr;
+    const std::u16string_view wanted(name);
+    for (auto& sheet : m_sheets) {
+      const std::u16string& own = sheet->Name();
+      if (!IsAscii(own) && own == wanted) return sheet.get();
+    }
+    return nullptr;
+  }
+
+ private:
+  std::unique_ptr<Book> m_book;
+  std::vector<std::unique_ptr<ModelSheet>> m_sheets;
+};
+
+}  // namespace
+
+std::unique_ptr<ExcelBook> ReadExcelBook(const char* path, std::string* error) {
+  std::string reason;
+  std::unique_ptr<Book> book;
+  if (!path || !*path) reason = "No file was named.";
+  else book = folio::office::ReadBook(path, &reason);
+  if (!book) {
+    if (error) *error = reason;
+    return nullptr;
+  }
+  return std::make_unique<ModelBook>(std::move(book));
 }
 
-ExcelSheet* ExcelBook::GetWorksheet(const WCHAR* name) {
-  if (!name) return nullptr;
-  const std::u16string_view wanted(name);
-  for (auto& sheet : m_sheets) {
-    const std::u16string& own = sheet->Model().Name();
-    if (!IsAscii(own) && own == wanted) return sheet.get();
-  }
-  return nullptr;
-}
+std::unique_ptr<ExcelSheet> SheetOf(const Sheet& sheet) { return std::make_unique<ModelSheet>(sheet); }
 
 }  // namespace YExcel

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "book_listing.h"
+#include "office/office_module.h"
 #include "office/yexcel.h"
 
 namespace folio::office {
@@ -12,8 +13,10 @@ using testing::FixturePath;
 class Kit : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Kit, SheetsByIndexAndByNameAndCellsByKind) {
-  YExcel::ExcelBook book;
-  ASSERT_TRUE(book.Load(FixturePath(GetParam()).c_str())) << book.LastError();
+  std::string error;
+  const std::unique_ptr<YExcel::ExcelBook> loaded = YExcel::LoadExcelBook(FixturePath(GetParam()).c_str(), &error);
+  ASSERT_TRUE(loaded) << error;
+  YExcel::ExcelBook& book = *loaded;
   ASSERT_EQ(2u, book.GetTotalWorkSheets());
   YExcel::ExcelSheet* data = book.GetWorksheet(size_t{0});
   ASSERT_TRUE(data);
@@ -64,9 +67,9 @@ TEST_P(Kit, SheetsByIndexAndByNameAndCellsByKind) {
 }
 
 TEST_P(Kit, BooleansReadAsIntegersAndFormulasAsTheirKind) {
-  YExcel::ExcelBook book;
-  ASSERT_TRUE(book.Load(FixturePath(GetParam()).c_str()));
-  YExcel::ExcelSheet* data = book.GetWorksheet(size_t{0});
+  const std::unique_ptr<YExcel::ExcelBook> book = YExcel::LoadExcelBook(FixturePath(GetParam()).c_str(), nullptr);
+  ASSERT_TRUE(book);
+  YExcel::ExcelSheet* data = book->GetWorksheet(size_t{0});
   const YExcel::ExcelCell* cell = data->Cell(2, 3);
   EXPECT_EQ(YExcel::INT, cell->Type());
   EXPECT_EQ(1, cell->GetInteger());
@@ -77,22 +80,41 @@ TEST_P(Kit, BooleansReadAsIntegersAndFormulasAsTheirKind) {
 INSTANTIATE_TEST_SUITE_P(BothFormats, Kit, ::testing::Values("peers.xls", "peers_openpyxl.xlsx"));
 
 TEST(KitOnXls, CellsBeyondTheFormatsSheetAreNone) {
-  YExcel::ExcelBook book;
-  ASSERT_TRUE(book.Load(FixturePath("peers.xls").c_str()));
-  YExcel::ExcelSheet* data = book.GetWorksheet(size_t{0});
+  const std::unique_ptr<YExcel::ExcelBook> book = YExcel::LoadExcelBook(FixturePath("peers.xls").c_str(), nullptr);
+  ASSERT_TRUE(book);
+  YExcel::ExcelSheet* data = book->GetWorksheet(size_t{0});
   EXPECT_TRUE(data->Cell(65535, 255));
   EXPECT_FALSE(data->Cell(65536, 0));
   EXPECT_FALSE(data->Cell(0, 256));
 }
 
-TEST(KitLoad, AFailedLoadSaysWhyAndLeavesNoSheets) {
-  YExcel::ExcelBook book;
-  ASSERT_TRUE(book.Load(FixturePath("peers.xls").c_str()));
-  EXPECT_FALSE(book.Load(FixturePath("make_fixtures.py").c_str()));
-  EXPECT_EQ("The file is not a spreadsheet book (.xls, .xlsx or .ods).", book.LastError());
-  EXPECT_EQ(0u, book.GetTotalWorkSheets());
-  EXPECT_FALSE(book.Load(""));
-  EXPECT_FALSE(book.Load(nullptr));
+TEST(KitLoad, AFailedLoadSaysWhy) {
+  struct Case {
+    const char* path;
+    const char* why;
+  };
+  const std::string notABook = FixturePath("make_fixtures.py");
+  const Case cases[] = {
+      {notABook.c_str(), "The file is not a spreadsheet book (.xls, .xlsx or .ods)."},
+      {"", "No file was named."},
+      {nullptr, "No file was named."},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(YExcel::LoadExcelBook(c.path, &error)) << (c.path ? c.path : "null");
+    EXPECT_EQ(c.why, error);
+  }
+}
+
+// A module that cannot be loaded is named, with the loader's reason.
+TEST(OfficeModule, AMissingModuleIsTold) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(LoadOfficeModule("libfolio_office_missing.so"));
+  EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStderr().find(
+                                   "folio: cannot load the office module libfolio_office_missing.so"));
+  // The module is linked into this program: it answers, already loaded.
+  ASSERT_TRUE(LoadedOfficeModule());
+  EXPECT_EQ(LoadedOfficeModule(), OfficeModule());
 }
 
 }  // namespace

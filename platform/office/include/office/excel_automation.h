@@ -104,7 +104,9 @@ inline constexpr char16_t kCalcSettingsKey[] = u"SOFTWARE\\Folio\\Office\\Calc";
 // and "HCell.Application", each by its own settings) creatable in this process
 // (in process and as a local server) and writes their ProgID and class
 // keys; when the settings say the program is not installed, removes them
-// instead. Idempotent.
+// instead. Idempotent. The office module is loaded when a class is first
+// created (office_module.h), not here; creating one without the module
+// fails with CO_E_DLLNOTFOUND, the reason on standard error.
 HRESULT RegisterAutomationClasses();
 HRESULT UnregisterAutomationClasses();
 
@@ -165,6 +167,8 @@ inline constexpr DISPID kOrientation = 0x86;
 // The books the running programs have open, for the host to show at a
 // page's end: the program's number (1 for the first started), whether it
 // is visible, the book's name and path (empty before its first save).
+// Neither call loads the office module: before it is loaded no program
+// runs, and there is nothing to list or write.
 struct RunningBook {
   int program = 0;
   bool visible = false;

@@ -1,7 +1,9 @@
 // The workbook reader kit of the data set's Excel import ("LoadExcelData"):
 // load a book, find a sheet by index or by name, and read its cells by
 // kind. The kit reads .xls books, and .xlsx books too, since the import's
-// Open dialog offers both; the book's format is told by its content.
+// Open dialog offers both; the book's format is told by its content. The
+// kit is an interface of the office module: LoadExcelBook loads the module
+// on first use (office_module.h), which reads the book and holds it.
 //
 // Cells are addressed within the book format's sheet: rows 0 to 65535 and
 // columns 0 to 255 for .xls, rows 0 to 1,048,575 and columns 0 to 16,383
@@ -21,10 +23,14 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/types.h"
-#include "office/book.h"
+
+namespace folio::office {
+class Book;
+class Sheet;
+struct Cell;
+}  // namespace folio::office
 
 namespace YExcel {
 
@@ -41,7 +47,7 @@ class ExcelCell {
   const WCHAR* GetWString() const { return m_wideText ? m_wide.c_str() : nullptr; }
 
  private:
-  friend class ExcelSheet;
+  friend class ModelSheet;  // the module's sheet, which reads its cells into this
   void Fill(const folio::office::Book& book, const folio::office::Cell* cell);
 
   int m_kind = UNDEFINED;
@@ -55,44 +61,40 @@ class ExcelCell {
 
 class ExcelSheet {
  public:
-  explicit ExcelSheet(const folio::office::Sheet& sheet) : m_sheet(&sheet) {}
+  virtual ~ExcelSheet() = default;
 
   // The used rows and columns, counted from row and column 0.
-  size_t GetTotalRows() const { return static_cast<size_t>(m_sheet->RowCount()); }
-  size_t GetTotalCols() const { return static_cast<size_t>(m_sheet->ColumnCount()); }
+  virtual size_t GetTotalRows() const = 0;
+  virtual size_t GetTotalCols() const = 0;
   // The cell at (row, column); null outside the format's sheet. The cell is
   // valid until the next call.
-  const ExcelCell* Cell(size_t row, size_t column);
-
-  const folio::office::Sheet& Model() const { return *m_sheet; }
-
- private:
-  const folio::office::Sheet* m_sheet;
-  ExcelCell m_cell;
+  virtual const ExcelCell* Cell(size_t row, size_t column) = 0;
+  // A serial day and time of the sheet's book, counted in the book's date
+  // system, as an OLE date.
+  virtual double OleDate(double serial) const = 0;
 };
 
 class ExcelBook {
  public:
-  ExcelBook();
-  ~ExcelBook();
+  virtual ~ExcelBook() = default;
 
-  // Loads the book at `path` (a file name as the system writes it, UTF-8),
-  // dropping the one loaded before; false when it cannot be read
-  // (LastError says why).
-  bool Load(const char* path);
-  const std::string& LastError() const { return m_error; }
-
-  size_t GetTotalWorkSheets() const { return m_sheets.size(); }
-  ExcelSheet* GetWorksheet(size_t index);
+  virtual size_t GetTotalWorkSheets() const = 0;
+  virtual ExcelSheet* GetWorksheet(size_t index) = 0;
   // Among the sheets whose names are stored as 8-bit text, and among those
   // stored as UTF-16: the sheet named exactly so, or null.
-  ExcelSheet* GetWorksheet(const char* name);
-  ExcelSheet* GetWorksheet(const WCHAR* name);
-
- private:
-  std::unique_ptr<folio::office::Book> m_book;
-  std::vector<std::unique_ptr<ExcelSheet>> m_sheets;
-  std::string m_error;
+  virtual ExcelSheet* GetWorksheet(const char* name) = 0;
+  virtual ExcelSheet* GetWorksheet(const WCHAR* name) = 0;
 };
+
+// Loads the book at `path` (a file name as the system writes it, UTF-8);
+// null, with *error saying why, when it cannot be read or the office module
+// cannot be loaded.
+std::unique_ptr<ExcelBook> LoadExcelBook(const char* path, std::string* error);
+
+// The module's own side, for the module and the programs that link it:
+// LoadExcelBook's reading, and a sheet of the book model seen through the
+// kit (the sheet must outlive it).
+std::unique_ptr<ExcelBook> ReadExcelBook(const char* path, std::string* error);
+std::unique_ptr<ExcelSheet> SheetOf(const folio::office::Sheet& sheet);
 
 }  // namespace YExcel
