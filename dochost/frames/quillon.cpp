@@ -33,8 +33,6 @@ namespace {
 
 std::u16string Text(BSTR value) { return value ? std::u16string(core::BstrView(value)) : std::u16string(); }
 
-HRESULT CopyOut(const std::u16string& text, BSTR* out) { return core::Answer(out, text); }
-
 }  // namespace
 
 CQuillon::CQuillon() { quillon_process::CountInstance(+1); }
@@ -66,7 +64,7 @@ void CQuillon::UnregisterThread() {
 
 // ---- properties
 
-HRESULT CQuillon::get_src(BSTR* pVal) { return CopyOut(m_src, pVal); }
+HRESULT CQuillon::get_src(BSTR* pVal) { return core::Answer(pVal, m_src); }
 
 HRESULT CQuillon::put_src(BSTR newVal) {
   m_src = Text(newVal);
@@ -84,14 +82,14 @@ HRESULT CQuillon::put_port(UINT newVal) {
   return S_OK;
 }
 
-HRESULT CQuillon::get_TransMap(BSTR* pVal) { return CopyOut(m_transMap, pVal); }
+HRESULT CQuillon::get_TransMap(BSTR* pVal) { return core::Answer(pVal, m_transMap); }
 
 HRESULT CQuillon::put_TransMap(BSTR newVal) {
   m_transMap = Text(newVal);
   return S_OK;
 }
 
-HRESULT CQuillon::get_BrokerType(BSTR* pVal) { return CopyOut(m_brokerType, pVal); }
+HRESULT CQuillon::get_BrokerType(BSTR* pVal) { return core::Answer(pVal, m_brokerType); }
 
 HRESULT CQuillon::put_BrokerType(BSTR newVal) {
   m_brokerType = Text(newVal);

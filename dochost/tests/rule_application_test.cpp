@@ -215,23 +215,35 @@ TEST(RuleApplication, StyleBlocksReadEachDocumentsRoot) {
 TEST(RuleApplication, RepeatBlocksWriteEachAttribute) {
   folio::core::SetSystemAnsiCodePage(949);
   folio::com::testing::TempHome home;
+  // Past the short forms: a value that overflows the room an attribute's
+  // pieces are put together in where it is written more than once, and one
+  // whose quote falls in its last word.
+  const std::string longValue(200, 'v');
+  const std::string quoteAt12 = "0123456789ab\"cde";
   const struct {
     const char* symvalue;
     const char* text;
-    const char* page;
+    std::string page;
   } cases[] = {
       {"double", "\"<p \", name=$*name, \" \", value=$*value, \">\"",
-       "<p name=\"a\" value=\"1\"><p name=\"b\" value=\"x&quot;y'z\"><p name=\"c\" value=\"\">"},
+       "<p name=\"a\" value=\"1\"><p name=\"b\" value=\"x&quot;y'z\"><p name=\"c\" value=\"\">"
+       "<p name=\"d\" value=\"" +
+           longValue + "\"><p name=\"f\" value=\"0123456789ab&quot;cde\">"},
       {"single", "$*name=$*value, $*value, $*name:, q=\"it's\", \"|\"",
        "a='1';1'1';a:'';q='it&#39;s';|b='x\"y&#39;z';x\"y'z'x\"y&#39;z';b:'';q='it&#39;s';|"
-       "c='';'';c:'';q='it&#39;s';|"},
-      {"none", "$*name=$*value, k=, \"+\"", "a=1;k=;+b=x\"y'z;k=;+c=;k=;+"},
+       "c='';'';c:'';q='it&#39;s';|d='" +
+           longValue + "';" + longValue + "'" + longValue + "';d:'';q='it&#39;s';|f='" + quoteAt12 + "';" + quoteAt12 +
+           "'" + quoteAt12 + "';f:'';q='it&#39;s';|"},
+      {"none", "$*name=$*value, k=, \"+\"",
+       "a=1;k=;+b=x\"y'z;k=;+c=;k=;+d=" + longValue + ";k=;+f=" + quoteAt12 + ";k=;+"},
   };
+  const std::string document =
+      "<folio><e a=\"1\" b='x\"y&apos;z' c=\"\" d=\"" + longValue + "\" f='" + quoteAt12 + "'/></folio>";
   for (const auto& c : cases) {
     const std::string space = std::string(c.symvalue) == "double" ? "" : ", space=\";\"";
     const std::string symvalue = std::string(c.symvalue) == "none" ? "" : std::string(", symvalue=") + c.symvalue;
     const std::string table = "description=(e=(desc=(type=repeat" + symvalue + space + ", text=(" + c.text + "))))";
-    EXPECT_EQ(Page(table, "<folio><e a=\"1\" b='x\"y&apos;z' c=\"\"/></folio>"), c.page) << c.text;
+    EXPECT_EQ(Page(table, document), c.page) << c.text;
   }
 }
 
@@ -266,7 +278,7 @@ TEST(RuleApplication, QuotingAndScriptIncludes) {
   // every place of the quote in it (or none): the quote is an entity
   // wherever it stands; an apostrophe inside double quotes stays as it is.
   const std::string space = " ";
-  for (size_t length = 0; length <= 60; ++length) {
+  for (size_t length = 0; length <= 140; ++length) {
     for (size_t at = 0; at <= length; ++at) {
       for (const char quote : {'"', '\''}) {
         std::string text(length, 'v');
@@ -283,7 +295,7 @@ TEST(RuleApplication, QuotingAndScriptIncludes) {
     }
   }
   // And every length of name, up to past the short form, each byte in its place.
-  for (size_t length = 0; length <= 60; ++length) {
+  for (size_t length = 0; length <= 140; ++length) {
     std::string name;
     for (size_t i = 0; i < length; ++i) name += static_cast<char>('a' + i % 26);
     for (const std::string_view value : {std::string_view("v"), std::string_view("0123456789")}) {

@@ -183,10 +183,7 @@ HRESULT CFolioSync::GetSyncLine(LONG index, tagFolioSyncInfo* info) {
   return S_OK;
 }
 
-HRESULT CFolioSync::GetErrorString(BSTR* text) {
-  if (!text) return E_POINTER;
-  return core::Answer(text, m_error);
-}
+HRESULT CFolioSync::GetErrorString(BSTR* text) { return core::Answer(text, m_error); }
 
 int CFolioSync::Output(const char16_t* text, const int* line) {
   if (!text) {

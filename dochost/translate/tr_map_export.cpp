@@ -172,10 +172,7 @@ HRESULT CTrMapExport::TrmExportSource(BSTR bstrSource, BSTR bstrEncoding, VARIAN
   return S_OK;
 }
 
-HRESULT CTrMapExport::GetErrorMsg(BSTR* pbstrErrorMsg) {
-  if (!pbstrErrorMsg) return E_POINTER;
-  return core::Answer(pbstrErrorMsg, m_error);
-}
+HRESULT CTrMapExport::GetErrorMsg(BSTR* pbstrErrorMsg) { return core::Answer(pbstrErrorMsg, m_error); }
 
 int CTrMapExport::Output(const char16_t* text, const int*) {
   if (!text) return 0;

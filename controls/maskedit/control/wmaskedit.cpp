@@ -24,10 +24,7 @@ namespace {
 VARIANT_BOOL Bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 // The colour and font texts answer null while they are empty.
-const core::Bstr& NullIfEmpty(const core::Bstr& text) {
-  static const core::Bstr none;
-  return text.empty() ? none : text;
-}
+core::Bstr NullIfEmpty(const core::Bstr& text) { return text.empty() ? core::Bstr() : text; }
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && common::TxtCmpNIW(std::u16string(a).c_str(), std::u16string(b).c_str(),

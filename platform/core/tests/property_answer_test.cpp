@@ -73,6 +73,15 @@ TEST(PropertyAnswer, FlagsReadAsTheirTypesTrueAndValuesAsTheOutType) {
   EXPECT_EQ(windowsFlag, TRUE);
 
   LONG count = 0;
-  ASSERT_EQ(Answer(&count, std::size_t{42}), S_OK);
-  EXPECT_EQ(count, 42);
+  ASSERT_EQ(Answer(&count, SHORT{-42}), S_OK);
+  EXPECT_EQ(count, -42);
 }
+
+// A value answers only where the out-parameter's type holds every value of
+// its own: one that could be cut does not compile.
+template <class Out, class Value>
+concept Answers = requires(Out* out, Value value) { Answer(out, value); };
+static_assert(Answers<LONG, int> && Answers<LONG, SHORT> && Answers<double, float>);
+static_assert(Answers<VARIANT_BOOL, bool> && Answers<VARIANT_BOOL, VARIANT_BOOL> && Answers<BOOL, bool>);
+static_assert(!Answers<LONG, std::size_t> && !Answers<LONG, double> && !Answers<ULONG, LONG>);
+static_assert(!Answers<VARIANT_BOOL, int> && !Answers<SHORT, LONG> && !Answers<float, double>);

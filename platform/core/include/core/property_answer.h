@@ -30,13 +30,17 @@ inline HRESULT Answer(BSTR* out, Bstr&& text) {
 // be made.
 inline HRESULT Answer(BSTR* out, std::u16string_view text) { return BstrResult(text, out); }
 
-// The value as the out-parameter's type.
-template <class T>
-HRESULT Answer(T* out, std::type_identity_t<T> value) {
+// The value as the out-parameter's type, when it fits that type whole: a
+// conversion that could cut the value (an int into a SHORT, a size_t into a
+// LONG, a double into a LONG) does not compile, so a caller that narrows
+// says so with a cast.
+template <class T, class V>
+  requires std::convertible_to<V, T> && requires(V&& v) { T{std::forward<V>(v)}; }
+HRESULT Answer(T* out, V value) {
   // A BSTR handed out as it is would be freed twice: texts go out as copies.
   static_assert(!std::is_same_v<T, BSTR>, "a text is answered as a copy");
   if (!out) return E_POINTER;
-  *out = std::move(value);
+  *out = T{std::move(value)};
   return S_OK;
 }
 
@@ -45,11 +49,11 @@ HRESULT Answer(T* out, std::type_identity_t<T> value) {
 // is a SHORT and a BOOL a LONG, whose numbers go out as they are.
 template <std::same_as<bool> Flag>
 HRESULT Answer(VARIANT_BOOL* out, Flag value) {
-  return Answer<VARIANT_BOOL>(out, value ? VARIANT_TRUE : VARIANT_FALSE);
+  return Answer(out, value ? VARIANT_TRUE : VARIANT_FALSE);
 }
 template <std::same_as<bool> Flag>
 HRESULT Answer(BOOL* out, Flag value) {
-  return Answer<BOOL>(out, value ? TRUE : FALSE);
+  return Answer(out, value ? TRUE : FALSE);
 }
 
 }  // namespace folio::core
