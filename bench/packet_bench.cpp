@@ -64,7 +64,16 @@ std::string Cached(const char* name, std::string (*make)()) {
   const std::string path = std::string(folder) + "/" + name;
   if (std::ifstream in(path, std::ios::binary); in) return std::string(std::istreambuf_iterator<char>(in), {});
   std::string bytes = make();
-  std::ofstream(path, std::ios::binary) << bytes;
+  // Written aside and renamed when whole: a run stopped halfway, or a full
+  // disk, leaves no short packet that later runs would load as the answer.
+  const std::string part = path + ".part";
+  std::ofstream out(part, std::ios::binary);
+  out << bytes;
+  out.close();
+  if (!out || std::rename(part.c_str(), path.c_str()) != 0) {
+    std::fprintf(stderr, "packet_bench: cannot keep %s in the packet cache\n", name);
+    std::remove(part.c_str());
+  }
   return bytes;
 }
 

@@ -270,13 +270,10 @@ bool CBinaryDataBuffer::ReadColumnTable(const unsigned char* p, std::int32_t cou
 // offsets and inside the data section.
 bool CBinaryDataBuffer::ReadIndex(const unsigned char* index, std::int32_t rows, std::int32_t dataSize) {
   m_index.resize(rows);
-  for (std::int32_t k = 0; k < rows; ++k) {
-    const unsigned char* e = index + std::size_t(k) * wire::kIndexEntrySize;
-    IndexEntry entry{wire::Get32(e), wire::Get32(e + 4)};
-    if (!EntryFits(entry, dataSize)) return false;
-    m_index[k] = entry;
-  }
-  return true;
+  bool inOrder = true;  // a whole body is read in place: any order will do
+  std::uint32_t lastOffset = 0;
+  return ReadEntries(index, m_index.size(), reinterpret_cast<unsigned char*>(m_index.data()), dataSize, inOrder,
+                     lastOffset);
 }
 
 bool CBinaryDataBuffer::ReadEntries(const unsigned char* entries, std::size_t count, unsigned char* out,
@@ -296,11 +293,6 @@ bool CBinaryDataBuffer::ReadEntries(const unsigned char* entries, std::size_t co
   inOrder = ordered;
   lastOffset = last;
   return fits;
-}
-
-bool CBinaryDataBuffer::EntryFits(const IndexEntry& entry, std::int32_t dataSize) const {
-  const std::uint64_t head = 4 + 4 * std::uint64_t(m_valueColumns.size());
-  return entry.length >= head && std::uint64_t(entry.offset) + entry.length <= std::uint64_t(dataSize);
 }
 
 bool CBinaryDataBuffer::CheckRecord(const unsigned char* record, std::uint32_t length) const {

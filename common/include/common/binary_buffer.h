@@ -234,11 +234,9 @@ class CBinaryDataBuffer {
   bool ReadCounts(const unsigned char* header, Counts& counts);
   bool ReadColumnTable(const unsigned char* table, std::int32_t count, std::vector<std::int32_t>& constLengths);
   bool ReadIndex(const unsigned char* index, std::int32_t rows, std::int32_t dataSize);
-  // An index entry: long enough for the record's value offsets and inside
-  // the data section.
-  bool EntryFits(const IndexEntry& entry, std::int32_t dataSize) const;
   // Reads `count` index entries from `entries` into `out` (as IndexEntry),
-  // each checked as EntryFits checks it; `inOrder` stays true while each
+  // each checked to be long enough for the record's value offsets and inside
+  // the data section (`dataSize` bytes); `inOrder` stays true while each
   // offset is at or after the one before (`lastOffset`, carried from the
   // entries read before). False when an entry does not fit.
   bool ReadEntries(const unsigned char* entries, std::size_t count, unsigned char* out, std::int32_t dataSize,

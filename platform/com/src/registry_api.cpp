@@ -125,6 +125,38 @@ void RemoveKey(Tree& tree, const OpenKey& target) {
   Walk(tree, parent)->Remove(leaf);
 }
 
+// The keys a create call names: ERROR_ACCESS_DENIED when it would add a key
+// below a handle opened without the right to.
+LONG ResolveForCreate(HKEY key, LPCWSTR subKey, OpenKey& base, OpenKey& target) {
+  LONG status = ResolvePath(key, subKey, base, target);
+  if (status != ERROR_SUCCESS) return status;
+  if (target.path.size() > base.path.size() && !(base.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
+}
+
+// Inside a change of the store: the key `target` names, those missing on
+// the way from `base` added (and `added` set when one was); null when
+// `base` is gone.
+Key* CreatePath(Tree& tree, const OpenKey& base, const OpenKey& target, bool& added) {
+  Key* k = Walk(tree, base);
+  if (!k) return nullptr;
+  for (size_t i = base.path.size(); i < target.path.size(); ++i) {
+    bool fresh = false;
+    k = k->FindOrAdd(target.path[i], &fresh);
+    added = added || fresh;
+  }
+  return k;
+}
+
+// Inside a change of the store: sets the value unless it is so already (a
+// value set as it was leaves the store unwritten); `changed` set when it
+// was not.
+void SetIfChanged(Key& key, std::u16string_view name, DWORD type, std::vector<BYTE> data, bool& changed) {
+  if (const Value* v = key.FindValue(name); v && v->type == type && v->data == data) return;
+  key.SetValue(name, type, std::move(data));
+  changed = true;
+}
+
 LONG KeyGone(HKEY key) { return IsPredefined(key) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED; }
 
 std::u16string_view ValueName(LPCWSTR name) { return name ? std::u16string_view(name) : std::u16string_view(); }
@@ -184,19 +216,12 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSA
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   OpenKey base, target;
-  LONG status = ResolvePath(hKey, lpSubKey, base, target);
+  LONG status = ResolveForCreate(hKey, lpSubKey, base, target);
   if (status != ERROR_SUCCESS) return status;
   target.access = samDesired;
-  if (target.path.size() > base.path.size() && !(base.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
   bool created = false;
   status = target.store->Write([&](Tree& tree, bool& changed) -> LONG {
-    Key* k = Walk(tree, base);
-    if (!k) return KeyGone(hKey);
-    for (size_t i = base.path.size(); i < target.path.size(); ++i) {
-      bool added = false;
-      k = k->FindOrAdd(target.path[i], &added);
-      created = created || added;
-    }
+    if (!CreatePath(tree, base, target, created)) return KeyGone(hKey);
     changed = created;
     return ERROR_SUCCESS;
   });
@@ -228,9 +253,7 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, cons
   return key->store->Write([&](Tree& tree, bool& changed) -> LONG {
     Key* k = Walk(tree, *key);
     if (!k) return KeyGone(hKey);
-    if (const Value* v = k->FindValue(name); v && v->type == dwType && v->data == data) return ERROR_SUCCESS;
-    k->SetValue(name, dwType, std::move(data));
-    changed = true;
+    SetIfChanged(*k, name, dwType, std::move(data), changed);
     return ERROR_SUCCESS;
   });
 }
@@ -388,21 +411,13 @@ LSTATUS SetValueUnder(HKEY root, std::u16string_view subKey, std::u16string_view
   const std::u16string_view name = ValueName(nameText.c_str());
   if (name.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
   OpenKey base, target;
-  LONG status = ResolvePath(root, path.c_str(), base, target);
+  LONG status = ResolveForCreate(root, path.c_str(), base, target);
   if (status != ERROR_SUCCESS) return status;
-  if (target.path.size() > base.path.size() && !(base.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
   std::vector<BYTE> data(bytes, bytes + size);
   return target.store->Write([&](Tree& tree, bool& changed) -> LONG {
-    Key* k = Walk(tree, base);
+    Key* k = CreatePath(tree, base, target, changed);
     if (!k) return KeyGone(root);
-    for (size_t i = base.path.size(); i < target.path.size(); ++i) {
-      bool added = false;
-      k = k->FindOrAdd(target.path[i], &added);
-      changed = changed || added;
-    }
-    if (const Value* v = k->FindValue(name); v && v->type == type && v->data == data) return ERROR_SUCCESS;
-    k->SetValue(name, type, std::move(data));
-    changed = true;
+    SetIfChanged(*k, name, type, std::move(data), changed);
     return ERROR_SUCCESS;
   });
 }

@@ -1,7 +1,6 @@
 #include <dlfcn.h>
 
-#include <cstdio>
-
+#include "core/system_library.h"
 #include "office/excel_automation.h"
 #include "office/office_module.h"
 #include "office/yexcel.h"
@@ -13,30 +12,18 @@ namespace {
 using ModuleEntry = const OfficeModuleCalls* (*)();
 
 // The module shares the program's libraries (the platform's modules, the
-// C++ runtime) and the data they share by name: it binds as a linked
-// library would, lazily, and is never unloaded (its objects and threads
-// may outlive any caller).
+// C++ runtime) and the data they share by name (inline statics among them):
+// it binds as a linked library would, lazily, never ahead of the program's
+// own symbols, and is never unloaded (its objects and threads may outlive
+// any caller).
 constexpr int kModuleFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE;
-
-const OfficeModuleCalls* EntryOf(void* module, const char* file) {
-  const auto entry = reinterpret_cast<ModuleEntry>(::dlsym(module, kOfficeModuleEntry));
-  if (!entry) {
-    std::fprintf(stderr, "folio: %s does not export %s\n", file, kOfficeModuleEntry);
-    return nullptr;
-  }
-  return entry();
-}
 
 }  // namespace
 
 const OfficeModuleCalls* LoadOfficeModule(const char* file) {
-  void* module = ::dlopen(file, kModuleFlags);
-  if (!module) {
-    const char* why = ::dlerror();
-    std::fprintf(stderr, "folio: cannot load the office module %s: %s\n", file, why ? why : "");
-    return nullptr;
-  }
-  return EntryOf(module, file);
+  void* module = core::LoadSystemLibrary(file, kModuleFlags);
+  ModuleEntry entry = nullptr;
+  return module && core::SystemLibraryEntry(module, file, kOfficeModuleEntry, &entry) ? entry() : nullptr;
 }
 
 const OfficeModuleCalls* OfficeModule() {
@@ -45,8 +32,15 @@ const OfficeModuleCalls* OfficeModule() {
 }
 
 const OfficeModuleCalls* LoadedOfficeModule() {
+  // Not loaded is no error here: asked without a word.
   void* module = ::dlopen(kOfficeModuleFile, kModuleFlags | RTLD_NOLOAD);
-  return module ? EntryOf(module, kOfficeModuleFile) : nullptr;
+  if (!module) return nullptr;
+  ModuleEntry entry = nullptr;
+  core::SystemLibraryEntry(module, kOfficeModuleFile, kOfficeModuleEntry, &entry);
+  // The look-up took a reference of its own; the module stays (it is never
+  // unloaded) and its table with it.
+  ::dlclose(module);
+  return entry ? entry() : nullptr;
 }
 
 std::vector<RunningBook> ListRunningBooks() {

@@ -111,7 +111,7 @@ TEST(OfficeModule, AMissingModuleIsTold) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(LoadOfficeModule("libfolio_office_missing.so"));
   EXPECT_NE(std::string::npos, ::testing::internal::GetCapturedStderr().find(
-                                   "folio: cannot load the office module libfolio_office_missing.so"));
+                                   "folio: cannot load libfolio_office_missing.so: "));
   // The module is linked into this program: it answers, already loaded.
   ASSERT_TRUE(LoadedOfficeModule());
   EXPECT_EQ(LoadedOfficeModule(), OfficeModule());

@@ -40,11 +40,13 @@ constexpr int kSystemLibraryFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE | RTL
 // (one interface, different libraries of their own), the preferred first.
 // *loaded names the one loaded. Null, with every name's reason on standard
 // error, when none loads; a build missing while a later one loads is not
-// an error.
-inline void* LoadSystemLibrary(std::initializer_list<const char*> names, const char** loaded = nullptr) {
+// an error. `flags` are dlopen's; a library of the program's own (which
+// shares its data by name) is loaded without RTLD_DEEPBIND.
+inline void* LoadSystemLibrary(std::initializer_list<const char*> names, const char** loaded = nullptr,
+                               int flags = kSystemLibraryFlags) {
   std::string reasons;
   for (const char* name : names) {
-    if (void* library = ::dlopen(name, kSystemLibraryFlags)) {
+    if (void* library = ::dlopen(name, flags)) {
       if (loaded) *loaded = name;
       return library;
     }
@@ -58,7 +60,9 @@ inline void* LoadSystemLibrary(std::initializer_list<const char*> names, const c
 // Loads the library by its file name (as the loader finds it), kept for
 // the life of the process; null, with the reason on standard error, when it
 // cannot be loaded.
-inline void* LoadSystemLibrary(const char* name) { return LoadSystemLibrary({name}); }
+inline void* LoadSystemLibrary(const char* name, int flags = kSystemLibraryFlags) {
+  return LoadSystemLibrary({name}, nullptr, flags);
+}
 
 // One entry point of a library LoadSystemLibrary loaded; false, with the
 // reason on standard error, when it does not export it.
