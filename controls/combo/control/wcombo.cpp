@@ -25,8 +25,6 @@ constexpr int kMaxFormatChars = 256;
 constexpr int kMaxDefaultStringChars = 128;
 constexpr int kMaxEditChars = 8;
 
-VARIANT_BOOL BoolOf(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
-
 struct EditModeName {
   EditMode mode;
   const char16_t* name;
@@ -203,7 +201,7 @@ HRESULT CDravoWCombo::put_HasListGridHorizLine(VARIANT_BOOL newVal) {
 
 HRESULT CDravoWCombo::get_SearchSelection(VARIANT_BOOL* pVal) { return Answer(pVal, m_searchSelection); }
 HRESULT CDravoWCombo::put_SearchSelection(VARIANT_BOOL newVal) {
-  m_searchSelection = BoolOf(newVal != 0);
+  m_searchSelection = core::VariantBool(newVal != 0);
   return S_OK;
 }
 
