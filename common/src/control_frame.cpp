@@ -26,8 +26,6 @@ namespace {
 // The code the probe answers for the first font it is given; the
 // enumeration hands it back when a font of the face exists.
 constexpr int kFontFound = 940302;
-// The ambient property of the container's code page.
-constexpr DISPID kAmbientCodePage = -725;
 // The error text's buffer: 2048 bytes with the terminator.
 constexpr size_t kErrorTextBytes = 2047;
 // The face-name field of a logical font, less its terminator.
@@ -118,9 +116,8 @@ ControlFrameCore::~ControlFrameCore() { DeleteFont(); }
 
 HRESULT ControlFrameCore::QuickActivate(QACONTAINER* container, QACONTROL* control) {
   const HRESULT hr = ControlCore::QuickActivate(container, control);
-  core::Variant value;
   UINT codePage = 0;
-  if (SUCCEEDED(GetAmbientProperty(kAmbientCodePage, &value)) && value.vt == VT_UI4) codePage = value.ulVal;
+  GetAmbientCodePage(&codePage);
   SetPageCodePage(codePage);
   return hr;
 }

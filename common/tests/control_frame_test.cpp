@@ -204,11 +204,26 @@ TEST_F(ControlFrameTest, CodePageComesOnlyFromQuickActivationAsUnsignedNumber) {
     bool quick;
     UINT kept;
   };
-  Variant signedNumber(LONG(949));
+  // Only a VT_UI4 answer is taken: a number of any other type, in range or
+  // not, and a text of digits count as no code page.
+  auto typed = [](VARTYPE vt, LONG value) {
+    Variant v(value);
+    EXPECT_EQ(v.ChangeType(vt), S_OK);
+    return v;
+  };
   const Case cases[] = {
-      {com::testing::CodePage(51949), true, 949}, {com::testing::CodePage(50949), true, 949},
-      {com::testing::CodePage(932), true, 932},   {signedNumber, true, 0},
-      {Variant(), true, 0},                        {com::testing::CodePage(949), false, 0},
+      {com::testing::CodePage(51949), true, 949},
+      {com::testing::CodePage(50949), true, 949},
+      {com::testing::CodePage(932), true, 932},
+      {typed(VT_I4, 949), true, 0},
+      {typed(VT_I4, -949), true, 0},
+      {typed(VT_I2, 949), true, 0},
+      {typed(VT_UI2, 949), true, 0},
+      {typed(VT_INT, 949), true, 0},
+      {typed(VT_UINT, 949), true, 0},
+      {Variant(u"949"), true, 0},
+      {Variant(), true, 0},
+      {com::testing::CodePage(949), false, 0},
   };
   for (const Case& c : cases) {
     auto control = com::Make<FrameProbe>();

@@ -35,9 +35,8 @@ HRESULT CPaxelWData::QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaCont
 }
 
 void CPaxelWData::ReadPageCodePage() {
-  core::Variant value;
   UINT codePage = 0;
-  if (SUCCEEDED(GetAmbientProperty(DISPID_AMBIENT_CODEPAGE, &value)) && value.vt == VT_UI4) codePage = value.ulVal;
+  GetAmbientCodePage(&codePage);
   if (codePage == common::kRefusedCodePage) {
     m_codePage = 0;
     ReportError(common::kErrorWrongCodePage);

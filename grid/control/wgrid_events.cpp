@@ -2,6 +2,7 @@
 // order, the answer taken from the last one; and, while an export runs on a
 // worker thread, the one sink marshalled to that worker.
 #include "com/git.h"
+#include "core/bstr_text.h"
 #include "wgrid.h"
 
 namespace folio::grid {
@@ -11,13 +12,6 @@ core::Variant CPaxelWGrid::FireEvent(DISPID id, std::initializer_list<core::Vari
   ControlCore::FireEvent(id, args, &answer);
   return answer;
 }
-
-namespace {
-std::u16string TextOf(const core::Variant& answer) {
-  return answer.vt == VT_BSTR && answer.bstrVal ? std::u16string(answer.bstrVal, SysStringLen(answer.bstrVal))
-                                                : std::u16string();
-}
-}  // namespace
 
 std::u16string CPaxelWGrid::FireTextEvent(DISPID id, std::initializer_list<core::Variant> args) {
   if (id == event::kOnUserColor && m_exportWorkerThread != 0 && GetCurrentThreadId() == m_exportWorkerThread) {
@@ -29,9 +23,9 @@ std::u16string CPaxelWGrid::FireTextEvent(DISPID id, std::initializer_list<core:
     if (FAILED(m_workerSink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, params.get(), &answer,
                                     nullptr, nullptr)))
       return std::u16string();
-    return TextOf(answer);
+    return std::u16string(core::TextOf(answer));
   }
-  return TextOf(FireEvent(id, args));
+  return std::u16string(core::TextOf(FireEvent(id, args)));
 }
 
 // No answer (or an empty one) allows the move; only an explicit zero

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/bstr.h"
+#include "core/bstr_text.h"
 #include "core/property_answer.h"
 #include "core/types.h"
 #include "core/wtext.h"
@@ -15,8 +16,8 @@ namespace folio::grid {
 // core::BstrView, null counting as empty.
 using core::Answer;
 using core::BstrView;
+using core::TextOf;
 
-inline core::Bstr TextOf(BSTR text) { return core::Bstr(BstrView(text)); }
 inline bool SameNoCase(BSTR a, const core::Bstr& b) { return core::WcsIEqualAscii(BstrView(a), b.view()); }
 
 // Boolean settings are kept three ways, and scripts see the difference:

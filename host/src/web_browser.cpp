@@ -3,6 +3,7 @@
 #include "com/activation.h"
 #include "com/class_factory.h"
 #include "core/taskmem.h"
+#include "core/variant.h"
 #include "core/wtext.h"
 #include "download.h"
 #include "exit_codes.h"
@@ -90,13 +91,6 @@ Variant BoolByRef(VARIANT_BOOL* value) {
   ref.vt = VT_BYREF | VT_BOOL;
   ref.pboolVal = value;
   return ref;
-}
-
-std::u16string TextOf(const VARIANT* value) {
-  if (!value) return {};
-  Variant text;
-  if (FAILED(VariantChangeType(&text, value, 0, VT_BSTR)) || text.vt != VT_BSTR) return {};
-  return std::u16string(folio::core::BstrView(text.bstrVal));
 }
 
 class PageServices final : public folio::com::Object<IServiceProvider> {
@@ -392,7 +386,7 @@ bool WebBrowser::HostPageReaches(const std::u16string& url) {
 }
 
 HRESULT WebBrowser::Navigate2(VARIANT* URL, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
-  std::u16string url = TextOf(URL);
+  std::u16string url = URL ? folio::core::VariantToText(*URL) : std::u16string();
   if (url.empty()) return E_INVALIDARG;
   // Relative to the page shown, if any.
   if (m_page && m_page->Document())

@@ -66,8 +66,7 @@ CPaxelWImgData::~CPaxelWImgData() {
 
 void CPaxelWImgData::OnClientSiteChanged() {
   UINT codePage = 0;
-  core::Variant value;
-  if (SUCCEEDED(GetAmbientProperty(DISPID_AMBIENT_CODEPAGE, &value)) && value.vt == VT_UI4) codePage = value.ulVal;
+  GetAmbientCodePage(&codePage);
   m_codePage = common::NormalizePageCodePage(codePage);
 }
 

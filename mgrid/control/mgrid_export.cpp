@@ -9,23 +9,13 @@
 
 namespace folio::mgrid {
 
-namespace {
-
-std::u16string TextOf(const VARIANT& value) {
-  core::Variant text;
-  if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR)) || text.vt != VT_BSTR) return {};
-  return std::u16string(core::BstrView(text.bstrVal));
-}
-
-}  // namespace
-
 HRESULT CMGrid::ExportTitle(LONG option, VARIANT value) {
-  SetExportItems(m_export.titleItems, option, TextOf(value));
+  SetExportItems(m_export.titleItems, option, core::VariantToText(value));
   return S_OK;
 }
 
 HRESULT CMGrid::ExportFooter(LONG option, VARIANT value) {
-  SetExportItems(m_export.footerItems, option, TextOf(value));
+  SetExportItems(m_export.footerItems, option, core::VariantToText(value));
   return S_OK;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/colors.h"
 #include "common/control_frame.h"
+#include "core/bstr_text.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "gdi/dc.h"
@@ -28,10 +29,6 @@ void CopyFaceName(LOGFONTA& font, std::string_view name, UINT codePage) {
   const size_t n = core::CutToBytes(name, kFaceNameBytes, codePage);
   std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
   std::memcpy(font.lfFaceName, name.data(), n);
-}
-
-std::u16string_view TextOf(const VARIANT& value) {
-  return {value.bstrVal ? value.bstrVal : u"", SysStringLen(value.bstrVal)};
 }
 
 }  // namespace
@@ -109,7 +106,7 @@ void CCellStyle::GetEffectiveFontName(char (&name)[LF_FACESIZE], UINT codePage) 
       std::memcpy(name, font.lfFaceName, sizeof name);
       return;
     }
-    const std::string ansi = value.vt == VT_BSTR ? core::ToNarrow(TextOf(value), codePage) : std::string();
+    const std::string ansi = value.vt == VT_BSTR ? core::ToNarrow(core::TextOf(value), codePage) : std::string();
     CopyFaceName(font, ansi, codePage);
   }
   std::memcpy(name, font.lfFaceName, sizeof name);
@@ -119,7 +116,7 @@ int CCellStyle::GetEffectiveFontStyle() const {
   if (!IsBound(kSlotFontStyle)) return m_fontstyle;
   core::Variant value;
   if (!Evaluate(kSlotFontStyle, &value)) return m_fontstyle;
-  return value.vt == VT_BSTR ? FontStyleWordToValue(TextOf(value)) : 0;
+  return value.vt == VT_BSTR ? FontStyleWordToValue(core::TextOf(value)) : 0;
 }
 
 int CCellStyle::EffectiveCursor(int stored) const {
@@ -127,7 +124,7 @@ int CCellStyle::EffectiveCursor(int stored) const {
   core::Variant value;
   if (!Evaluate(kSlotCursor, &value)) return stored;
   if (value.vt != VT_BSTR) return kCursorArrow;
-  const int cursor = CursorWordToValue(TextOf(value));
+  const int cursor = CursorWordToValue(core::TextOf(value));
   return cursor ? cursor : kCursorArrow;
 }
 
@@ -149,7 +146,7 @@ common::CWideString CCellStyle::GetEffectiveDisplayFormat() const {
   if (!IsBound(kSlotDisplayFormat)) return displayformat;
   core::Variant value;
   if (!Evaluate(kSlotDisplayFormat, &value)) return displayformat;
-  return value.vt == VT_BSTR ? common::CWideString(TextOf(value)) : common::CWideString();
+  return value.vt == VT_BSTR ? common::CWideString(core::TextOf(value)) : common::CWideString();
 }
 
 LOGFONTA CCellStyle::GetEffectiveFont(UINT codePage) const {

@@ -30,9 +30,8 @@ HRESULT CPaxelWTR::QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaContro
 }
 
 void CPaxelWTR::ReadPageCodePage() {
-  core::Variant value;
   UINT codePage = 0;
-  if (SUCCEEDED(GetAmbientProperty(DISPID_AMBIENT_CODEPAGE, &value)) && value.vt == VT_UI4) codePage = value.ulVal;
+  GetAmbientCodePage(&codePage);
   if (codePage == common::kRefusedCodePage) {
     m_codePage = 0;
     SetError(common::kErrorWrongCodePage);

@@ -4,6 +4,7 @@
 
 #include "combo/combo_messages.h"
 #include "common/size_check.h"
+#include "core/bstr_text.h"
 #include "core/property_answer.h"
 #include "core/wtext.h"
 #include "win/win.h"
@@ -14,6 +15,7 @@ namespace folio::combo {
 using core::Answer;
 using core::Bstr;
 using core::BstrView;
+using core::TextOf;
 
 namespace {
 
@@ -22,11 +24,6 @@ constexpr int kMaxFontNameChars = 32;
 constexpr int kMaxFormatChars = 256;
 constexpr int kMaxDefaultStringChars = 128;
 constexpr int kMaxEditChars = 8;
-
-// A null text counts as the empty one.
-Bstr TextOf(BSTR value) { return Bstr(BstrView(value)); }
-
-VARIANT_BOOL BoolOf(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
 
 struct EditModeName {
   EditMode mode;
@@ -204,7 +201,7 @@ HRESULT CDravoWCombo::put_HasListGridHorizLine(VARIANT_BOOL newVal) {
 
 HRESULT CDravoWCombo::get_SearchSelection(VARIANT_BOOL* pVal) { return Answer(pVal, m_searchSelection); }
 HRESULT CDravoWCombo::put_SearchSelection(VARIANT_BOOL newVal) {
-  m_searchSelection = BoolOf(newVal != 0);
+  m_searchSelection = core::VariantBool(newVal != 0);
   return S_OK;
 }
 

@@ -9,6 +9,7 @@
 
 #include "combo/combo_messages.h"
 #include "common/size_check.h"
+#include "core/bstr_text.h"
 #include "core/property_answer.h"
 #include "core/variant.h"
 #include "core/wtext.h"
@@ -21,6 +22,7 @@ namespace folio::combo {
 using core::Answer;
 using core::Bstr;
 using core::BstrView;
+using core::TextOf;
 
 namespace {
 
@@ -29,8 +31,6 @@ constexpr LONG kSinkNumber = 4;
 constexpr LONG kComboSink = 1;
 constexpr int kMaxCBDataChars = 65535;
 constexpr int kMaxShownChars = 1023;
-
-Bstr TextOf(BSTR value) { return Bstr(BstrView(value)); }
 
 std::u16string ListText(HWND list, int index) {
   const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);

@@ -21,8 +21,6 @@ using core::BstrView;
 
 namespace {
 
-VARIANT_BOOL Bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
 // The colour and font texts answer null while they are empty.
 core::Bstr NullIfEmpty(const core::Bstr& text) { return text.empty() ? core::Bstr() : text; }
 
@@ -480,12 +478,12 @@ HRESULT CPaxelWMaskEdit::put_SelectAll(VARIANT_BOOL newVal) {
 
 HRESULT CPaxelWMaskEdit::get_SelectAllOnClick(VARIANT_BOOL* pVal) { return Answer(pVal, m_selectAllOnClick); }
 HRESULT CPaxelWMaskEdit::put_SelectAllOnClick(VARIANT_BOOL newVal) {
-  m_selectAllOnClick = Bool(newVal == VARIANT_TRUE);
+  m_selectAllOnClick = core::VariantBool(newVal == VARIANT_TRUE);
   return S_OK;
 }
 HRESULT CPaxelWMaskEdit::get_SelectAllOnClickAny(VARIANT_BOOL* pVal) { return Answer(pVal, m_selectAllOnClickAny); }
 HRESULT CPaxelWMaskEdit::put_SelectAllOnClickAny(VARIANT_BOOL newVal) {
-  m_selectAllOnClickAny = Bool(newVal == VARIANT_TRUE);
+  m_selectAllOnClickAny = core::VariantBool(newVal == VARIANT_TRUE);
   return S_OK;
 }
 
@@ -592,7 +590,7 @@ HRESULT CPaxelWMaskEdit::Save(IPropertyBag* bag, BOOL, BOOL) {
   auto boolean = [](bool value) {
     core::Variant v;
     v.vt = VT_BOOL;
-    v.boolVal = Bool(value);
+    v.boolVal = core::VariantBool(value);
     return v;
   };
   auto typed = [](VARTYPE vt, long long value) {

@@ -2,6 +2,7 @@
 #include "wmenu.h"
 
 #include "common/size_check.h"
+#include "core/bstr_text.h"
 #include "core/codepage.h"
 #include "core/property_answer.h"
 #include "core/wtext.h"
@@ -14,14 +15,13 @@ namespace folio::menu {
 
 using core::Answer;
 using core::BstrView;
+using core::TextOf;
 
 namespace {
 
 constexpr int kMaxDataIDChars = 256;
 constexpr int kMaxImgDataIDChars = 512;
 constexpr int kMaxColumnChars = 40;
-
-core::Bstr TextOf(BSTR value) { return core::Bstr(BstrView(value)); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include "common/colors.h"
 #include "common/size_check.h"
+#include "core/bstr_text.h"
 #include "core/property_answer.h"
 #include "core/wtext.h"
 #include "radio/radio_messages.h"
@@ -14,14 +15,12 @@ namespace folio::radio {
 
 using core::Answer;
 using core::BstrView;
+using core::TextOf;
 
 namespace {
 
 constexpr int kMaxFormatChars = 1024;
 constexpr int kMaxFontNameChars = 32;
-
-// A null text counts as the empty one.
-core::Bstr TextOf(BSTR value) { return core::Bstr(BstrView(value)); }
 
 HRESULT AnswerOptional(BSTR* out, const std::optional<core::Bstr>& text) {
   if (!out) return E_POINTER;

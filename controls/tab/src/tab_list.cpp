@@ -8,9 +8,7 @@ namespace folio::tab {
 
 namespace {
 
-std::u16string TextOf(BSTR text) { return text ? std::u16string(text, SysStringLen(text)) : std::u16string(); }
-
-bool NameIs(BSTR name, std::u16string_view want) { return core::WcsIEqualAscii(TextOf(name), want); }
+bool NameIs(BSTR name, std::u16string_view want) { return core::WcsIEqualAscii(core::BstrView(name), want); }
 
 }  // namespace
 
@@ -33,9 +31,9 @@ std::vector<CTabInfo> ParseFormat(LPCWSTR text) {
         break;
       case common::PARSE_ELEMENT::kAttribute:
         if (NameIs(e->name, u"DIVID"))
-          pending.divId = TextOf(e->value);
+          pending.divId = core::BstrView(e->value);
         else if (NameIs(e->name, u"TITLE"))
-          pending.title = TextOf(e->value);
+          pending.title = core::BstrView(e->value);
         break;
       case common::PARSE_ELEMENT::kClosingTag:
         if (inside && NameIs(e->name, u"T")) {

@@ -17,8 +17,6 @@ using core::BstrView;
 
 namespace {
 
-VARIANT_BOOL Bool(VARIANT_BOOL value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
 constexpr int kSrcLimit = 1800;
 
 }  // namespace
@@ -74,14 +72,14 @@ HRESULT CPaxelWTextArea::get_Modified(VARIANT_BOOL* pVal) { return core::Answer(
 
 HRESULT CPaxelWTextArea::get_SyncLoad(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_syncLoad); }
 HRESULT CPaxelWTextArea::put_SyncLoad(VARIANT_BOOL newVal) {
-  m_syncLoad = Bool(newVal);
+  m_syncLoad = core::VariantBool(newVal != VARIANT_FALSE);
   if (!m_syncLoad) Saved().Mark(dispid::kSyncLoad);
   return S_OK;
 }
 
 HRESULT CPaxelWTextArea::get_CacheLoad(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_cacheLoad); }
 HRESULT CPaxelWTextArea::put_CacheLoad(VARIANT_BOOL newVal) {
-  m_cacheLoad = Bool(newVal);
+  m_cacheLoad = core::VariantBool(newVal != VARIANT_FALSE);
   if (m_cacheLoad) Saved().Mark(dispid::kCacheLoad);
   return S_OK;
 }
@@ -90,7 +88,7 @@ HRESULT CPaxelWTextArea::get_Enable(VARIANT_BOOL* pVal) { return core::Answer(pV
 // Before the window exists only the set flag is kept: the window is made
 // disabled from it.
 HRESULT CPaxelWTextArea::put_Enable(VARIANT_BOOL newVal) {
-  const VARIANT_BOOL value = Bool(newVal);
+  const VARIANT_BOOL value = core::VariantBool(newVal != VARIANT_FALSE);
   if (!value) Saved().Mark(dispid::kEnable);
   if (!ControlWindow() || value == m_enable) return S_OK;
   m_enable = value;
@@ -101,7 +99,7 @@ HRESULT CPaxelWTextArea::put_Enable(VARIANT_BOOL newVal) {
 
 HRESULT CPaxelWTextArea::get_ReadOnly(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_readOnly); }
 HRESULT CPaxelWTextArea::put_ReadOnly(VARIANT_BOOL newVal) {
-  m_readOnly = Bool(newVal);
+  m_readOnly = core::VariantBool(newVal != VARIANT_FALSE);
   if (m_readOnly) Saved().Mark(dispid::kReadOnly);
   if (m_rich) SendMessageW(m_rich, EM_SETREADONLY, m_readOnly ? TRUE : FALSE, 0);
   return S_OK;
@@ -116,14 +114,14 @@ HRESULT CPaxelWTextArea::put_Language(LONG newVal) {
 
 HRESULT CPaxelWTextArea::get_WantReturn(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_wantReturn); }
 HRESULT CPaxelWTextArea::put_WantReturn(VARIANT_BOOL newVal) {
-  m_wantReturn = Bool(newVal);
+  m_wantReturn = core::VariantBool(newVal != VARIANT_FALSE);
   if (!m_wantReturn) Saved().Mark(dispid::kWantReturn);
   return S_OK;
 }
 
 HRESULT CPaxelWTextArea::get_ApplyRTF(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_applyRTF); }
 HRESULT CPaxelWTextArea::put_ApplyRTF(VARIANT_BOOL newVal) {
-  m_applyRTF = Bool(newVal);
+  m_applyRTF = core::VariantBool(newVal != VARIANT_FALSE);
   if (!m_applyRTF) Saved().Mark(dispid::kApplyRTF);
   if (m_rich) ApplyFont();
   return S_OK;
@@ -131,14 +129,14 @@ HRESULT CPaxelWTextArea::put_ApplyRTF(VARIANT_BOOL newVal) {
 
 HRESULT CPaxelWTextArea::get_Border(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_border); }
 HRESULT CPaxelWTextArea::put_Border(VARIANT_BOOL newVal) {
-  m_border = Bool(newVal);
+  m_border = core::VariantBool(newVal != VARIANT_FALSE);
   RecreateRich();
   return S_OK;
 }
 
 HRESULT CPaxelWTextArea::get_Edge(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_edge); }
 HRESULT CPaxelWTextArea::put_Edge(VARIANT_BOOL newVal) {
-  m_edge = Bool(newVal);
+  m_edge = core::VariantBool(newVal != VARIANT_FALSE);
   RecreateRich();
   return S_OK;
 }

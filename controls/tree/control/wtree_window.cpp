@@ -203,11 +203,9 @@ void CPaxelWTree::OnAmbientChanged(DISPID) {
 }
 
 void CPaxelWTree::OnClientSiteChanged() {
-  core::Variant page;
-  if (ClientSite() && SUCCEEDED(GetAmbientProperty(DISPID_AMBIENT_CODEPAGE, &page)) && page.vt == VT_UI4)
-    SetPageCodePage(page.ulVal);
-  else
-    SetPageCodePage(0);
+  UINT codePage = 0;
+  GetAmbientCodePage(&codePage);
+  SetPageCodePage(codePage);
 }
 
 // ---- The control window -----------------------------------------------------------

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/bstr.h"
+#include "core/bstr_text.h"
 #include "core/variant.h"
 
 namespace folio::grid {
@@ -25,6 +25,6 @@ inline double NumberOf(const VARIANT& v) {
 // integer (9).
 inline constexpr bool IsNumberColumnType(int type) { return type == 2 || type == 3 || type == 9; }
 
-inline std::u16string_view TextOf(const VARIANT& v) { return core::BstrView(v.vt == VT_BSTR ? v.bstrVal : nullptr); }
+using core::TextOf;
 
 }  // namespace folio::grid

@@ -232,11 +232,15 @@ HRESULT Typed(HRESULT hr, Variant& v, VARTYPE vt, T VARIANT::*field, T* out) {
 
 HRESULT ControlCore::GetAmbientCodePage(UINT* codePage) {
   if (!codePage) return E_POINTER;
+  *codePage = 0;
   Variant v;
-  ULONG value = 0;
-  HRESULT hr = Typed(GetAmbientProperty(DISPID_AMBIENT_CODEPAGE, &v), v, VT_UI4, &VARIANT::ulVal, &value);
-  if (SUCCEEDED(hr)) *codePage = value;
-  return hr;
+  HRESULT hr = GetAmbientProperty(DISPID_AMBIENT_CODEPAGE, &v);
+  if (FAILED(hr)) return hr;
+  // Only a 32-bit unsigned answer is the page's code page: a number of
+  // another type or a text is refused, not converted, and *codePage stays 0.
+  if (v.vt != VT_UI4) return DISP_E_TYPEMISMATCH;
+  *codePage = v.ulVal;
+  return S_OK;
 }
 
 HRESULT ControlCore::GetAmbientUserMode(BOOL* userMode) {

@@ -3,7 +3,9 @@
 // its bytecode as a header, which every engine loads at its start in place
 // of compiling the script again.
 //   regexp_statics_compile <header to write>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -38,7 +40,15 @@ int main(int argc, char** argv) {
   }
   out += "\n};\n\n}  // namespace folio::script::detail\n";
   duk_destroy_heap(ctx);
+  // A full disk may only show when the last of the buffer goes out at the
+  // close: the write is checked after it, so the build step stops with a
+  // message instead of going on with a cut header.
   std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
   file << out;
-  return file.good() ? 0 : 1;
+  file.close();
+  if (file.fail()) {
+    std::fprintf(stderr, "regexp_statics_compile: could not write %s: %s\n", argv[1], std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }

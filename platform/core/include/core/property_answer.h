@@ -44,12 +44,15 @@ HRESULT Answer(T* out, V value) {
   return S_OK;
 }
 
+// A C++ flag as the automation type: VARIANT_TRUE (-1) or VARIANT_FALSE.
+inline constexpr VARIANT_BOOL VariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
 // A flag kept as a C++ bool reads as VARIANT_TRUE (-1) or VARIANT_FALSE,
 // and through a BOOL as TRUE (1) or FALSE. Only a bool itself: a VARIANT_BOOL
 // is a SHORT and a BOOL a LONG, whose numbers go out as they are.
 template <std::same_as<bool> Flag>
 HRESULT Answer(VARIANT_BOOL* out, Flag value) {
-  return Answer(out, value ? VARIANT_TRUE : VARIANT_FALSE);
+  return Answer(out, VariantBool(value));
 }
 template <std::same_as<bool> Flag>
 HRESULT Answer(BOOL* out, Flag value) {

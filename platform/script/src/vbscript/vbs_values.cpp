@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/bstr.h"
+#include "core/bstr_text.h"
 #include "core/variant_compare.h"
 #include "vbs_errors.h"
 
@@ -27,8 +27,6 @@ struct Number {
 
 bool IsNull(const VARIANT& v) { return v.vt == VT_NULL; }
 bool IsText(const VARIANT& v) { return v.vt == VT_BSTR; }
-
-std::u16string_view TextOf(const VARIANT& v) { return folio::core::BstrView(v.bstrVal); }
 
 // The value as a double, when the conversions of the platform give one.
 bool TryDouble(const VARIANT& v, double* out, HRESULT* failure = nullptr) {
@@ -226,8 +224,8 @@ Variant Binary(Op op, const Variant& l, const Variant& r) {
     case Op::Add:
       // Texts (and a text with Empty) are joined; a text with a number is a number.
       if ((IsText(l) && (IsText(r) || r.vt == VT_EMPTY)) || (IsText(r) && l.vt == VT_EMPTY)) {
-        std::u16string text(l.vt == VT_EMPTY ? u"" : TextOf(l));
-        text += r.vt == VT_EMPTY ? u"" : TextOf(r);
+        std::u16string text(l.vt == VT_EMPTY ? u"" : core::TextOf(l));
+        text += r.vt == VT_EMPTY ? u"" : core::TextOf(r);
         return Variant(std::u16string_view(text));
       }
       [[fallthrough]];
@@ -269,14 +267,14 @@ bool ToBool(const Variant& v) {
 
 std::u16string ToText(const Variant& v) {
   switch (v.vt) {
-    case VT_BSTR: return std::u16string(TextOf(v));
+    case VT_BSTR: return std::u16string(core::TextOf(v));
     case VT_EMPTY: return {};
     case VT_NULL: Throw(kInvalidUseOfNull);
     case VT_BOOL: return v.boolVal ? u"True" : u"False";
     default: {
       Variant text;
       if (FAILED(VariantChangeType(&text, &v, VARIANT_ALPHABOOL, VT_BSTR))) Throw(kTypeMismatch);
-      return std::u16string(TextOf(text));
+      return std::u16string(core::TextOf(text));
     }
   }
 }
