@@ -211,7 +211,8 @@ void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
   };
   try {
     stream.table.Feed(bytes, [&](const CBinaryDataBuffer::Record& record) {
-      makeColumns();
+      // Records come once the head is read: the columns are made at the first.
+      if (!stream.columnsMade) makeColumns();
       if (stream.skipRows || stream.rowsStopped || stream.stageNoMemory) return stream.table.CheckRecord(record);
       try {
         if (stream.plan.bareRecords) {
