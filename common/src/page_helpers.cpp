@@ -3,6 +3,7 @@
 #include "com/dispatch.h"
 #include "common/colors.h"
 #include "core/bstr.h"
+#include "core/bstr_text.h"
 #include "gdi/objects.h"
 #include "win/commdlg.h"
 #include "win/controls.h"
@@ -26,7 +27,7 @@ core::Variant PageProperty(IDispatch* object, DISPID dispid) {
 
 std::u16string PageText(IDispatch* object, DISPID dispid) {
   const core::Variant value = PageProperty(object, dispid);
-  return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
+  return std::u16string(core::TextOf(value));
 }
 
 UINT PageCheck(IDispatch* object, DISPID dispid) {

@@ -226,6 +226,7 @@ TEST_F(ControlFrameTest, CodePageComesOnlyFromQuickActivationAsUnsignedNumber) {
       {com::testing::CodePage(949), false, 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "vt " << c.given.vt << (c.quick ? ", quick activation" : ", client site"));
     auto control = com::Make<FrameProbe>();
     auto site = com::Make<ControlSite>(c.given);
     if (c.quick)

@@ -184,7 +184,7 @@ void FnStrtran(XExprWorker*, Args a, int, VARIANT* r) {
 }
 std::u16string PadText(const VARIANT* v) {
   switch (v->vt) {
-    case VT_BSTR: return std::u16string(ExprView(*v));
+    case VT_BSTR: return std::u16string(core::TextOf(*v));
     case VT_BOOL: return v->boolVal ? u".T." : u".F.";
     case VT_DATE: return Str(v);
     default: {
@@ -254,7 +254,7 @@ void FnTostring(XExprWorker*, Args a, int, VARIANT* r) {
   const VARIANT* v = a[0];
   char buffer[400];
   switch (v->vt) {
-    case VT_BSTR: return ExprSetText(r, ExprView(*v));
+    case VT_BSTR: return ExprSetText(r, core::TextOf(*v));
     case VT_I4: std::snprintf(buffer, sizeof buffer, "%d", int(v->lVal)); break;
     case VT_I8: std::snprintf(buffer, sizeof buffer, "%lld", (long long)v->llVal); break;
     case VT_R8: {
@@ -296,7 +296,7 @@ void FnDisplayformat(XExprWorker*, Args a, int, VARIANT* r) {
     case VT_R4: std::snprintf(buffer, sizeof buffer, "%f", double(v->fltVal)), text = Utf16(buffer); break;
     case VT_R8: std::snprintf(buffer, sizeof buffer, "%f", v->dblVal), text = Utf16(buffer); break;
     case VT_I8: std::snprintf(buffer, sizeof buffer, "%lld", (long long)v->llVal), text = Utf16(buffer); break;
-    case VT_BSTR: text = ExprView(*v); break;
+    case VT_BSTR: text = core::TextOf(*v); break;
     default: break;
   }
   std::u16string mask = Str(a[1]);
@@ -346,7 +346,7 @@ double Atof(const std::u16string& s) {
 void FnVal(XExprWorker*, Args a, int, VARIANT* r) { ExprSetNumber(r, Atof(Str(a[0]))); }
 void FnTonumber(XExprWorker*, Args a, int, VARIANT* r) {
   const VARIANT* v = a[0];
-  if (v->vt == VT_BSTR) return ExprSetNumber(r, Atof(std::u16string(ExprView(*v))));
+  if (v->vt == VT_BSTR) return ExprSetNumber(r, Atof(std::u16string(core::TextOf(*v))));
   if (v->vt == VT_I4 || v->vt == VT_I8 || v->vt == VT_R8) return ExprSetNumber(r, Num(v));
   ThrowExprError(kExprInvalidArguments, u"TONUMBER");
 }
@@ -355,7 +355,7 @@ void FnToint(XExprWorker*, Args a, int, VARIANT* r) {
   long long value = 0;
   if (v->vt == VT_BSTR) {
     std::string bytes;
-    for (char16_t c : ExprView(*v)) bytes += c < 128 ? char(c) : '?';
+    for (char16_t c : core::TextOf(*v)) bytes += c < 128 ? char(c) : '?';
     long parsed = std::strtol(bytes.c_str(), nullptr, 10);
     value = int(std::fmax(INT32_MIN, std::fmin(INT32_MAX, double(parsed))));
   } else if (v->vt == VT_R8) {
@@ -462,7 +462,7 @@ void FnEmpty(XExprWorker*, Args a, int, VARIANT* r) {
   switch (v->vt) {
     case VT_R8: case VT_I4: case VT_I8: empty = Num(v) == 0; break;
     case VT_DATE: empty = v->date == 0 || v->date > 2958465 || v->date < -657434; break;
-    case VT_BSTR: empty = ExprView(*v).empty(); break;
+    case VT_BSTR: empty = core::TextOf(*v).empty(); break;
     case VT_BOOL: empty = v->boolVal == VARIANT_FALSE; break;
     default: break;
   }

@@ -89,12 +89,12 @@ bool ExprNumber(const VARIANT& v, double* out) {
 
 bool ExprText(const VARIANT& v, std::u16string* out) {
   if (v.vt == VT_BSTR) {
-    *out = ExprView(v);
+    *out = core::TextOf(v);
     return true;
   }
   core::Variant text;
   if (FAILED(VariantChangeType(&text, &v, 0, VT_BSTR))) return false;
-  *out = ExprView(text);
+  *out = core::TextOf(text);
   return true;
 }
 
@@ -104,9 +104,9 @@ HRESULT ExprOrder(const VARIANT& a, const VARIANT& b, bool trimTexts) {
   const VARIANT* right = &b;
   if (trimTexts && a.vt == VT_BSTR && b.vt == VT_BSTR) {
     // Copies only of the texts that end in blanks.
-    const std::u16string_view s = core::TrimRight(ExprView(a)), t = core::TrimRight(ExprView(b));
-    if (s.size() != ExprView(a).size()) trimmedA = core::Variant(s), left = &trimmedA;
-    if (t.size() != ExprView(b).size()) trimmedB = core::Variant(t), right = &trimmedB;
+    const std::u16string_view s = core::TrimRight(core::TextOf(a)), t = core::TrimRight(core::TextOf(b));
+    if (s.size() != core::TextOf(a).size()) trimmedA = core::Variant(s), left = &trimmedA;
+    if (t.size() != core::TextOf(b).size()) trimmedB = core::Variant(t), right = &trimmedB;
   }
   const HRESULT order = VarCmp(const_cast<VARIANT*>(left), const_cast<VARIANT*>(right), LOCALE_USER_DEFAULT, 0);
   if (FAILED(order)) ThrowExprError(kExprTypeMismatch);
@@ -252,7 +252,7 @@ void XExprModule::RunOperator(const Step& step) {
       break;
     case kOpContains:
       if (a.vt != VT_BSTR || b.vt != VT_BSTR) ThrowExprError(kExprTypeMismatch);
-      ExprSetBool(&out, ExprView(b).find(ExprView(a)) != std::u16string_view::npos);
+      ExprSetBool(&out, core::TextOf(b).find(core::TextOf(a)) != std::u16string_view::npos);
       break;
     case kOpJoin: break;
     default: {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/bstr.h"
+#include "core/bstr_text.h"
 #include "core/variant.h"
 
 namespace folio::mgrid {
@@ -36,7 +37,6 @@ bool ExprNumber(const VARIANT& v, double* out);
 // The value's text (VT_R8 by the OLE number-to-text conversion); false when
 // it has none.
 bool ExprText(const VARIANT& v, std::u16string* out);
-inline std::u16string_view ExprView(const VARIANT& v) { return core::BstrView(v.vt == VT_BSTR ? v.bstrVal : nullptr); }
 
 // The one order of two values, for the comparison operators and the
 // functions that compare: texts by code unit (with `trimTexts`, trailing

@@ -124,6 +124,9 @@ class ControlCore : public IOleObject,
 
   // Ambient properties of the site (E_FAIL without a site that answers).
   HRESULT GetAmbientProperty(DISPID dispid, VARIANT* value);
+  // The page's code page: only a VT_UI4 answer counts. Any other type
+  // gives DISP_E_TYPEMISMATCH, no answer its failure; either way
+  // *codePage is 0 (the system ANSI code page).
   HRESULT GetAmbientCodePage(UINT* codePage);
   HRESULT GetAmbientUserMode(BOOL* userMode);
   HRESULT GetAmbientDisplayName(BSTR* name);
