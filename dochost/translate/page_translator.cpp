@@ -277,28 +277,41 @@ void PageTranslator::PassThroughStart(std::string_view name, std::string_view pr
                                       std::string_view declarations) {
   if (m_currentNode) m_openKnown.push_back(false);
   if (m_currentNode && m_currentNode->includeState == 4) return;
+  // (a tag is put together character by character where it can: a
+  // character costs less so than a text of one)
   std::string& tag = m_tag;
-  tag.assign("<");
-  if (!prefix.empty()) tag.append(prefix).append(":");
+  tag.clear();
+  tag += '<';
+  if (!prefix.empty()) {
+    tag += prefix;
+    tag += ':';
+  }
   tag += name;
   for (const auto& [n, v] : attributes) {
     tag += ' ';
     tag += n;
-    tag += "=\"";
+    tag += '=';
+    tag += '"';
     AppendAttributeText(tag, v);
     tag += '"';
   }
-  tag += declarations;
-  tag += ">";
+  if (!declarations.empty()) tag += declarations;
+  tag += '>';
   Characters(tag);
 }
 
 void PageTranslator::PassThroughEnd(std::string_view name, std::string_view prefix) {
   if (m_currentNode && m_currentNode->includeState == 4) return;
   std::string& tag = m_tag;
-  tag.assign("</");
-  if (!prefix.empty()) tag.append(prefix).append(":");
-  tag.append(name).append(">");
+  tag.clear();
+  tag += '<';
+  tag += '/';
+  if (!prefix.empty()) {
+    tag += prefix;
+    tag += ':';
+  }
+  tag += name;
+  tag += '>';
   Characters(tag);
 }
 
