@@ -116,6 +116,26 @@ void PageTranslator::OnEndElement(std::string_view local, std::string_view prefi
   if (r == TRANSLATE_NO_RULE) PassThroughEnd(local, prefix);
 }
 
+// (FoundBelow and FindRule in line in StartElement, their one caller: an
+// element's rule is almost always one found before, at hand)
+[[gnu::always_inline]] inline std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelow(
+    const PageFolder* rule) {
+  FoundAtHand& h = m_foundAtHand[(reinterpret_cast<std::uintptr_t>(rule) >> 4) % kFoundAtHand];
+  if (h.rule == rule && h.found) return *h.found;
+  return FoundBelowAnew(rule);
+}
+
+[[gnu::always_inline]] inline const PageTranslator::FoundRule* PageTranslator::FindRule(
+    std::string_view name, std::optional<FoundRule>& scratch) {
+  std::vector<FoundRule>& known = FoundBelow(m_currentRule);
+  const std::uint64_t head = NameHead(name);
+  for (const FoundRule& f : known) {
+    if (f.head != head || f.name.size() != name.size()) continue;
+    if (name.size() <= 8 || std::memcmp(f.name.data() + 8, name.data() + 8, name.size() - 8) == 0) return &f;
+  }
+  return FindNewRule(name, head, known, scratch);
+}
+
 int PageTranslator::StartElement(std::string_view name, const Attributes& attributes, bool synthetic) {
   std::optional<FoundRule> scratch;
   const FoundRule* f = m_table ? FindRule(name, scratch) : nullptr;
@@ -174,19 +194,15 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   return 0;
 }
 
-std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelow(const PageFolder* rule) {
+std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelowAnew(const PageFolder* rule) {
   FoundAtHand& h = m_foundAtHand[(reinterpret_cast<std::uintptr_t>(rule) >> 4) % kFoundAtHand];
-  if (h.rule != rule || !h.found) h = {rule, &m_foundRules[rule]};  // the map's lists stay where they are
+  h = {rule, &m_foundRules[rule]};  // the map's lists stay where they are
   return *h.found;
 }
 
-const PageTranslator::FoundRule* PageTranslator::FindRule(std::string_view name, std::optional<FoundRule>& scratch) {
-  std::vector<FoundRule>& known = FoundBelow(m_currentRule);
-  const std::uint64_t head = NameHead(name);
-  for (const FoundRule& f : known) {
-    if (f.head != head || f.name.size() != name.size()) continue;
-    if (name.size() <= 8 || std::memcmp(f.name.data() + 8, name.data() + 8, name.size() - 8) == 0) return &f;
-  }
+const PageTranslator::FoundRule* PageTranslator::FindNewRule(std::string_view name, std::uint64_t head,
+                                                             std::vector<FoundRule>& known,
+                                                             std::optional<FoundRule>& scratch) {
   // A rule's own children are few; a document of ever new names is looked
   // up name by name past a short list.
   constexpr std::size_t kRemembered = 32;

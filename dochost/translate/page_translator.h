@@ -358,9 +358,13 @@ class PageTranslator {
     bool isLast = false, noText = false, lap = false;
   };
   const FoundRule* FindRule(std::string_view name, std::optional<FoundRule>& scratch);
+  // FindRule for a name not in known (the list of the current rule).
+  const FoundRule* FindNewRule(std::string_view name, std::uint64_t head, std::vector<FoundRule>& known,
+                               std::optional<FoundRule>& scratch);
   // The rules found below a rule: m_foundRules, with the last few rules'
   // lists at hand (a document goes in and out of the same few rules).
   std::vector<FoundRule>& FoundBelow(const PageFolder* rule);
+  std::vector<FoundRule>& FoundBelowAnew(const PageFolder* rule);
   // Rule application.
   void ApplyBlock(CompiledBlock* compiled, const Attributes& attributes, int kind);
   // An item of a block with the attribute it takes (for an item whose left
