@@ -101,7 +101,7 @@ void PageTranslator::OnStartElement(std::string_view local, std::string_view pre
     if (!m_including) StartFolio(attributes);
     return;
   }
-  if (StartElement(local, attributes, false) == TRANSLATE_NO_RULE)
+  if (OpenElement(local, attributes, false) == TRANSLATE_NO_RULE)
     PassThroughStart(local, prefix, attributes, declarations);
 }
 
@@ -111,7 +111,7 @@ void PageTranslator::OnEndElement(std::string_view local, std::string_view prefi
     if (!m_including) EndFolio();
     return;
   }
-  const int r = EndElement();
+  const int r = CloseElement();
   if (r == 1 && m_engine) m_engine->Stop();
   if (r == TRANSLATE_NO_RULE) PassThroughEnd(local, prefix);
 }
@@ -137,6 +137,11 @@ void PageTranslator::OnEndElement(std::string_view local, std::string_view prefi
 }
 
 int PageTranslator::StartElement(std::string_view name, const Attributes& attributes, bool synthetic) {
+  return OpenElement(name, attributes, synthetic);
+}
+
+[[gnu::always_inline]] inline int PageTranslator::OpenElement(std::string_view name, const Attributes& attributes,
+                                                              bool synthetic) {
   std::optional<FoundRule> scratch;
   const FoundRule* f = m_table ? FindRule(name, scratch) : nullptr;
   if (!f || !f->found) return TRANSLATE_NO_RULE;
@@ -226,7 +231,9 @@ const PageTranslator::FoundRule* PageTranslator::FindNewRule(std::string_view na
   return &f;
 }
 
-int PageTranslator::EndElement() {
+int PageTranslator::EndElement() { return CloseElement(); }
+
+[[gnu::always_inline]] inline int PageTranslator::CloseElement() {
   if (!m_currentNode) return TRANSLATE_NO_RULE;
   // An end tag pairs with the innermost open element (the parser pairs
   // tags): a pass-through one passes through.

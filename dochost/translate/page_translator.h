@@ -357,6 +357,10 @@ class PageTranslator {
     // What every element asks of the rule's record, kept here at hand.
     bool isLast = false, noText = false, lap = false;
   };
+  // StartElement's and EndElement's work, in line in OnStartElement and
+  // OnEndElement (every element: a call less for each).
+  inline int OpenElement(std::string_view name, const Attributes& attributes, bool synthetic);
+  inline int CloseElement();
   const FoundRule* FindRule(std::string_view name, std::optional<FoundRule>& scratch);
   // FindRule for a name not in known (the list of the current rule).
   const FoundRule* FindNewRule(std::string_view name, std::uint64_t head, std::vector<FoundRule>& known,
