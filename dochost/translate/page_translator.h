@@ -132,8 +132,9 @@ struct ElementNode {
 
   // As a new node, with the room of its strings and lists kept.
   // (A string already empty is left alone: clearing it would still write
-  // to its room, a line the next element may never read.)
-  void Clear() {
+  // to its room, a line the next element may never read.) In line where
+  // a finished tree's nodes are cleared: a call less for each.
+  [[gnu::always_inline]] void Clear() {
     parent = nullptr;
     children.clear();
     name = {};
