@@ -116,7 +116,7 @@ void PageTranslator::OnEndElement(std::string_view local, std::string_view prefi
   if (r == TRANSLATE_NO_RULE) PassThroughEnd(local, prefix);
 }
 
-// (FoundBelow and FindRule in line in StartElement, their one caller: an
+// (FoundBelow and FindRule in line in OpenElement, their one caller: an
 // element's rule is almost always one found before, at hand)
 [[gnu::always_inline]] inline std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelow(
     const PageFolder* rule) {
