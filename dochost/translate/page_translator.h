@@ -424,8 +424,6 @@ class PageTranslator {
   // with the element (Serialize), read and added to by paths until then.
   void AddStartItem(const CompiledBlock& block, WCHAR separator, const CompiledItem& item, const std::string_view& left,
                     const std::string_view* right);
-  // Appends what m_run holds to m_blockText.
-  void EndRun();
   // The nodes of the open tree come from a pool: when the tree is finished
   // (or dropped) they are cleared for the next one, keeping the room of their
   // strings and lists.
@@ -461,18 +459,8 @@ class PageTranslator {
   // bits costs more on every push and pop.)
   std::vector<std::uint8_t> m_openKnown;
   std::string m_workText, m_prefixText, m_lastText, m_columnText;
-  std::string m_left, m_right;         // ApplyBlock's sides of an item
-  std::string* m_blockText = nullptr;  // where WriteItem writes a desc or end block's text
-  // A desc or end block's items, put together at hand in the order
-  // WriteItem writes them and appended to m_blockText at once (EndRun)
-  // when the block is done or the room runs out: one append a block, not
-  // one an item.
-  struct ItemRun {
-    static constexpr size_t kRoom = 2048;
-    size_t size = 0;
-    char bytes[kRoom];
-  };
-  ItemRun m_run;
+  std::string m_left, m_right;                        // ApplyBlock's sides of an item
+  std::string* m_blockText = nullptr;                 // where WriteItem writes a desc or end block's text
   std::string m_tag;                                  // a pass-through tag
   std::vector<std::unique_ptr<ElementNode>> m_nodes;  // the first m_nodesUsed are the open tree's
   size_t m_nodesUsed = 0;

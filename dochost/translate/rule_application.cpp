@@ -187,67 +187,47 @@ constexpr size_t kShortText = 128;
 
 // An item (its name, then its separator, quoted value and space) as the
 // blocks mostly write it (an ASCII separator and quotes, a short name and
-// value without the quote character in the value, a short space), written
-// at `to` (room for kShortItem bytes): its size, or kNoShortItem (what was
-// written is of no use) for any other.
-constexpr size_t kShortSpace = 8, kShortItem = 2 * kShortText + kShortSpace + 3, kNoShortItem = ~size_t{0};
-[[gnu::always_inline]] inline size_t ShortItemAt(char* to, std::string_view head, WCHAR separator, WCHAR quoteOpen,
-                                                 WCHAR quoteClose, const std::string_view* value,
-                                                 const std::string* space) {
+// value without the quote character in the value, a short space), put
+// together at hand and appended at once; false (nothing written) for any
+// other.
+[[gnu::always_inline]] inline bool ShortItem(std::string& out, std::string_view head, WCHAR separator, WCHAR quoteOpen,
+                                             WCHAR quoteClose, const std::string_view* value,
+                                             const std::string* space) {
+  constexpr size_t kShort = kShortText, kSpace = 8;
   if (quoteOpen == 1) {
     // single_auto: apostrophes where the value needs them; none without a value.
     quoteOpen = quoteClose = value && NeedsQuotesOf(*value) ? u'\'' : 0;
   }
-  if ((separator | quoteOpen | quoteClose) >= 0x80) return kNoShortItem;
+  if ((separator | quoteOpen | quoteClose) >= 0x80) return false;
   const size_t size = value ? value->size() : 0, spaceSize = space ? space->size() : 0;
-  if (size > kShortText || spaceSize > kShortSpace || head.size() > kShortText) return kNoShortItem;
+  if (size > kShort || spaceSize > kSpace || head.size() > kShort) return false;
   const char quote = quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : 0;
+  char bytes[2 * kShort + kSpace + 3];
   size_t n = head.size();
-  CopyShort(to, head.data(), n);
-  if (separator) to[n++] = static_cast<char>(separator);
-  if (quoteOpen) to[n++] = static_cast<char>(quoteOpen);
-  if (!CopyShortQuoted(to + n, size ? value->data() : nullptr, size, quote)) return kNoShortItem;
+  CopyShort(bytes, head.data(), n);
+  if (separator) bytes[n++] = static_cast<char>(separator);
+  if (quoteOpen) bytes[n++] = static_cast<char>(quoteOpen);
+  if (!CopyShortQuoted(bytes + n, size ? value->data() : nullptr, size, quote)) return false;
   n += size;
-  if (quoteClose) to[n++] = static_cast<char>(quoteClose);
+  if (quoteClose) bytes[n++] = static_cast<char>(quoteClose);
   if (spaceSize == 1) {
-    to[n++] = (*space)[0];
+    bytes[n++] = (*space)[0];
   } else {
-    for (size_t i = 0; i < spaceSize; ++i) to[n++] = (*space)[i];
+    for (size_t i = 0; i < spaceSize; ++i) bytes[n++] = (*space)[i];
   }
-  return n;
-}
-
-// ShortItemAt put together at hand and appended at once; false (nothing
-// written) for an item it does not write.
-[[gnu::always_inline]] inline bool ShortItem(std::string& out, std::string_view head, WCHAR separator, WCHAR quoteOpen,
-                                             WCHAR quoteClose, const std::string_view* value,
-                                             const std::string* space) {
-  char bytes[kShortItem];
-  const size_t n = ShortItemAt(bytes, head, separator, quoteOpen, quoteClose, value, space);
-  if (n == kNoShortItem) return false;
   out.append(bytes, n);
   return true;
 }
-
-namespace {
-
-// An item as PutItem writes one that is not short, piece by piece.
-void LongItem(std::string& out, std::string_view head, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose,
-              const std::string_view* value, const std::string* space) {
-  out += head;
-  if (separator) AppendChar(out, separator);
-  AppendQuoted(out, quoteOpen, quoteClose, value);
-  if (space) out += *space;
-}
-
-}  // namespace
 
 // (inline in the blocks here, which write an item per element: one call
 // less per item)
 [[gnu::always_inline]] inline void PutItem(std::string& out, std::string_view head, WCHAR separator, WCHAR quoteOpen,
                                            WCHAR quoteClose, const std::string_view* value, const std::string* space) {
   if (ShortItem(out, head, separator, quoteOpen, quoteClose, value, space)) return;
-  LongItem(out, head, separator, quoteOpen, quoteClose, value, space);
+  out += head;
+  if (separator) AppendChar(out, separator);
+  AppendQuoted(out, quoteOpen, quoteClose, value);
+  if (space) out += *space;
 }
 
 void WriteItemText(std::string& out, std::string_view name, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose,
@@ -680,30 +660,11 @@ bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::string_view lite
                                                              const std::string_view* right) {
   if (kind == 0) return AddStartItem(compiled, separator, item, left, right);
   const BlockRule* block = compiled.block;
-  ItemRun& run = m_run;
-  if (run.size > ItemRun::kRoom - kShortItem) EndRun();
-  if (right || separator) {
-    const size_t n = ShortItemAt(run.bytes + run.size, left, separator, block->quoteOpen, block->quoteClose, right,
-                                 compiled.spaceText);
-    if (n != kNoShortItem) {
-      run.size += n;
-      return;
-    }
-    EndRun();
-    LongItem(*m_blockText, left, separator, block->quoteOpen, block->quoteClose, right, compiled.spaceText);
-  } else if (left.size() <= kShortText) {
-    CopyShort(run.bytes + run.size, left.data(), left.size());
-    run.size += left.size();
-  } else {
-    EndRun();
-    *m_blockText += left;
-  }
-}
-
-inline void PageTranslator::EndRun() {
-  if (!m_run.size) return;
-  m_blockText->append(m_run.bytes, m_run.size);
-  m_run.size = 0;
+  std::string& out = *m_blockText;
+  if (right || separator)
+    PutItem(out, left, separator, block->quoteOpen, block->quoteClose, right, compiled.spaceText);
+  else
+    out += left;
 }
 
 // Where a desc or end block's text is built: the element's own desc or end
@@ -909,7 +870,6 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
                      attributes);
     }
   }
-  EndRun();
   if (m_blockText == &m_workText) {
     if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
     m_workText.clear();
