@@ -369,6 +369,8 @@ class PageTranslator {
   // The rules found below a rule: m_foundRules, with the last few rules'
   // lists at hand (a document goes in and out of the same few rules).
   std::vector<FoundRule>& FoundBelow(const PageFolder* rule);
+  // FoundBelow for a rule whose list is not at hand: found in the map
+  // and put at hand.
   std::vector<FoundRule>& FoundBelowAnew(const PageFolder* rule);
   // Rule application.
   void ApplyBlock(CompiledBlock* compiled, const Attributes& attributes, int kind);
