@@ -101,7 +101,7 @@ void PageTranslator::OnStartElement(std::string_view local, std::string_view pre
     if (!m_including) StartFolio(attributes);
     return;
   }
-  if (StartElement(local, attributes, false) == TRANSLATE_NO_RULE)
+  if (OpenElement(local, attributes, false) == TRANSLATE_NO_RULE)
     PassThroughStart(local, prefix, attributes, declarations);
 }
 
@@ -111,12 +111,37 @@ void PageTranslator::OnEndElement(std::string_view local, std::string_view prefi
     if (!m_including) EndFolio();
     return;
   }
-  const int r = EndElement();
+  const int r = CloseElement();
   if (r == 1 && m_engine) m_engine->Stop();
   if (r == TRANSLATE_NO_RULE) PassThroughEnd(local, prefix);
 }
 
+// (FoundBelow and FindRule in line in OpenElement, their one caller: an
+// element's rule is almost always one found before, at hand)
+[[gnu::always_inline]] inline std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelow(
+    const PageFolder* rule) {
+  FoundAtHand& h = m_foundAtHand[(reinterpret_cast<std::uintptr_t>(rule) >> 4) % kFoundAtHand];
+  if (h.rule == rule && h.found) return *h.found;
+  return FoundBelowAnew(rule);
+}
+
+[[gnu::always_inline]] inline const PageTranslator::FoundRule* PageTranslator::FindRule(
+    std::string_view name, std::optional<FoundRule>& scratch) {
+  std::vector<FoundRule>& known = FoundBelow(m_currentRule);
+  const std::uint64_t head = NameHead(name);
+  for (const FoundRule& f : known) {
+    if (f.head != head || f.name.size() != name.size()) continue;
+    if (name.size() <= 8 || std::memcmp(f.name.data() + 8, name.data() + 8, name.size() - 8) == 0) return &f;
+  }
+  return FindNewRule(name, head, known, scratch);
+}
+
 int PageTranslator::StartElement(std::string_view name, const Attributes& attributes, bool synthetic) {
+  return OpenElement(name, attributes, synthetic);
+}
+
+[[gnu::always_inline]] inline int PageTranslator::OpenElement(std::string_view name, const Attributes& attributes,
+                                                              bool synthetic) {
   std::optional<FoundRule> scratch;
   const FoundRule* f = m_table ? FindRule(name, scratch) : nullptr;
   if (!f || !f->found) return TRANSLATE_NO_RULE;
@@ -174,19 +199,15 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   return 0;
 }
 
-std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelow(const PageFolder* rule) {
+std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelowAnew(const PageFolder* rule) {
   FoundAtHand& h = m_foundAtHand[(reinterpret_cast<std::uintptr_t>(rule) >> 4) % kFoundAtHand];
-  if (h.rule != rule || !h.found) h = {rule, &m_foundRules[rule]};  // the map's lists stay where they are
+  h = {rule, &m_foundRules[rule]};  // the map's lists stay where they are
   return *h.found;
 }
 
-const PageTranslator::FoundRule* PageTranslator::FindRule(std::string_view name, std::optional<FoundRule>& scratch) {
-  std::vector<FoundRule>& known = FoundBelow(m_currentRule);
-  const std::uint64_t head = NameHead(name);
-  for (const FoundRule& f : known) {
-    if (f.head != head || f.name.size() != name.size()) continue;
-    if (name.size() <= 8 || std::memcmp(f.name.data() + 8, name.data() + 8, name.size() - 8) == 0) return &f;
-  }
+const PageTranslator::FoundRule* PageTranslator::FindNewRule(std::string_view name, std::uint64_t head,
+                                                             std::vector<FoundRule>& known,
+                                                             std::optional<FoundRule>& scratch) {
   // A rule's own children are few; a document of ever new names is looked
   // up name by name past a short list.
   constexpr std::size_t kRemembered = 32;
@@ -210,7 +231,9 @@ const PageTranslator::FoundRule* PageTranslator::FindRule(std::string_view name,
   return &f;
 }
 
-int PageTranslator::EndElement() {
+int PageTranslator::EndElement() { return CloseElement(); }
+
+[[gnu::always_inline]] inline int PageTranslator::CloseElement() {
   if (!m_currentNode) return TRANSLATE_NO_RULE;
   // An end tag pairs with the innermost open element (the parser pairs
   // tags): a pass-through one passes through.
@@ -277,28 +300,41 @@ void PageTranslator::PassThroughStart(std::string_view name, std::string_view pr
                                       std::string_view declarations) {
   if (m_currentNode) m_openKnown.push_back(false);
   if (m_currentNode && m_currentNode->includeState == 4) return;
+  // (a tag is put together character by character where it can: a
+  // character costs less so than a text of one)
   std::string& tag = m_tag;
-  tag.assign("<");
-  if (!prefix.empty()) tag.append(prefix).append(":");
+  tag.clear();
+  tag += '<';
+  if (!prefix.empty()) {
+    tag += prefix;
+    tag += ':';
+  }
   tag += name;
   for (const auto& [n, v] : attributes) {
     tag += ' ';
     tag += n;
-    tag += "=\"";
+    tag += '=';
+    tag += '"';
     AppendAttributeText(tag, v);
     tag += '"';
   }
-  tag += declarations;
-  tag += ">";
+  if (!declarations.empty()) tag += declarations;
+  tag += '>';
   Characters(tag);
 }
 
 void PageTranslator::PassThroughEnd(std::string_view name, std::string_view prefix) {
   if (m_currentNode && m_currentNode->includeState == 4) return;
   std::string& tag = m_tag;
-  tag.assign("</");
-  if (!prefix.empty()) tag.append(prefix).append(":");
-  tag.append(name).append(">");
+  tag.clear();
+  tag += '<';
+  tag += '/';
+  if (!prefix.empty()) {
+    tag += prefix;
+    tag += ':';
+  }
+  tag += name;
+  tag += '>';
   Characters(tag);
 }
 

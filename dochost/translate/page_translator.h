@@ -132,8 +132,9 @@ struct ElementNode {
 
   // As a new node, with the room of its strings and lists kept.
   // (A string already empty is left alone: clearing it would still write
-  // to its room, a line the next element may never read.)
-  void Clear() {
+  // to its room, a line the next element may never read.) In line where
+  // a finished tree's nodes are cleared: a call less for each.
+  [[gnu::always_inline]] void Clear() {
     parent = nullptr;
     children.clear();
     name = {};
@@ -357,10 +358,20 @@ class PageTranslator {
     // What every element asks of the rule's record, kept here at hand.
     bool isLast = false, noText = false, lap = false;
   };
+  // StartElement's and EndElement's work, in line in OnStartElement and
+  // OnEndElement (every element: a call less for each).
+  inline int OpenElement(std::string_view name, const Attributes& attributes, bool synthetic);
+  inline int CloseElement();
   const FoundRule* FindRule(std::string_view name, std::optional<FoundRule>& scratch);
+  // FindRule for a name not in known (the list of the current rule).
+  const FoundRule* FindNewRule(std::string_view name, std::uint64_t head, std::vector<FoundRule>& known,
+                               std::optional<FoundRule>& scratch);
   // The rules found below a rule: m_foundRules, with the last few rules'
   // lists at hand (a document goes in and out of the same few rules).
   std::vector<FoundRule>& FoundBelow(const PageFolder* rule);
+  // FoundBelow for a rule whose list is not at hand: found in the map
+  // and put at hand.
+  std::vector<FoundRule>& FoundBelowAnew(const PageFolder* rule);
   // Rule application.
   void ApplyBlock(CompiledBlock* compiled, const Attributes& attributes, int kind);
   // An item of a block with the attribute it takes (for an item whose left
