@@ -137,6 +137,24 @@ TEST_F(Controls, EditTypingSelectionAndNotifications) {
   EXPECT_EQ(SendMessageW(edit, EM_GETSEL, 0, 0), MAKELRESULT(0, 0));
 }
 
+// An edit hides its selection while another window has the focus and shows
+// it again when the focus comes back: it is drawn again each time.
+TEST_F(Controls, EditDrawsItsSelectionAgainAsTheFocusLeavesAndComesBack) {
+  HWND edit = Make(u"Edit", ES_AUTOHSCROLL, 7, {10, 10, 210, 32}, u"copy me");
+  HWND other = Make(u"Edit", ES_AUTOHSCROLL, 8, {10, 50, 210, 72});
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  RECT client{};
+  GetClientRect(edit, &client);
+  for (HWND focus : {other, edit}) {
+    ValidateRect(edit, nullptr);
+    SetFocus(focus);
+    RECT redrawn{};
+    EXPECT_TRUE(GetUpdateRect(edit, &redrawn, FALSE)) << (focus == edit ? "focus back" : "focus away");
+    EXPECT_EQ(redrawn.right - redrawn.left, client.right) << (focus == edit ? "focus back" : "focus away");
+  }
+}
+
 TEST_F(Controls, EditLimitsStylesAndTheClipboard) {
   HWND edit = Make(u"Edit", ES_NUMBER, 7);
   SetFocus(edit);
