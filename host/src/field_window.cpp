@@ -241,14 +241,15 @@ void FieldWindow::FocusLeft() {
   if ((m_kind == Kind::Edit || m_kind == Kind::TextArea) && m_field->Value() != m_valueAtFocus) FireChange();
 }
 
-void FieldWindow::EnterPressed() {
-  if (m_kind != Kind::Edit) return;
+bool FieldWindow::EnterPressed() {
+  if (m_kind != Kind::Edit) return false;
   const ComPtr<html::Element> held = m_element;
   if (m_field->Value() != m_valueAtFocus) {
     m_valueAtFocus = m_field->Value();
     FireChange();
   }
   html::SubmitImplicitly(*m_element);
+  return true;
 }
 
 void FieldWindow::SelectAll() {

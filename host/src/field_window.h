@@ -43,8 +43,9 @@ class FieldWindow final : public PlacedControl {
   void FocusLeft();
   // Enter in a text field: its change is told, and the form is submitted
   // as a browser does (its submit button clicked, or the form submitted
-  // when the field is its only text field).
-  void EnterPressed();
+  // when the field is its only text field). False for any other field,
+  // whose window takes the key itself.
+  bool EnterPressed();
   // Its text selected (select()).
   void SelectAll();
   // Whether the field is a button of any kind (Enter and Space click it).

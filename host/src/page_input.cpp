@@ -194,12 +194,10 @@ bool Page::OfferKeyToElement(MSG& msg) {
       html::Click(*element, EventOf(u"click"));
       return true;
     }
-    // Enter in a text field tells its change and submits its form; a
-    // text area takes it as a line.
-    if (field->ElementOf().AsFormControl()->Type() != u"textarea") {
-      field->EnterPressed();
-      return true;
-    }
+    // Enter in a text field tells its change and submits its form; the
+    // other fields take it themselves (a text area as a line, a drop-down
+    // list to close its list on the choice).
+    if (field->EnterPressed()) return true;
   }
   return false;
 }

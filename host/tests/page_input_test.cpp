@@ -250,6 +250,23 @@ TEST_F(PageInputTest, ListsAndChecksChangeByMouseAndKeys) {
       << played.err;
 }
 
+// A dropped list closes on Enter with the choice made, so that a click
+// where it lay reaches the button under it.
+TEST_F(PageInputTest, EnterClosesADroppedListOnItsChoice) {
+  const std::string body =
+      std::string(kLog) + "<select id=s " + At(0, 0, 120, 22) + " onchange=\"log('s ' + this.value)\">"
+      "<option value=a>Apple<option value=b>Banana<option value=c>Cherry</select>\n"
+      "<button id=b " + At(0, 40, 120, 22) + " onclick=\"log('button')\">Under</button>";
+  const Played played = Play("enter", body,
+                             "click 60 10\n"
+                             "key Down\n"
+                             "key enter\n"
+                             "click 60 50\n"
+                             "script told(); say(s.value)\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"s b, button", "b"})) << played.err;
+}
+
 // One focus for fields and components: Tab and Shift+Tab go through them in
 // tabindex, then document, order, skipping what is disabled or hidden.
 TEST_F(PageInputTest, TabMovesTheFocusThroughFieldsAndControlsInTabOrder) {

@@ -137,6 +137,24 @@ TEST_F(Controls, EditTypingSelectionAndNotifications) {
   EXPECT_EQ(SendMessageW(edit, EM_GETSEL, 0, 0), MAKELRESULT(0, 0));
 }
 
+// An edit hides its selection while another window has the focus and shows
+// it again when the focus comes back: it is drawn again each time.
+TEST_F(Controls, EditDrawsItsSelectionAgainAsTheFocusLeavesAndComesBack) {
+  HWND edit = Make(u"Edit", ES_AUTOHSCROLL, 7, {10, 10, 210, 32}, u"copy me");
+  HWND other = Make(u"Edit", ES_AUTOHSCROLL, 8, {10, 50, 210, 72});
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  RECT client{};
+  GetClientRect(edit, &client);
+  for (HWND focus : {other, edit}) {
+    ValidateRect(edit, nullptr);
+    SetFocus(focus);
+    RECT redrawn{};
+    EXPECT_TRUE(GetUpdateRect(edit, &redrawn, FALSE)) << (focus == edit ? "focus back" : "focus away");
+    EXPECT_EQ(redrawn.right - redrawn.left, client.right) << (focus == edit ? "focus back" : "focus away");
+  }
+}
+
 TEST_F(Controls, EditLimitsStylesAndTheClipboard) {
   HWND edit = Make(u"Edit", ES_NUMBER, 7);
   SetFocus(edit);
@@ -378,6 +396,34 @@ TEST_F(Controls, ComboBoxes) {
   HWND list = info.hwndList;
   DestroyWindow(editable);
   EXPECT_FALSE(IsWindow(list));
+}
+
+// A drop-down made with no room below its box (as a page's form field is,
+// then placed at its box) drops a list that shows its rows, at most 30; one
+// given room keeps the height it was given.
+TEST_F(Controls, DropDownListMadeWithoutRoomShowsItsRows) {
+  struct Case {
+    int madeHeight;
+    int rows;
+    int shownRows;  // 0: the given room
+  };
+  for (const Case& c : {Case{0, 3, 3}, Case{0, 1, 1}, Case{0, 0, 1}, Case{0, 45, 30}, Case{200, 3, 0}}) {
+    SCOPED_TRACE("made " + std::to_string(c.madeHeight) + " high with " + std::to_string(c.rows) + " rows");
+    HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 14, {10, 10, 210, 10 + c.madeHeight});
+    MoveWindow(combo, 10, 10, 200, 22, TRUE);
+    for (int i = 0; i < c.rows; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT list{};
+    GetWindowRect(info.hwndList, &list);
+    const int rowHeight = static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    const int height = c.shownRows > 0 ? c.shownRows * rowHeight + 2 : c.madeHeight - 22;
+    EXPECT_EQ(list.bottom - list.top, height);
+    EXPECT_EQ((GetWindowLongW(info.hwndList, GWL_STYLE) & WS_VSCROLL) != 0, c.rows * rowHeight + 2 > height);
+    DestroyWindow(combo);
+  }
 }
 
 TEST_F(Controls, ListViews) {

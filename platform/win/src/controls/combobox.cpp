@@ -33,6 +33,9 @@ RECT ItemRect(const RECT& client) {
           std::max<LONG>(client.bottom - kEdge - 1, kEdge + 1)};
 }
 
+// The rows a drop-down list shows at most when its box gave it no room.
+constexpr int kMostRowsShown = 30;
+
 struct ComboState final : ControlState {
   HWND edit = nullptr;
   HWND list = nullptr;
@@ -81,7 +84,15 @@ struct Combo {
       RECT rc;
       GetWindowRect(hwnd, &rc);
       int width = std::max<int>(s->droppedWidth, rc.right - rc.left);
-      int height = std::max(s->droppedHeight - (rc.bottom - rc.top), LineHeight(s->font) + 4);
+      // A box made without room for its list below (a height no taller than
+      // the box) drops a list as tall as its rows, at most kMostRowsShown.
+      const int rowHeight = std::max(static_cast<int>(ToList(LB_GETITEMHEIGHT, 0, 0)), 1);
+      int room = s->droppedHeight - (rc.bottom - rc.top);
+      if (room < rowHeight + 2) {
+        const int rows = std::clamp(static_cast<int>(ToList(LB_GETCOUNT, 0, 0)), 1, kMostRowsShown);
+        room = rows * rowHeight + 2;
+      }
+      int height = std::max(room, LineHeight(s->font) + 4);
       SetWindowPos(s->list, HWND_TOPMOST, rc.left, rc.bottom, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
       s->dropped = true;
     } else {

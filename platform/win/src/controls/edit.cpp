@@ -76,10 +76,13 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       CreateCaret(hwnd, nullptr, 1, LineHeight(s.font));
       e.PlaceCaret();
       ShowCaret(hwnd);
+      // A selection hidden while the focus was elsewhere shows again.
+      if (e.Start() < e.End() && !(e.Style() & ES_NOHIDESEL)) Repaint(hwnd);
       Command(hwnd, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       DestroyCaret();
+      if (e.Start() < e.End() && !(e.Style() & ES_NOHIDESEL)) Repaint(hwnd);
       Command(hwnd, EN_KILLFOCUS);
       return 0;
     case WM_CHAR:
