@@ -43,6 +43,7 @@ function showOrder(row) {
   dsLines.DataID = "localdb://dbLines?order_id=" + currentOrder;
   dsLines.Reset();
   if (dsLines.Status != 4) say("lines not loaded: " + dsLines.ErrorMsg + " " + dbLines.ErrorMsg);
+  linesLoaded();
 }
 
 function linesTotal() {
@@ -75,15 +76,20 @@ function productName(prodId) {
 // its product chosen from the lookup list, a line deleted by the Delete key.
 // The last step clicks Save, which saves, loads again and prints.
 var savedRows = 0;
+// What the edits are told against: the lines as the shown order loaded them,
+// and the orders' total as the page opened or last saved them.
 var sessionBefore = 0, firstQty = 0, deletedNames = [];
 
+function linesLoaded() {
+  firstQty = dsLines.NameValue(1, "qty");
+  deletedNames = [];
+}
+
 function beginSession() {
-  sessionBefore = ordersTotal();
   reportLoaded();
   say("order " + currentOrder + " of " + dsOrders.NameString(1, "customer") + ": " + dsLines.CountRow +
       " lines, " + money(linesTotal()) + "; the customer's orders " +
       money(dsOrders.NameValue(subtotalRow(1), "amount")));
-  firstQty = dsLines.NameValue(1, "qty");
 }
 
 // What the user changed, in the words of the session's report.
@@ -110,6 +116,7 @@ function save() {
         "; the customer's orders " + money(dsOrders.NameValue(subtotalRow(1), "amount")) + "; " + money(after) +
         " in all (" + (after >= sessionBefore ? "+" : "") + money(after - sessionBefore) + ")");
     printOrder();
+    sessionBefore = after;
   }
 }
 
@@ -189,6 +196,7 @@ function productChosen(row) {
 function start() {
   loadProducts();
   loadOrders();
+  sessionBefore = ordersTotal();
   if (/[?&]session\b/.test(location.search)) {
     beginSession();
   } else if (/[?&]report\b/.test(location.search)) {
