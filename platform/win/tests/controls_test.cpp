@@ -2,6 +2,7 @@
 // driven by messages and by input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "win/richedit.h"
@@ -140,18 +141,33 @@ TEST_F(Controls, EditTypingSelectionAndNotifications) {
 // An edit hides its selection while another window has the focus and shows
 // it again when the focus comes back: it is drawn again each time.
 TEST_F(Controls, EditDrawsItsSelectionAgainAsTheFocusLeavesAndComesBack) {
-  HWND edit = Make(u"Edit", ES_AUTOHSCROLL, 7, {10, 10, 210, 32}, u"copy me");
-  HWND other = Make(u"Edit", ES_AUTOHSCROLL, 8, {10, 50, 210, 72});
-  SetFocus(edit);
-  SendMessageW(edit, EM_SETSEL, 0, -1);
-  RECT client{};
-  GetClientRect(edit, &client);
-  for (HWND focus : {other, edit}) {
-    ValidateRect(edit, nullptr);
-    SetFocus(focus);
-    RECT redrawn{};
-    EXPECT_TRUE(GetUpdateRect(edit, &redrawn, FALSE)) << (focus == edit ? "focus back" : "focus away");
-    EXPECT_EQ(redrawn.right - redrawn.left, client.right) << (focus == edit ? "focus back" : "focus away");
+  // Only a selection the focus hides or shows asks for a picture: an edit
+  // with none, or one that keeps its selection shown, is not drawn again.
+  struct Case {
+    const char* name;
+    DWORD style;
+    bool selected;
+    bool redrawn;
+  };
+  for (const Case& c : {Case{"a selection", 0, true, true}, Case{"no selection", 0, false, false},
+                        Case{"a selection kept shown", ES_NOHIDESEL, true, false}}) {
+    HWND edit = Make(u"Edit", ES_AUTOHSCROLL | c.style, 7, {10, 10, 210, 32}, u"copy me");
+    HWND other = Make(u"Edit", ES_AUTOHSCROLL, 8, {10, 50, 210, 72});
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, c.selected ? 0 : 2, c.selected ? -1 : 2);
+    Pump();
+    RECT client{};
+    GetClientRect(edit, &client);
+    for (HWND focus : {other, edit}) {
+      SCOPED_TRACE(std::string(c.name) + (focus == edit ? ", focus back" : ", focus away"));
+      ValidateRect(edit, nullptr);
+      SetFocus(focus);
+      RECT redrawn{};
+      EXPECT_EQ(GetUpdateRect(edit, &redrawn, FALSE) != FALSE, c.redrawn);
+      if (c.redrawn) EXPECT_EQ(redrawn.right - redrawn.left, client.right);
+    }
+    DestroyWindow(other);
+    DestroyWindow(edit);
   }
 }
 
@@ -424,6 +440,50 @@ TEST_F(Controls, DropDownListMadeWithoutRoomShowsItsRows) {
     EXPECT_EQ((GetWindowLongW(info.hwndList, GWL_STYLE) & WS_VSCROLL) != 0, c.rows * rowHeight + 2 > height);
     DestroyWindow(combo);
   }
+}
+
+// A dropped list stays on the work area: below its box where it fits, above
+// where only there it fits, else on the roomier side cut to the room there
+// is; the dropped control rectangle covers the box and the list as shown.
+TEST_F(Controls, DropDownListStaysOnTheWorkArea) {
+  RECT saved{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &saved, 0);
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 14, {10, 10, 210, 10});
+  MoveWindow(combo, 10, 500, 200, 22, TRUE);
+  for (int i = 0; i < 10; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  const int row = static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+  const int whole = 10 * row + 2;
+  RECT box{};
+  GetWindowRect(combo, &box);
+  struct Case {
+    const char* name;
+    int above, below;  // the work area's room on either side of the box
+    bool up;
+    int height;
+  };
+  for (const Case& c : {Case{"fits below", whole + 40, whole + 5, false, whole},
+                        Case{"fits only above", whole + 5, 3 * row, true, whole},
+                        Case{"fits neither, more room below", 2 * row, 4 * row, false, 4 * row},
+                        Case{"fits neither, more room above", 5 * row, 2 * row, true, 5 * row}}) {
+    SCOPED_TRACE(c.name);
+    RECT area{0, box.top - c.above, 1280, box.bottom + c.below};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0));
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT list{};
+    GetWindowRect(info.hwndList, &list);
+    EXPECT_EQ(list.bottom - list.top, c.height);
+    EXPECT_EQ(c.up ? list.bottom : list.top, c.up ? box.top : box.bottom);
+    RECT both{};
+    SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&both));
+    EXPECT_EQ(both.top, std::min(box.top, list.top));
+    EXPECT_EQ(both.bottom, std::max(box.bottom, list.bottom));
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  }
+  SystemParametersInfoW(SPI_SETWORKAREA, 0, &saved, 0);
+  DestroyWindow(combo);
 }
 
 TEST_F(Controls, ListViews) {

@@ -9,6 +9,7 @@
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/input.h"
+#include "win/metrics.h"
 #include "win/position.h"
 #include "win/send.h"
 #include "win/window.h"
@@ -77,23 +78,41 @@ struct Combo {
     }
   }
 
+  // Where the dropped list goes, on the screen. A box made without room for
+  // its list (less than a row below its own height) drops a list as tall as
+  // its rows, at most kMostRowsShown. The list opens below the box, or above
+  // it when only there it fits the work area; where it fits neither, on the
+  // roomier side, cut to the room there is.
+  RECT ListRect() const {
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    const int width = std::max<int>(s->droppedWidth, rc.right - rc.left);
+    const int rowHeight = std::max(static_cast<int>(ToList(LB_GETITEMHEIGHT, 0, 0)), 1);
+    int height = s->droppedHeight - (rc.bottom - rc.top);
+    if (height < rowHeight + 2) {
+      const int rows = std::clamp(static_cast<int>(ToList(LB_GETCOUNT, 0, 0)), 1, kMostRowsShown);
+      height = rows * rowHeight + 2;
+    }
+    height = std::max(height, LineHeight(s->font) + 4);
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const int below = area.bottom - rc.bottom;
+    const int above = rc.top - area.top;
+    if (height > below && (height <= above || above > below)) {
+      height = std::min(height, std::max(above, rowHeight + 2));
+      return {rc.left, rc.top - height, rc.left + width, rc.top};
+    }
+    height = std::min(height, std::max(below, rowHeight + 2));
+    return {rc.left, rc.bottom, rc.left + width, rc.bottom + height};
+  }
+
   void Drop(bool show) {
     if (Kind() == CBS_SIMPLE || show == s->dropped || !s->list) return;
     if (show) {
       Command(hwnd, CBN_DROPDOWN);
-      RECT rc;
-      GetWindowRect(hwnd, &rc);
-      int width = std::max<int>(s->droppedWidth, rc.right - rc.left);
-      // A box made without room for its list below (a height no taller than
-      // the box) drops a list as tall as its rows, at most kMostRowsShown.
-      const int rowHeight = std::max(static_cast<int>(ToList(LB_GETITEMHEIGHT, 0, 0)), 1);
-      int room = s->droppedHeight - (rc.bottom - rc.top);
-      if (room < rowHeight + 2) {
-        const int rows = std::clamp(static_cast<int>(ToList(LB_GETCOUNT, 0, 0)), 1, kMostRowsShown);
-        room = rows * rowHeight + 2;
-      }
-      int height = std::max(room, LineHeight(s->font) + 4);
-      SetWindowPos(s->list, HWND_TOPMOST, rc.left, rc.bottom, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+      const RECT list = ListRect();
+      SetWindowPos(s->list, HWND_TOPMOST, list.left, list.top, list.right - list.left, list.bottom - list.top,
+                   SWP_SHOWWINDOW | SWP_NOACTIVATE);
       s->dropped = true;
     } else {
       s->dropped = false;
@@ -291,10 +310,15 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case CB_GETDROPPEDWIDTH: return s.droppedWidth;
     case CB_SETDROPPEDWIDTH: s.droppedWidth = static_cast<int>(wParam); return s.droppedWidth;
     case CB_GETDROPPEDCONTROLRECT: {
+      // The box and its list together, as the list drops now.
       if (!lParam) return CB_ERR;
       RECT rc;
       GetWindowRect(hwnd, &rc);
-      rc.bottom = rc.top + std::max<LONG>(s.droppedHeight, rc.bottom - rc.top);
+      if (c.Kind() != CBS_SIMPLE && s.list) {
+        const RECT list = c.ListRect();
+        rc = {std::min(rc.left, list.left), std::min(rc.top, list.top), std::max(rc.right, list.right),
+              std::max(rc.bottom, list.bottom)};
+      }
       *reinterpret_cast<RECT*>(lParam) = rc;
       return CB_OKAY;
     }
