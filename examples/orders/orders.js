@@ -36,6 +36,13 @@ function loadOrders() {
 
 // The lines of the order on a row of the order list.
 var currentOrder = 0;
+// The order of that number on the order list, shown; its row when there is one.
+function showOrderId(id) {
+  var row = dsOrders.NameValueRow("order_id", id);
+  if (row > 0 && row != dsOrders.RowPosition) dsOrders.RowPosition = row;
+  return row;
+}
+
 function showOrder(row) {
   currentOrder = dsOrders.NameValue(row, "order_id");
   orderTitle.innerText = "Order " + currentOrder + " - " + dsOrders.NameString(row, "customer") + " - " +
@@ -85,11 +92,16 @@ function linesLoaded() {
   deletedNames = [];
 }
 
+// The session works on the order that ?order=N names (the list's first
+// without one), wherever earlier sessions have moved it on the list.
 function beginSession() {
   reportLoaded();
-  say("order " + currentOrder + " of " + dsOrders.NameString(1, "customer") + ": " + dsLines.CountRow +
+  var asked = /[?&]order=(\d+)/.exec(location.search);
+  if (asked && showOrderId(Number(asked[1])) < 1) say("order " + asked[1] + " is not on the list");
+  var row = dsOrders.RowPosition;
+  say("order " + currentOrder + " of " + dsOrders.NameString(row, "customer") + ": " + dsLines.CountRow +
       " lines, " + money(linesTotal()) + "; the customer's orders " +
-      money(dsOrders.NameValue(subtotalRow(1), "amount")));
+      money(dsOrders.NameValue(subtotalRow(row), "amount")));
 }
 
 // What the user changed, in the words of the session's report.
@@ -110,10 +122,12 @@ function save() {
   savedRows = changedLines();
   trSave.Post();
   if (trSave.Status == 4) {
+    var order = currentOrder;
     loadOrders();
+    showOrderId(order);
     var after = ordersTotal();
     say("loaded again: order " + currentOrder + ": " + dsLines.CountRow + " lines, " + money(linesTotal()) +
-        "; the customer's orders " + money(dsOrders.NameValue(subtotalRow(1), "amount")) + "; " + money(after) +
+        "; the customer's orders " + money(dsOrders.NameValue(subtotalRow(dsOrders.RowPosition), "amount")) + "; " + money(after) +
         " in all (" + (after >= sessionBefore ? "+" : "") + money(after - sessionBefore) + ")");
     printOrder();
     sessionBefore = after;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the order-entry example's scripted session headless with the page
 # host: registers the components, makes the database on first use, plays
-# the user's steps of session.txt on orders.html?session, writes the page's
+# the user's steps of session.txt on orders.html?session&order=1001, writes the page's
 # picture and keeps the order the session printed; then has the document
 # host translate the same application's screen document (orders.fol), opens
 # that page (?report: what it loaded) and writes its picture; and plays the
@@ -65,7 +65,7 @@ printed="${FOLIO_HOME:-$HOME/.folio}/printed"
 mkdir -p "$printed"
 stamp="$(mktemp)"
 trap 'rm -f "$stamp"' EXIT
-"$folio" run "$(url "$here/orders.html")?session" --input "$here/session.txt" --timeout "$timeout" --screenshot "$folder/orders.png"
+"$folio" run "$(url "$here/orders.html")?session&order=1001" --input "$here/session.txt" --timeout "$timeout" --screenshot "$folder/orders.png"
 echo "picture $folder/orders.png"
 job="$(find "$printed" -maxdepth 1 -name '*.pdf' -newer "$stamp" -print | head -n 1)"
 if [ -n "$job" ]; then

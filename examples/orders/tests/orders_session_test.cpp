@@ -137,6 +137,21 @@ TEST_F(OrdersSessionTest, TheSessionSavesItsEditsAndTheScreenDocumentShowsThem) 
   for (const RECT& area : {RECT{0, 0, 1024, 30}, RECT{0, 30, 560, 540}, RECT{685, 52, 1010, 232}})
     EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(folder + "/orders-document.png",
                                                               folder + "/orders.png", area, 48, 0));
+
+  // Run again, the session goes on from what it saved: its order, moved
+  // down the list by the header's new customer, is found and shown, its
+  // edits are told against the saved lines and saved.
+  const Finished again = Play(folder);
+  ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+  const Texts second = Lines(again.out);
+  ASSERT_GE(second.size(), 6u) << again.out;
+  EXPECT_EQ(Texts(second.begin() + 2, second.begin() + 6),
+            (Texts{"order 1001 of Blue Harbor Trading: 4 lines, 47.80; the customer's orders 1,569.85",
+                   "edited: line 1 quantity 5 (unchanged), added 3 x A4 paper, deleted the line of Highlighter; 61.60",
+                   "saved 2 rows: Success",
+                   "loaded again: order 1001: 4 lines, 61.60; the customer's orders 1,583.65; 37,955.35 in all "
+                   "(+13.80)"}))
+      << again.out << again.err;
 }
 
 // A save the database refuses (here a rule of its own on new lines) keeps
