@@ -252,20 +252,12 @@ TEST_F(DesktopTest, AnAlertIsABoxThatAClickOnItsButtonCloses) {
   ASSERT_NE(window, 0u) << ReadFile(err);
   // The box: its caption band, and its frame below; its one button is
   // centred at its foot.
-  const std::uint32_t band = Rgb(GetSysColor(COLOR_ACTIVECAPTION));
   int w = 0, h = 0;
   std::vector<std::uint32_t> pixels;
   RECT box{};
   ASSERT_TRUE(Eventually([&] {
     if (!x->Capture(window, w, h, pixels)) return false;
-    box = RECT{w, h, -1, -1};
-    for (int py = 0; py < h; ++py)
-      for (int px = 0; px < w; ++px)
-        if (pixels[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)] == band) {
-          box.left = std::min<LONG>(box.left, px);
-          box.top = std::min<LONG>(box.top, py);
-          box.right = std::max<LONG>(box.right, px + 1);
-        }
+    box = CaptionBand(pixels, w, h);
     return box.right > 0;
   })) << ReadFile(err);
   EXPECT_EQ(ReadFile(out), "Saved.\n");
