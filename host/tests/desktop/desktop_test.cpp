@@ -276,6 +276,46 @@ TEST_F(DesktopTest, AnAlertIsABoxThatAClickOnItsButtonCloses) {
   EXPECT_NE(ReadFile(err).find("folio: console.log: went on\n"), std::string::npos) << ReadFile(err);
 }
 
+// An alert raised while the page loads (by a script of its body, by its
+// onload) is a box in the window too: the page's loading waits for the
+// user's answer, and the window then takes the title the loaded page has.
+TEST_F(DesktopTest, AnAlertWhileThePageLoadsWaitsInTheWindow) {
+  const char* const scripts[] = {
+      "alert('loading'); console.log('after'); document.title = 'Loaded';",
+      "window.onload = function () { alert('loading'); console.log('after'); document.title = 'Loaded'; };",
+  };
+  for (const std::string script : scripts) {
+    SCOPED_TRACE(script);
+    const std::string page = WriteFile(home.dir(), "loading.html",
+                                       "<html><head><title>Loading</title></head><body><p>read</p><script>" + script +
+                                           "</script></body></html>");
+    const std::string out = home.dir() + "/loading.out", err = home.dir() + "/loading.err";
+    std::unique_ptr<Process> running = Open(page, "loading");
+    Process& open = *running;
+    ASSERT_TRUE(open.Started());
+    // The window comes while the script waits for the box.
+    auto after = [&] { return ReadFile(err).find("after") != std::string::npos; };
+    unsigned long window = 0;
+    Eventually([&] { return (window = x->FindWindow("Loading")) != 0 || after() || open.Wait({}) >= 0; });
+    ASSERT_FALSE(after()) << ReadFile(err);
+    ASSERT_NE(window, 0u) << ReadFile(err);
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    EXPECT_TRUE(Eventually([&] { return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0; }))
+        << ReadFile(err);
+    EXPECT_EQ(ReadFile(out), "loading\n");
+    ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), "Return"}).exitCode, 0);
+    EXPECT_TRUE(Eventually(after)) << ReadFile(err);
+    EXPECT_NE(ReadFile(err).find("folio: console.log: after\n"), std::string::npos) << ReadFile(err);
+    // The page, loaded, goes on in its window until the user closes it.
+    EXPECT_TRUE(Eventually([&] { return x->FindWindow("Loaded") == window; }, kAnswerPatience)) << ReadFile(err);
+    EXPECT_EQ(open.Wait({}), -1);
+    x->AskToClose(window);
+    EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+    EXPECT_EQ(ReadFile(out), "loading\n");
+  }
+}
+
 // No display: no window, a clear message, and the exit code for it.
 TEST(DesktopWithoutDisplay, OpenFailsAndNamesTheHeadlessWay) {
   TempHome home;
