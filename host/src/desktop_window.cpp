@@ -209,10 +209,7 @@ bool DesktopWindow::Show(HWND page, std::u16string_view title, PictureSource pic
   m_display->targets = XInternAtom(d, "TARGETS", False);
   m_display->text = XInternAtom(d, "TEXT", False);
   m_display->incoming = XInternAtom(d, "FOLIO_CLIPBOARD", False);
-  const std::string name = core::Utf16ToUtf8(title);
-  XStoreName(d, m_display->window, name.c_str());
-  XChangeProperty(d, m_display->window, XInternAtom(d, "_NET_WM_NAME", False), m_display->utf8, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
+  SetTitle(title);
   m_display->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, m_display->window, &m_display->deleteWindow, 1);
   XSelectInput(d, m_display->window,
@@ -231,6 +228,16 @@ bool DesktopWindow::Show(HWND page, std::u16string_view title, PictureSource pic
   }
   m_watcher = std::thread([this] { Watch(); });
   return true;
+}
+
+void DesktopWindow::SetTitle(std::u16string_view title) {
+  Display* d = m_display->display;
+  if (!m_display->window) return;
+  const std::string name = core::Utf16ToUtf8(title);
+  XStoreName(d, m_display->window, name.c_str());
+  XChangeProperty(d, m_display->window, XInternAtom(d, "_NET_WM_NAME", False), m_display->utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
+  XFlush(d);
 }
 
 void DesktopWindow::Watch() {
@@ -545,8 +552,10 @@ void DesktopWindow::AnswerSelectionRequest(const void* pending) {
 int DesktopResponder::Answer(const win::Question& question) {
   if (m_window.Closed()) return m_headless->Answer(question);
   if (question.kind == win::QuestionKind::MessageBox && m_scripted.Left() > 0) return m_headless->Answer(question);
+  HWND page = m_shown();
+  if (!page || m_window.Closed()) return m_headless->Answer(question);
   if (question.kind == win::QuestionKind::MessageBox)
-    return AskInWindow(m_page, question, [this] { return m_window.Closed(); });
+    return AskInWindow(page, question, [this] { return m_window.Closed(); });
   // The user answers at the window, on the dialog or on the menu's windows:
   // their loop serves what comes (the window's updates among it) and asks
   // again.

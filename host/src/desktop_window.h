@@ -61,6 +61,8 @@ class DesktopWindow final : public win::DesktopClipboard {
   // Shows the page window `page` (its client area the size of the X
   // window) titled `title`, and starts watching for the user's input.
   bool Show(HWND page, std::u16string_view title, PictureSource picture, std::string& error);
+  // Titles the window shown.
+  void SetTitle(std::u16string_view title);
   // The user closed the window.
   bool Closed() const { return m_closed; }
   // Takes the display's events (input, exposure, resizing, closing) and
@@ -111,20 +113,22 @@ class DesktopWindow final : public win::DesktopClipboard {
 
 // The responder of `folio open`: dialogs and popup menus wait for the user
 // at the window (the window's events go on being served while they do);
-// message boxes are asked in windows of the page. A message box takes an
-// answer scripted with --answer first; once the window is closed every
+// message boxes are asked in windows of the page. `shown` gives the page
+// window the desktop window shows, showing it first when the page is still
+// loading; while there is none (the page not yet read), once the window is
+// closed, and for a message box with an answer scripted with --answer, the
 // question goes to `headless`.
 class DesktopResponder final : public win::Responder {
  public:
-  DesktopResponder(DesktopWindow& window, HWND page, std::shared_ptr<win::Responder> headless,
+  DesktopResponder(DesktopWindow& window, std::function<HWND()> shown, std::shared_ptr<win::Responder> headless,
                    const MessageBoxAnswers& scripted)
-      : m_window(window), m_page(page), m_headless(std::move(headless)), m_scripted(scripted) {}
+      : m_window(window), m_shown(std::move(shown)), m_headless(std::move(headless)), m_scripted(scripted) {}
   int Answer(const win::Question& question) override;
   void Notify(const win::Notice& notice) override { m_headless->Notify(notice); }
 
  private:
   DesktopWindow& m_window;
-  HWND m_page;
+  std::function<HWND()> m_shown;
   std::shared_ptr<win::Responder> m_headless;
   const MessageBoxAnswers& m_scripted;
 };

@@ -134,8 +134,15 @@ int PageRun::Run() {
       return kExitNoDisplay;
     }
   }
-  // The components' message boxes, menus and dialogs are the page's to answer.
-  folio::win::SetResponder(m_responder);
+  // The components' message boxes, menus and dialogs are the page's to
+  // answer; in a window the user's, there from the page's loading on.
+  if (m_desktop) {
+    m_desktopResponder = std::make_shared<DesktopResponder>(
+        *m_desktop, [this] { return ShowWindow(); }, m_responder, m_answers);
+    folio::win::SetResponder(m_desktopResponder);
+  } else {
+    folio::win::SetResponder(m_responder);
+  }
   static std::once_flag registered;
   std::call_once(registered, [] {
     WNDCLASSW wc{};
@@ -389,17 +396,29 @@ bool PageRun::ReportOfficeBooks() {
   return ok;
 }
 
-void PageRun::ServeWindow() {
-  std::string error;
-  Page* page = TopPage();
-  PageWindow* pageWindow = page ? page->PageWindowOf() : nullptr;
-  HWND window = pageWindow ? pageWindow->Handle() : nullptr;
+namespace {
+
+// The window's title: the page's title, or its URL while it has none.
+std::u16string TitleOf(Page* page) {
   std::u16string title = page ? page->Url() : std::u16string();
   BSTR named = nullptr;
   if (IHTMLDocument2* html = page && page->Document() ? page->Document()->Html() : nullptr;
       html && SUCCEEDED(html->get_title(&named)) && named && *named)
     title = named;
   SysFreeString(named);
+  return title;
+}
+
+}  // namespace
+
+HWND PageRun::ShowWindow() {
+  if (m_showTried) return m_shownWindow;
+  Page* page = TopPage();
+  PageWindow* pageWindow = page ? page->PageWindowOf() : nullptr;
+  HWND window = pageWindow ? pageWindow->Handle() : nullptr;
+  // Nothing to show before the page is read: asked again later.
+  if (!window) return nullptr;
+  m_showTried = true;
   // The page shown is the top browser's, whichever page that is now.
   DesktopWindow::PictureSource picture{
       [this] {
@@ -411,13 +430,19 @@ void PageRun::ServeWindow() {
         return shown && shown->PageWindowOf() ? shown->PageWindowOf()->Picture(false, PageWindow::CaretShown::Blinking)
                                               : nullptr;
       }};
-  if (!window || !m_desktop->Show(window, title, std::move(picture), error)) {
-    m_err << "folio: the page cannot be shown: " << (window ? error : "it has no window") << "\n";
+  if (m_desktop->Show(window, TitleOf(page), std::move(picture), m_showError)) m_shownWindow = window;
+  return m_shownWindow;
+}
+
+void PageRun::ServeWindow() {
+  const bool shownWhileLoading = m_showTried;
+  if (!ShowWindow()) {
+    m_err << "folio: the page cannot be shown: " << (m_showTried ? m_showError : "it has no window") << "\n";
     Stop(State::Failed);
     return;
   }
-  auto responder = std::make_shared<DesktopResponder>(*m_desktop, window, m_responder, m_answers);
-  folio::win::SetResponder(responder);
+  // A window shown while the page loaded takes the title the page has now.
+  if (shownWhileLoading) m_desktop->SetTitle(TitleOf(TopPage()));
   // `--properties`: the frame opens over the page once it is shown; the
   // page is served meanwhile by the frame's own loop.
   if (!m_options.element.empty())
@@ -425,7 +450,7 @@ void PageRun::ServeWindow() {
       if (Page* shown = TopPage()) shown->OpenPropertyFrame(m_options.element);
     });
   Serve();
-  if (folio::win::GetResponder() == responder) folio::win::SetResponder(m_responder);
+  if (folio::win::GetResponder() == m_desktopResponder) folio::win::SetResponder(m_responder);
 }
 
 void PageRun::ServeFor(std::chrono::milliseconds time) {
@@ -534,6 +559,9 @@ PageRun::Busy::~Busy() {
 void PageRun::Shutdown() {
   if (m_keyFilter) folio::win::RemoveMessageFilter(m_keyFilter);
   m_keyFilter = 0;
+  // What is asked from here on is answered headless: the window goes.
+  if (m_desktopResponder && folio::win::GetResponder() == m_desktopResponder) folio::win::SetResponder(m_responder);
+  m_desktopResponder.reset();
   m_desktop.reset();
   m_opened->CloseAll();
   if (ComPtr<WebBrowser> top = std::move(m_top)) {

@@ -124,6 +124,11 @@ class PageRun {
   // `folio open`: the top page in its window until the user closes it or a
   // script does.
   void ServeWindow();
+  // `folio open`: shows the top page in the window once it has a page
+  // window, on the first question asked while it loads or once it has
+  // loaded; the page window shown, null while there is none or when the
+  // display refused it.
+  HWND ShowWindow();
   bool ReportOfficeBooks();
   bool OfferKey(MSG& msg);
   Page* TopPage() const;
@@ -146,6 +151,10 @@ class PageRun {
   folio::com::ComPtr<WebBrowser> m_top;
   std::unique_ptr<OpenedWindows> m_opened;
   std::unique_ptr<DesktopWindow> m_desktop;  // `folio open`: the window on the display
+  std::shared_ptr<DesktopResponder> m_desktopResponder;
+  bool m_showTried = false;  // the window was shown, or the display refused it
+  HWND m_shownWindow = nullptr;
+  std::string m_showError;
   HWND m_timerWindow = nullptr;
   int m_keyFilter = 0;
 

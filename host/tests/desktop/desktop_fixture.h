@@ -253,6 +253,22 @@ class DesktopTest : public ::testing::Test {
     return pixels[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)];
   }
 
+  // Where a message box's caption band is in captured pixels: its left,
+  // top and right (its bottom left to the caller); right is -1 when no box
+  // is shown.
+  static RECT CaptionBand(const std::vector<std::uint32_t>& pixels, int w, int h) {
+    const std::uint32_t band = Rgb(GetSysColor(COLOR_ACTIVECAPTION));
+    RECT box{w, h, -1, -1};
+    for (int py = 0; py < h; ++py)
+      for (int px = 0; px < w; ++px)
+        if (pixels[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)] == band) {
+          box.left = std::min<LONG>(box.left, px);
+          box.top = std::min<LONG>(box.top, py);
+          box.right = std::max<LONG>(box.right, px + 1);
+        }
+    return box;
+  }
+
   // The window's picture as a PNG file.
   void SaveWindow(unsigned long window, const std::string& path) {
     int w = 0, h = 0;

@@ -252,20 +252,12 @@ TEST_F(DesktopTest, AnAlertIsABoxThatAClickOnItsButtonCloses) {
   ASSERT_NE(window, 0u) << ReadFile(err);
   // The box: its caption band, and its frame below; its one button is
   // centred at its foot.
-  const std::uint32_t band = Rgb(GetSysColor(COLOR_ACTIVECAPTION));
   int w = 0, h = 0;
   std::vector<std::uint32_t> pixels;
   RECT box{};
   ASSERT_TRUE(Eventually([&] {
     if (!x->Capture(window, w, h, pixels)) return false;
-    box = RECT{w, h, -1, -1};
-    for (int py = 0; py < h; ++py)
-      for (int px = 0; px < w; ++px)
-        if (pixels[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)] == band) {
-          box.left = std::min<LONG>(box.left, px);
-          box.top = std::min<LONG>(box.top, py);
-          box.right = std::max<LONG>(box.right, px + 1);
-        }
+    box = CaptionBand(pixels, w, h);
     return box.right > 0;
   })) << ReadFile(err);
   EXPECT_EQ(ReadFile(out), "Saved.\n");
@@ -282,6 +274,46 @@ TEST_F(DesktopTest, AnAlertIsABoxThatAClickOnItsButtonCloses) {
             0);
   EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
   EXPECT_NE(ReadFile(err).find("folio: console.log: went on\n"), std::string::npos) << ReadFile(err);
+}
+
+// An alert raised while the page loads (by a script of its body, by its
+// onload) is a box in the window too: the page's loading waits for the
+// user's answer, and the window then takes the title the loaded page has.
+TEST_F(DesktopTest, AnAlertWhileThePageLoadsWaitsInTheWindow) {
+  const char* const scripts[] = {
+      "alert('loading'); console.log('after'); document.title = 'Loaded';",
+      "window.onload = function () { alert('loading'); console.log('after'); document.title = 'Loaded'; };",
+  };
+  for (const std::string script : scripts) {
+    SCOPED_TRACE(script);
+    const std::string page = WriteFile(home.dir(), "loading.html",
+                                       "<html><head><title>Loading</title></head><body><p>read</p><script>" + script +
+                                           "</script></body></html>");
+    const std::string out = home.dir() + "/loading.out", err = home.dir() + "/loading.err";
+    std::unique_ptr<Process> running = Open(page, "loading");
+    Process& open = *running;
+    ASSERT_TRUE(open.Started());
+    // The window comes while the script waits for the box.
+    auto after = [&] { return ReadFile(err).find("after") != std::string::npos; };
+    unsigned long window = 0;
+    Eventually([&] { return (window = x->FindWindow("Loading")) != 0 || after() || open.Wait({}) >= 0; });
+    ASSERT_FALSE(after()) << ReadFile(err);
+    ASSERT_NE(window, 0u) << ReadFile(err);
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    EXPECT_TRUE(Eventually([&] { return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0; }))
+        << ReadFile(err);
+    EXPECT_EQ(ReadFile(out), "loading\n");
+    ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), "Return"}).exitCode, 0);
+    EXPECT_TRUE(Eventually(after)) << ReadFile(err);
+    EXPECT_NE(ReadFile(err).find("folio: console.log: after\n"), std::string::npos) << ReadFile(err);
+    // The page, loaded, goes on in its window until the user closes it.
+    EXPECT_TRUE(Eventually([&] { return x->FindWindow("Loaded") == window; }, kAnswerPatience)) << ReadFile(err);
+    EXPECT_EQ(open.Wait({}), -1);
+    x->AskToClose(window);
+    EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+    EXPECT_EQ(ReadFile(out), "loading\n");
+  }
 }
 
 // No display: no window, a clear message, and the exit code for it.
