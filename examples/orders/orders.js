@@ -39,7 +39,7 @@ var currentOrder = 0;
 // The order of that number on the order list, shown; its row when there is one.
 function showOrderId(id) {
   var row = dsOrders.NameValueRow("order_id", id);
-  if (row > 0 && row != dsOrders.RowPosition) dsOrders.RowPosition = row;
+  if (row > 0) dsOrders.RowPosition = row;  // the current row already: nothing happens
   return row;
 }
 

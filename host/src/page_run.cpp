@@ -442,7 +442,7 @@ void PageRun::ServeWindow() {
     return;
   }
   // A window shown while the page loaded takes the title the page has now.
-  if (shownWhileLoading) m_desktop->SetTitle(TitleOf(TopPage()));
+  if (shownWhileLoading && !m_desktop->Closed()) m_desktop->SetTitle(TitleOf(TopPage()));
   // `--properties`: the frame opens over the page once it is shown; the
   // page is served meanwhile by the frame's own loop.
   if (!m_options.element.empty())
