@@ -201,11 +201,7 @@ class Tracker {
 
  private:
   // The area a menu may take: the screen's work area.
-  static RECT Area() {
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    return area;
-  }
+  static RECT Area() { return Screen().work; }
 
   static POINT Clamp(int x, int y, SIZE size, const RECT& area) {
     x = std::max<int>(area.left, std::min<int>(x, area.right - size.cx));

@@ -9,7 +9,6 @@
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/input.h"
-#include "win/metrics.h"
 #include "win/position.h"
 #include "win/send.h"
 #include "win/window.h"
@@ -94,8 +93,7 @@ struct Combo {
       height = rows * rowHeight + 2;
     }
     height = std::max(height, LineHeight(s->font) + 4);
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const RECT area = Screen().work;
     const int below = area.bottom - rc.bottom;
     const int above = rc.top - area.top;
     if (height > below && (height <= above || above > below)) {
