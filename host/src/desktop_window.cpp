@@ -186,12 +186,12 @@ DesktopWindow::~DesktopWindow() {
 
 unsigned long DesktopWindow::XWindow() const { return m_display->window; }
 
-bool DesktopWindow::Show(HWND page, std::u16string_view title, PictureSource picture, std::string& error) {
-  m_page = page;
-  m_picture = std::move(picture);
+bool DesktopWindow::Show(PageSource page, std::string& error) {
+  m_source = std::move(page);
+  m_page = m_source.window();
   m_queue = com::MessageQueue::Current();
   RECT client{};
-  GetClientRect(page, &client);
+  GetClientRect(m_page, &client);
   m_width = std::max<int>(1, client.right - client.left);
   m_height = std::max<int>(1, client.bottom - client.top);
 
@@ -209,7 +209,7 @@ bool DesktopWindow::Show(HWND page, std::u16string_view title, PictureSource pic
   m_display->targets = XInternAtom(d, "TARGETS", False);
   m_display->text = XInternAtom(d, "TEXT", False);
   m_display->incoming = XInternAtom(d, "FOLIO_CLIPBOARD", False);
-  SetTitle(title);
+  SetTitle(m_source.title());
   m_display->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, m_display->window, &m_display->deleteWindow, 1);
   XSelectInput(d, m_display->window,
@@ -220,7 +220,7 @@ bool DesktopWindow::Show(HWND page, std::u16string_view title, PictureSource pic
   XMapWindow(d, m_display->window);
   XFlush(d);
   FitWorkArea();
-  SetActiveWindow(page);
+  SetActiveWindow(m_page);
 
   if (pipe(m_wake) != 0) {
     error = "no pipe for the window's watcher";
@@ -230,9 +230,25 @@ bool DesktopWindow::Show(HWND page, std::u16string_view title, PictureSource pic
   return true;
 }
 
+HWND DesktopWindow::Page() {
+  FollowPage();
+  return m_page;
+}
+
+void DesktopWindow::FollowPage() {
+  if (!m_display->window || m_closed) return;
+  if (HWND now = m_source.window(); now && now != m_page) {
+    // The new page is made at the size the page area has: shown whole.
+    m_page = now;
+    m_exposed = true;
+  }
+  if (std::u16string title = m_source.title(); title != m_title) SetTitle(title);
+}
+
 void DesktopWindow::SetTitle(std::u16string_view title) {
   Display* d = m_display->display;
   if (!m_display->window) return;
+  m_title = title;
   const std::string name = core::Utf16ToUtf8(title);
   XStoreName(d, m_display->window, name.c_str());
   XChangeProperty(d, m_display->window, XInternAtom(d, "_NET_WM_NAME", False), m_display->utf8, 8, PropModeReplace,
@@ -282,6 +298,7 @@ void DesktopWindow::StopWatching() {
 void DesktopWindow::Update() {
   if (!m_display->window) return;
   do {
+    FollowPage();
     TakeEvents();
     if (!m_closed) Present();
     FollowCursor();
@@ -409,15 +426,15 @@ void DesktopWindow::TakeEvents() {
 }
 
 void DesktopWindow::Present() {
-  if (!m_picture.repaint || !m_picture.picture) return;
+  if (!m_source.repaint || !m_source.picture) return;
   // The picture is read again only when something may have been drawn (and
   // once a second, for drawing through a DC held since before).
-  const std::uint64_t version = m_picture.repaint();
+  const std::uint64_t version = m_source.repaint();
   const bool checkDue = ++m_framesUnchecked >= std::chrono::seconds(1) / kDesktopFrame;
   if (!m_exposed && version == m_version && !checkDue) return;
   m_version = version;
   m_framesUnchecked = 0;
-  std::shared_ptr<gdi::DrawingSurface> picture = m_picture.picture();
+  std::shared_ptr<gdi::DrawingSurface> picture = m_source.picture();
   if (!picture) return;
   std::vector<std::uint32_t> pixels;
   picture->ReadPixels(pixels);

@@ -43,10 +43,14 @@ inline constexpr std::chrono::milliseconds kDesktopFrame{40};
 
 class DesktopWindow final : public win::DesktopClipboard {
  public:
-  // The page's picture: `repaint` paints what waits and answers a number
-  // that changes whenever the picture may have; `picture` gives it as it is
-  // now (what a screenshot shows).
-  struct PictureSource {
+  // The page the window shows, whichever it is now (a page that navigates
+  // is followed by the one it went to): `window` its page window (null
+  // while there is none) and `title` the window's title; `repaint` paints
+  // what waits and answers a number that changes whenever the picture may
+  // have; `picture` gives it as it is now (what a screenshot shows).
+  struct PageSource {
+    std::function<HWND()> window;
+    std::function<std::u16string()> title;
     std::function<std::uint64_t()> repaint;
     std::function<std::shared_ptr<gdi::DrawingSurface>()> picture;
   };
@@ -58,11 +62,11 @@ class DesktopWindow final : public win::DesktopClipboard {
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-  // Shows the page window `page` (its client area the size of the X
-  // window) titled `title`, and starts watching for the user's input.
-  bool Show(HWND page, std::u16string_view title, PictureSource picture, std::string& error);
-  // Titles the window shown.
-  void SetTitle(std::u16string_view title);
+  // Shows the source's page window (its client area the size of the X
+  // window) and starts watching for the user's input.
+  bool Show(PageSource page, std::string& error);
+  // The page window shown: the source's now (null before Show).
+  HWND Page();
   // The user closed the window.
   bool Closed() const { return m_closed; }
   // Takes the display's events (input, exposure, resizing, closing) and
@@ -80,6 +84,9 @@ class DesktopWindow final : public win::DesktopClipboard {
  private:
   explicit DesktopWindow(std::unique_ptr<DesktopDisplay> display);
   void Watch();
+  // Takes the source's page window and title when they changed.
+  void FollowPage();
+  void SetTitle(std::u16string_view title);
   void TakeEvents();
   void FitWorkArea();
   void Present();
@@ -89,7 +96,8 @@ class DesktopWindow final : public win::DesktopClipboard {
 
   std::unique_ptr<DesktopDisplay> m_display;
   HWND m_page = nullptr;
-  PictureSource m_picture;
+  PageSource m_source;
+  std::u16string m_title;
   std::shared_ptr<com::MessageQueue> m_queue;
   bool m_closed = false;
   int m_width = 0, m_height = 0;

@@ -412,37 +412,31 @@ std::u16string TitleOf(Page* page) {
 }  // namespace
 
 HWND PageRun::ShowWindow() {
-  if (m_showTried) return m_shownWindow;
+  if (m_showTried) return m_shown ? m_desktop->Page() : nullptr;
   Page* page = TopPage();
-  PageWindow* pageWindow = page ? page->PageWindowOf() : nullptr;
-  HWND window = pageWindow ? pageWindow->Handle() : nullptr;
   // Nothing to show before the page is read: asked again later.
-  if (!window) return nullptr;
+  if (!page || !page->Window()) return nullptr;
   m_showTried = true;
   // The page shown is the top browser's, whichever page that is now.
-  DesktopWindow::PictureSource picture{
-      [this] {
-        Page* shown = TopPage();
-        return shown && shown->PageWindowOf() ? shown->PageWindowOf()->Repaint() : 0;
-      },
-      [this] {
-        Page* shown = TopPage();
-        return shown && shown->PageWindowOf() ? shown->PageWindowOf()->Picture(false, PageWindow::CaretShown::Blinking)
-                                              : nullptr;
-      }};
-  if (m_desktop->Show(window, TitleOf(page), std::move(picture), m_showError)) m_shownWindow = window;
-  return m_shownWindow;
+  auto shown = [this]() -> PageWindow* {
+    Page* top = TopPage();
+    return top ? top->PageWindowOf() : nullptr;
+  };
+  DesktopWindow::PageSource source{
+      [shown] { return shown() ? shown()->Handle() : nullptr; },
+      [this] { return TitleOf(TopPage()); },
+      [shown] { return shown() ? shown()->Repaint() : 0; },
+      [shown] { return shown() ? shown()->Picture(false, PageWindow::CaretShown::Blinking) : nullptr; }};
+  m_shown = m_desktop->Show(std::move(source), m_showError);
+  return m_shown ? m_desktop->Page() : nullptr;
 }
 
 void PageRun::ServeWindow() {
-  const bool shownWhileLoading = m_showTried;
   if (!ShowWindow()) {
     m_err << "folio: the page cannot be shown: " << (m_showTried ? m_showError : "it has no window") << "\n";
     Stop(State::Failed);
     return;
   }
-  // A window shown while the page loaded takes the title the page has now.
-  if (shownWhileLoading && !m_desktop->Closed()) m_desktop->SetTitle(TitleOf(TopPage()));
   // `--properties`: the frame opens over the page once it is shown; the
   // page is served meanwhile by the frame's own loop.
   if (!m_options.element.empty())

@@ -126,8 +126,8 @@ class PageRun {
   void ServeWindow();
   // `folio open`: shows the top page in the window once it has a page
   // window, on the first question asked while it loads or once it has
-  // loaded; the page window shown, null while there is none or when the
-  // display refused it.
+  // loaded; the page window shown (the top page's now, after the page
+  // navigated), null while there is none or when the display refused it.
   HWND ShowWindow();
   bool ReportOfficeBooks();
   bool OfferKey(MSG& msg);
@@ -153,7 +153,7 @@ class PageRun {
   std::unique_ptr<DesktopWindow> m_desktop;  // `folio open`: the window on the display
   std::shared_ptr<DesktopResponder> m_desktopResponder;
   bool m_showTried = false;  // the window was shown, or the display refused it
-  HWND m_shownWindow = nullptr;
+  bool m_shown = false;      // the window was shown
   std::string m_showError;
   HWND m_timerWindow = nullptr;
   int m_keyFilter = 0;

@@ -316,6 +316,75 @@ TEST_F(DesktopTest, AnAlertWhileThePageLoadsWaitsInTheWindow) {
   }
 }
 
+// A page that navigates, after its load (a button the user clicks) or while
+// its load waits for a box the user answers: the window shows the new page
+// at the window's size, takes its title, and the user's keys, clicks and
+// typing reach it.
+TEST_F(DesktopTest, TheWindowFollowsThePageItNavigatesTo) {
+  WriteFile(home.dir(), "second.html",
+            "<html><head><title>Second</title></head><body style=\"margin:0\">\n"
+            "<input id=who style=\"position:absolute;left:10px;top:60px;width:200px;height:24px\">\n"
+            "<input type=button value=Say style=\"position:absolute;left:230px;top:60px;width:80px;height:26px\""
+            " onclick=\"console.log('got ' + who.value + ' at ' + document.body.clientWidth)\">\n"
+            "<div style=\"position:absolute;left:10px;top:100px;width:40px;height:20px;background:#00ff00\"></div>\n"
+            "<script>document.onkeydown = function () { console.log('key ' + event.keyCode); };</script>\n"
+            "</body></html>\n");
+  struct Case {
+    const char* how;
+    const char* name;     // of the run's output files
+    const char* script;   // the first page's
+    bool answerBox;       // its load waits for a box the user answers
+  };
+  const Case cases[] = {
+      {"a click", "clicked", "", false},
+      {"a load's box", "boxed", "alert('loading'); location.href = 'second.html';", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string page = WriteFile(
+        home.dir(), "first.html",
+        std::string("<html><head><title>First</title></head><body style=\"margin:0\">\n"
+                    "<input type=button value=Go style=\"position:absolute;left:10px;top:10px;width:80px;height:26px\""
+                    " onclick=\"location.href = 'second.html'\">\n<script>") +
+            c.script + "</script></body></html>\n");
+    const std::string err = home.dir() + "/" + c.name + ".err";
+    std::unique_ptr<Process> running = Open(page, c.name);
+    Process& open = *running;
+    ASSERT_TRUE(open.Started());
+    const unsigned long window = WindowOf(open, "First");
+    ASSERT_NE(window, 0u) << ReadFile(err);
+    const std::string id = std::to_string(window);
+    // The new page takes the window's size, not the first page's.
+    x->Resize(window, 600, 400);
+    if (c.answerBox) {
+      ASSERT_TRUE(Eventually([&] {
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> pixels;
+        return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
+      })) << ReadFile(err);
+      ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
+    } else {
+      ASSERT_EQ(Xdotool({"mousemove", "--window", id, "50", "23", "click", "1"}).exitCode, 0);
+    }
+    EXPECT_TRUE(Eventually([&] { return x->FindWindow("Second") == window; }, kAnswerPatience)) << ReadFile(err);
+    EXPECT_TRUE(Eventually([&] { return PixelAt(window, 30, 110) == 0x00FF00u; }, kAnswerPatience));
+    // The keyboard is the new page's before it is clicked.
+    auto said = [&](const std::string& line) {
+      return Eventually([&] { return ReadFile(err).find("folio: console.log: " + line + "\n") != std::string::npos; },
+                        kAnswerPatience);
+    };
+    ASSERT_EQ(Xdotool({"key", "--window", id, "F2"}).exitCode, 0);
+    EXPECT_TRUE(said("key 113")) << ReadFile(err);
+
+    ASSERT_EQ(Xdotool({"mousemove", "--window", id, "100", "72", "click", "1"}).exitCode, 0);
+    ASSERT_EQ(Xdotool({"type", "--window", id, "Kim"}).exitCode, 0);
+    ASSERT_EQ(Xdotool({"mousemove", "--window", id, "270", "73", "click", "1"}).exitCode, 0);
+    EXPECT_TRUE(said("got Kim at 600")) << ReadFile(err);
+    x->AskToClose(window);
+    EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+  }
+}
+
 // No display: no window, a clear message, and the exit code for it.
 TEST(DesktopWithoutDisplay, OpenFailsAndNamesTheHeadlessWay) {
   TempHome home;

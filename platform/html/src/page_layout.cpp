@@ -16,6 +16,8 @@
 #include "long_text.h"
 #include "markup.h"
 #include "util.h"
+#include "win/controls.h"
+#include "win/metrics.h"
 
 namespace folio::html {
 
@@ -56,6 +58,13 @@ LONG ListRows(const Element& select) {
   const LONG rows = CountAttribute(select, u"size", 1);
   return rows > 1 ? rows : 4;
 }
+
+// A list's row and the sunken edge about it (each side): the list box
+// window's own, in the fields' font, so that the window shows its rows whole.
+LONG ListRowHeight() {
+  return folio::win::ListBoxItemHeight(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+}
+LONG ListEdge() { return GetSystemMetrics(SM_CYEDGE); }
 
 // A table's border attribute: "border" alone is one pixel.
 std::optional<LONG> TableBorder(const Element& table) {
@@ -199,7 +208,8 @@ class LayoutWriter final : public MarkupWriter {
       LONG widest = 0;
       for (const FormControl::Option& option : field->Options()) widest = std::max(widest, TextSize(option.text).cx);
       if (field->ShownAsList())
-        return Box{ComPtr<Element>(&e), BoxKind::ListBox, {widest + 24, ListRows(element) * line + 4}};
+        return Box{ComPtr<Element>(&e), BoxKind::ListBox,
+                   {widest + 24, ListRows(element) * ListRowHeight() + 2 * ListEdge()}};
       return Box{ComPtr<Element>(&e), BoxKind::Select, {widest + 24, line + 6}};
     }
     if (type == u"checkbox") return Box{ComPtr<Element>(&e), BoxKind::Check, {13, 13}};
@@ -221,7 +231,6 @@ class LayoutWriter final : public MarkupWriter {
 // The fields as the page's window shows them (in the system's colours),
 // where no window of the host shows them.
 void DrawField(const Box& box, HDC dc, RECT r) {
-  const Element& element = *box.element;
   FormControl* field = box.element->AsFormControl();
   if (!field) return;
   HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
@@ -257,9 +266,9 @@ void DrawField(const Box& box, HDC dc, RECT r) {
             break;
           }
       } else {
-        const LONG line = std::max<LONG>(1, (box.size.cy - 4) / ListRows(element));
-        RECT row{r.left + 2, r.top + 2, r.right - 2, r.top + 2 + line};
-        for (size_t i = 0; i < options.size() && row.top < r.bottom - 2; ++i) {
+        const LONG line = ListRowHeight(), edge = ListEdge();
+        RECT row{r.left + edge, r.top + edge, r.right - edge, r.top + edge + line};
+        for (size_t i = 0; i < options.size() && row.top < r.bottom - edge; ++i) {
           if (options[i].selected) {
             FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));

@@ -7,6 +7,8 @@
 #include "heap_peak.h"
 #include "html/page_layout.h"
 #include "page_fixture.h"
+#include "win/controls.h"
+#include "win/win.h"
 
 namespace folio::html::testing {
 namespace {
@@ -103,6 +105,68 @@ TEST_F(LayoutTest, FieldsAreBoxesAndHiddenOnesAreNot) {
   EXPECT_EQ(check->right - check->left, 13);
   std::optional<RECT> go = layout.BoxOf(*document->FindElementById(u"go"));
   EXPECT_EQ(go->right - go->left, 90);  // its style's width
+}
+
+// A list (a select of a size, or a multiple one) is as tall as the list box
+// window that shows it needs for its rows whole, whatever the page's fonts:
+// fields show the system's. Where no window shows it, its rows are drawn in
+// the window's row height too, the last one at the box's inner foot.
+TEST_F(LayoutTest, AListIsItsRowsTallInTheListBoxWindowsRows) {
+  struct Case {
+    const char16_t* attributes;
+    const char16_t* font;  // the body's
+    int rows;
+  };
+  const Case cases[] = {
+      {u"size=\"2\"", u"13px sans-serif", 2},
+      {u"size=\"4\"", u"13px sans-serif", 4},
+      {u"size=\"9\"", u"24px serif", 9},
+      {u"multiple", u"13px sans-serif", 4},
+      {u"multiple size=\"3\"", u"9px monospace", 3},
+      {u"size=\"5\" style=\"font-size: 30px\"", u"13px sans-serif", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.attributes) + " in " + Narrow(c.font));
+    // More options than rows, the last row's selected.
+    std::u16string options;
+    for (int i = 0; i < c.rows + 3; ++i)
+      options += std::u16string(u"<option") + (i == c.rows - 1 ? u" selected" : u"") + u">row</option>";
+    Load(u"<html><body style=\"margin: 0; font: " + std::u16string(c.font) + u"\"><select id=\"s\" " +
+         c.attributes + u">" + options + u"</select></body></html>");
+    PageLayout layout(*document, controls);
+    layout.Update(SIZE{800, 600});
+    const std::optional<RECT> box = layout.BoxOf(*document->FindElementById(u"s"));
+    ASSERT_TRUE(box);
+
+    // The window the page's host shows a list in, at the box.
+    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTBOX, u"", WS_POPUP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+                                box->left, box->top, box->right - box->left, box->bottom - box->top, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_TRUE(list);
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    const LONG row = static_cast<LONG>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT client{}, outer{};
+    GetClientRect(list, &client);
+    GetWindowRect(list, &outer);
+    DestroyWindow(list);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(client.bottom, c.rows * row);
+    const LONG edge = ((outer.bottom - outer.top) - client.bottom) / 2;
+
+    // Drawn by the page: the selected row is the last whole one.
+    const SIZE size{box->right + 10, box->bottom + 10};
+    auto surface = Drawn(layout, POINT{0, 0}, size);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const int x = box->left + edge + 1;
+    LONG top = -1, bottom = -1;
+    for (int y = 0; y < size.cy; ++y)
+      if (surface->Pixel(x, y) == highlight) {
+        if (top < 0) top = y;
+        bottom = y + 1;
+      }
+    EXPECT_EQ(top, box->top + edge + (c.rows - 1) * row);
+    EXPECT_EQ(bottom, box->bottom - edge);
+  }
 }
 
 TEST_F(LayoutTest, ThePageIsDrawnWhereItsBoxesAreScrolledTo) {

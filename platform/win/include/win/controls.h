@@ -221,6 +221,13 @@ inline constexpr WORD LBN_SELCANCEL = 3;
 inline constexpr WORD LBN_SETFOCUS = 4;
 inline constexpr WORD LBN_KILLFOCUS = 5;
 
+namespace folio::win {
+// The height of a list box's row in `font`, unless its owner draws the rows
+// or LB_SETITEMHEIGHT gave another: the list box draws its rows so, and a
+// page lays a list of N rows out by it.
+int ListBoxItemHeight(HFONT font);
+}  // namespace folio::win
+
 // Combo boxes
 inline constexpr DWORD CBS_SIMPLE = 0x0001;
 inline constexpr DWORD CBS_DROPDOWN = 0x0002;

@@ -50,7 +50,7 @@ struct List {
   }
   int Count() const { return static_cast<int>(s->items.size()); }
   bool Valid(WPARAM i) const { return static_cast<int>(i) >= 0 && static_cast<int>(i) < Count(); }
-  int Height() const { return s->itemHeight > 0 ? s->itemHeight : LineHeight(s->font) + 3; }
+  int Height() const { return s->itemHeight > 0 ? s->itemHeight : ListBoxItemHeight(s->font); }
   int Visible() const { return std::max(1, static_cast<int>(ClientArea(hwnd).bottom) / std::max(Height(), 1)); }
 
   void Tell(WORD code) {
@@ -414,3 +414,10 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 }  // namespace folio::win::detail
+
+namespace folio::win {
+
+// The text's line and three pixels about it.
+int ListBoxItemHeight(HFONT font) { return detail::LineHeight(font) + 3; }
+
+}  // namespace folio::win
