@@ -57,6 +57,23 @@ std::vector<BYTE> StreamBytes(IStream* stream) {
   return bytes;
 }
 
+// The halves as PNG bytes (empty if they could not be encoded).
+std::string HalvesPng() {
+  HBITMAP halves = Halves();
+  std::vector<BYTE> png;
+  const HRESULT hr = folio::gdi::EncodePng(halves, png);
+  DeleteObject(halves);
+  return SUCCEEDED(hr) ? std::string(png.begin(), png.end()) : std::string();
+}
+
+// Writes the picture as C:\pictures\title.png; answers the folder's path.
+std::string WriteTitlePicture(const std::string& bytes) {
+  const std::string folder = folio::com::FolioHome() + "/drive_c/pictures";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/title.png", std::ios::binary) << bytes;
+  return folder;
+}
+
 class OlePictures : public ::testing::Test {
  protected:
   folio::com::testing::StaThread m_apartment;
@@ -130,14 +147,9 @@ TEST_F(OlePictures, BrokenOrNoPictureFailsWithoutAnObject) {
 // A picture by its address: a Windows path, a path of this machine, a file:
 // URL or a download; what cannot be had fails as the download did.
 TEST_F(OlePictures, PathsAndUrlsLoadAsTheStreamWould) {
-  HBITMAP halves = Halves();
-  std::vector<BYTE> png;
-  ASSERT_EQ(folio::gdi::EncodePng(halves, png), S_OK);
-  DeleteObject(halves);
-  const std::string bytes(png.begin(), png.end());
-  const std::string folder = folio::com::FolioHome() + "/drive_c/pictures";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder + "/title.png", std::ios::binary) << bytes;
+  const std::string bytes = HalvesPng();
+  ASSERT_FALSE(bytes.empty());
+  const std::string folder = WriteTitlePicture(bytes);
   std::ofstream(folder + "/note.txt", std::ios::binary) << "no picture";
 
   auto clock = std::make_shared<folio::core::VirtualClock>();
@@ -186,14 +198,9 @@ TEST_F(OlePictures, PathsAndUrlsLoadAsTheStreamWould) {
 // only for a page of this machine, no other site (the internet zone), not
 // by a redirection either; the other site is never asked.
 TEST_F(OlePictures, APagesSiteLoadsOnlyWhatThePageMayReach) {
-  HBITMAP halves = Halves();
-  std::vector<BYTE> png;
-  ASSERT_EQ(folio::gdi::EncodePng(halves, png), S_OK);
-  DeleteObject(halves);
-  const std::string bytes(png.begin(), png.end());
-  const std::string folder = folio::com::FolioHome() + "/drive_c/pictures";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder + "/title.png", std::ios::binary) << bytes;
+  const std::string bytes = HalvesPng();
+  ASSERT_FALSE(bytes.empty());
+  const std::string folder = WriteTitlePicture(bytes);
   const std::u16string file = u"file://" + folio::core::Utf8ToUtf16(folder + "/title.png");
 
   auto clock = std::make_shared<folio::core::VirtualClock>();
