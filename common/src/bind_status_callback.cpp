@@ -8,6 +8,8 @@
 #include <new>
 
 #include "core/wtext.h"
+#include "net/page_reach.h"
+#include "net/url_moniker.h"
 
 namespace folio::common {
 
@@ -107,7 +109,7 @@ bool ContainerIsDocument(IOleClientSite* site) {
 }
 
 HRESULT BindUrl(IBindStatusCallback* callback, IOleClientSite* site, std::u16string_view url, bool resolveRelative,
-                BindObjects& out, bool forPage) {
+                BindObjects& out, BindReach reach) {
   com::ComPtr<IBindHost> host = BindHostOf(site);
   HRESULT hr = CreateBindCtx(0, out.context.put());
   if (FAILED(hr)) return hr;
@@ -129,9 +131,14 @@ HRESULT BindUrl(IBindStatusCallback* callback, IOleClientSite* site, std::u16str
     return E_UNEXPECTED;
   }
   out.url = std::move(display);
-  if (host && forPage)
+  if (host && reach == BindReach::kPage)
     return host->MonikerBindToStorage(out.moniker.get(), out.context.get(), nullptr, IStream::iid,
                                       out.stream.put_void());
+  // No cross-domain line can let a page read a file of this machine it
+  // may not reach: it is not read at all.
+  if (host && reach == BindReach::kCrossDomain &&
+      net::PageReachOf(net::PageUrlOfSite(site).value_or(u""), out.url) == net::PageReach::kLocalFile)
+    return E_ACCESSDENIED;
   return out.moniker->BindToStorage(out.context.get(), nullptr, IStream::iid, out.stream.put_void());
 }
 

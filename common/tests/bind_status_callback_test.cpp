@@ -26,9 +26,9 @@ using net::Script;
 
 class Owner : public testing::CallbackOwner<CPaxelBindStatusCallback> {
  public:
-  HRESULT Start(std::u16string url, DWORD flags, UINT timeOut = 120000) {
+  HRESULT Start(std::u16string url, DWORD flags, UINT timeOut = 120000, IOleClientSite* site = nullptr) {
     Prepare(timeOut, true);
-    return current->StartAsyncDownload(this, 949, &Owner::OnData, &Owner::OnStatus, url.c_str(), nullptr, flags,
+    return current->StartAsyncDownload(this, 949, &Owner::OnData, &Owner::OnStatus, url.c_str(), site, flags,
                                        true, false);
   }
 };
@@ -242,6 +242,42 @@ TEST(CrossDomainRule, DomainListsSchemesAndSecurityIds) {
   EXPECT_EQ(AfterFirstLine("line\r\nrest"), "rest");
   EXPECT_EQ(AfterFirstLine("line\rrest"), "rest");
   EXPECT_EQ(AfterFirstLine("only"), "");
+}
+
+// A control's download on a page is the page's fetch: its own origin, the
+// address relative to the page; no other site, no file of this machine, no
+// redirection out of its origin; the other site never hears of it.
+TEST_F(BindStatusCallbackTest, APagesDownloadReachesOnlyWhatThePageMayReach) {
+  auto site = com::Make<PageSite>(u"http://server.test/app/page.html");
+  source->On(u"http://server.test/app/own.txt", Script::Ok("own"));
+  source->On(u"http://server.test/app/away", Script().Redirect(u"http://other.test/data"));
+  source->On(u"http://other.test/data", Script::Ok("other"));
+  source->On(u"http://server.test:8080/data", Script::Ok("other port"));
+  const struct {
+    const char16_t* url;
+    const char* data;
+  } cases[] = {
+      {u"own.txt", "own"},
+      {u"http://other.test/data", nullptr},
+      {u"http://server.test:8080/data", nullptr},
+      {u"away", nullptr},
+      {u"file:///etc/passwd", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::Utf16ToUtf8(c.url));
+    owner.log.clear();
+    owner.Start(c.url, kAsync, 120000, site.get());
+    owner.Finish();
+    if (c.data) {
+      EXPECT_EQ(owner.log, (std::vector<std::string>{std::string("data ") + c.data, "end"}));
+    } else {
+      ASSERT_FALSE(owner.log.empty());
+      EXPECT_EQ(owner.log.back().rfind("status " + std::to_string(E_ACCESSDENIED), 0), 0u) << owner.log.back();
+      for (const std::string& line : owner.log) EXPECT_NE(line.rfind("data", 0), 0u) << line;
+    }
+  }
+  for (const net::Request& request : source->Requests())
+    EXPECT_EQ(request.url.rfind(u"http://server.test/", 0), 0u) << core::Utf16ToUtf8(request.url);
 }
 
 }  // namespace

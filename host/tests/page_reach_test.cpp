@@ -100,6 +100,25 @@ TEST_F(PageReachTest, ASiteReachesItsOwnOriginAndTheIntranetItsOtherSites) {
   }
 }
 
+// A BASE element changes where the layout's relative addresses lead, not
+// what the page may reach: a style sheet and a picture it sends to another
+// origin are refused like any address of that origin.
+TEST_F(PageReachTest, ABaseElementLeadsNoFetchBeyondThePagesReach) {
+  ASSERT_EQ(net::SetZoneMapping(URLZONE_INTERNET, u"http://127.0.0.1", SZM_CREATE), S_OK);
+  other.Answer("/pic.png", Reply::Text("not a picture", "image/png"));
+  const size_t heard = other.Requests().size();
+  Finished run = RunPage("app/page.html",
+                         "<html><head><base href=\"" + other.Url("/") + "\">\n"
+                         "<link rel=\"stylesheet\" href=\"style.css\"></head><body>\n"
+                         "<img src=\"pic.png\"></body></html>\n",
+                         "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const char* refused : {"/style.css", "/pic.png"})
+    EXPECT_NE(run.err.find("Access is denied: this page may not reach " + other.Url(refused)), std::string::npos)
+        << run.err;
+  EXPECT_EQ(other.Requests().size(), heard) << run.err;
+}
+
 // A frame is part of its page: it shows what the page may reach and no
 // more, whether its address is the frame's, a redirection's or one the
 // frame's own page navigates to; what its own page fetches holds to the rule

@@ -24,11 +24,11 @@ std::string TempFolder() {
 
 }  // namespace
 
-std::string SaveTitleImage(std::u16string_view documentAddress, std::u16string_view imageAddress) {
+std::string SaveTitleImage(std::u16string_view documentAddress, std::u16string_view imageAddress, IUnknown* site) {
   std::optional<std::u16string> address = net::ResolveUrl(documentAddress, imageAddress);
   if (!address) return {};
   com::ComPtr<IPictureDisp> dispatch;
-  if (FAILED(OleLoadPicturePath(address->data(), nullptr, 0, 0, IPictureDisp::iid, dispatch.put_void()))) return {};
+  if (FAILED(OleLoadPicturePath(address->data(), site, 0, 0, IPictureDisp::iid, dispatch.put_void()))) return {};
   com::ComPtr<IPicture> picture;
   SHORT type = 0;
   if (FAILED(dispatch->QueryInterface(IPicture::iid, picture.put_void())) || FAILED(picture->get_Type(&type)) ||

@@ -204,7 +204,7 @@ bool CWaitModalDialog::HasOldReportComponent() const { return m_removeReport && 
 
 std::string CWaitModalDialog::PrepareTitleImage() const {
   if (m_imageAddress.empty()) return {};
-  return SaveTitleImage(m_run.documentAddress, Wide(m_imageAddress));
+  return SaveTitleImage(m_run.documentAddress, Wide(m_imageAddress), m_run.site);
 }
 
 void CWaitModalDialog::LaunchInstaller() {

@@ -25,6 +25,7 @@
 #include "gdi/objects.h"
 #include "gdi/picture.h"
 #include "net/url_moniker.h"
+#include "net/url_zone.h"
 #include "net_testserver/test_server.h"
 #include "shell/code_download.h"
 #include "shell/folders.h"
@@ -34,6 +35,7 @@
 #include "test_site.h"
 #include "test_support.h"
 #include "updatemanager/manager_rules.h"
+#include "updatemanager/title_image.h"
 #include "win/position.h"
 #include "win/responder.h"
 #include "win/window.h"
@@ -462,6 +464,37 @@ TEST_F(WaitDialog, TheTitlePictureAndAnOldReportControl) {
   EXPECT_EQ(RunInstallerDialog(Run("<UpdateMode>NOTEXIST</UpdateMode><RemoveReport/>"), text), 0);
   EXPECT_TRUE(InstallerRan());
   RegDeleteTreeW(HKEY_CLASSES_ROOT, u"CLSID\\{CC26E2A9-760B-4ea6-8DDF-DB423FD24089}");
+}
+
+// The title picture is the page's fetch: a page of the internet has it
+// from its own origin only, not from another port, not by a redirection to
+// one, and not from this machine's files; the other site hears nothing.
+TEST_F(WaitDialog, TheTitlePictureComesOnlyFromWhereThePageMayReach) {
+  TestServer other;
+  other.Answer("/title.bmp", Reply::Text(OnePixelBmp(), "image/bmp"));
+  m_server.Answer("/setup/pictures/title.bmp", Reply::Text(OnePixelBmp(), "image/bmp"));
+  m_server.Answer("/setup/pictures/away.bmp", Reply::Redirect(302, other.Url("/title.bmp")));
+  std::filesystem::create_directories(com::FolioHome() + "/drive_c/setup");
+  std::ofstream(com::FolioHome() + "/drive_c/setup/title.bmp", std::ios::binary) << OnePixelBmp();
+  ASSERT_EQ(net::SetZoneMapping(URLZONE_INTERNET, u"http://127.0.0.1", SZM_CREATE), S_OK);
+  com::ComPtr<IBindHost> page = net::CreatePageBindHost(m_server.WUrl("/setup/page.html"));
+  const std::u16string document = m_server.WUrl("/setup/info.xml");
+  const struct {
+    std::u16string image;
+    bool saved;
+  } cases[] = {
+      {u"pictures/title.bmp", true},
+      {core::Utf8ToUtf16(other.Url("/title.bmp")), false},
+      {u"pictures/away.bmp", false},
+      {u"C:\\setup\\title.bmp", false},
+      {u"file://" + core::Utf8ToUtf16(com::FolioHome()) + u"/drive_c/setup/title.bmp", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::Utf16ToUtf8(c.image));
+    EXPECT_EQ(!SaveTitleImage(document, c.image, page.get()).empty(), c.saved);
+  }
+  EXPECT_TRUE(other.Requests().empty());
+  ASSERT_EQ(net::SetZoneMapping(URLZONE_INTERNET, u"http://127.0.0.1", SZM_DELETE), S_OK);
 }
 
 }  // namespace

@@ -68,12 +68,16 @@ struct BindObjects {
 // when `resolveRelative`), else through a plain URL moniker. A moniker whose
 // display name is longer than 2083 characters ends the bind with
 // E_UNEXPECTED before binding (urlTooLong). Answers the bind's HRESULT.
-// A bind through the bind host is the page's own fetch and reaches only
-// what the page may reach (net/page_reach.h), unless `forPage` is false:
-// for a download whose data decides who may read it (the cross-domain
-// rule above), or a file the user chose for the page.
+// What bounds a bind through the site's bind host (net/page_reach.h).
+enum class BindReach {
+  kPage,         // the page's own fetch: only what the page may reach
+  kCrossDomain,  // data whose first chunk decides who may read it (the
+                 // cross-domain rule above): any site, but no file of this
+                 // machine the page may not reach (E_ACCESSDENIED, unread)
+  kUserChoice,   // a file the page's user chose for it
+};
 HRESULT BindUrl(IBindStatusCallback* callback, IOleClientSite* site, std::u16string_view url, bool resolveRelative,
-                BindObjects& out, bool forPage = true);
+                BindObjects& out, BindReach reach = BindReach::kPage);
 
 // The display name of the page that holds the site (task allocator).
 HRESULT GetContainerUrl(IOleClientSite* site, LPWSTR* url);
@@ -172,9 +176,9 @@ class BindingCallbackCore {
   // Binds the URL for a stream. A synchronous transfer has stopped when
   // this returns, and a bind that failed never starts: what they used is
   // let go (the bind context holds the callback).
-  HRESULT BindTo(std::u16string_view url, bool resolveRelative, bool forPage = true) {
+  HRESULT BindTo(std::u16string_view url, bool resolveRelative, BindReach reach = BindReach::kPage) {
     m_objects = BindObjects();
-    HRESULT hr = BindUrl(Callback(), m_site.get(), url, resolveRelative, m_objects, forPage);
+    HRESULT hr = BindUrl(Callback(), m_site.get(), url, resolveRelative, m_objects, reach);
     m_objects.stream = nullptr;
     if (m_stopped || FAILED(hr)) {
       m_objects.moniker = nullptr;
@@ -314,7 +318,10 @@ class CPaxelBindStatusCallback final : public com::Object<IBindStatusCallback>,
     this->Begin(owner, codePage, data, status, site, bindFlags);
     m_firstChunkChecked = false;
     m_crossDomain = crossDomain && ContainerIsDocument(this->m_site.get());
-    return this->BindTo(url ? url : u"", resolveRelative, !m_crossDomain && !chosenByUser);
+    return this->BindTo(url ? url : u"", resolveRelative,
+                        chosenByUser    ? BindReach::kUserChoice
+                        : m_crossDomain ? BindReach::kCrossDomain
+                                        : BindReach::kPage);
   }
 
   // IBindStatusCallback

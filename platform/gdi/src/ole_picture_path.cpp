@@ -2,11 +2,14 @@
 // then decoded as OleLoadPicture decodes a stream.
 #include <cstdint>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "com/ptr.h"
 #include "gdi/ole_picture.h"
 #include "net/moniker.h"
+#include "net/page_reach.h"
 #include "net/url.h"
 #include "net/url_moniker.h"
 #include "shell/script_files.h"
@@ -31,12 +34,14 @@ HRESULT LoadFile(std::u16string_view path, REFIID riid, void** object) {
   return folio::gdi::LoadPictureFromBytes(bytes.data(), bytes.size(), riid, object);
 }
 
-HRESULT Download(LPCOLESTR url, REFIID riid, void** object) {
+HRESULT Download(LPCOLESTR url, const std::optional<std::u16string>& page, REFIID riid, void** object) {
   folio::com::ComPtr<IMoniker> moniker;
   folio::com::ComPtr<IBindCtx> context;
   folio::com::ComPtr<IStream> stream;
   HRESULT hr = CreateURLMoniker(nullptr, url, moniker.put());
   if (SUCCEEDED(hr)) hr = CreateBindCtx(0, context.put());
+  // The page's fetch: a redirection it may not follow ends it.
+  if (SUCCEEDED(hr) && page) hr = folio::net::SetBindPage(context.get(), *page);
   // Without a callback the bind runs to the end before it answers.
   if (SUCCEEDED(hr)) hr = moniker->BindToStorage(context.get(), nullptr, IStream::iid, stream.put_void());
   if (FAILED(hr)) return hr;
@@ -46,9 +51,12 @@ HRESULT Download(LPCOLESTR url, REFIID riid, void** object) {
 
 }  // namespace
 
-HRESULT OleLoadPicturePath(LPOLESTR szURLorPath, LPUNKNOWN, DWORD, DWORD, REFIID riid, LPVOID* ppvRet) {
+HRESULT OleLoadPicturePath(LPOLESTR szURLorPath, LPUNKNOWN punkCaller, DWORD, DWORD, REFIID riid, LPVOID* ppvRet) {
   if (!ppvRet) return E_POINTER;
   *ppvRet = nullptr;
   if (!szURLorPath || !*szURLorPath) return E_INVALIDARG;
-  return IsDownload(szURLorPath) ? Download(szURLorPath, riid, ppvRet) : LoadFile(szURLorPath, riid, ppvRet);
+  // A caller on a page (its site) loads for the page.
+  const std::optional<std::u16string> page = folio::net::PageUrlOfSite(punkCaller);
+  if (page && folio::net::PageReachOf(*page, szURLorPath) != folio::net::PageReach::kAllowed) return E_ACCESSDENIED;
+  return IsDownload(szURLorPath) ? Download(szURLorPath, page, riid, ppvRet) : LoadFile(szURLorPath, riid, ppvRet);
 }

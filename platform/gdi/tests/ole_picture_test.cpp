@@ -15,6 +15,7 @@
 #include "core/wtext.h"
 #include "gdi/ole_picture.h"
 #include "net/scripted_source.h"
+#include "net/url_moniker.h"
 #include "test_canvas.h"
 
 using folio::com::ComPtr;
@@ -54,6 +55,23 @@ std::vector<BYTE> StreamBytes(IStream* stream) {
   std::vector<BYTE> bytes(data, data + stat.cbSize.QuadPart);
   GlobalUnlock(global);
   return bytes;
+}
+
+// The halves as PNG bytes (empty if they could not be encoded).
+std::string HalvesPng() {
+  HBITMAP halves = Halves();
+  std::vector<BYTE> png;
+  const HRESULT hr = folio::gdi::EncodePng(halves, png);
+  DeleteObject(halves);
+  return SUCCEEDED(hr) ? std::string(png.begin(), png.end()) : std::string();
+}
+
+// Writes the picture as C:\pictures\title.png; answers the folder's path.
+std::string WriteTitlePicture(const std::string& bytes) {
+  const std::string folder = folio::com::FolioHome() + "/drive_c/pictures";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/title.png", std::ios::binary) << bytes;
+  return folder;
 }
 
 class OlePictures : public ::testing::Test {
@@ -129,14 +147,9 @@ TEST_F(OlePictures, BrokenOrNoPictureFailsWithoutAnObject) {
 // A picture by its address: a Windows path, a path of this machine, a file:
 // URL or a download; what cannot be had fails as the download did.
 TEST_F(OlePictures, PathsAndUrlsLoadAsTheStreamWould) {
-  HBITMAP halves = Halves();
-  std::vector<BYTE> png;
-  ASSERT_EQ(folio::gdi::EncodePng(halves, png), S_OK);
-  DeleteObject(halves);
-  const std::string bytes(png.begin(), png.end());
-  const std::string folder = folio::com::FolioHome() + "/drive_c/pictures";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder + "/title.png", std::ios::binary) << bytes;
+  const std::string bytes = HalvesPng();
+  ASSERT_FALSE(bytes.empty());
+  const std::string folder = WriteTitlePicture(bytes);
   std::ofstream(folder + "/note.txt", std::ios::binary) << "no picture";
 
   auto clock = std::make_shared<folio::core::VirtualClock>();
@@ -179,6 +192,55 @@ TEST_F(OlePictures, PathsAndUrlsLoadAsTheStreamWould) {
   EXPECT_EQ(OleLoadPicturePath(std::u16string(u"").data(), nullptr, 0, 0, IPicture::iid, &none), E_INVALIDARG);
   std::u16string address = posix;
   EXPECT_EQ(OleLoadPicturePath(address.data(), nullptr, 0, 0, IPicture::iid, nullptr), E_POINTER);
+}
+
+// A caller on a page loads for it: its own origin, files of this machine
+// only for a page of this machine, no other site (the internet zone), not
+// by a redirection either; the other site is never asked.
+TEST_F(OlePictures, APagesSiteLoadsOnlyWhatThePageMayReach) {
+  const std::string bytes = HalvesPng();
+  ASSERT_FALSE(bytes.empty());
+  const std::string folder = WriteTitlePicture(bytes);
+  const std::u16string file = u"file://" + folio::core::Utf8ToUtf16(folder + "/title.png");
+
+  auto clock = std::make_shared<folio::core::VirtualClock>();
+  auto source = std::make_shared<folio::net::ScriptedSource>(clock);
+  folio::net::ScopedSource installed(source);
+  source->On(u"http://site.test/app/title.png", folio::net::Script::Ok(bytes, u"image/png"));
+  source->On(u"http://site.test/app/moved.png", folio::net::Script().Redirect(u"title.png"));
+  source->On(u"http://site.test/app/away.png", folio::net::Script().Redirect(u"http://other.test/title.png"));
+  source->On(u"http://other.test/title.png", folio::net::Script::Ok(bytes, u"image/png"));
+  source->On(u"http://site.test:8080/title.png", folio::net::Script::Ok(bytes, u"image/png"));
+
+  const std::u16string site = u"http://site.test/app/page.html", local = u"file:///home/a/page.html";
+  struct Case {
+    const std::u16string* page;
+    std::u16string address;
+    HRESULT hr;
+  } cases[] = {
+      {&site, u"http://site.test/app/title.png", S_OK},
+      {&site, u"http://site.test/app/moved.png", S_OK},
+      {&site, u"http://other.test/title.png", E_ACCESSDENIED},
+      {&site, u"http://site.test:8080/title.png", E_ACCESSDENIED},
+      {&site, u"http://site.test@other.test/title.png", E_ACCESSDENIED},
+      {&site, u"http://site.test/app/away.png", E_ACCESSDENIED},
+      {&site, u"C:\\pictures\\title.png", E_ACCESSDENIED},
+      {&site, file, E_ACCESSDENIED},
+      {&local, u"C:\\pictures\\title.png", S_OK},
+      {&local, u"http://other.test/title.png", S_OK},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(folio::core::Utf16ToUtf8(*c.page) + " -> " + folio::core::Utf16ToUtf8(c.address));
+    ComPtr<IBindHost> caller = folio::net::CreatePageBindHost(*c.page);
+    const size_t asked = source->Requests().size();
+    ComPtr<IPictureDisp> picture;
+    EXPECT_EQ(OleLoadPicturePath(c.address.data(), caller.get(), 0, 0, IPictureDisp::iid, picture.put_void()), c.hr);
+    EXPECT_EQ(static_cast<bool>(picture), c.hr == S_OK);
+    if (c.page == &site)
+      for (size_t i = asked; i < source->Requests().size(); ++i)
+        EXPECT_TRUE(source->Requests()[i].url.starts_with(u"http://site.test/"))
+            << folio::core::Utf16ToUtf8(source->Requests()[i].url);
+  }
 }
 
 TEST_F(OlePictures, RendersUprightAndSavesTheOriginalOrABitmap) {

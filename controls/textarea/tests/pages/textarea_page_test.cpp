@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/url_zone.h"
 #include "net_testserver/test_server.h"
 #include "program_page_test.h"
 
@@ -66,6 +67,23 @@ TEST_F(TextAreaPageTest, AnotherHostsTextIsRefusedEvenAfterARedirection) {
             "completed 10\nloaded [same host]\n"
             "completed 0\nfailed 0\nfailed 50055\n"
             "completed 0\nfailed 50055\nfailed 50055\n");
+}
+
+// A page of the internet names a file of this machine: the cross-domain
+// rule could never let the page have it, and it is not even read (no
+// download starts: the path fails at once).
+TEST_F(TextAreaPageTest, AFileOfThisMachineIsNotReadForAnInternetPage) {
+  ASSERT_EQ(net::SetZoneMapping(URLZONE_INTERNET, u"http://127.0.0.1", SZM_CREATE), S_OK);
+  const std::string secret = WriteFile(home.dir(), "secret.txt", "local secret");
+  TestServer server;
+  server.Answer("/page.html", Reply::Text("<html><body>\n" + Area("") +
+                                              "<script>\n"
+                                              "t.Src = 'file://" + secret + "';\n"
+                                              "</script>\n</body></html>\n",
+                                          "text/html"));
+  Finished run = Folio({"run", server.Url("/page.html"), "--timeout", "60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "failed 50055\n") << run.err;
 }
 
 }  // namespace

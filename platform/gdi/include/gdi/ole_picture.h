@@ -88,9 +88,12 @@ HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL runMode, REFIID riid, vo
 // Reads a picture from a path ("X:\dir\file" or "/dir/file", as pages'
 // paths are read; a file: URL names a path too) or downloads it from a URL
 // (http:, https:, or a source a test installed), and decodes it as
-// OleLoadPicture decodes a stream. The caller, the reserved word and the
-// reserved colour are not used. E_INVALIDARG without an address; a file
-// that is not there or a failed download answers as the download failed
+// OleLoadPicturePath decodes a stream. A caller on a page (a site that
+// offers the page's bind host) loads for that page:
+// only what the page may reach (net/page_reach.h), a redirection included,
+// else E_ACCESSDENIED and nothing is read. The reserved word and colour are
+// not used. E_INVALIDARG without an address; a file that is not there or a
+// failed download answers as the download failed
 // (INET_E_RESOURCE_NOT_FOUND, INET_E_OBJECT_NOT_FOUND, ...); data that is
 // no picture CTL_E_INVALIDPICTURE.
 HRESULT OleLoadPicturePath(LPOLESTR szURLorPath, LPUNKNOWN punkCaller, DWORD dwReserved, DWORD clrReserved,
