@@ -342,6 +342,24 @@ TEST_F(Controls, ListBoxes) {
   EXPECT_EQ(SendMessageW(multi, LB_SETCURSEL, 0, 0), LB_ERR);
 }
 
+// A top index asked for is kept only as far as the last page allows: a
+// list whose items fit shows them all, whichever item was asked to lead.
+TEST_F(Controls, AListScrollsNoFurtherThanItsLastPage) {
+  HWND list = Make(u"ListBox", LBS_NOTIFY | WS_VSCROLL, 12, {10, 10, 210, 70});
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(20, 0));
+  struct Case {
+    int items, asked, top;
+  };
+  const Case cases[] = {{3, 2, 0}, {5, 4, 2}, {5, 1, 1}, {6, 5, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.items) + " items, top " + std::to_string(c.asked));
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < c.items; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+    EXPECT_EQ(SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(c.asked), 0), 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), c.top);
+  }
+}
+
 // A list handed to the desktop still tells the window that made it of its
 // changes (its rows are drawn by that window too: the combo box's pictures
 // show them).

@@ -316,7 +316,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case LB_GETTOPINDEX: return s.top;
     case LB_SETTOPINDEX:
       if (!l.Valid(wParam) && l.Count()) return LB_ERR;
-      s.top = static_cast<int>(wParam);
+      // No further than the last page: a list whose items fit shows them all.
+      s.top = std::clamp(static_cast<int>(wParam), 0, std::max(l.Count() - l.Visible(), 0));
       l.UpdateScroll();
       Repaint(hwnd);
       return 0;
