@@ -360,6 +360,35 @@ TEST_F(Controls, AListScrollsNoFurtherThanItsLastPage) {
   }
 }
 
+// An item a multiple-selection list selects, or makes its caret, is
+// scrolled into view, as the chosen item of a single one is; one
+// deselected is not.
+TEST_F(Controls, AMultipleListScrollsToTheItemItSelects) {
+  HWND list = Make(u"ListBox", LBS_NOTIFY | WS_VSCROLL | LBS_EXTENDEDSEL, 12, {10, 10, 210, 70});
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(20, 0));  // three rows shown
+  for (int i = 0; i < 10; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    int topBefore, top;
+  };
+  const Case cases[] = {
+      {"selected below", LB_SETSEL, TRUE, 5, 0, 3},     {"selected above", LB_SETSEL, TRUE, 1, 6, 1},
+      {"selected shown", LB_SETSEL, TRUE, 4, 3, 3},     {"deselected below", LB_SETSEL, FALSE, 8, 0, 0},
+      {"caret below", LB_SETCARETINDEX, 9, FALSE, 0, 7}, {"caret above", LB_SETCARETINDEX, 0, FALSE, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(c.topBefore), 0);
+    ASSERT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), c.topBefore);
+    EXPECT_EQ(SendMessageW(list, c.message, c.wParam, c.lParam), 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), c.top);
+  }
+  EXPECT_EQ(SendMessageW(list, LB_SETCARETINDEX, 10, FALSE), LB_ERR);
+}
+
 // A list handed to the desktop still tells the window that made it of its
 // changes (its rows are drawn by that window too: the combo box's pictures
 // show them).
