@@ -262,8 +262,24 @@ void FieldWindow::MoveTo(const RECT* place) {
     ShowWindow(m_hwnd, SW_HIDE);
     return;
   }
+  RECT was{};
+  GetWindowRect(m_hwnd, &was);
   MoveWindow(m_hwnd, place->left, place->top, place->right - place->left, place->bottom - place->top, TRUE);
+  // A list made before its box knew its rows when it scrolled to its
+  // chosen items: given a height, it shows them anew from its first row.
+  if (m_kind == Kind::List && was.bottom - was.top != place->bottom - place->top) ShowChosenRows();
   if (!IsWindowVisible(m_hwnd)) ShowWindow(m_hwnd, SW_SHOWNA);
+}
+
+void FieldWindow::ShowChosenRows() {
+  SendMessageW(m_hwnd, LB_SETTOPINDEX, 0, 0);
+  // The last chosen, as choosing them one by one would leave it.
+  const std::vector<html::FormControl::Option> options = m_field->Options();
+  for (size_t i = options.size(); i-- > 0;)
+    if (options[i].selected) {
+      SendMessageW(m_hwnd, LB_SETCARETINDEX, i, 0);
+      return;
+    }
 }
 
 }  // namespace folio::host

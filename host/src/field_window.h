@@ -65,6 +65,7 @@ class FieldWindow final : public PlacedControl {
 
   void Create(HWND page);
   void ShowOptions();
+  void ShowChosenRows();  // a list's chosen items in view, from its top
   void FireChange();
   std::u16string WindowText() const;
 

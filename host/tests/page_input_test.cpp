@@ -8,6 +8,8 @@
 // absolutely, so that the steps can name their pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,41 @@ TEST_F(PageInputTest, ListsAndChecksChangeByMouseAndKeys) {
   EXPECT_EQ(played.said, (Texts{"s 1 b, s 2 c, s 1 b, l Y, l Z, m P, m P+R, c true, c false, r1, r2",
                                 "b 2 false false false true"}))
       << played.err;
+}
+
+// A list opens on its chosen options: the last chosen is in view, the rows
+// scrolled no further than that takes. A click on each list's first row
+// tells which option leads it.
+TEST_F(PageInputTest, AListOpensShowingItsChosenOption) {
+  struct Case {
+    const char* attributes;
+    int options;
+    std::vector<int> chosen;
+    const char* first;  // the option in the first row
+  };
+  const Case cases[] = {
+      {"size=7", 10, {6}, "o0"},  {"size=7", 8, {6}, "o0"},          {"size=3", 7, {5}, "o3"},
+      {"size=3", 7, {1}, "o0"},   {"multiple", 7, {5}, "o2"},        {"multiple size=3", 7, {0, 5}, "o3"},
+      {"multiple size=3", 3, {2}, "o0"},
+  };
+  std::string body = kLog, steps, expected;
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    const std::string id = "l" + std::to_string(k);
+    const int left = static_cast<int>(k) * 80;
+    body += "<select id=" + id + " " + c.attributes + " " + At(left, 0) +
+            " onchange=\"log(this.id + ' ' + this.options[this.selectedIndex].text)\">";
+    for (int i = 0; i < c.options; ++i)
+      body += std::string("<option") +
+              (std::find(c.chosen.begin(), c.chosen.end(), i) != c.chosen.end() ? " selected" : "") + ">o" +
+              std::to_string(i);
+    body += "</select>\n";
+    steps += "click " + std::to_string(left + 10) + " 8\n";
+    expected += (k ? ", " : "") + id + " " + c.first;
+  }
+  const Played played = Play("chosen", body, steps + "script told()\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{expected})) << played.err;
 }
 
 // A dropped list closes on Enter with the choice made, so that a click

@@ -85,6 +85,7 @@ LRESULT CPreviewCtrl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
       return 1;
     }
+    case WM_SIZE: self->UpdateScrollBars(true); return 0;
     case WM_HSCROLL: self->OnScroll(SB_HORZ, wParam); return 0;
     case WM_VSCROLL: self->OnScroll(SB_VERT, wParam); return 0;
     case WM_NCDESTROY:
@@ -165,21 +166,27 @@ void CPreviewCtrl::SetZoom(int percent) {
   if (m_hWnd) InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-void CPreviewCtrl::UpdateScrollBars() {
-  m_offsetX = m_offsetY = 0;
+void CPreviewCtrl::UpdateScrollBars(bool keepPosition) {
+  if (!keepPosition) m_offsetX = m_offsetY = 0;
   if (!m_hWnd) return;
   int width = 0, length = 0;
   PaperSize(width, length);
   const RECT logical = LogicalClient();
-  auto set = [this](int bar, int maximum, int page) {
+  auto set = [this, keepPosition](int bar, int maximum, int page) {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.fMask = SIF_RANGE | SIF_PAGE | (keepPosition ? 0u : SIF_POS);
     info.nMin = 0;
     info.nMax = maximum;
     info.nPage = static_cast<UINT>(page == maximum ? page + 1 : page);
     info.nPos = 0;
     SetScrollInfo(m_hWnd, bar, &info, TRUE);
+    if (!keepPosition) return;
+    // The bar keeps its position within the new range; the page follows it.
+    info.fMask = SIF_ALL;
+    GetScrollInfo(m_hWnd, bar, &info);
+    const long long last = static_cast<long long>(info.nMax) - info.nPage;
+    (bar == SB_HORZ ? m_offsetX : m_offsetY) = static_cast<int>(std::max<long long>(std::min<long long>(info.nPos, last), 0));
   };
   set(SB_VERT, length, std::abs(std::abs(logical.bottom) - std::abs(logical.top)));
   set(SB_HORZ, width, std::abs(logical.right - logical.left));

@@ -43,7 +43,9 @@ class CPreviewCtrl {
 
  private:
   static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  void UpdateScrollBars();
+  // The bars' ranges for the paper and the view's size; a new zoom starts
+  // at the top left, a new size keeps what it can of the position.
+  void UpdateScrollBars(bool keepPosition = false);
   void OnScroll(int bar, WPARAM wParam);
   // The client rectangle in logical units of the view's mapping.
   RECT LogicalClient() const;

@@ -427,7 +427,6 @@ HRESULT CPaxelWTree::Expand(int nRow) {
 HRESULT CPaxelWTree::Reset() {
   if (!m_hTree) return S_OK;
   RefreshData();
-  if (m_nExpandLevel > 0) ExpandToLevel(m_nExpandLevel);
   return S_OK;
 }
 
@@ -500,7 +499,6 @@ HRESULT CPaxelWTree::put_ReDraw(VARIANT_BOOL newVal) {
   if (newVal != VARIANT_TRUE || !m_pDataSet || !m_hTree || FAILED(m_pDataSet->get_CountRow(&count)) || count < 0)
     return S_OK;
   Rebuild(count);
-  ExpandToLevel(m_nExpandLevel);
   LONG position = 0;
   m_pDataSet->get_RowPosition(&position);
   m_nLastRow = position;

@@ -263,11 +263,14 @@ void CPaxelWTree::DeleteAllItems() {
   DesignRepaint();
 }
 
+// Every build opens the nodes up to ExpandLevel: a load's, an import's, a
+// sort's or filter's, an inserted or deleted row's.
 void CPaxelWTree::Rebuild(LONG count) {
   if (!m_hTree) return;
   ShowWindow(m_hTree, SW_HIDE);
   DeleteAllItems();
   if (count > 0) AddItemFromDataSet();
+  if (m_nExpandLevel > 0) ExpandToLevel(m_nExpandLevel);
   ShowWindow(m_hTree, SW_SHOW);
 }
 

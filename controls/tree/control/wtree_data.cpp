@@ -140,7 +140,6 @@ HRESULT CPaxelWTree::OnLoadProcess(LONG, LONG) { return S_OK; }
 HRESULT CPaxelWTree::OnLoadCompleted(LONG, LONG) {
   if (m_bReDraw == VARIANT_FALSE) return S_OK;
   RefreshData();
-  if (m_nExpandLevel > 0) ExpandToLevel(m_nExpandLevel);
   return S_OK;
 }
 

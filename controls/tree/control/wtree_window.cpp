@@ -125,7 +125,6 @@ void CPaxelWTree::OnCreate(HWND control) {
       SetWindowLongPtrW(m_hTree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CPaxelWTree::TreeWindowProc)));
 
   RefreshData();
-  if (m_nExpandLevel > 0) ExpandToLevel(m_nExpandLevel);
   if (m_nIndentSize != -1) SendMessageW(m_hTree, TVM_SETINDENT, static_cast<WPARAM>(m_nIndentSize), 0);
   if (m_nLastRow > 0 && m_nLastRow < CountNodes()) SelectRowNode(m_nLastRow, false);
   SendMessageW(m_hTree, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), FALSE);

@@ -66,6 +66,11 @@ LONG ListRowHeight() {
 }
 LONG ListEdge() { return GetSystemMetrics(SM_CYEDGE); }
 
+// A drop-down list's height: the combo box window's own, in the fields' font.
+LONG DropDownHeight() {
+  return folio::win::ComboBoxHeight(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+}
+
 // A table's border attribute: "border" alone is one pixel.
 std::optional<LONG> TableBorder(const Element& table) {
   std::optional<std::u16string> text = table.GetAttribute(u"border");
@@ -210,7 +215,7 @@ class LayoutWriter final : public MarkupWriter {
       if (field->ShownAsList())
         return Box{ComPtr<Element>(&e), BoxKind::ListBox,
                    {widest + 24, ListRows(element) * ListRowHeight() + 2 * ListEdge()}};
-      return Box{ComPtr<Element>(&e), BoxKind::Select, {widest + 24, line + 6}};
+      return Box{ComPtr<Element>(&e), BoxKind::Select, {widest + 24, DropDownHeight()}};
     }
     if (type == u"checkbox") return Box{ComPtr<Element>(&e), BoxKind::Check, {13, 13}};
     if (type == u"radio") return Box{ComPtr<Element>(&e), BoxKind::Radio, {13, 13}};

@@ -2,6 +2,7 @@
 // the flow, laid out again when the model changes, drawn through the
 // drawing layer.
 #include <map>
+#include <memory>
 
 #include "gdi/gdi.h"
 #include "heap_peak.h"
@@ -41,6 +42,18 @@ class LayoutTest : public PageTest {
     layout.Draw(dc, scroll, RECT{0, 0, size.cx, size.cy});
     DeleteDC(dc);
     return surface;
+  }
+
+  // A page of one select, "s", of `attributes` and `options`, its body in
+  // `font`, laid out on 800 by 600 pixels; `box` is the select's.
+  std::unique_ptr<PageLayout> LaidOutSelect(const char16_t* attributes, const char16_t* font,
+                                            const std::u16string& options, std::optional<RECT>& box) {
+    Load(u"<html><body style=\"margin: 0; font: " + std::u16string(font) + u"\"><select id=\"s\" " + attributes +
+         u">" + options + u"</select></body></html>");
+    auto layout = std::make_unique<PageLayout>(*document, controls);
+    layout->Update(SIZE{800, 600});
+    box = layout->BoxOf(*document->FindElementById(u"s"));
+    return layout;
   }
 
   SizedControls controls;
@@ -131,11 +144,8 @@ TEST_F(LayoutTest, AListIsItsRowsTallInTheListBoxWindowsRows) {
     std::u16string options;
     for (int i = 0; i < c.rows + 3; ++i)
       options += std::u16string(u"<option") + (i == c.rows - 1 ? u" selected" : u"") + u">row</option>";
-    Load(u"<html><body style=\"margin: 0; font: " + std::u16string(c.font) + u"\"><select id=\"s\" " +
-         c.attributes + u">" + options + u"</select></body></html>");
-    PageLayout layout(*document, controls);
-    layout.Update(SIZE{800, 600});
-    const std::optional<RECT> box = layout.BoxOf(*document->FindElementById(u"s"));
+    std::optional<RECT> box;
+    const std::unique_ptr<PageLayout> layout = LaidOutSelect(c.attributes, c.font, options, box);
     ASSERT_TRUE(box);
 
     // The window the page's host shows a list in, at the box.
@@ -155,7 +165,7 @@ TEST_F(LayoutTest, AListIsItsRowsTallInTheListBoxWindowsRows) {
 
     // Drawn by the page: the selected row is the last whole one.
     const SIZE size{box->right + 10, box->bottom + 10};
-    auto surface = Drawn(layout, POINT{0, 0}, size);
+    auto surface = Drawn(*layout, POINT{0, 0}, size);
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
     const int x = box->left + edge + 1;
     LONG top = -1, bottom = -1;
@@ -166,6 +176,32 @@ TEST_F(LayoutTest, AListIsItsRowsTallInTheListBoxWindowsRows) {
       }
     EXPECT_EQ(top, box->top + edge + (c.rows - 1) * row);
     EXPECT_EQ(bottom, box->bottom - edge);
+  }
+}
+
+// A drop-down list is as tall as the combo box window that shows it makes
+// itself in the fields' font, whatever the page's fonts; a height the page
+// gives is kept.
+TEST_F(LayoutTest, ADropDownIsTheComboBoxWindowsHeight) {
+  const LONG natural = folio::win::ComboBoxHeight(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  struct Case {
+    const char16_t* attributes;
+    const char16_t* font;  // the body's
+    LONG height;           // 0: the combo box's own
+  };
+  const Case cases[] = {
+      {u"", u"13px sans-serif", 0},
+      {u"", u"24px serif", 0},
+      {u"size=\"1\" style=\"font-size: 30px\"", u"9px monospace", 0},
+      {u"style=\"height: 40px\"", u"13px sans-serif", 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.attributes) + " in " + Narrow(c.font));
+    std::optional<RECT> box;
+    const std::unique_ptr<PageLayout> layout =
+        LaidOutSelect(c.attributes, c.font, u"<option>one</option><option selected>two</option>", box);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->bottom - box->top, c.height ? c.height : natural);
   }
 }
 

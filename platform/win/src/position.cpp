@@ -135,7 +135,10 @@ BOOL SetWindowPosHere(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT 
       for (const RECT& part : uncovered) InvalidateUncovered(hwnd, part);
       int width = client.right - client.left, height = client.bottom - client.top;
       int oldWidth = before.client.right - before.client.left, oldHeight = before.client.bottom - before.client.top;
-      bool whole = (wp.flags & SWP_FRAMECHANGED) || ((before.classStyle & CS_HREDRAW) && width != oldWidth) ||
+      // A child's pixels lie on its top-level window's surface, which
+      // keeps no copy to carry along: a child that moved paints anew.
+      bool whole = (wp.flags & SWP_FRAMECHANGED) || (child && moved) ||
+                   ((before.classStyle & CS_HREDRAW) && width != oldWidth) ||
                    ((before.classStyle & CS_VREDRAW) && height != oldHeight);
       if (whole) {
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);

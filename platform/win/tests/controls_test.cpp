@@ -342,6 +342,53 @@ TEST_F(Controls, ListBoxes) {
   EXPECT_EQ(SendMessageW(multi, LB_SETCURSEL, 0, 0), LB_ERR);
 }
 
+// A top index asked for is kept only as far as the last page allows: a
+// list whose items fit shows them all, whichever item was asked to lead.
+TEST_F(Controls, AListScrollsNoFurtherThanItsLastPage) {
+  HWND list = Make(u"ListBox", LBS_NOTIFY | WS_VSCROLL, 12, {10, 10, 210, 70});
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(20, 0));
+  struct Case {
+    int items, asked, top;
+  };
+  const Case cases[] = {{3, 2, 0}, {5, 4, 2}, {5, 1, 1}, {6, 5, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.items) + " items, top " + std::to_string(c.asked));
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < c.items; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+    EXPECT_EQ(SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(c.asked), 0), 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), c.top);
+  }
+}
+
+// An item a multiple-selection list selects, or makes its caret, is
+// scrolled into view, as the chosen item of a single one is; one
+// deselected is not.
+TEST_F(Controls, AMultipleListScrollsToTheItemItSelects) {
+  HWND list = Make(u"ListBox", LBS_NOTIFY | WS_VSCROLL | LBS_EXTENDEDSEL, 12, {10, 10, 210, 70});
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(20, 0));  // three rows shown
+  for (int i = 0; i < 10; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    int topBefore, top;
+  };
+  const Case cases[] = {
+      {"selected below", LB_SETSEL, TRUE, 5, 0, 3},     {"selected above", LB_SETSEL, TRUE, 1, 6, 1},
+      {"selected shown", LB_SETSEL, TRUE, 4, 3, 3},     {"deselected below", LB_SETSEL, FALSE, 8, 0, 0},
+      {"caret below", LB_SETCARETINDEX, 9, FALSE, 0, 7}, {"caret above", LB_SETCARETINDEX, 0, FALSE, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(c.topBefore), 0);
+    ASSERT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), c.topBefore);
+    EXPECT_EQ(SendMessageW(list, c.message, c.wParam, c.lParam), 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), c.top);
+  }
+  EXPECT_EQ(SendMessageW(list, LB_SETCARETINDEX, 10, FALSE), LB_ERR);
+}
+
 // A list handed to the desktop still tells the window that made it of its
 // changes (its rows are drawn by that window too: the combo box's pictures
 // show them).

@@ -174,6 +174,7 @@ TEST_F(Painting, MovingAndSizingInvalidateWhatChanged) {
   EXPECT_TRUE(GetUpdateRect(top, &box, FALSE));
   EXPECT_TRUE(Same(box, RECT{10, 10, 20, 110}));
   ValidateRect(top, nullptr);
+  ValidateRect(a, nullptr);
   // Growing shows new parts; CS_HREDRAW would repaint it all (not here).
   MoveWindow(a, 20, 10, 150, 100, TRUE);
   EXPECT_TRUE(GetUpdateRect(a, &box, FALSE));
@@ -183,6 +184,35 @@ TEST_F(Painting, MovingAndSizingInvalidateWhatChanged) {
   // With SWP_NOREDRAW nothing is invalidated.
   SetWindowPos(a, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
   EXPECT_FALSE(GetUpdateRect(a, &box, FALSE));
+}
+
+// The surface keeps no copy of a child's pixels to carry along: a child
+// that moves is painted anew where it lands, as one parked outside its
+// parent and brought back (an in-place editor over a cell) is.
+TEST_F(Painting, AMovedChildIsPaintedWhereItLands) {
+  struct Case {
+    const char* what;
+    RECT from;
+    RECT to;
+  };
+  const Case cases[] = {
+      {"a move within the parent", {10, 10, 110, 110}, {30, 40, 130, 140}},
+      {"back from outside the parent", {-3000, -3000, -1000, -1000}, {50, 60, 150, 80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MoveWindow(a, c.from.left, c.from.top, c.from.right - c.from.left, c.from.bottom - c.from.top, TRUE);
+    Pump();
+    MoveWindow(a, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top, TRUE);
+    RECT box;
+    EXPECT_TRUE(GetUpdateRect(a, &box, FALSE));
+    EXPECT_TRUE(Same(box, RECT{0, 0, c.to.right - c.to.left, c.to.bottom - c.to.top}));
+  }
+  // A window of its own surface keeps its pixels when it moves.
+  Pump();
+  MoveWindow(top, 150, 120, 300, 300, TRUE);
+  RECT box;
+  EXPECT_FALSE(GetUpdateRect(top, &box, FALSE));
 }
 
 TEST_F(Painting, BeginPaintHidesTheCaret) {

@@ -1177,6 +1177,48 @@ TEST_F(PreviewTest, FitAndCentredPages) {
   EXPECT_LT(offsetX, 0);
 }
 
+// The bars follow the view's size (the page window maximises the preview
+// after it opened): a page that fits needs no bar, one that does not
+// scrolls by what shows of it, and a position the new size still allows
+// stays where it was.
+TEST_F(PreviewTest, TheBarsFollowTheViewsSize) {
+  struct Size {
+    int width, height;
+    bool horizontalFits, verticalFits;
+  };
+  // A4 landscape at 100 %: 2970 x 2100 tenths of a millimetre, about
+  // 1123 x 794 pixels.
+  const Size sizes[] = {{1400, 1000, true, true}, {400, 300, false, false}, {1400, 300, true, false}};
+  std::vector<std::string> seen;
+  int keptY = -1;
+  RunPreview([&](HWND dialog) {
+    HWND view = report->PreviewDialog()->View().Window();
+    for (const Size& size : sizes) {
+      MoveWindow(view, 0, kPreviewToolRowHeight, size.width, size.height, TRUE);
+      for (int bar : {SB_HORZ, SB_VERT}) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        GetScrollInfo(view, bar, &info);
+        const bool fits = static_cast<long long>(info.nPage) > info.nMax;
+        if (fits != (bar == SB_HORZ ? size.horizontalFits : size.verticalFits))
+          seen.push_back(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                         (bar == SB_HORZ ? " across" : " down") + " page " + std::to_string(info.nPage) + " of " +
+                         std::to_string(info.nMax));
+      }
+    }
+    // Scrolled down a page, then a little taller: the page stays scrolled.
+    SendMessageW(view, WM_VSCROLL, SB_PAGEDOWN, 0);
+    const int scrolled = report->PreviewDialog()->View().OffsetY();
+    MoveWindow(view, 0, kPreviewToolRowHeight, 1400, 320, TRUE);
+    keptY = report->PreviewDialog()->View().OffsetY() == scrolled ? scrolled : -1;
+    (void)dialog;
+    return IDCANCEL;
+  });
+  EXPECT_EQ(seen, std::vector<std::string>{});
+  EXPECT_GT(keptY, 0);
+}
+
 TEST_F(PreviewTest, APageDrawnAgainAfterLaterPagesIsTheSame) {
   bool same = false, differs = false;
   RunPreview([&](HWND dialog) {

@@ -1,5 +1,7 @@
 // Nodes built from the data set's rows: nesting by level, texts, type
 // images, image-set pictures, check boxes, and deep chains.
+#include <functional>
+
 #include "fake_imageset.h"
 #include "tree_fixture.h"
 
@@ -154,6 +156,43 @@ TEST_F(TreeTest, ANodeWithoutABoxReadsNotEnabledAndNoSelectionReadsLevelMinusOne
   EXPECT_EQ(Text(Get(tree.get(), u"index")), "-1");
   auto unshown = Place();
   EXPECT_EQ(Text(Get(unshown.get(), u"ItemLevel")), "-1");
+}
+
+// ExpandLevel opens the nodes after every build: the first, and those a
+// data set's import or sort makes.
+TEST_F(TreeTest, ExpandLevelOpensTheNodesAfterEachBuild) {
+  auto ds = Levels({0, 1, 2, 0, 1});
+  auto tree = Shown({{u"ExpandLevel", Short(1)}});
+  HWND w = tree->TreeWindow();
+  auto opened = [&] {
+    std::string out;
+    for (LONG row = 1;; ++row) {
+      HTREEITEM node = tree->NodeOfRow(row);
+      if (!node) return out;
+      if (SendMessageW(w, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(node), TVIS_EXPANDED) & TVIS_EXPANDED)
+        out += (out.empty() ? "" : " ") + NodeText(w, node);
+    }
+  };
+  ASSERT_EQ(opened(), "n1 n2 n4");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"rows imported", [&] { ds->ImportData(Bstr(u"\"n6\",0,1,\"t\"\r\n\"n7\",1,1,\"t\"\r\n").get()); },
+       "n1 n2 n4 n6"},
+      {"rows sorted", [&] {
+         ds->put_SortExpr(Bstr(u"-T").get());
+         ds->Sort();
+       },
+       "n6 n4"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(opened(), step.expected);
+  }
 }
 
 TEST_F(TreeTest, TenThousandDeepeningLevelsBuildAndGo) {

@@ -288,6 +288,13 @@ inline constexpr WORD CBN_SELENDCANCEL = 10;
 // The id of a combo box's edit child.
 inline constexpr int kComboEditId = 1001;
 
+namespace folio::win {
+// The height of a drop-down combo box (CBS_DROPDOWN, CBS_DROPDOWNLIST) in
+// `font`, its list closed: the combo box makes itself so, and a page lays a
+// drop-down list out by it.
+int ComboBoxHeight(HFONT font);
+}  // namespace folio::win
+
 struct COMBOBOXINFO {
   DWORD cbSize;
   RECT rcItem;

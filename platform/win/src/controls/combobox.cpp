@@ -255,7 +255,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
       }
       if (c.Kind() != CBS_SIMPLE && cs)
-        SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, LineHeight(s.font) + 8, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, ComboBoxHeight(s.font), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       c.Layout();
       return 0;
     }
@@ -441,3 +441,11 @@ BOOL GetComboBoxInfo(HWND hwndCombo, PCOMBOBOXINFO pcbi) {
   pcbi->hwndList = state->list;
   return TRUE;
 }
+
+namespace folio::win {
+
+// The text's line and the field about it: the sunken edge, and the chosen
+// item's frame about its text.
+int ComboBoxHeight(HFONT font) { return detail::LineHeight(font) + 8; }
+
+}  // namespace folio::win

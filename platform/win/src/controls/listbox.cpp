@@ -270,6 +270,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       } else if (l.Valid(static_cast<WPARAM>(i))) {
         s.items[static_cast<size_t>(i)].selected = wParam != 0;
         s.current = i;
+        // An item selected is scrolled into view.
+        if (wParam) l.ShowItem(i);
       } else {
         return LB_ERR;
       }
@@ -316,7 +318,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case LB_GETTOPINDEX: return s.top;
     case LB_SETTOPINDEX:
       if (!l.Valid(wParam) && l.Count()) return LB_ERR;
-      s.top = static_cast<int>(wParam);
+      // No further than the last page: a list whose items fit shows them all.
+      s.top = std::clamp(static_cast<int>(wParam), 0, std::max(l.Count() - l.Visible(), 0));
       l.UpdateScroll();
       Repaint(hwnd);
       return 0;
@@ -339,7 +342,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       bool outside = !l.Valid(static_cast<WPARAM>(i));
       return MAKELRESULT(outside ? std::max(l.Count() - 1, 0) : i, outside ? 1 : 0);
     }
-    case LB_SETCARETINDEX: s.current = static_cast<int>(wParam); return 0;
+    case LB_SETCARETINDEX:
+      if (!l.Valid(wParam)) return LB_ERR;
+      s.current = static_cast<int>(wParam);
+      l.ShowItem(s.current);
+      Repaint(hwnd);
+      return 0;
     case LB_GETCARETINDEX: return s.current;
     case LB_SETANCHORINDEX: s.anchor = static_cast<int>(wParam); return 0;
     case LB_GETANCHORINDEX: return s.anchor;
