@@ -33,6 +33,7 @@ struct Box {
   BoxKind kind;
   SIZE size;
   std::shared_ptr<LongText> text = nullptr;
+  LONG listRow = 0;  // a list's row, as the layout measured it
 };
 
 // The attribute that numbers the elements written for the engine, so that
@@ -59,11 +60,7 @@ LONG ListRows(const Element& select) {
   return rows > 1 ? rows : 4;
 }
 
-// A list's row and the sunken edge about it (each side): the list box
-// window's own, in the fields' font, so that the window shows its rows whole.
-LONG ListRowHeight() {
-  return folio::win::ListBoxItemHeight(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
-}
+// The sunken edge about a list's rows (each side): the list box window's.
 LONG ListEdge() { return GetSystemMetrics(SM_CYEDGE); }
 
 // A table's border attribute: "border" alone is one pixel.
@@ -154,6 +151,7 @@ class LayoutWriter final : public MarkupWriter {
   bool WriteReplaced(const Element& element, std::u16string& out) override {
     std::optional<Box> box = BoxOf(element);
     if (!box) return false;
+    if (box->kind == BoxKind::ListBox) box->listRow = ListRowHeight();
     const size_t index = m_boxes.size();
     m_boxes.push_back(std::move(*box));
     const SIZE size = m_boxes.back().size;
@@ -178,6 +176,13 @@ class LayoutWriter final : public MarkupWriter {
     if (text.empty()) size.cx = 0;
     SelectObject(m_measure, old);
     return size;
+  }
+
+  // A list's row: the list box window's own, in the fields' font, so that
+  // the window shows its rows whole. Measured once a layout.
+  LONG ListRowHeight() {
+    if (!m_listRow) m_listRow = folio::win::ListBoxItemHeight(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    return m_listRow;
   }
 
   LONG AverageCharWidth() {
@@ -226,6 +231,7 @@ class LayoutWriter final : public MarkupWriter {
   std::unordered_map<const Element*, size_t>& m_numbers;
   std::vector<ComPtr<Element>>& m_elements;
   SIZE m_firstTextSize;
+  LONG m_listRow = 0;  // measured when the first list is met
 };
 
 // The fields as the page's window shows them (in the system's colours),
@@ -266,7 +272,7 @@ void DrawField(const Box& box, HDC dc, RECT r) {
             break;
           }
       } else {
-        const LONG line = ListRowHeight(), edge = ListEdge();
+        const LONG line = box.listRow, edge = ListEdge();
         RECT row{r.left + edge, r.top + edge, r.right - edge, r.top + edge + line};
         for (size_t i = 0; i < options.size() && row.top < r.bottom - edge; ++i) {
           if (options[i].selected) {
