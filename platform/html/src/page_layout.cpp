@@ -272,17 +272,23 @@ void DrawField(const Box& box, HDC dc, RECT r) {
             break;
           }
       } else {
-        const LONG line = box.listRow, edge = ListEdge();
-        RECT row{r.left + edge, r.top + edge, r.right - edge, r.top + edge + line};
-        for (size_t i = 0; i < options.size() && row.top < r.bottom - edge; ++i) {
+        // Rows inside the sunken edge; a height the page gave may cut the
+        // last one, which shows down to the edge only.
+        const LONG side = GetSystemMetrics(SM_CXEDGE), edge = ListEdge();
+        const RECT inner{r.left + side, r.top + edge, r.right - side, r.bottom - edge};
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+        RECT row{inner.left, inner.top, inner.right, inner.top + box.listRow};
+        for (size_t i = 0; i < options.size() && row.top < inner.bottom; ++i) {
           if (options[i].selected) {
             FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
           }
           text(options[i].text, row, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
           SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-          OffsetRect(&row, 0, line);
+          OffsetRect(&row, 0, box.listRow);
         }
+        RestoreDC(dc, saved);
       }
       break;
     }
