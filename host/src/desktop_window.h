@@ -65,7 +65,8 @@ class DesktopWindow final : public win::DesktopClipboard {
   // Shows the source's page window (its client area the size of the X
   // window) and starts watching for the user's input.
   bool Show(PageSource page, std::string& error);
-  // The page window shown: the source's now (null before Show).
+  // The page window shown: the source's now (null before Show, and while a
+  // navigation has closed the old page and not yet made the new one's).
   HWND Page();
   // The user closed the window.
   bool Closed() const { return m_closed; }
