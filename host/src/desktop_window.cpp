@@ -209,7 +209,7 @@ bool DesktopWindow::Show(PageSource page, std::string& error) {
   m_display->targets = XInternAtom(d, "TARGETS", False);
   m_display->text = XInternAtom(d, "TEXT", False);
   m_display->incoming = XInternAtom(d, "FOLIO_CLIPBOARD", False);
-  SetTitle(m_source.title());
+  FollowTitle();
   m_display->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, m_display->window, &m_display->deleteWindow, 1);
   XSelectInput(d, m_display->window,
@@ -249,7 +249,14 @@ void DesktopWindow::FollowPage() {
       FitWorkArea();
     }
     m_exposed = true;
+    FollowTitle();
   }
+}
+
+// The title is read when the page changes and, for a script that sets it,
+// once a second: a page without one is searched for it each time.
+void DesktopWindow::FollowTitle() {
+  m_titleRead = std::chrono::steady_clock::now();
   if (std::u16string title = m_source.title(); title != m_title) SetTitle(title);
 }
 
@@ -307,6 +314,7 @@ void DesktopWindow::Update() {
   if (!m_display->window) return;
   do {
     FollowPage();
+    if (std::chrono::steady_clock::now() - m_titleRead >= std::chrono::seconds(1)) FollowTitle();
     TakeEvents();
     if (!m_closed) Present();
     FollowCursor();

@@ -85,8 +85,10 @@ class DesktopWindow final : public win::DesktopClipboard {
  private:
   explicit DesktopWindow(std::unique_ptr<DesktopDisplay> display);
   void Watch();
-  // Takes the source's page window and title when they changed.
+  // Takes the source's page window when it changed, and its title then.
   void FollowPage();
+  // Reads the source's title and retitles the window when it changed.
+  void FollowTitle();
   void SetTitle(std::u16string_view title);
   void TakeEvents();
   void FitWorkArea();
@@ -99,6 +101,7 @@ class DesktopWindow final : public win::DesktopClipboard {
   HWND m_page = nullptr;
   PageSource m_source;
   std::u16string m_title;
+  std::chrono::steady_clock::time_point m_titleRead;  // when the title was last read
   std::shared_ptr<com::MessageQueue> m_queue;
   bool m_closed = false;
   int m_width = 0, m_height = 0;
