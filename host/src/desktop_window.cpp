@@ -209,7 +209,7 @@ bool DesktopWindow::Show(PageSource page, std::string& error) {
   m_display->targets = XInternAtom(d, "TARGETS", False);
   m_display->text = XInternAtom(d, "TEXT", False);
   m_display->incoming = XInternAtom(d, "FOLIO_CLIPBOARD", False);
-  SetTitle(m_source.title());
+  FollowTitle();
   m_display->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, m_display->window, &m_display->deleteWindow, 1);
   XSelectInput(d, m_display->window,
@@ -232,16 +232,31 @@ bool DesktopWindow::Show(PageSource page, std::string& error) {
 
 HWND DesktopWindow::Page() {
   FollowPage();
-  return m_page;
+  // None between the old page's window going and the new one's coming.
+  return IsWindow(m_page) ? m_page : nullptr;
 }
 
 void DesktopWindow::FollowPage() {
   if (!m_display->window || m_closed) return;
   if (HWND now = m_source.window(); now && now != m_page) {
-    // The new page is made at the size the page area has: shown whole.
     m_page = now;
+    // The new page takes the window's size, which the user may have
+    // changed while there was no page window to give it to.
+    RECT whole{};
+    GetWindowRect(m_page, &whole);
+    if (whole.right - whole.left != m_width || whole.bottom - whole.top != m_height) {
+      SetWindowPos(m_page, nullptr, 0, 0, m_width, m_height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      FitWorkArea();
+    }
     m_exposed = true;
+    FollowTitle();
   }
+}
+
+// The title is read when the page changes and, for a script that sets it,
+// once a second: a page without one is searched for it each time.
+void DesktopWindow::FollowTitle() {
+  m_titleRead = std::chrono::steady_clock::now();
   if (std::u16string title = m_source.title(); title != m_title) SetTitle(title);
 }
 
@@ -299,6 +314,7 @@ void DesktopWindow::Update() {
   if (!m_display->window) return;
   do {
     FollowPage();
+    if (std::chrono::steady_clock::now() - m_titleRead >= std::chrono::seconds(1)) FollowTitle();
     TakeEvents();
     if (!m_closed) Present();
     FollowCursor();
@@ -328,7 +344,9 @@ void DesktopWindow::TakeEvents() {
         if (width == m_width && height == m_height) break;
         m_width = width;
         m_height = height;
-        // The page window takes the window's size and is drawn again whole.
+        // The page window takes the window's size and is drawn again whole
+        // (while there is none, the next one takes it when it comes).
+        if (!IsWindow(m_page)) break;
         SetWindowPos(m_page, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         RedrawWindow(m_page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         FitWorkArea();

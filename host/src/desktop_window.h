@@ -65,7 +65,8 @@ class DesktopWindow final : public win::DesktopClipboard {
   // Shows the source's page window (its client area the size of the X
   // window) and starts watching for the user's input.
   bool Show(PageSource page, std::string& error);
-  // The page window shown: the source's now (null before Show).
+  // The page window shown: the source's now (null before Show, and while a
+  // navigation has closed the old page and not yet made the new one's).
   HWND Page();
   // The user closed the window.
   bool Closed() const { return m_closed; }
@@ -84,8 +85,10 @@ class DesktopWindow final : public win::DesktopClipboard {
  private:
   explicit DesktopWindow(std::unique_ptr<DesktopDisplay> display);
   void Watch();
-  // Takes the source's page window and title when they changed.
+  // Takes the source's page window when it changed, and its title then.
   void FollowPage();
+  // Reads the source's title and retitles the window when it changed.
+  void FollowTitle();
   void SetTitle(std::u16string_view title);
   void TakeEvents();
   void FitWorkArea();
@@ -98,6 +101,7 @@ class DesktopWindow final : public win::DesktopClipboard {
   HWND m_page = nullptr;
   PageSource m_source;
   std::u16string m_title;
+  std::chrono::steady_clock::time_point m_titleRead;  // when the title was last read
   std::shared_ptr<com::MessageQueue> m_queue;
   bool m_closed = false;
   int m_width = 0, m_height = 0;

@@ -33,6 +33,7 @@ struct Box {
   BoxKind kind;
   SIZE size;
   std::shared_ptr<LongText> text = nullptr;
+  LONG listRow = 0;  // a list's row, as the layout measured it
 };
 
 // The attribute that numbers the elements written for the engine, so that
@@ -59,11 +60,7 @@ LONG ListRows(const Element& select) {
   return rows > 1 ? rows : 4;
 }
 
-// A list's row and the sunken edge about it (each side): the list box
-// window's own, in the fields' font, so that the window shows its rows whole.
-LONG ListRowHeight() {
-  return folio::win::ListBoxItemHeight(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
-}
+// The sunken edge about a list's rows (each side): the list box window's.
 LONG ListEdge() { return GetSystemMetrics(SM_CYEDGE); }
 
 // A drop-down list's height: the combo box window's own, in the fields' font.
@@ -159,6 +156,7 @@ class LayoutWriter final : public MarkupWriter {
   bool WriteReplaced(const Element& element, std::u16string& out) override {
     std::optional<Box> box = BoxOf(element);
     if (!box) return false;
+    if (box->kind == BoxKind::ListBox) box->listRow = ListRowHeight();
     const size_t index = m_boxes.size();
     m_boxes.push_back(std::move(*box));
     const SIZE size = m_boxes.back().size;
@@ -183,6 +181,13 @@ class LayoutWriter final : public MarkupWriter {
     if (text.empty()) size.cx = 0;
     SelectObject(m_measure, old);
     return size;
+  }
+
+  // A list's row: the list box window's own, in the fields' font, so that
+  // the window shows its rows whole. Measured once a layout.
+  LONG ListRowHeight() {
+    if (!m_listRow) m_listRow = folio::win::ListBoxItemHeight(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    return m_listRow;
   }
 
   LONG AverageCharWidth() {
@@ -231,6 +236,7 @@ class LayoutWriter final : public MarkupWriter {
   std::unordered_map<const Element*, size_t>& m_numbers;
   std::vector<ComPtr<Element>>& m_elements;
   SIZE m_firstTextSize;
+  LONG m_listRow = 0;  // measured when the first list is met
 };
 
 // The fields as the page's window shows them (in the system's colours),
@@ -271,17 +277,23 @@ void DrawField(const Box& box, HDC dc, RECT r) {
             break;
           }
       } else {
-        const LONG line = ListRowHeight(), edge = ListEdge();
-        RECT row{r.left + edge, r.top + edge, r.right - edge, r.top + edge + line};
-        for (size_t i = 0; i < options.size() && row.top < r.bottom - edge; ++i) {
+        // Rows inside the sunken edge; a height the page gave may cut the
+        // last one, which shows down to the edge only.
+        const LONG side = GetSystemMetrics(SM_CXEDGE), edge = ListEdge();
+        const RECT inner{r.left + side, r.top + edge, r.right - side, r.bottom - edge};
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+        RECT row{inner.left, inner.top, inner.right, inner.top + box.listRow};
+        for (size_t i = 0; i < options.size() && row.top < inner.bottom; ++i) {
           if (options[i].selected) {
             FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
           }
           text(options[i].text, row, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
           SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-          OffsetRect(&row, 0, line);
+          OffsetRect(&row, 0, box.listRow);
         }
+        RestoreDC(dc, saved);
       }
       break;
     }

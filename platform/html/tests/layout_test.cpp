@@ -205,6 +205,40 @@ TEST_F(LayoutTest, ADropDownIsTheComboBoxWindowsHeight) {
   }
 }
 
+// A height the page gives a list may cut its last row: the row shows down
+// to the list's sunken edge, and nothing of it below.
+TEST_F(LayoutTest, AListsCutRowEndsAtItsInnerEdge) {
+  const LONG row = folio::win::ListBoxItemHeight(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  const LONG edge = GetSystemMetrics(SM_CYEDGE);
+  // Room for one row and a half; the second, cut one selected.
+  const LONG height = 2 * edge + row + row / 2;
+  Load(u"<html><body style=\"margin: 0\"><select id=\"s\" size=\"4\" style=\"height: " +
+       folio::core::Utf8ToUtf16(std::to_string(height)) +
+       u"px\"><option>one</option><option selected>two</option><option>three</option></select></body></html>");
+  PageLayout layout(*document, controls);
+  layout.Update(SIZE{800, 600});
+  const std::optional<RECT> box = layout.BoxOf(*document->FindElementById(u"s"));
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->bottom - box->top, height);
+
+  const SIZE size{box->right + 10, box->bottom + 2 * row};
+  auto surface = Drawn(layout, POINT{0, 0}, size);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  LONG top = -1, bottom = -1;
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x)
+      if (surface->Pixel(x, y) == highlight) {
+        if (top < 0) top = y;
+        bottom = y + 1;
+      }
+  EXPECT_EQ(top, box->top + edge + row);
+  EXPECT_EQ(bottom, box->bottom - edge);
+  // Below the list the page's own background.
+  const COLORREF page = surface->Pixel(box->right + 5, box->bottom + 5);
+  for (int y = box->bottom; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x) ASSERT_EQ(surface->Pixel(x, y), page) << x << "," << y;
+}
+
 TEST_F(LayoutTest, ThePageIsDrawnWhereItsBoxesAreScrolledTo) {
   Load(u"<html><body style=\"margin: 0\"><div style=\"height: 300px\"></div>"
        u"<div style=\"width: 40px; height: 20px; background-color: #ff0000; border-left: 4px solid #0000ff\"></div>"

@@ -88,7 +88,7 @@ HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL runMode, REFIID riid, vo
 // Reads a picture from a path ("X:\dir\file" or "/dir/file", as pages'
 // paths are read; a file: URL names a path too) or downloads it from a URL
 // (http:, https:, or a source a test installed), and decodes it as
-// OleLoadPicturePath decodes a stream. A caller on a page (a site that
+// OleLoadPicture decodes a stream. A caller on a page (a site that
 // offers the page's bind host) loads for that page:
 // only what the page may reach (net/page_reach.h), a redirection included,
 // else E_ACCESSDENIED and nothing is read. The reserved word and colour are
