@@ -303,7 +303,10 @@ void GridMouse::Move(WPARAM keys, int x, int y) {
   } else if (m_headerDrag.Dragging()) {
     m_headerDrag.Track(x, y);
   } else if (m_headerDragCandidate && (keys & MK_LBUTTON)) {
-    m_headerDrag.Start(x, y);
+    // The unit pressed is the one dragged, wherever the first move the
+    // grid hears already is; the picture then goes to the pointer.
+    m_headerDrag.Start(m_pressPoint.x, m_pressPoint.y);
+    if (m_headerDrag.Dragging() && (x != m_pressPoint.x || y != m_pressPoint.y)) m_headerDrag.Track(x, y);
   } else if ((keys & MK_LBUTTON) && m_host.StartDataDrag(x, y)) {
     return;
   } else if (keys & MK_LBUTTON) {

@@ -278,6 +278,9 @@ void CMGrid::OnMouseMove(int x, int y) {
   if (m_mouseMode == kMousePressed && (std::abs(x - m_pressPoint.x) > 2 || std::abs(y - m_pressPoint.y) > 2)) {
     if ((m_dragDrop & 2) && BeginBlock(x, y)) {
       m_mouseMode = kMouseBlock;
+      // The block reaches to the pointer at once: a quick drag may bring
+      // no other move before the release.
+      TrackBlockDrag(x, y);
       redraw = true;
     } else {
       m_mouseMode = kMouseIdle;

@@ -237,6 +237,12 @@ bool CMGrid::MoveEnd(bool ctrl) { return MoveToEdge(true, ctrl); }
 bool CMGrid::MoveToEdge(bool end, bool ctrl) {
   if (!m_dataSet || m_columns.empty()) return false;
   const auto& tops = m_geometry.bandTops;
+  // The page from the row reached, told as every scroll is.
+  const auto refillFrom = [this](RowNode* node) {
+    const long top = m_topRow;
+    FillVisibleFrom(node);
+    if (m_topRow != top) m_events.Fire_OnScrolling(m_topRow, m_geometry.hScrollPos, 0);
+  };
   if (!CellMode()) {
     if (!ctrl) return false;
     RowNode* target = end ? m_rows.LastRow() : m_rows.FirstRow();
@@ -247,7 +253,7 @@ bool CMGrid::MoveToEdge(bool end, bool ctrl) {
     m_rows.selectedRows.assign(1, target);
     SetRowMark(target, 1);
     SyncDataRowPosition();
-    if (m_rows.visibleRows.empty() || m_rows.visibleRows.front() != target) FillVisibleFrom(target);
+    if (m_rows.visibleRows.empty() || m_rows.visibleRows.front() != target) refillFrom(target);
     m_events.Fire_OnSelChanged(empty.get(), target->row);
     return true;
   }
@@ -267,7 +273,7 @@ bool CMGrid::MoveToEdge(bool end, bool ctrl) {
   if (!target || !node || (target == CurrentColumn() && node == m_currentRow)) return true;
   const bool refill = ctrl && (m_rows.visibleRows.empty() || m_rows.visibleRows.front() != node);
   if (!MoveToCell(target, node, band, !refill, true, true)) return true;
-  if (refill) FillVisibleFrom(node);
+  if (refill) refillFrom(node);
   return true;
 }
 

@@ -84,10 +84,10 @@ TEST_F(GridHeaderMoveTest, AGroupDraggedPastAColumnMovesWholeAndReports) {
   GetWindowRect(GetAncestor(grid->Window(), GA_ROOT), &page);
   auto pixel = [&](int x, int y) { return surface->Pixel(origin.x - page.left + x, origin.y - page.top + y); };
   EXPECT_EQ(pixel(215, 1), RGB(0, 0, 255));
-  // The image: X1's cells from (66, 0), pressed at 66 + 27, shown with the
-  // pointer at 200 from (175, 2); its left edge is drawn over D's title.
-  EXPECT_EQ(pixel(175, 12), pixel(66, 10));
-  EXPECT_NE(pixel(175, 12), pixel(180, 12));
+  // The image: X1's cells from (66, 0), pressed at 66 + 24, shown with the
+  // pointer at 200 from (178, 2); its left edge is drawn over D's title.
+  EXPECT_EQ(pixel(178, 12), pixel(66, 10));
+  EXPECT_NE(pixel(178, 12), pixel(183, 12));
   // Past D's middle: X1 goes after D.
   Release({200, 5});
   EXPECT_FALSE(ImageList_GetDragImage(nullptr, nullptr));
@@ -130,6 +130,29 @@ TEST_F(GridHeaderMoveTest, ADragLandsOnlyAmongItsNeighbours) {
   Release({150, 30});
   EXPECT_EQ(Order(*grid), "CBAD");
   EXPECT_TRUE(Only(log, "g.OnColIndexChanged(").empty());
+}
+
+// The unit dragged is the one pressed, however far the pointer has gone by
+// the first move the grid hears (a quick flick reports one move, already
+// over another unit).
+TEST_F(GridHeaderMoveTest, TheUnitPressedIsDraggedHoweverFarTheFirstMove) {
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"BorderStyle", Long(0)}, {u"DragDropEnable", Bool(-1)}}, kTwoLevels));
+  m_clock->Advance(std::chrono::milliseconds(1000));
+  win::MouseDown(win::MouseButton::Left, At(30, 30));
+  Run();
+  win::MouseMoveTo(At(200, 30));
+  Run();
+  POINT at{}, hotspot{};
+  HIMAGELIST image = ImageList_GetDragImage(&at, &hotspot);
+  ASSERT_TRUE(image);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(image, &cx, &cy);
+  EXPECT_EQ(cx, 50);  // A's title, not X1's cells nor D's
+  EXPECT_EQ(hotspot.x, 30 - 16 - 2);
+  // Past D's middle: A goes after D.
+  Release({200, 30});
+  EXPECT_EQ(Order(*grid), "BCDA");
+  EXPECT_EQ(Only(log, "g.OnColIndexChanged("), (std::vector<std::string>{"g.OnColIndexChanged(0,4)"}));
 }
 
 TEST_F(GridHeaderMoveTest, ThePageMarkFollowsThePointerWithDragDropImg) {

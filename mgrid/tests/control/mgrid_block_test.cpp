@@ -91,6 +91,21 @@ TEST_F(MGridBlockTest, AMouseBlockBelowTheGridScrollsByItsDistanceOnTheClock) {
   EXPECT_EQ(BlockText(), "none");
 }
 
+// The move that starts a mouse block also reaches to where the pointer is:
+// a quick drag the grid hears as one move and the release marks the cells
+// between the press and the release.
+TEST_F(MGridBlockTest, TheFirstMoveOfAMouseBlockAlreadyGrowsIt) {
+  grid->put_DragDrop(2);
+  Start(kBands, 400);
+  win::MouseDown(win::MouseButton::Left, At(30, BandY(1, 0)));
+  Run();
+  win::MouseMoveTo(At(120, BandY(3, 1)));
+  Run();
+  win::MouseUp(win::MouseButton::Left, At(120, BandY(3, 1)));
+  Run();
+  EXPECT_EQ(BlockText(), "A..D rows 1..3");
+}
+
 TEST_F(MGridBlockTest, ShiftWithTheNavigationKeysExtendsABlockFromTheCurrentCell) {
   grid->put_DragDrop(2);
   Start(kWide, 30);

@@ -196,6 +196,25 @@ TEST_F(MGridInputTest, PageKeysAndTheWheelScrollByThePage) {
   EXPECT_EQ(Position(), "A:1");
 }
 
+// Ctrl+End and Ctrl+Home scroll to the last and the first rows, and tell
+// the page as every scroll does; a jump that scrolls nothing tells nothing.
+TEST_F(MGridInputTest, CtrlEndAndCtrlHomeTellTheirScrolls) {
+  Start(kBands, 20);
+  log.clear();
+  KeyWith(VK_CONTROL, VK_END);
+  EXPECT_EQ(Position(), "D:20");
+  const std::string last = "g.OnScrolling(" + std::to_string(grid->TopRow()) + ",1,0)";
+  EXPECT_GT(grid->TopRow(), 1);
+  EXPECT_EQ(Only(log, {"g.OnScrolling"}), (Lines{last}));
+  log.clear();
+  KeyWith(VK_CONTROL, VK_HOME);
+  EXPECT_EQ(Position(), "A:1");
+  EXPECT_EQ(Only(log, {"g.OnScrolling"}), (Lines{"g.OnScrolling(1,1,0)"}));
+  log.clear();
+  KeyWith(VK_CONTROL, VK_HOME);
+  EXPECT_TRUE(Only(log, {"g.OnScrolling"}).empty());
+}
+
 TEST_F(MGridInputTest, ScrollingPastTheEndAdvancesTopRowOneMoreThanTheRowsAppended) {
   Start(kBands, 6);
   // Shown: rows 1-4 (three whole, one cut). Two rows remain below.

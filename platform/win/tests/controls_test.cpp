@@ -665,8 +665,9 @@ TEST_F(Controls, RowListBarsComeAndGoWithTheirRows) {
   }
 }
 
-// The list box and the list view move their current row by the keys, and
-// scroll by the bar and the wheel, alike: a page is the rows they show.
+// The list box, the list view and the tree view move their current row by
+// the keys, and scroll by the bar and the wheel, alike: a page is the rows
+// they show.
 TEST_F(Controls, RowListsMoveAndScrollByPages) {
   struct Kind {
     const char16_t* cls;
@@ -676,11 +677,14 @@ TEST_F(Controls, RowListsMoveAndScrollByPages) {
   };
   for (const Kind& kind :
        {Kind{u"ListBox", LBS_NOTIFY | LBS_DISABLENOSCROLL | WS_VSCROLL, LB_GETCURSEL, LB_GETTOPINDEX},
-        Kind{u"SysListView32", LVS_REPORT | LVS_SINGLESEL, 0, LVM_GETTOPINDEX}}) {
+        Kind{u"SysListView32", LVS_REPORT | LVS_SINGLESEL, 0, LVM_GETTOPINDEX},
+        Kind{u"SysTreeView32", TVS_HASBUTTONS, TVM_GETNEXTITEM, TVM_GETNEXTITEM}}) {
     SCOPED_TRACE(std::string(kind.cls, kind.cls + std::char_traits<char16_t>::length(kind.cls)).c_str());
     HWND list = Make(kind.cls, kind.style | WS_TABSTOP, 30, {10, 10, 210, 110});
-    const bool box = kind.current != 0;
-    if (!box) {
+    const bool tree = kind.top == TVM_GETNEXTITEM;
+    const bool box = kind.current != 0 && !tree;
+    std::vector<HTREEITEM> items;
+    if (!box && !tree) {
       LVCOLUMNW col{};
       col.mask = LVCF_TEXT | LVCF_WIDTH;
       col.cx = 100;
@@ -691,6 +695,12 @@ TEST_F(Controls, RowListsMoveAndScrollByPages) {
       std::u16string name = u"row" + std::u16string(1, static_cast<char16_t>(u'a' + i));
       if (box) {
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+      } else if (tree) {
+        TVINSERTSTRUCTW ins{};
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT;
+        ins.item.pszText = name.data();
+        items.push_back(reinterpret_cast<HTREEITEM>(SendMessageW(list, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins))));
       } else {
         LVITEMW item{};
         item.mask = LVIF_TEXT;
@@ -699,16 +709,25 @@ TEST_F(Controls, RowListsMoveAndScrollByPages) {
         SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
       }
     }
+    auto indexOf = [&](LRESULT item) {
+      return static_cast<int>(std::find(items.begin(), items.end(), reinterpret_cast<HTREEITEM>(item)) - items.begin());
+    };
     auto current = [&] {
+      if (tree) return indexOf(SendMessageW(list, TVM_GETNEXTITEM, TVGN_CARET, 0));
       return static_cast<int>(box ? SendMessageW(list, LB_GETCURSEL, 0, 0)
                                   : SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     };
-    auto top = [&] { return static_cast<int>(SendMessageW(list, kind.top, 0, 0)); };
+    auto top = [&] {
+      if (tree) return indexOf(SendMessageW(list, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+      return static_cast<int>(SendMessageW(list, kind.top, 0, 0));
+    };
     int page = 0;
     if (box) {
       RECT rc{};
       GetClientRect(list, &rc);
       page = rc.bottom / static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    } else if (tree) {
+      page = static_cast<int>(SendMessageW(list, TVM_GETVISIBLECOUNT, 0, 0));
     } else {
       page = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
     }

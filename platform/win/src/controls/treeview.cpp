@@ -746,6 +746,14 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
           break;
         case VK_HOME: t.Select(visible.front(), TVC_BYKEYBOARD); break;
         case VK_END: t.Select(visible.back(), TVC_BYKEYBOARD); break;
+        case VK_PRIOR:
+        case VK_NEXT: {
+          // A page of rows up or down, no further than the first or last.
+          const int page = wParam == VK_NEXT ? t.PerPage() : -t.PerPage();
+          const int row = std::clamp(std::max(t.RowOf(cur), 0) + page, 0, static_cast<int>(visible.size()) - 1);
+          t.Select(visible[static_cast<size_t>(row)], TVC_BYKEYBOARD);
+          break;
+        }
         case VK_LEFT:
           if (n && (n->state & TVIS_EXPANDED)) t.Expand(cur, TVE_COLLAPSE, true);
           else if (n && n->parent) t.Select(n->parent, TVC_BYKEYBOARD);
