@@ -31,7 +31,7 @@ void PaintComboBox(HDC dc, const folio::win::ComboBoxPicture& picture) {
     SetTextColor(dc, GetSysColor(!picture.enabled ? COLOR_GRAYTEXT
                                  : highlighted    ? COLOR_HIGHLIGHTTEXT
                                                   : COLOR_WINDOWTEXT));
-    RECT text{item.left + 2, item.top, item.right - 1, item.bottom};
+    RECT text = picture.itemText;
     DrawTextW(dc, picture.text.c_str(), static_cast<int>(picture.text.size()), &text,
               DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (highlighted) DrawFocusRect(dc, &item);

@@ -220,7 +220,8 @@ class LayoutWriter final : public MarkupWriter {
       if (field->ShownAsList())
         return Box{ComPtr<Element>(&e), BoxKind::ListBox,
                    {widest + 24, ListRows(element) * ListRowHeight() + 2 * ListEdge()}};
-      return Box{ComPtr<Element>(&e), BoxKind::Select, {widest + 24, DropDownHeight()}};
+      return Box{ComPtr<Element>(&e), BoxKind::Select,
+                 {folio::win::ComboBoxWidth(static_cast<int>(widest)), DropDownHeight()}};
     }
     if (type == u"checkbox") return Box{ComPtr<Element>(&e), BoxKind::Check, {13, 13}};
     if (type == u"radio") return Box{ComPtr<Element>(&e), BoxKind::Radio, {13, 13}};

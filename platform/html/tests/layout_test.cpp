@@ -8,6 +8,7 @@
 #include "heap_peak.h"
 #include "html/page_layout.h"
 #include "page_fixture.h"
+#include "win/control_paint.h"
 #include "win/controls.h"
 #include "win/win.h"
 
@@ -27,6 +28,45 @@ class SizedControls final : public LayoutHost {
 
   std::map<std::u16string, SIZE> sizes;
   std::map<std::u16string, RECT> drawn;
+};
+
+// Paints as the painter it stands in for, and keeps where each combo box
+// asked the chosen item's text drawn.
+class ComboTextPlaces final : public folio::win::ControlPainter {
+ public:
+  explicit ComboTextPlaces(std::shared_ptr<ControlPainter> inner) : m_inner(std::move(inner)) {}
+  void FillControlRect(HDC dc, const RECT& rect, HBRUSH brush) override {
+    if (m_inner) m_inner->FillControlRect(dc, rect, brush);
+  }
+  void DrawControlText(HDC dc, int x, int y, HFONT font, std::u16string_view text, const COLORREF* textColor,
+                       const COLORREF* backColor) override {
+    if (m_inner) m_inner->DrawControlText(dc, x, y, font, text, textColor, backColor);
+  }
+  void DrawButton(HDC dc, const folio::win::ButtonPicture& p) override {
+    if (m_inner) m_inner->DrawButton(dc, p);
+  }
+  void DrawStatic(HDC dc, const folio::win::StaticPicture& p) override {
+    if (m_inner) m_inner->DrawStatic(dc, p);
+  }
+  void DrawFrame(HDC dc, const folio::win::FramePicture& p) override {
+    if (m_inner) m_inner->DrawFrame(dc, p);
+  }
+  void DrawTabStrip(HDC dc, const folio::win::TabStripPicture& p) override {
+    if (m_inner) m_inner->DrawTabStrip(dc, p);
+  }
+  void DrawComboBox(HDC dc, const folio::win::ComboBoxPicture& p) override {
+    places.push_back(p.itemText);
+    if (m_inner) m_inner->DrawComboBox(dc, p);
+  }
+  HFONT MenuFont() override { return m_inner ? m_inner->MenuFont() : nullptr; }
+  void DrawMenuItem(HDC dc, const folio::win::MenuItemPicture& p) override {
+    if (m_inner) m_inner->DrawMenuItem(dc, p);
+  }
+
+  std::vector<RECT> places;
+
+ private:
+  std::shared_ptr<ControlPainter> m_inner;
 };
 
 bool Same(const std::optional<RECT>& a, RECT b) {
@@ -237,6 +277,73 @@ TEST_F(LayoutTest, AListsCutRowEndsAtItsInnerEdge) {
   const COLORREF page = surface->Pixel(box->right + 5, box->bottom + 5);
   for (int y = box->bottom; y < size.cy; ++y)
     for (int x = 0; x < size.cx; ++x) ASSERT_EQ(surface->Pixel(x, y), page) << x << "," << y;
+}
+
+// A drop-down list is as wide as the combo box window that shows it needs
+// to show its widest option whole, whatever the page's fonts: fields show
+// the system's.
+TEST_F(LayoutTest, ADropDownIsWideEnoughForItsWidestOption) {
+  struct Case {
+    std::vector<std::u16string> options;
+    const char16_t* font;  // the body's
+  };
+  const Case cases[] = {
+      {{u"Apple", u"Banana", u"Fig"}, u"13px sans-serif"},
+      {{u"i", u"W"}, u"24px serif"},
+      {{u"", u"A much longer option than the others", u"WWWWWWWWWW"}, u"9px monospace"},
+      {{u"Kiwi"}, u"bold 30px sans-serif"},
+  };
+  const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  HDC measure = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldFont = SelectObject(measure, font);
+  const std::shared_ptr<folio::win::ControlPainter> painter = folio::win::GetControlPainter();
+  auto places = std::make_shared<ComboTextPlaces>(painter);
+  folio::win::SetControlPainter(places);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.options.back().c_str()) + " in " + Narrow(c.font));
+    std::u16string markup;
+    LONG widest = 0;
+    size_t widestAt = 0;
+    for (size_t i = 0; i < c.options.size(); ++i) {
+      markup += u"<option>" + c.options[i] + u"</option>";
+      SIZE size{};
+      if (!c.options[i].empty())
+        GetTextExtentPoint32W(measure, c.options[i].c_str(), static_cast<int>(c.options[i].size()), &size);
+      if (size.cx > widest) widest = size.cx, widestAt = i;
+    }
+    std::optional<RECT> box;
+    const std::unique_ptr<PageLayout> layout = LaidOutSelect(u"", c.font, markup, box);
+    if (!box) {
+      ADD_FAILURE() << "no box";
+      continue;
+    }
+
+    // The window the page's host shows a drop-down list in, at the box,
+    // showing the widest option.
+    HWND combo = CreateWindowExW(0, WC_COMBOBOX, u"", WS_POPUP | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL,
+                                 box->left, box->top, box->right - box->left, box->bottom - box->top, nullptr,
+                                 nullptr, nullptr, nullptr);
+    if (!combo) {
+      ADD_FAILURE() << "no combo box";
+      continue;
+    }
+    SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (const std::u16string& option : c.options)
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(option.c_str()));
+    SendMessageW(combo, CB_SETCURSEL, widestAt, 0);
+    places->places.clear();
+    RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    DestroyWindow(combo);
+    if (places->places.empty()) {
+      ADD_FAILURE() << "not painted";
+      continue;
+    }
+    const RECT text = places->places.back();
+    EXPECT_GE(text.right - text.left, widest);
+  }
+  folio::win::SetControlPainter(painter);
+  SelectObject(measure, oldFont);
+  DeleteDC(measure);
 }
 
 TEST_F(LayoutTest, ThePageIsDrawnWhereItsBoxesAreScrolledTo) {

@@ -96,6 +96,7 @@ struct TabStripPicture {
 struct ComboBoxPicture {
   RECT client{};
   RECT item{};    // where the chosen item (or the edit) goes
+  RECT itemText{};  // where the chosen item's text goes, within item
   RECT button{};  // the drop button; empty for a simple combo box
   std::u16string text;
   HFONT font = nullptr;   // null: the DC's font

@@ -293,6 +293,10 @@ namespace folio::win {
 // `font`, its list closed: the combo box makes itself so, and a page lays a
 // drop-down list out by it.
 int ComboBoxHeight(HFONT font);
+// The width of a drop-down combo box whose chosen item shows a text
+// `textWidth` pixels wide whole: the combo box lays its item and drop
+// button out so, and a page lays a drop-down list out by it.
+int ComboBoxWidth(int textWidth);
 }  // namespace folio::win
 
 struct COMBOBOXINFO {

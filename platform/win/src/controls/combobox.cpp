@@ -32,6 +32,11 @@ RECT ItemRect(const RECT& client) {
   return {kEdge + 1, kEdge + 1, std::max<LONG>(button.left - 1, kEdge + 1),
           std::max<LONG>(client.bottom - kEdge - 1, kEdge + 1)};
 }
+// The chosen item's text in the item's place: a margin before it, a pixel
+// after.
+RECT ItemTextRect(const RECT& item) {
+  return {item.left + 2, item.top, std::max<LONG>(item.right - 1, item.left + 2), item.bottom};
+}
 
 // The rows a drop-down list shows at most when its box gave it no room.
 constexpr int kMostRowsShown = 30;
@@ -190,6 +195,7 @@ struct Combo {
       ComboBoxPicture picture;
       picture.client = ClientArea(hwnd);
       picture.item = ItemRect(picture.client);
+      picture.itemText = ItemTextRect(picture.item);
       picture.button = ButtonRect(picture.client);
       picture.font = s->font;
       picture.showsText = !s->edit;
@@ -447,5 +453,13 @@ namespace folio::win {
 // The text's line and the field about it: the sunken edge, and the chosen
 // item's frame about its text.
 int ComboBoxHeight(HFONT font) { return detail::LineHeight(font) + 8; }
+
+// The text's width and what a box of any width keeps about its text: the
+// sunken edge, the item's frame and margins, the drop button.
+int ComboBoxWidth(int textWidth) {
+  constexpr LONG kWide = 1000;
+  const RECT text = detail::ItemTextRect(detail::ItemRect(RECT{0, 0, kWide, kWide}));
+  return textWidth + static_cast<int>(kWide - (text.right - text.left));
+}
 
 }  // namespace folio::win
