@@ -249,6 +249,84 @@ TEST_F(Controls, AMultilineEditScrollsByLinesAndPages) {
   EXPECT_EQ(first(), 0);  // not above the first line
 }
 
+// Typing past the right edge, or moving the caret there, scrolls the line so
+// the caret shows; a line that fits again is not left scrolled.
+TEST_F(Controls, AnEditKeepsItsCaretInViewAcrossTheLine) {
+  HWND edit = Make(u"Edit", ES_AUTOHSCROLL | WS_BORDER, 7, {10, 10, 110, 32});
+  SetFocus(edit);
+  const RECT client = [&] {
+    RECT rc{};
+    GetClientRect(edit, &rc);
+    return rc;
+  }();
+  auto caretX = [] {
+    POINT caret{};
+    GetCaretPos(&caret);
+    return static_cast<int>(caret.x);
+  };
+  auto firstX = [&] { return static_cast<int>(static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)))); };
+  TypeText(u"abcdefghijklmnopqrstuvwxyz");  // 156 pixels of text in a field of 96
+  Pump();
+  EXPECT_GE(caretX(), 0);
+  EXPECT_LT(caretX(), client.right);
+  EXPECT_LT(firstX(), 0);
+  KeyPress(VK_HOME);
+  Pump();
+  EXPECT_EQ(caretX(), 0);
+  EXPECT_EQ(firstX(), 0);
+  KeyPress(VK_END);
+  Pump();
+  EXPECT_LT(caretX(), client.right);
+  // Selected and typed over: the short text shows from its start.
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  TypeText(u"ab");
+  Pump();
+  EXPECT_EQ(firstX(), 0);
+  EXPECT_EQ(caretX(), 12);
+}
+
+// The lines follow the caret down and up; a scroll by the bar takes the caret
+// with its line.
+TEST_F(Controls, AMultilineEditKeepsItsCaretLineInView) {
+  HWND edit = Make(u"Edit", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 8, {10, 10, 210, 60});
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"line\r\n";
+  SetWindowTextW(edit, text.c_str());
+  SetFocus(edit);
+  auto first = [&] { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  auto caretY = [] {
+    POINT caret{};
+    GetCaretPos(&caret);
+    return static_cast<int>(caret.y);
+  };
+  RECT client{};
+  GetClientRect(edit, &client);
+  KeyDown(VK_CONTROL);
+  KeyPress(VK_END);
+  KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_GT(first(), 30);
+  EXPECT_GE(caretY(), 0);
+  EXPECT_LT(caretY(), client.bottom);
+  TypeText(u"more\rand more");  // a new line below the last shown
+  Pump();
+  EXPECT_GT(first(), 31);
+  EXPECT_LT(caretY(), client.bottom);
+  const int before = caretY();
+  SendMessageW(edit, WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_GT(caretY(), before);
+  KeyDown(VK_CONTROL);
+  KeyPress(VK_HOME);
+  KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(first(), 0);
+  EXPECT_EQ(caretY(), 0);
+  // Setting the text shows it from its start.
+  SendMessageW(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+  SetWindowTextW(edit, text.c_str());
+  EXPECT_EQ(first(), 0);
+}
+
 DWORD CALLBACK FeedText(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* got) {
   auto* text = reinterpret_cast<std::string*>(cookie);
   LONG n = std::min<LONG>(size, static_cast<LONG>(text->size()));

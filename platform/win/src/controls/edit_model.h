@@ -65,6 +65,11 @@ struct Edit {
   POINT PosOf(size_t index) const;
   size_t IndexAt(POINT pt) const;
   void PlaceCaret();
+  // The lines the window shows whole (at least one).
+  int VisibleLines() const;
+  // Scrolls the lines (a multi-line edit) and the columns so that the caret
+  // shows, as a person typing or moving it expects; repaints when it moved.
+  void ScrollToCaret();
   bool Replace(std::u16string inserted, bool canUndo, bool fromUser);
   std::u16string Selected() const { return Text().substr(Start(), End() - Start()); }
 
