@@ -327,6 +327,37 @@ TEST_F(Controls, AMultilineEditKeepsItsCaretLineInView) {
   EXPECT_EQ(first(), 0);
 }
 
+// The bar of a multi-line edit says which lines show, however they came to
+// show; while every line shows it stays, with nothing to scroll.
+TEST_F(Controls, AMultilineEditsBarFollowsItsLines) {
+  HWND edit = Make(u"Edit", ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 8, {10, 10, 210, 60});
+  auto bar = [&] {
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(edit, SB_VERT, &si);
+    return si;
+  };
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"line\r\n";
+  SetWindowTextW(edit, text.c_str());
+  const int page = static_cast<int>(bar().nPage);
+  EXPECT_EQ(bar().nMax, 40);  // 41 lines, the last one empty
+  EXPECT_GT(page, 1);
+  EXPECT_EQ(bar().nPos, 0);
+  SendMessageW(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(bar().nPos, page);
+  SetFocus(edit);
+  KeyDown(VK_CONTROL);
+  KeyPress(VK_END);
+  KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(bar().nPos, static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)));
+  EXPECT_EQ(bar().nPos, 41 - page);
+  SetWindowTextW(edit, u"one\r\ntwo");
+  EXPECT_EQ(bar().nMax, 1);
+  EXPECT_EQ(bar().nPos, 0);
+  EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL);
+}
+
 DWORD CALLBACK FeedText(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* got) {
   auto* text = reinterpret_cast<std::string*>(cookie);
   LONG n = std::min<LONG>(size, static_cast<LONG>(text->size()));

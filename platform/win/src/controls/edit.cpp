@@ -48,6 +48,7 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
     case WM_NCCREATE:
       s.rich = rich;
       if (StyleOf(hwnd) & ES_PASSWORD) s.passwordChar = u'*';
+      s.madeWithBar = e.Multiline() && (StyleOf(hwnd) & WS_VSCROLL);
       if (rich) s.limit = 32767;
       break;
     case WM_SETTEXT: {
@@ -57,6 +58,7 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       s.modified = false;
       s.canUndo = false;
       e.PlaceCaret();
+      e.UpdateScrollBar();
       Repaint(hwnd);
       e.Changed();
       return r;
@@ -188,6 +190,7 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
     case EM_LINESCROLL:
       s.firstLine = std::clamp(s.firstLine + static_cast<int>(lParam), 0, static_cast<int>(LineCount(e)) - 1);
       e.PlaceCaret();
+      e.UpdateScrollBar();
       Repaint(hwnd);
       return TRUE;
     case WM_VSCROLL: {
@@ -203,6 +206,7 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       }
       s.firstLine = std::clamp(s.firstLine + by, 0, std::max(static_cast<int>(LineCount(e)) - 1, 0));
       e.PlaceCaret();
+      e.UpdateScrollBar();
       Repaint(hwnd);
       return 0;
     }

@@ -167,10 +167,16 @@ void Edit::ScrollToCaret() {
     if (s->passwordChar) text.assign(text.size(), s->passwordChar);
     scrollX = std::min(scrollX, std::max(MeasureText(s->font, text).cx - room + 1, 0));
   }
-  if (firstLine == s->firstLine && scrollX == s->scrollX) return;
-  s->firstLine = firstLine;
-  s->scrollX = scrollX;
-  Repaint(hwnd);
+  if (firstLine != s->firstLine || scrollX != s->scrollX) {
+    s->firstLine = firstLine;
+    s->scrollX = scrollX;
+    Repaint(hwnd);
+  }
+  UpdateScrollBar();
+}
+
+void Edit::UpdateScrollBar() {
+  if (s->madeWithBar) SetRowScroll(hwnd, static_cast<int>(Lines().size()), VisibleLines(), s->firstLine, true);
 }
 
 bool Edit::Replace(std::u16string inserted, bool canUndo, bool fromUser) {
