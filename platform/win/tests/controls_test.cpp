@@ -327,6 +327,36 @@ TEST_F(Controls, AMultilineEditKeepsItsCaretLineInView) {
   EXPECT_EQ(first(), 0);
 }
 
+// Page Down and Page Up move the caret and the view a page of lines, the
+// caret keeping its column; they stop at the first and the last line.
+TEST_F(Controls, PageKeysMoveAMultilineEditsCaretByPages) {
+  HWND edit = Make(u"Edit", ES_MULTILINE | ES_WANTRETURN, 8, {10, 10, 210, 60});
+  std::u16string text;
+  for (int i = 0; i < 10; ++i) text += u"line\r\n";
+  SetWindowTextW(edit, text.c_str());
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 2, 2);
+  const int page = static_cast<int>(SendMessageW(edit, EM_LINEINDEX, 1, 0));  // 6 characters a line
+  auto caret = [&] {
+    DWORD start = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    return static_cast<int>(start);
+  };
+  auto first = [&] { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  KeyPress(VK_NEXT);
+  Pump();
+  const int lines = first();
+  EXPECT_GT(lines, 1);
+  EXPECT_EQ(caret(), lines * page + 2);
+  for (int i = 0; i < 10; ++i) KeyPress(VK_NEXT);
+  Pump();
+  EXPECT_EQ(caret(), 10 * page);  // the last line, which is empty
+  for (int i = 0; i < 10; ++i) KeyPress(VK_PRIOR);
+  Pump();
+  EXPECT_EQ(caret(), 0);
+  EXPECT_EQ(first(), 0);
+}
+
 // The bar of a multi-line edit says which lines show, however they came to
 // show; while every line shows it stays, with nothing to scroll.
 TEST_F(Controls, AMultilineEditsBarFollowsItsLines) {

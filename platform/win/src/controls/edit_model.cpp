@@ -311,6 +311,18 @@ bool Edit::KeyDown(WPARAM key) {
       Move(l.start + std::min(column, l.length), shift);
       return true;
     }
+    case VK_PRIOR:
+    case VK_NEXT: {
+      // A page of lines up or down, the view with the caret.
+      if (!Multiline()) return true;
+      const int page = key == VK_PRIOR ? -VisibleLines() : VisibleLines();
+      const int last = static_cast<int>(lines.size()) - 1;
+      s->firstLine = std::clamp(s->firstLine + page, 0, std::max(last - VisibleLines() + 1, 0));
+      const Line& l = lines[static_cast<size_t>(std::clamp(line + page, 0, last))];
+      Move(l.start + std::min(column, l.length), shift);
+      Repaint(hwnd);
+      return true;
+    }
     case VK_DELETE:
       if (shift) {
         SendMessageW(hwnd, WM_CUT, 0, 0);
