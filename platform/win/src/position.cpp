@@ -135,7 +135,9 @@ BOOL SetWindowPosHere(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT 
       for (const RECT& part : uncovered) InvalidateUncovered(hwnd, part);
       int width = client.right - client.left, height = client.bottom - client.top;
       int oldWidth = before.client.right - before.client.left, oldHeight = before.client.bottom - before.client.top;
-      bool whole = (wp.flags & SWP_FRAMECHANGED) || ((before.classStyle & CS_HREDRAW) && width != oldWidth) ||
+      // A moved window's picture is not carried along: it paints anew where
+      // it went, frame, client and children.
+      bool whole = moved || (wp.flags & SWP_FRAMECHANGED) || ((before.classStyle & CS_HREDRAW) && width != oldWidth) ||
                    ((before.classStyle & CS_VREDRAW) && height != oldHeight);
       if (whole) {
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
