@@ -16,6 +16,7 @@
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/dialog_impl.h"
+#include "win/list_view_rows.h"
 #include "win/msgbox.h"
 #include "win/responder.h"
 #include "win/window.h"
@@ -127,10 +128,7 @@ INT_PTR FileNameDialog::DialogProc(UINT message, WPARAM wParam, LPARAM) {
     }
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
-        HWND edit = GetDlgItem(m_hWnd, folio::win::kFileDialogEdit);
-        std::u16string text(static_cast<size_t>(std::max(GetWindowTextLengthW(edit), 0)) + 1, u'\0');
-        text.resize(static_cast<size_t>(std::max(GetWindowTextW(edit, text.data(), static_cast<int>(text.size())), 0)));
-        files = TypedFiles(text, ofnFlags);
+        files = TypedFiles(folio::win::WholeWindowText(GetDlgItem(m_hWnd, folio::win::kFileDialogEdit)), ofnFlags);
         if (!files.empty()) EndDialog(m_hWnd, IDOK);
         return TRUE;
       }

@@ -48,6 +48,13 @@ class Controls : public ::testing::Test {
     GetWindowTextW(h, buffer, 256);
     return buffer;
   }
+  // A key pressed with Ctrl held, and what it posted handled.
+  void CtrlPress(BYTE key) {
+    KeyDown(VK_CONTROL);
+    KeyPress(key);
+    KeyUp(VK_CONTROL);
+    Pump();
+  }
   POINT At(HWND h, int x, int y) {
     POINT pt{x, y};
     ClientToScreen(h, &pt);
@@ -301,10 +308,7 @@ TEST_F(Controls, AMultilineEditKeepsItsCaretLineInView) {
   };
   RECT client{};
   GetClientRect(edit, &client);
-  KeyDown(VK_CONTROL);
-  KeyPress(VK_END);
-  KeyUp(VK_CONTROL);
-  Pump();
+  CtrlPress(VK_END);
   EXPECT_GT(first(), 30);
   EXPECT_GE(caretY(), 0);
   EXPECT_LT(caretY(), client.bottom);
@@ -315,10 +319,7 @@ TEST_F(Controls, AMultilineEditKeepsItsCaretLineInView) {
   const int before = caretY();
   SendMessageW(edit, WM_VSCROLL, SB_LINEUP, 0);
   EXPECT_GT(caretY(), before);
-  KeyDown(VK_CONTROL);
-  KeyPress(VK_HOME);
-  KeyUp(VK_CONTROL);
-  Pump();
+  CtrlPress(VK_HOME);
   EXPECT_EQ(first(), 0);
   EXPECT_EQ(caretY(), 0);
   // Setting the text shows it from its start.
@@ -376,10 +377,7 @@ TEST_F(Controls, AMultilineEditsBarFollowsItsLines) {
   SendMessageW(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
   EXPECT_EQ(bar().nPos, page);
   SetFocus(edit);
-  KeyDown(VK_CONTROL);
-  KeyPress(VK_END);
-  KeyUp(VK_CONTROL);
-  Pump();
+  CtrlPress(VK_END);
   EXPECT_EQ(bar().nPos, static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)));
   EXPECT_EQ(bar().nPos, 41 - page);
   SetWindowTextW(edit, u"one\r\ntwo");
