@@ -5,14 +5,21 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/wtext.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/dialog_impl.h"
+#include "win/list_view_rows.h"
 #include "win/msgbox.h"
 #include "win/responder.h"
+#include "win/window.h"
 
 namespace {
 
@@ -55,6 +62,85 @@ std::u16string ChoiceText(const std::vector<std::u16string>& files, DWORD flags)
   return text + u'\0';
 }
 
+// A file's name as a person types it, a full path: a relative one is taken
+// from the current folder.
+std::u16string FullPath(std::u16string_view typed) {
+  const std::string name = folio::core::Utf16ToUtf8(typed);
+  std::error_code failed;
+  const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(name), failed);
+  return failed ? std::u16string(typed) : folio::core::Utf8ToUtf16(path.lexically_normal().string());
+}
+
+// The names typed in the dialog's field: with several allowed, each in
+// quotes ("a.txt" "b.txt"); else the whole text, blanks around it dropped.
+std::vector<std::u16string> TypedFiles(std::u16string_view text, DWORD flags) {
+  std::vector<std::u16string> files;
+  if ((flags & OFN_ALLOWMULTISELECT) && text.find(u'"') != std::u16string_view::npos) {
+    for (size_t open = text.find(u'"'); open != std::u16string_view::npos; open = text.find(u'"', open)) {
+      const size_t close = text.find(u'"', open + 1);
+      if (close == std::u16string_view::npos) break;
+      if (close > open + 1) files.push_back(FullPath(text.substr(open + 1, close - open - 1)));
+      open = close + 1;
+    }
+    return files;
+  }
+  const size_t first = text.find_first_not_of(u" \t");
+  if (first == std::u16string_view::npos) return files;
+  const size_t last = text.find_last_not_of(u" \t");
+  files.push_back(FullPath(text.substr(first, last - first + 1)));
+  return files;
+}
+
+// The dialog a person at a window answers: the file's name in an edit that
+// holds the proposed path, the dialog's button and Cancel. The button
+// takes what the edit names; with nothing named it does nothing.
+struct FileNameDialog : folio::win::DialogImpl<FileNameDialog> {
+  FileNameDialog(const folio::win::Question& question, DWORD flags) : q(question), ofnFlags(flags) {}
+  INT_PTR Run() {
+    std::vector<WORD> bytes = folio::win::EmptyDialogTemplate(q.caption, 240, 52);
+    auto* dialogTemplate = reinterpret_cast<DLGTEMPLATE*>(bytes.data());
+    dialogTemplate->style |= DS_CENTER;
+    return RunModal(reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), q.owner);
+  }
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+  const folio::win::Question& q;
+  DWORD ofnFlags;
+  std::vector<std::u16string> files;
+};
+
+INT_PTR FileNameDialog::DialogProc(UINT message, WPARAM wParam, LPARAM) {
+  auto child = [&](const char16_t* cls, const char16_t* text, DWORD style, RECT at, int id) {
+    return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, at.left, at.top, at.right - at.left,
+                           at.bottom - at.top, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+                           nullptr);
+  };
+  switch (message) {
+    case WM_INITDIALOG: {
+      child(u"Static", u"File name:", SS_LEFTNOWORDWRAP, {10, 14, 82, 32}, -1);
+      HWND edit = child(u"Edit", q.text.c_str(), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {84, 10, 350, 32},
+                        folio::win::kFileDialogEdit);
+      child(u"Button", q.choices.front().label.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, {194, 44, 264, 68}, IDOK);
+      child(u"Button", u"Cancel", WS_TABSTOP, {280, 44, 350, 68}, IDCANCEL);
+      SetFocus(edit);
+      SendMessageW(edit, EM_SETSEL, 0, -1);
+      return FALSE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        files = TypedFiles(folio::win::WholeWindowText(GetDlgItem(m_hWnd, folio::win::kFileDialogEdit)), ofnFlags);
+        if (!files.empty()) EndDialog(m_hWnd, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(m_hWnd, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
 BOOL AskForFile(OPENFILENAMEW* ofn, bool save) {
   if (!ofn || ofn->lStructSize < sizeof(OPENFILENAMEW) || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
   const char16_t* title = ofn->lpstrTitle ? ofn->lpstrTitle : save ? u"Save As" : u"Open";
@@ -76,14 +162,23 @@ BOOL AskForFile(OPENFILENAMEW* ofn, bool save) {
     // Open dialog with them; otherwise the proposed path is taken as it stands.
     std::optional<std::vector<std::u16string>> picked;
     if (auto* picker = dynamic_cast<folio::win::FilePicker*>(responder.get()); picker && !save) picked = picker->PickFiles(q);
+    if (!picked) {
+      // A person at a window answers the dialog there, typing the name.
+      const int answer = responder->Answer(q);
+      if (answer == folio::win::kActedOnDialog) {
+        FileNameDialog dialog(q, ofn->Flags);
+        picked = dialog.Run() == IDOK ? dialog.files : std::vector<std::u16string>();
+      } else if (answer != IDOK) {
+        return FALSE;
+      }
+    }
     if (picked) {
       const std::vector<std::u16string>& files = *picked;
       if (files.empty()) return FALSE;
       const std::u16string text = ChoiceText(files, ofn->Flags);
       if (text.empty() || text.size() > ofn->nMaxFile) return FALSE;
       std::memcpy(ofn->lpstrFile, text.data(), text.size() * sizeof(char16_t));
-    } else if (responder->Answer(q) != IDOK) {
-      return FALSE;
+      proposed = std::char_traits<char16_t>::length(ofn->lpstrFile);
     }
     if (save) {
       const std::u16string path(ofn->lpstrFile, proposed);

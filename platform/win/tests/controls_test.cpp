@@ -48,6 +48,13 @@ class Controls : public ::testing::Test {
     GetWindowTextW(h, buffer, 256);
     return buffer;
   }
+  // A key pressed with Ctrl held, and what it posted handled.
+  void CtrlPress(BYTE key) {
+    KeyDown(VK_CONTROL);
+    KeyPress(key);
+    KeyUp(VK_CONTROL);
+    Pump();
+  }
   POINT At(HWND h, int x, int y) {
     POINT pt{x, y};
     ClientToScreen(h, &pt);
@@ -247,6 +254,136 @@ TEST_F(Controls, AMultilineEditScrollsByLinesAndPages) {
   EXPECT_EQ(first(), 1);
   for (int i = 0; i < 5; ++i) SendMessageW(edit, WM_VSCROLL, SB_PAGEUP, 0);
   EXPECT_EQ(first(), 0);  // not above the first line
+}
+
+// Typing past the right edge, or moving the caret there, scrolls the line so
+// the caret shows; a line that fits again is not left scrolled.
+TEST_F(Controls, AnEditKeepsItsCaretInViewAcrossTheLine) {
+  HWND edit = Make(u"Edit", ES_AUTOHSCROLL | WS_BORDER, 7, {10, 10, 110, 32});
+  SetFocus(edit);
+  const RECT client = [&] {
+    RECT rc{};
+    GetClientRect(edit, &rc);
+    return rc;
+  }();
+  auto caretX = [] {
+    POINT caret{};
+    GetCaretPos(&caret);
+    return static_cast<int>(caret.x);
+  };
+  auto firstX = [&] { return static_cast<int>(static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)))); };
+  TypeText(u"abcdefghijklmnopqrstuvwxyz");  // 156 pixels of text in a field of 96
+  Pump();
+  EXPECT_GE(caretX(), 0);
+  EXPECT_LT(caretX(), client.right);
+  EXPECT_LT(firstX(), 0);
+  KeyPress(VK_HOME);
+  Pump();
+  EXPECT_EQ(caretX(), 0);
+  EXPECT_EQ(firstX(), 0);
+  KeyPress(VK_END);
+  Pump();
+  EXPECT_LT(caretX(), client.right);
+  // Selected and typed over: the short text shows from its start.
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  TypeText(u"ab");
+  Pump();
+  EXPECT_EQ(firstX(), 0);
+  EXPECT_EQ(caretX(), 12);
+}
+
+// The lines follow the caret down and up; a scroll by the bar takes the caret
+// with its line.
+TEST_F(Controls, AMultilineEditKeepsItsCaretLineInView) {
+  HWND edit = Make(u"Edit", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 8, {10, 10, 210, 60});
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"line\r\n";
+  SetWindowTextW(edit, text.c_str());
+  SetFocus(edit);
+  auto first = [&] { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  auto caretY = [] {
+    POINT caret{};
+    GetCaretPos(&caret);
+    return static_cast<int>(caret.y);
+  };
+  RECT client{};
+  GetClientRect(edit, &client);
+  CtrlPress(VK_END);
+  EXPECT_GT(first(), 30);
+  EXPECT_GE(caretY(), 0);
+  EXPECT_LT(caretY(), client.bottom);
+  TypeText(u"more\rand more");  // a new line below the last shown
+  Pump();
+  EXPECT_GT(first(), 31);
+  EXPECT_LT(caretY(), client.bottom);
+  const int before = caretY();
+  SendMessageW(edit, WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_GT(caretY(), before);
+  CtrlPress(VK_HOME);
+  EXPECT_EQ(first(), 0);
+  EXPECT_EQ(caretY(), 0);
+  // Setting the text shows it from its start.
+  SendMessageW(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+  SetWindowTextW(edit, text.c_str());
+  EXPECT_EQ(first(), 0);
+}
+
+// Page Down and Page Up move the caret and the view a page of lines, the
+// caret keeping its column; they stop at the first and the last line.
+TEST_F(Controls, PageKeysMoveAMultilineEditsCaretByPages) {
+  HWND edit = Make(u"Edit", ES_MULTILINE | ES_WANTRETURN, 8, {10, 10, 210, 60});
+  std::u16string text;
+  for (int i = 0; i < 10; ++i) text += u"line\r\n";
+  SetWindowTextW(edit, text.c_str());
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 2, 2);
+  const int page = static_cast<int>(SendMessageW(edit, EM_LINEINDEX, 1, 0));  // 6 characters a line
+  auto caret = [&] {
+    DWORD start = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    return static_cast<int>(start);
+  };
+  auto first = [&] { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  KeyPress(VK_NEXT);
+  Pump();
+  const int lines = first();
+  EXPECT_GT(lines, 1);
+  EXPECT_EQ(caret(), lines * page + 2);
+  for (int i = 0; i < 10; ++i) KeyPress(VK_NEXT);
+  Pump();
+  EXPECT_EQ(caret(), 10 * page);  // the last line, which is empty
+  for (int i = 0; i < 10; ++i) KeyPress(VK_PRIOR);
+  Pump();
+  EXPECT_EQ(caret(), 0);
+  EXPECT_EQ(first(), 0);
+}
+
+// The bar of a multi-line edit says which lines show, however they came to
+// show; while every line shows it stays, with nothing to scroll.
+TEST_F(Controls, AMultilineEditsBarFollowsItsLines) {
+  HWND edit = Make(u"Edit", ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 8, {10, 10, 210, 60});
+  auto bar = [&] {
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(edit, SB_VERT, &si);
+    return si;
+  };
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"line\r\n";
+  SetWindowTextW(edit, text.c_str());
+  const int page = static_cast<int>(bar().nPage);
+  EXPECT_EQ(bar().nMax, 40);  // 41 lines, the last one empty
+  EXPECT_GT(page, 1);
+  EXPECT_EQ(bar().nPos, 0);
+  SendMessageW(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(bar().nPos, page);
+  SetFocus(edit);
+  CtrlPress(VK_END);
+  EXPECT_EQ(bar().nPos, static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)));
+  EXPECT_EQ(bar().nPos, 41 - page);
+  SetWindowTextW(edit, u"one\r\ntwo");
+  EXPECT_EQ(bar().nMax, 1);
+  EXPECT_EQ(bar().nPos, 0);
+  EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL);
 }
 
 DWORD CALLBACK FeedText(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* got) {

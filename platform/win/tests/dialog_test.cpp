@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
 
+#include "core/wtext.h"
 #include "data/test_resource.h"
 #include "win/commdlg.h"
 #include "win/dialog_impl.h"
@@ -487,6 +489,66 @@ TEST_F(Dialogs, TheOpenDialogHandsBackTheFilesTheUserPicked) {
   EXPECT_EQ(GetSaveFileNameW(&ofn), TRUE);
   EXPECT_EQ(std::u16string(path), u"y.txt");
   EXPECT_EQ(picker->captions.size(), asked);
+}
+
+// A person at a window acts on the dialog: it shows there with the proposed
+// path in its field, and the button takes the names typed over it.
+TEST_F(Dialogs, AFileDialogAtAWindowTakesTheNamesTypedInIt) {
+  const DWORD multi = OFN_ALLOWMULTISELECT | OFN_EXPLORER;
+  std::error_code failed;
+  const std::u16string here = core::Utf8ToUtf16(std::filesystem::current_path(failed).string());
+  const std::u16string relative = here + u"/a.txt" + u'\0';
+  struct Case {
+    bool save;
+    const char16_t* typed;
+    int press;
+    DWORD flags;
+    BOOL chosen;
+    std::u16string_view begins;
+  } cases[] = {
+      {false, u"/docs/a.txt", IDOK, 0, TRUE, std::u16string_view(u"/docs/a.txt\0", 12)},
+      {false, u"  /docs/a.txt ", IDOK, 0, TRUE, std::u16string_view(u"/docs/a.txt\0", 12)},
+      {false, u"a.txt", IDOK, 0, TRUE, relative},
+      {false, u"\"/docs/a.txt\" \"/docs/b.txt\"", IDOK, multi, TRUE, std::u16string_view(u"/docs\0a.txt\0b.txt\0\0", 19)},
+      {false, u"/docs/a.txt", IDCANCEL, 0, FALSE, std::u16string_view(u"x.txt\0", 6)},
+      {false, u" ", IDOK, 0, FALSE, std::u16string_view(u"x.txt\0", 6)},  // nothing named: the dialog stays
+      {true, u"/docs/new.txt", IDOK, 0, TRUE, std::u16string_view(u"/docs/new.txt\0", 14)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::Utf16ToUtf8(c.typed));
+    std::u16string shown;
+    HWND dialog = nullptr;
+    int asked = 0;
+    scripted->Push(kActedOnDialog);
+    scripted->Push([&](const Question& q) {
+      ++asked;
+      dialog = q.dialog;
+      shown.resize(64);
+      shown.resize(static_cast<size_t>(GetDlgItemTextW(q.dialog, kFileDialogEdit, shown.data(), 64)));
+      SetDlgItemTextW(q.dialog, kFileDialogEdit, c.typed);
+      return c.press;
+    });
+    const bool stays = !c.chosen && c.press == IDOK;
+    if (stays)
+      scripted->Push([&](const Question&) {
+        ++asked;
+        return IDCANCEL;
+      });
+    std::vector<WCHAR> buffer(64, u'#');
+    std::copy_n(u"x.txt", 6, buffer.begin());
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    ofn.Flags = c.flags;
+    EXPECT_EQ(c.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn), c.chosen);
+    EXPECT_EQ(std::u16string_view(buffer.data(), c.begins.size()), c.begins);
+    EXPECT_EQ(shown, u"x.txt");
+    EXPECT_EQ(asked, stays ? 2 : 1);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(scripted->Remaining(), 0u);
+  }
 }
 
 // The user sees the dialog's filters, in their order.

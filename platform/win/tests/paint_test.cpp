@@ -170,9 +170,12 @@ TEST_F(Painting, TheDefaultErasesWithTheClassBrushAndRegionsComeFromTheDrawingLa
 TEST_F(Painting, MovingAndSizingInvalidateWhatChanged) {
   MoveWindow(a, 20, 10, 100, 100, TRUE);
   RECT box;
-  // The parent repaints the strip the child left.
+  // The parent repaints the strip the child left; the child, whose picture
+  // does not go with it, paints anew where it went.
   EXPECT_TRUE(GetUpdateRect(top, &box, FALSE));
   EXPECT_TRUE(Same(box, RECT{10, 10, 20, 110}));
+  EXPECT_TRUE(GetUpdateRect(a, &box, FALSE));
+  EXPECT_TRUE(Same(box, RECT{0, 0, 100, 100}));
   ValidateRect(top, nullptr);
   ValidateRect(a, nullptr);
   // Growing shows new parts; CS_HREDRAW would repaint it all (not here).

@@ -10,6 +10,13 @@
 // Save As"), with OFN_CREATEPROMPT whether to create one that does not.
 // nFilterIndex comes back as the filter chosen: the one asked for, or the
 // first when it names none.
+//
+// A responder that answers that the user acts on the dialog (kActedOnDialog,
+// a person at a window) gets a dialog of the question's caption to act on:
+// the file's name in an edit (kFileDialogEdit) that holds the proposed path,
+// the dialog's button ("Open" or "Save") and Cancel. A relative name is
+// taken from the current folder; several names, where several may be
+// picked, are each put in quotes ("a.txt" "b.txt").
 #pragma once
 
 #include <string>
@@ -56,6 +63,7 @@ BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
 BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
 
 namespace folio::win {
+inline constexpr int kFileDialogEdit = 0x480;
 // How the dialogs tell whether a path (as the user gave it) names an
 // existing file: the file layer installs its test when it loads. Without
 // one every path counts as new.

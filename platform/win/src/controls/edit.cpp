@@ -48,14 +48,17 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
     case WM_NCCREATE:
       s.rich = rich;
       if (StyleOf(hwnd) & ES_PASSWORD) s.passwordChar = u'*';
+      s.madeWithBar = e.Multiline() && (StyleOf(hwnd) & WS_VSCROLL);
       if (rich) s.limit = 32767;
       break;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
       s.anchor = s.caret = 0;
+      s.firstLine = s.scrollX = 0;
       s.modified = false;
       s.canUndo = false;
       e.PlaceCaret();
+      e.UpdateScrollBar();
       Repaint(hwnd);
       e.Changed();
       return r;
@@ -186,11 +189,13 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
     case EM_GETFIRSTVISIBLELINE: return s.firstLine;
     case EM_LINESCROLL:
       s.firstLine = std::clamp(s.firstLine + static_cast<int>(lParam), 0, static_cast<int>(LineCount(e)) - 1);
+      e.PlaceCaret();
+      e.UpdateScrollBar();
       Repaint(hwnd);
       return TRUE;
     case WM_VSCROLL: {
       // Lines and pages up and down; a page is the lines the window shows.
-      const int visible = std::max(1, static_cast<int>(ClientArea(hwnd).bottom) / std::max(LineHeight(s.font), 1));
+      const int visible = e.VisibleLines();
       int by = 0;
       switch (LOWORD(wParam)) {
         case SB_LINEUP: by = -1; break;
@@ -200,17 +205,15 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
         default: return 0;
       }
       s.firstLine = std::clamp(s.firstLine + by, 0, std::max(static_cast<int>(LineCount(e)) - 1, 0));
+      e.PlaceCaret();
+      e.UpdateScrollBar();
       Repaint(hwnd);
       return 0;
     }
-    case EM_SCROLLCARET: {
-      int line = e.LineOf(s.caret);
-      int visible = std::max(1, static_cast<int>(ClientArea(hwnd).bottom) / std::max(LineHeight(s.font), 1));
-      if (line < s.firstLine) s.firstLine = line;
-      else if (line >= s.firstLine + visible) s.firstLine = line - visible + 1;
-      Repaint(hwnd);
+    case EM_SCROLLCARET:
+      e.ScrollToCaret();
+      e.PlaceCaret();
       return TRUE;
-    }
     case EM_GETRECT:
     case EM_SETRECT:
     case EM_SETRECTNP:

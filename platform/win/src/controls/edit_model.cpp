@@ -57,6 +57,7 @@ void Edit::Select(size_t anchor, size_t caret) {
   size_t length = Text().size();
   s->anchor = std::min(anchor, length);
   s->caret = std::min(caret, length);
+  ScrollToCaret();
   PlaceCaret();
   Repaint(hwnd);
 }
@@ -148,6 +149,36 @@ void Edit::PlaceCaret() {
   SetCaretPos(pt.x, pt.y);
 }
 
+int Edit::VisibleLines() const {
+  return std::max(1, static_cast<int>(ClientArea(hwnd).bottom) / std::max(LineHeight(s->font), 1));
+}
+
+void Edit::ScrollToCaret() {
+  const int firstLine = Multiline() ? TopShowing(LineOf(s->caret), s->firstLine, VisibleLines()) : 0;
+  // The caret's offset from the start of its line's text, and the room
+  // between the margins; the caret is a pixel wide.
+  const RECT client = ClientArea(hwnd);
+  const int room = std::max(static_cast<int>(client.right - client.left) - s->leftMargin - s->rightMargin, 1);
+  const int x = PosOf(s->caret).x + s->scrollX - s->leftMargin;
+  int scrollX = std::clamp(s->scrollX, std::max(x - room + 1, 0), std::max(x, 0));
+  if (!Multiline()) {
+    // A line that fits again after a deletion is not left scrolled.
+    std::u16string text = Text();
+    if (s->passwordChar) text.assign(text.size(), s->passwordChar);
+    scrollX = std::min(scrollX, std::max(MeasureText(s->font, text).cx - room + 1, 0));
+  }
+  if (firstLine != s->firstLine || scrollX != s->scrollX) {
+    s->firstLine = firstLine;
+    s->scrollX = scrollX;
+    Repaint(hwnd);
+  }
+  UpdateScrollBar();
+}
+
+void Edit::UpdateScrollBar() {
+  if (s->madeWithBar) SetRowScroll(hwnd, static_cast<int>(Lines().size()), VisibleLines(), s->firstLine, true);
+}
+
 bool Edit::Replace(std::u16string inserted, bool canUndo, bool fromUser) {
   if (fromUser && ReadOnly()) {
     MessageBeep(0);
@@ -179,6 +210,7 @@ bool Edit::Replace(std::u16string inserted, bool canUndo, bool fromUser) {
   SetText(text);
   s->anchor = s->caret = start + inserted.size();
   s->modified = true;
+  ScrollToCaret();
   PlaceCaret();
   Repaint(hwnd);
   Changed();
@@ -227,6 +259,7 @@ void Edit::Undo() {
   s->undoAnchor = anchor;
   s->undoCaret = caret;
   s->modified = true;
+  ScrollToCaret();
   PlaceCaret();
   Repaint(hwnd);
   Changed();
@@ -235,6 +268,7 @@ void Edit::Undo() {
 void Edit::Move(size_t to, bool extend) {
   s->caret = to;
   if (!extend) s->anchor = to;
+  ScrollToCaret();
   PlaceCaret();
   Repaint(hwnd);
 }
@@ -275,6 +309,18 @@ bool Edit::KeyDown(WPARAM key) {
       if (target < 0 || target >= static_cast<int>(lines.size())) return true;
       const Line& l = lines[static_cast<size_t>(target)];
       Move(l.start + std::min(column, l.length), shift);
+      return true;
+    }
+    case VK_PRIOR:
+    case VK_NEXT: {
+      // A page of lines up or down, the view with the caret.
+      if (!Multiline()) return true;
+      const int page = key == VK_PRIOR ? -VisibleLines() : VisibleLines();
+      const int last = static_cast<int>(lines.size()) - 1;
+      s->firstLine = std::clamp(s->firstLine + page, 0, std::max(last - VisibleLines() + 1, 0));
+      const Line& l = lines[static_cast<size_t>(std::clamp(line + page, 0, last))];
+      Move(l.start + std::min(column, l.length), shift);
+      Repaint(hwnd);
       return true;
     }
     case VK_DELETE:

@@ -29,6 +29,8 @@ struct EditState final : ControlState {
   int leftMargin = 0, rightMargin = 0;
   int firstLine = 0;
   int scrollX = 0;
+  // Made with a vertical bar: the bar follows the lines shown.
+  bool madeWithBar = false;
   bool selecting = false;
   // Rich edit
   DWORD eventMask = ENM_NONE;
@@ -65,6 +67,14 @@ struct Edit {
   POINT PosOf(size_t index) const;
   size_t IndexAt(POINT pt) const;
   void PlaceCaret();
+  // The lines the window shows whole (at least one).
+  int VisibleLines() const;
+  // Scrolls the lines (a multi-line edit) and the columns so that the caret
+  // shows, as a person typing or moving it expects; repaints when it moved.
+  void ScrollToCaret();
+  // The vertical bar of an edit made with one: the lines, a page of those
+  // shown, the first shown; disabled while every line shows.
+  void UpdateScrollBar();
   bool Replace(std::u16string inserted, bool canUndo, bool fromUser);
   std::u16string Selected() const { return Text().substr(Start(), End() - Start()); }
 
