@@ -289,7 +289,9 @@ class CMGrid final
   int ScrollLeftStep(bool fromSetScrolling = false);
   int ScrollRightStep(bool fromSetScrolling = false);
   void UpdateScrollBars(int which);
-  void SyncScrollPos();
+  // The bars' thumbs at the grid's scroll; `changedOnly` leaves alone (and
+  // does not repaint) a bar already there.
+  void SyncScrollPos(bool changedOnly = false);
   CMColumn* FindResizeEdge(int x, int y, bool* onlyFixed = nullptr);
   bool BeginColumnResize(int x, int y);
   bool TrackColumnResize(int x);

@@ -74,6 +74,9 @@ bool CMGrid::MoveToCell(CMColumn* column, RowNode* node, int band, bool scrollIn
   if (setHorizontal) m_horizontalPosition = column->view.left;
   if (syncRow) SyncDataRowPosition();
   if (scrollIntoView) ScrollIntoView(column, node);
+  // The columns may have gone back to their start on the way (from the
+  // last fixed column onwards).
+  SyncScrollPos(true);
   ApplyImeMode();
   m_events.Fire_OnSelChanged(colid.get(), node->row);
   return true;
@@ -261,6 +264,7 @@ bool CMGrid::MoveToEdge(bool end, bool ctrl) {
   // Fully left (right) first.
   while ((end ? ScrollRightStep() : ScrollLeftStep()) != 0) {
   }
+  SyncScrollPos(true);
   const int last = static_cast<int>(tops.size()) - 1;
   const int band = ctrl ? (end ? last : 0) : std::clamp<int>(m_bandRow, 0, last);
   const int y = tops[static_cast<size_t>(band)];
@@ -377,6 +381,7 @@ void CMGrid::ScrollIntoView(const CMColumn* column, RowNode* node) {
     }
   }
   if (node) ShowRow(node);
+  SyncScrollPos(true);
 }
 
 // ---- A left press -------------------------------------------------------------------------

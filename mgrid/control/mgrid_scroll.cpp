@@ -216,20 +216,19 @@ void CMGrid::UpdateScrollBars(int which) {
   SyncScrollPos();
 }
 
-void CMGrid::SyncScrollPos() {
+void CMGrid::SyncScrollPos(bool changedOnly) {
   HWND window = ControlWindow();
   if (!window) return;
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_POS;
-  if (m_scrollBars & 2) {
-    info.nPos = static_cast<int>(m_topRow);
-    SetScrollInfo(window, SB_VERT, &info, TRUE);
-  }
-  if (m_scrollBars & 1) {
-    info.nPos = m_geometry.hScrollPos;
-    SetScrollInfo(window, SB_HORZ, &info, TRUE);
-  }
+  const auto sync = [&](int bar, int pos) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    if (changedOnly && GetScrollInfo(window, bar, &info) && info.nPos == pos) return;
+    info.nPos = pos;
+    SetScrollInfo(window, bar, &info, TRUE);
+  };
+  if (m_scrollBars & 2) sync(SB_VERT, static_cast<int>(m_topRow));
+  if (m_scrollBars & 1) sync(SB_HORZ, m_geometry.hScrollPos);
 }
 
 // ---- Column resizing --------------------------------------------------------------------------

@@ -248,7 +248,9 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   void DrawItemText(HTREEITEM node, bool hot, HDC dc);
   void DrawSelectedItemText(bool hot, HDC dc, const RECT& rect, bool enabled, const std::u16string& text, int width,
                             int underlineOffset, bool focused);
+  LRESULT CallTreeUntracked(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void OnTreeMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam);
+  LRESULT OnTreeScroll(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void OnTreeMouseLeave();
   bool OnTreeSetCursor();
 

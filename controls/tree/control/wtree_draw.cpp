@@ -230,16 +230,30 @@ void CPaxelWTree::OnTreeMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     CallWindowProcW(m_treeProc, hwnd, WM_MOUSEMOVE, wParam, lParam);
     return;
   }
-  // The tree's own hot-tracking underline would fight the hover drawn here.
-  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
-  SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style & ~TVS_TRACKSELECT));
-  CallWindowProcW(m_treeProc, hwnd, WM_MOUSEMOVE, wParam, lParam);
-  SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style));
+  CallTreeUntracked(hwnd, WM_MOUSEMOVE, wParam, lParam);
   HTREEITEM hot = HitItemText({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
   if (hot == m_hHotItem) return;
   if (m_hHotItem) DrawItemText(m_hHotItem, false, nullptr);
   if (hot) DrawItemText(hot, true, nullptr);
   m_hHotItem = hot;
+}
+
+// The tree window's own handling without its hot tracking, whose underline
+// would fight the hover drawn here.
+LRESULT CPaxelWTree::CallTreeUntracked(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style & ~TVS_TRACKSELECT));
+  const LRESULT result = CallWindowProcW(m_treeProc, hwnd, message, wParam, lParam);
+  SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style));
+  return result;
+}
+
+// The rows moved under a mouse that stayed: the hover is the node now under
+// it, as the repaint the scroll asks for draws it.
+LRESULT CPaxelWTree::OnTreeScroll(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallTreeUntracked(hwnd, message, wParam, lParam);
+  m_hHotItem = HitItemText(CursorInTree());
+  return result;
 }
 
 void CPaxelWTree::OnTreeMouseLeave() {

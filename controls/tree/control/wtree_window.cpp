@@ -291,6 +291,7 @@ LRESULT CPaxelWTree::OnTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_MOUSEWHEEL:
       // The tiles move with the nodes: everything is painted again.
       if (m_hBackBitmap) InvalidateRect(hwnd, nullptr, FALSE);
+      if (HasCustomDraw()) return OnTreeScroll(hwnd, message, wParam, lParam);
       break;
     case WM_MOUSEMOVE: OnTreeMouseMove(hwnd, wParam, lParam); return 0;
     case WM_MOUSELEAVE: OnTreeMouseLeave(); return 0;

@@ -1,6 +1,7 @@
 // The multi-row grid under a user's hands: clicks, keys offered through the
 // accelerator hook as the page host offers them, the wheel and the scroll
 // bars, played on a virtual clock with the page's events logged.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,6 +300,56 @@ TEST_F(MGridInputTest, ColumnResizeAtAHeaderEdgeStopsFiveFromTheLeftAndAtTheClie
   Run();
   // The columns of band 1 under the edge: C still reaches past it.
   EXPECT_EQ(grid->Columns()[2].right, 116 - 55);
+}
+
+// However the grid scrolls sideways (the bar, keys that bring a cell into
+// view, the whole way right), the bar's thumb shows the scroll's place, and
+// keeps it through a column edge's drag, which asks nothing of the bar.
+TEST_F(MGridInputTest, TheHorizontalBarShowsTheScrollsPlaceThroughAColumnResize) {
+  struct Case {
+    const char* name;
+    std::function<void()> scroll;
+  };
+  const Case cases[] = {
+      {"the bar's arrow", [&] { SendMessageW(m_hwnd, WM_HSCROLL, SB_LINEDOWN, 0); }},
+      {"arrow keys to a hidden column", [&] { for (int i = 0; i < 3; ++i) Key(VK_RIGHT); }},
+      {"Ctrl+End", [&] { KeyWith(VK_CONTROL, VK_END); }},
+  };
+  const auto barPos = [&] {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    EXPECT_TRUE(GetScrollInfo(m_hwnd, SB_HORZ, &info));
+    return info.nPos;
+  };
+  const auto right = [&](const char* id) {
+    for (const CMColumn& c : grid->Columns())
+      if (core::Utf16ToUtf8(c.id.c_str()) == id) return c.right;
+    return -1;
+  };
+  Start(kWide, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyWith(VK_CONTROL, VK_HOME);
+    ASSERT_EQ(grid->Geometry().hScrollPos, 1);
+    EXPECT_EQ(barPos(), 1);
+    c.scroll();
+    Run();
+    const int pos = grid->Geometry().hScrollPos;
+    ASSERT_GT(pos, 1);
+    EXPECT_EQ(barPos(), pos);
+    // The fixed column F's right edge, dragged 10 pixels right.
+    const int edge = right("F");
+    win::MouseDown(win::MouseButton::Left, At(edge + 1, 10));
+    Run();
+    win::MouseMoveTo(At(edge + 11, 10));
+    Run();
+    ASSERT_EQ(right("F"), edge + 10);  // the drag is under way
+    EXPECT_EQ(barPos(), pos);
+    win::MouseUp(win::MouseButton::Left, At(edge + 11, 10));
+    Run();
+    EXPECT_EQ(barPos(), grid->Geometry().hScrollPos);
+  }
 }
 
 }  // namespace

@@ -600,14 +600,15 @@ TEST_F(Controls, ComboBoxes) {
 
 // A drop-down made with no room below its box (as a page's form field is,
 // then placed at its box) drops a list that shows its rows, at most 30; one
-// given room keeps the height it was given.
-TEST_F(Controls, DropDownListMadeWithoutRoomShowsItsRows) {
+// given room drops no taller than its rows, and scrolls where they need more.
+TEST_F(Controls, DropDownListShowsItsRowsWithinItsRoom) {
   struct Case {
     int madeHeight;
     int rows;
     int shownRows;  // 0: the given room
   };
-  for (const Case& c : {Case{0, 3, 3}, Case{0, 1, 1}, Case{0, 0, 1}, Case{0, 45, 30}, Case{200, 3, 0}}) {
+  for (const Case& c : {Case{0, 3, 3}, Case{0, 1, 1}, Case{0, 0, 1}, Case{0, 45, 30}, Case{200, 3, 3},
+                        Case{200, 0, 1}, Case{200, 45, 0}}) {
     SCOPED_TRACE("made " + std::to_string(c.madeHeight) + " high with " + std::to_string(c.rows) + " rows");
     HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 14, {10, 10, 210, 10 + c.madeHeight});
     MoveWindow(combo, 10, 10, 200, 22, TRUE);

@@ -128,6 +128,50 @@ TEST_F(TreeDrawTest, RowColoursAndTheHoverWithItsUnderline) {
   EXPECT_GT(OnScreen(tree.get(), LabelOf(tree.get(), 1), kRed), 0);
 }
 
+// A wheel scroll under a mouse that stays moves the hover to the node now
+// under it, whether the tree window tracks it or the control draws it; the
+// hover leaves with the mouse.
+TEST_F(TreeDrawTest, TheHoverFollowsTheNodesAWheelScrollMovesUnderTheMouse) {
+  std::u16string rows;
+  for (int i = 1; i <= 40; ++i) rows += u"\"node " + core::Utf8ToUtf16(std::to_string(i)) + u"\",0,1,,,,,,\r\n";
+  Rows(rows);
+  struct Case {
+    const char* name;
+    bool controlDraws;
+    COLORREF hover;
+  };
+  for (const Case& c : {Case{"the tree window's tracking", false, GetSysColor(COLOR_HOTLIGHT)},
+                        Case{"the control's hover", true, kHoverBlue}}) {
+    SCOPED_TRACE(c.name);
+    auto tree = c.controlDraws ? Shown({{u"ItemForeColor", Str(u"C")}}) : Shown();
+    RECT client{};
+    GetClientRect(tree->TreeWindow(), &client);
+    const POINT at = OnLabel(tree.get(), 2);
+    SetFocus(tree->TreeWindow());  // the wheel's turns go to the focus
+    Hover(tree.get(), 2);
+    EXPECT_GT(OnScreen(tree.get(), LabelOf(tree.get(), 2), c.hover), 0);
+    win::MouseWheel(-WHEEL_DELTA, at);
+    Settle();
+    // Three rows a notch: the fifth node is under the mouse, the only one
+    // in the hover's colour.
+    const RECT now = LabelOf(tree.get(), 5);
+    POINT inTree = at;
+    ScreenToClient(tree->TreeWindow(), &inTree);
+    ASSERT_TRUE(PtInRect(&now, inTree));
+    EXPECT_GT(OnScreen(tree.get(), now, c.hover), 0);
+    Picture picture(tree->TreeWindow());
+    HDC dc = picture.Paint();
+    const RECT labels{now.left, client.top, now.right + 40, client.bottom};
+    EXPECT_EQ(CountColor(dc, labels, c.hover), CountColor(dc, now, c.hover));
+    if (c.controlDraws) EXPECT_EQ(tree->HotItem(), tree->NodeOfRow(5));
+    // Off the labels, still in the tree, the hover goes.
+    win::MouseMoveTo({at.x + 150, at.y});
+    Settle();
+    EXPECT_EQ(OnScreen(tree.get(), now, c.hover), 0);
+    tree->Close(OLECLOSE_NOSAVE);
+  }
+}
+
 TEST_F(TreeDrawTest, SelectionColoursWithAndWithoutThePagesColours) {
   Rows(u"\"Alpha\",0,1,,,,,,\r\n\"Bravo\",0,1,,,,,,\r\n");
   auto tree = Shown({{u"SelectColorMode", Bool(VARIANT_TRUE)}});

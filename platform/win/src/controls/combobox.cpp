@@ -82,21 +82,21 @@ struct Combo {
     }
   }
 
-  // Where the dropped list goes, on the screen. A box made without room for
-  // its list (less than a row below its own height) drops a list as tall as
-  // its rows, at most kMostRowsShown. The list opens below the box, or above
-  // it when only there it fits the work area; where it fits neither, on the
-  // roomier side, cut to the room there is.
+  // Where the dropped list goes, on the screen. The list is as tall as its
+  // rows (at most kMostRowsShown) unless the box was made with less room below
+  // its own height than that, but at least a row: then the list fills that
+  // room and scrolls. The list opens below the box, or above it when only
+  // there it fits the work area; where it fits neither, on the roomier side,
+  // cut to the room there is.
   RECT ListRect() const {
     RECT rc;
     GetWindowRect(hwnd, &rc);
     const int width = std::max<int>(s->droppedWidth, rc.right - rc.left);
     const int rowHeight = std::max(static_cast<int>(ToList(LB_GETITEMHEIGHT, 0, 0)), 1);
+    const int rows = std::clamp(static_cast<int>(ToList(LB_GETCOUNT, 0, 0)), 1, kMostRowsShown);
+    const int rowsHeight = rows * rowHeight + 2;
     int height = s->droppedHeight - (rc.bottom - rc.top);
-    if (height < rowHeight + 2) {
-      const int rows = std::clamp(static_cast<int>(ToList(LB_GETCOUNT, 0, 0)), 1, kMostRowsShown);
-      height = rows * rowHeight + 2;
-    }
+    if (height < rowHeight + 2 || height > rowsHeight) height = rowsHeight;
     height = std::max(height, LineHeight(s->font) + 4);
     const RECT area = Screen().work;
     const int below = area.bottom - rc.bottom;

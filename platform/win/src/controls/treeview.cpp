@@ -484,6 +484,24 @@ struct Tree {
     if (dc && bridge) bridge->DrawTreeView(dc, Picture());
   }
 
+  // The item whose label (or icon) is at a point of the client area.
+  HTREEITEM LabelAt(POINT pt) {
+    const Hit hit = HitTest(pt);
+    return (hit.flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)) ? hit.item : nullptr;
+  }
+  // The item drawn hot (TVS_TRACKSELECT), or none; the mouse's leaving is
+  // watched while there is one.
+  void SetHot(HTREEITEM hot) {
+    if (hot == s->hot) return;
+    RepaintItem(s->hot);
+    RepaintItem(hot);
+    s->hot = hot;
+    if (hot) {
+      TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+      TrackMouseEvent(&track);
+    }
+  }
+
   struct Hit {
     HTREEITEM item = nullptr;
     UINT flags = TVHT_NOWHERE;
@@ -774,9 +792,23 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       return 0;
     }
     case WM_VSCROLL:
-    case WM_MOUSEWHEEL:
-      return ScrollRows(hwnd, msg, wParam, s.top, static_cast<int>(t.Visible().size()), t.PerPage(),
-                        [&] { t.UpdateScroll(); });
+    case WM_MOUSEWHEEL: {
+      const int top = s.top;
+      ScrollRows(hwnd, msg, wParam, s.top, static_cast<int>(t.Visible().size()), t.PerPage(),
+                 [&] { t.UpdateScroll(); });
+      // The rows moved under a mouse that stayed: the label now under it is
+      // the hot one.
+      if (s.top != top && (t.Style() & TVS_TRACKSELECT)) {
+        POINT at{};
+        GetCursorPos(&at);
+        HTREEITEM hot = nullptr;
+        const RECT client = ClientArea(hwnd);
+        if (WindowFromPoint(at) == hwnd && ScreenToClient(hwnd, &at) && PtInRect(&client, at))
+          hot = t.LabelAt(at);
+        t.SetHot(hot);
+      }
+      return 0;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS: NotifyFocus(hwnd, msg); return 0;
     case WM_PAINT:
@@ -799,23 +831,11 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       s.hot = nullptr;
       return 0;
     case WM_MOUSEMOVE: {
-      auto hit = t.HitTest({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      HTREEITEM over = t.LabelAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       // The label under the mouse is tracked: underlined in the hot colour.
-      if (t.Style() & TVS_TRACKSELECT) {
-        HTREEITEM hot = (hit.flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)) ? hit.item : nullptr;
-        if (hot != s.hot) {
-          t.RepaintItem(s.hot);
-          t.RepaintItem(hot);
-          s.hot = hot;
-          if (hot) {
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
-            TrackMouseEvent(&track);
-          }
-        }
-      }
+      if (t.Style() & TVS_TRACKSELECT) t.SetHot(over);
       // An item's tip is asked for when the mouse comes over it.
       if (!(t.Style() & TVS_INFOTIP)) break;
-      HTREEITEM over = (hit.flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)) ? hit.item : nullptr;
       if (over == s.tipItem) break;
       s.tipItem = over;
       s.tipText.clear();
