@@ -261,6 +261,12 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   void RefreshAfterCreate();
   void ApplyEnable();
   void RebuildControlFont();
+  // The field's height: a drop-down combo box's in the control font. The
+  // box takes it whatever height the page gives the control, so that the
+  // field shows whole and the lists open at the box's edge.
+  int FieldHeight() const;
+  // The field and the box to the field's height.
+  void FitHeight();
   // The widest a list needs: the columns' widths, or the widest list text.
   int ComputeListWidth() const;
   // The item height from the control font: "A" and 3 pixels.

@@ -22,7 +22,6 @@ namespace {
 
 // A height the container gives above this many pixels is the list's.
 constexpr int kFieldHeightLimit = 30;
-constexpr int kFieldPadding = 8;
 // Each statement of the page script takes a line of this many characters.
 constexpr size_t kScriptLineWidth = 112;
 
@@ -170,8 +169,8 @@ HRESULT CDravoWCombo::GetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
   if (FAILED(hr)) return hr;
   const LONG height = com::HimetricToPixels(psizel->cy);
   if (height > kFieldHeightLimit) m_dropHeight = static_cast<int>(height);
-  // The field is as high as its font and a margin: the font set by
-  // property, else the page's, else the catalogue's face at 9 points.
+  // The field's height in the control font: the font set by property,
+  // else the page's, else the catalogue's face at 9 points.
   if (!ControlFont()) BuildControlFont(m_fontSetByProperty ? m_fontName.view() : std::u16string_view(), m_fontSize);
   if (!ControlFont()) {
     m_fontSize = 9.0f;
@@ -179,13 +178,7 @@ HRESULT CDravoWCombo::GetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
     m_fontSetByProperty = true;
     BuildControlFont(m_fontName.view(), m_fontSize);
   }
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (!dc) return hr;
-  HGDIOBJ old = ControlFont() ? SelectObject(dc, ControlFont()) : nullptr;
-  TEXTMETRICW metrics{};
-  if (GetTextMetricsW(dc, &metrics)) psizel->cy = com::PixelsToHimetric(metrics.tmHeight + kFieldPadding);
-  if (old) SelectObject(dc, old);
-  DeleteDC(dc);
+  psizel->cy = com::PixelsToHimetric(FieldHeight());
   return hr;
 }
 
@@ -194,7 +187,8 @@ HRESULT CDravoWCombo::SetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect) 
   if (FAILED(hr) || !lprcPosRect || lprcPosRect->left < 0) return hr;
   m_keptSize = {lprcPosRect->right - lprcPosRect->left, lprcPosRect->bottom - lprcPosRect->top};
   if (HWND window = ControlWindow())
-    SetWindowPos(window, nullptr, 0, 0, m_keptSize.cx, m_keptSize.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, 0, 0, m_keptSize.cx, m_combo ? FieldHeight() : m_keptSize.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return hr;
 }
 

@@ -10,6 +10,7 @@
 #include "core/wtext.h"
 #include "gdi/gdi.h"
 #include "wcombo.h"
+#include "win/controls.h"
 #include "win/imm.h"
 #include "win/win.h"
 #include "win/window.h"
@@ -112,6 +113,19 @@ void CDravoWCombo::RebuildControlFont() {
   for (HWND list : {MainList(), SearchList()})
     if (list) SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), TRUE);
   MeasureTexts();
+  FitHeight();
+}
+
+int CDravoWCombo::FieldHeight() const { return win::ComboBoxHeight(ControlFont()); }
+
+void CDravoWCombo::FitHeight() {
+  HWND control = ControlWindow();
+  RECT box{};
+  if (!control || !m_combo || !GetWindowRect(control, &box)) return;
+  const int height = FieldHeight();
+  constexpr UINT kSizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+  SetWindowPos(m_combo, nullptr, 0, 0, box.right - box.left, height, kSizeOnly);
+  SetWindowPos(control, nullptr, 0, 0, box.right - box.left, height, kSizeOnly);
 }
 
 void CDravoWCombo::MeasureTexts() {

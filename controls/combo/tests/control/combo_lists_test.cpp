@@ -6,6 +6,7 @@
 #include "gdi/gdi.h"
 #include "win/imm.h"
 #include "win/input.h"
+#include "win/controls.h"
 #include "win/metrics.h"
 
 namespace folio::combo::testing {
@@ -63,6 +64,35 @@ TEST_F(ComboListsTest, TheListOpensInsideTheScreenBelowOrAboveTheField) {
   ASSERT_EQ(low->ShowList(), S_OK);
   EXPECT_EQ(Where(low->MainList()).bottom, Where(low->ChildCombo()).top);
   EXPECT_EQ(Where(low->MainList()).left, Where(low->ChildCombo()).left);
+}
+
+// Whatever height the page gives the control (13pt, 17 pixels, from the
+// page script without a font size), the box is as high as the field it
+// shows, a drop-down combo box in the control's font, and the list opens at
+// the box's bottom edge.
+TEST_F(ComboListsTest, TheBoxIsAsHighAsItsFieldAndTheListOpensAtItsBottom) {
+  struct Case {
+    LONG style;
+    int pageHeight;
+    double fontSize;  // 0: the default font; else set once the box is shown
+  } cases[] = {
+      {2, 17, 0}, {3, 17, 0}, {4, 17, 0}, {5, 17, 0}, {2, 17, 14}, {4, 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("style " + std::to_string(c.style) + ", " + std::to_string(c.pageHeight) + " px, font " +
+                 std::to_string(c.fontSize));
+    auto combo = Fruit(c.style, {}, {10, 10, 210, 10 + c.pageHeight});
+    if (c.fontSize > 0) ASSERT_EQ(Put(combo.get(), u"FontSize", Variant(c.fontSize)), S_OK);
+    const RECT box = Where(combo->Window());
+    const RECT field = Where(combo->ChildCombo());
+    const auto shown = reinterpret_cast<HFONT>(SendMessageW(combo->ChildCombo(), WM_GETFONT, 0, 0));
+    EXPECT_EQ(field.bottom - field.top, win::ComboBoxHeight(shown));
+    EXPECT_EQ(box.top, field.top);
+    EXPECT_EQ(box.bottom, field.bottom);
+    ASSERT_EQ(combo->ShowList(), S_OK);
+    EXPECT_EQ(Where(combo->MainList()).top, box.bottom);
+    combo->Close(OLECLOSE_NOSAVE);
+  }
 }
 
 TEST_F(ComboListsTest, ListCountSetsTheHeightAndTheScrollBarTheWidth) {
