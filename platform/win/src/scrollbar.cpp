@@ -132,28 +132,16 @@ void TrackThumb(HWND hwnd, int bar, HWND to, HWND control, const ScrollBar& sb, 
     SendMessageW(to, message, MAKEWPARAM(code, code == SB_ENDSCROLL ? 0 : static_cast<WORD>(pos)),
                  reinterpret_cast<LPARAM>(control));
   };
-  SetCapture(hwnd);
-  MSG msg;
-  while (GetCapture() == hwnd) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      // The quit belongs to the loop outside.
-      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (msg.message == WM_MOUSEMOVE) {
-      const int next = PositionAt(sb, start, end, vertical, (vertical ? msg.pt.y : msg.pt.x) - grab);
-      if (next == pos) continue;
+  RunDragLoop(hwnd, [&](const MSG& msg) {
+    if (msg.message == WM_LBUTTONUP) return DragStep::Stop;
+    if (msg.message != WM_MOUSEMOVE) return DragStep::Dispatch;
+    const int next = PositionAt(sb, start, end, vertical, (vertical ? msg.pt.y : msg.pt.x) - grab);
+    if (next != pos) {
       pos = next;
       send(SB_THUMBTRACK);
-    } else if (msg.message == WM_LBUTTONUP) {
-      break;
-    } else {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
     }
-  }
-  if (GetCapture() == hwnd) ReleaseCapture();
+    return DragStep::Go;
+  });
   send(SB_THUMBPOSITION);
   send(SB_ENDSCROLL);
 }
