@@ -141,20 +141,12 @@ void MoveLoop(HWND hwnd, POINT start) {
     if (parent) ScreenToClient(parent, &at);
     SetWindowPos(hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   };
-  SetCapture(hwnd);
   SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
   // Each move proposes where the window is now, moved as far as the pointer
   // moved since the last one.
   RECT current = origin;
   POINT last = start;
-  MSG msg;
-  while (GetCapture() == hwnd) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      // The quit belongs to the loop outside.
-      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
+  RunDragLoop(hwnd, [&](const MSG& msg) {
     if (msg.message == WM_MOUSEMOVE) {
       RECT proposed = current;
       OffsetRect(&proposed, msg.pt.x - last.x, msg.pt.y - last.y);
@@ -162,17 +154,15 @@ void MoveLoop(HWND hwnd, POINT start) {
       SendMessageW(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&proposed));
       moveTo(proposed);
       current = proposed;
-    } else if (msg.message == WM_LBUTTONUP) {
-      break;
-    } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-      moveTo(origin);
-      break;
-    } else {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
+      return DragStep::Go;
     }
-  }
-  if (GetCapture() == hwnd) ReleaseCapture();
+    if (msg.message == WM_LBUTTONUP) return DragStep::Stop;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+      moveTo(origin);
+      return DragStep::Stop;
+    }
+    return DragStep::Dispatch;
+  });
   SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
@@ -197,6 +187,25 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+void RunDragLoop(HWND hwnd, const std::function<DragStep(const MSG&)>& step) {
+  SetCapture(hwnd);
+  MSG msg;
+  while (GetCapture() == hwnd) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    const DragStep next = step(msg);
+    if (next == DragStep::Stop) break;
+    if (next == DragStep::Dispatch) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  if (GetCapture() == hwnd) ReleaseCapture();
+}
 
 }  // namespace folio::win::detail
 

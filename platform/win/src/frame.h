@@ -2,6 +2,8 @@
 // scroll bars, laid out from the window's styles with the system metrics.
 #pragma once
 
+#include <functional>
+
 #include "core/windef.h"
 
 namespace folio::win::detail {
@@ -28,5 +30,13 @@ RECT WindowRectForClient(DWORD style, DWORD exStyle, bool hasMenu, const RECT& c
 int HitTestFrame(DWORD style, DWORD exStyle, bool hasMenu, const RECT& window, POINT pt);
 // DefWindowProc's WM_NCPAINT: the frame and edge, then the scroll bars.
 void PaintNonClient(HWND hwnd);
+
+// What the loop of a drag on a window's frame does with a message it took.
+enum class DragStep { Go, Stop, Dispatch };
+// The loop of a drag begun on `hwnd`'s frame (the caption, a bar's thumb):
+// holds the capture and hands each message taken to `step` until it says
+// Stop, the capture goes elsewhere or the thread is told to quit (the quit
+// is left for the loop outside); then gives the capture back.
+void RunDragLoop(HWND hwnd, const std::function<DragStep(const MSG&)>& step);
 
 }  // namespace folio::win::detail

@@ -9,6 +9,7 @@
 #include "frame.h"
 #include "scrollbar_internal.h"
 #include "user.h"
+#include "win/input.h"
 #include "win/metrics.h"
 #include "win/paint.h"
 #include "win/position.h"
@@ -78,8 +79,8 @@ BarParts PartsOf(const ScrollBar& sb, int start, int end, bool vertical) {
 }
 
 // The request a press at `at` makes on a bar running from `start` to `end`:
-// the arrows at both ends, the pages on either side of the thumb; none on
-// the thumb itself (dragging it is not something headless input does).
+// the arrows at both ends, the pages on either side of the thumb; SB_THUMBTRACK
+// on the thumb itself, which the press drags (see TrackThumb).
 std::optional<WORD> CodeAt(const ScrollBar& sb, int start, int end, int at, bool vertical) {
   const BarParts p = PartsOf(sb, start, end, vertical);
   if (at < p.trackStart) {
@@ -92,13 +93,57 @@ std::optional<WORD> CodeAt(const ScrollBar& sb, int start, int end, int at, bool
   }
   if (at < p.thumbStart) return SB_PAGEUP;
   if (at >= p.thumbStart + p.thumb) return SB_PAGEDOWN;
-  return std::nullopt;
+  if (p.thumb <= 0 || !CanScroll(sb) || (sb.disabledArrows & ESB_DISABLE_BOTH) == ESB_DISABLE_BOTH) return std::nullopt;
+  return SB_THUMBTRACK;
+}
+
+// The position a thumb whose near edge is at `thumbStart` stands for.
+int PositionAt(const ScrollBar& sb, int start, int end, bool vertical, int thumbStart) {
+  const BarParts p = PartsOf(sb, start, end, vertical);
+  const int room = p.trackEnd - p.trackStart - p.thumb;
+  const long long span = static_cast<long long>(sb.max) - sb.min + 1 - std::max<long long>(sb.page, 1);
+  if (room <= 0 || span <= 0) return sb.min;
+  const long long offset = std::clamp(thumbStart - p.trackStart, 0, room);
+  return sb.min + static_cast<int>((offset * span + room / 2) / room);
 }
 
 void SendScroll(HWND to, bool vertical, WORD code, HWND control) {
   UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
   SendMessageW(to, message, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(control));
   SendMessageW(to, message, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(control));
+}
+
+// Dragging the thumb of `bar` of `hwnd`, which runs from `start` to `end`
+// on the screen, from the press at `at`: while the left button stays down
+// each move sets the bar's tracking position and sends SB_THUMBTRACK to
+// `to`; the release (or the capture going elsewhere) sends SB_THUMBPOSITION
+// and SB_ENDSCROLL. The loop holds the capture only while it runs.
+void TrackThumb(HWND hwnd, int bar, HWND to, HWND control, const ScrollBar& sb, int start, int end, int at,
+                bool vertical) {
+  if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;
+  const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+  const int grab = at - PartsOf(sb, start, end, vertical).thumbStart;
+  int pos = sb.pos;
+  auto send = [&](WORD code) {
+    {
+      auto lock = LockUser();
+      if (Window* w = FindWindowLocked(hwnd)) BarOf(*w, bar)->trackPos = pos;
+    }
+    SendMessageW(to, message, MAKEWPARAM(code, code == SB_ENDSCROLL ? 0 : static_cast<WORD>(pos)),
+                 reinterpret_cast<LPARAM>(control));
+  };
+  RunDragLoop(hwnd, [&](const MSG& msg) {
+    if (msg.message == WM_LBUTTONUP) return DragStep::Stop;
+    if (msg.message != WM_MOUSEMOVE) return DragStep::Dispatch;
+    const int next = PositionAt(sb, start, end, vertical, (vertical ? msg.pt.y : msg.pt.x) - grab);
+    if (next != pos) {
+      pos = next;
+      send(SB_THUMBTRACK);
+    }
+    return DragStep::Go;
+  });
+  send(SB_THUMBPOSITION);
+  send(SB_ENDSCROLL);
 }
 
 }  // namespace
@@ -116,9 +161,11 @@ void ClickWindowScrollBar(HWND hwnd, int bar, POINT screen) {
     sb = *BarOf(*w, bar);
   }
   const bool vertical = bar == SB_VERT;
-  auto code = vertical ? CodeAt(sb, area.top, area.bottom, screen.y, true)
-                       : CodeAt(sb, area.left, area.right, screen.x, false);
-  if (code) SendScroll(hwnd, vertical, *code, nullptr);
+  const int start = vertical ? area.top : area.left, end = vertical ? area.bottom : area.right;
+  const int at = vertical ? screen.y : screen.x;
+  auto code = CodeAt(sb, start, end, at, vertical);
+  if (code == SB_THUMBTRACK) TrackThumb(hwnd, bar, hwnd, nullptr, sb, start, end, at, vertical);
+  else if (code) SendScroll(hwnd, vertical, *code, nullptr);
 }
 
 void PaintWindowScrollBars(HWND hwnd) {
@@ -182,8 +229,15 @@ void ClickScrollBarControl(HWND hwnd, POINT client) {
     sb = *BarOf(*w, SB_CTL);
     rc = {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
   }
-  auto code = vertical ? CodeAt(sb, rc.top, rc.bottom, client.y, true) : CodeAt(sb, rc.left, rc.right, client.x, false);
-  if (code) SendScroll(parent, vertical, *code, hwnd);
+  // On the screen, where the pointer's moves are.
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  OffsetRect(&rc, origin.x, origin.y);
+  const int start = vertical ? rc.top : rc.left, end = vertical ? rc.bottom : rc.right;
+  const int at = vertical ? client.y + origin.y : client.x + origin.x;
+  auto code = CodeAt(sb, start, end, at, vertical);
+  if (code == SB_THUMBTRACK) TrackThumb(hwnd, SB_CTL, parent, hwnd, sb, start, end, at, vertical);
+  else if (code) SendScroll(parent, vertical, *code, hwnd);
 }
 
 }  // namespace folio::win::detail

@@ -5,7 +5,8 @@
 namespace folio::win::detail {
 
 // A press on a window's standard scroll bar (screen point): the arrow or
-// page request it makes, then SB_ENDSCROLL.
+// page request it makes, then SB_ENDSCROLL; on the thumb, a drag that lasts
+// until the button's release.
 void ClickWindowScrollBar(HWND hwnd, int bar, POINT screen);
 // The same over a scroll bar control's own area (client point).
 void ClickScrollBarControl(HWND hwnd, POINT client);

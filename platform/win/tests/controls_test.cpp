@@ -497,6 +497,91 @@ TEST_F(Controls, AListScrollsNoFurtherThanItsLastPage) {
   }
 }
 
+// Dragging a bar's thumb: each drag scrolls its owner as far as the thumb
+// went, a second drag as well as the first, and the owner hears the thumb's
+// position as it moves. All the input is queued before it is handled; a key
+// after it gives up a drag still holding the pointer, so a drag that never
+// ends fails instead of waiting.
+TEST_F(Controls, DraggingAThumbScrollsTheBarsOwner) {
+  std::u16string lines;
+  for (int i = 0; i < 40; ++i) lines += u"line\r\n";
+  HWND plain = rec.Create("plain", WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent, {300, 10, 500, 110});
+  SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(plain, SB_VERT, &range, TRUE);
+  std::vector<int> tracked;  // the positions the plain window was told of
+  std::vector<WORD> codes;
+  rec.On(WM_VSCROLL, [&](HWND h, UINT, WPARAM w, LPARAM) {
+    codes.push_back(LOWORD(w));
+    SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    GetScrollInfo(h, SB_VERT, &si);
+    if (LOWORD(w) == SB_THUMBTRACK) tracked.push_back(si.nTrackPos);
+    EXPECT_EQ(LOWORD(w) == SB_ENDSCROLL ? si.nTrackPos : static_cast<int>(HIWORD(w)), si.nTrackPos);
+    if (LOWORD(w) == SB_THUMBTRACK || LOWORD(w) == SB_THUMBPOSITION) SetScrollPos(h, SB_VERT, si.nTrackPos, TRUE);
+    return std::optional<LRESULT>(0);
+  });
+  rec.On(WM_KEYDOWN, [](HWND, UINT, WPARAM, LPARAM) {
+    ReleaseCapture();
+    return std::optional<LRESULT>(0);
+  });
+  HWND list = Make(u"ListBox", LBS_NOTIFY | WS_VSCROLL, 12, {10, 10, 210, 110});
+  for (int i = 0; i < 40; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+  HWND edit = Make(u"Edit", ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 8, {10, 150, 210, 250});
+  SetWindowTextW(edit, lines.c_str());
+  struct Case {
+    const char* name;
+    HWND hwnd;
+    std::function<int()> top;
+  };
+  const Case cases[] = {
+      {"list box", list, [&] { return static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); }},
+      {"text area", edit, [&] { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }},
+      {"window", plain, [&] { return GetScrollPos(plain, SB_VERT); }},
+  };
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(c.hwnd, SB_VERT, &si));
+    const int last = si.nMax - static_cast<int>(si.nPage) + 1;
+    ASSERT_GT(last, 0);
+    RECT bar{};
+    GetWindowRect(c.hwnd, &bar);
+    bar.left = bar.right - GetSystemMetrics(SM_CXVSCROLL);
+    const int x = (bar.left + bar.right) / 2;
+    const int trackTop = bar.top + arrow, trackBottom = bar.bottom - arrow;
+    codes.clear();
+    tracked.clear();
+    SetFocus(parent);
+    // One press, move and release; the key after it ends a drag left going.
+    auto drag = [&](int from, int to) {
+      MouseMoveTo({x, from});
+      MouseDown(MouseButton::Left, {x, from});
+      MouseMoveTo({x, to});
+      MouseUp(MouseButton::Left, {x, to});
+      KeyPress(VK_ESCAPE);
+      Pump();
+      EXPECT_EQ(GetCapture(), nullptr);
+    };
+    // A third of the way down, on from there to below the bar, then from
+    // the bottom to above it.
+    const int third = trackTop + 3 + (trackBottom - trackTop) / 3;
+    drag(trackTop + 3, third);
+    const int middle = c.top();
+    EXPECT_GT(middle, 0);
+    EXPECT_LT(middle, last);
+    drag(third, trackBottom + 40);
+    EXPECT_EQ(c.top(), last);
+    drag(trackBottom - 3, trackTop - 40);
+    EXPECT_EQ(c.top(), 0);
+    if (c.hwnd == plain) {
+      EXPECT_EQ(tracked, (std::vector<int>{middle, last, 0}));
+      EXPECT_EQ(codes, (std::vector<WORD>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL, SB_THUMBTRACK,
+                                          SB_THUMBPOSITION, SB_ENDSCROLL, SB_THUMBTRACK, SB_THUMBPOSITION,
+                                          SB_ENDSCROLL}));
+    }
+  }
+}
+
 // An item a multiple-selection list selects, or makes its caret, is
 // scrolled into view, as the chosen item of a single one is; one
 // deselected is not.

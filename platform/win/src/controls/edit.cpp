@@ -194,17 +194,20 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       Repaint(hwnd);
       return TRUE;
     case WM_VSCROLL: {
-      // Lines and pages up and down; a page is the lines the window shows.
+      // Lines and pages up and down; a page is the lines the window shows;
+      // the thumb's drag puts its line at the top.
       const int visible = e.VisibleLines();
-      int by = 0;
+      int line = s.firstLine;
       switch (LOWORD(wParam)) {
-        case SB_LINEUP: by = -1; break;
-        case SB_LINEDOWN: by = 1; break;
-        case SB_PAGEUP: by = -visible; break;
-        case SB_PAGEDOWN: by = visible; break;
+        case SB_LINEUP: line -= 1; break;
+        case SB_LINEDOWN: line += 1; break;
+        case SB_PAGEUP: line -= visible; break;
+        case SB_PAGEDOWN: line += visible; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: line = HIWORD(wParam); break;
         default: return 0;
       }
-      s.firstLine = std::clamp(s.firstLine + by, 0, std::max(static_cast<int>(LineCount(e)) - 1, 0));
+      s.firstLine = std::clamp(line, 0, std::max(static_cast<int>(LineCount(e)) - 1, 0));
       e.PlaceCaret();
       e.UpdateScrollBar();
       Repaint(hwnd);
