@@ -48,17 +48,27 @@ std::vector<Edit::Line> Edit::Lines() const {
   // Splits one line of text at the room, a line at least a character long.
   auto add = [&](size_t start, size_t end) {
     while (wraps && start < end) {
-      size_t n = 0, afterSpace = 0;
       std::u16string_view rest = std::u16string_view(text).substr(start, end - start);
       auto width = [&](size_t count) {
         return s->passwordChar ? MeasureText(s->font, std::u16string(count, s->passwordChar)).cx
                                : MeasureText(s->font, rest.substr(0, count)).cx;
       };
-      while (n < rest.size() && width(n + 1) <= room) {
-        if (rest[n] == u' ' || rest[n] == u'\t') afterSpace = n + 1;
-        ++n;
+      // The most characters that fit, between none and the first count that
+      // does not (a longer start is never narrower); characters are seldom
+      // narrower than a pixel, so the search starts at the room's pixels.
+      size_t over = std::min(rest.size(), static_cast<size_t>(room) + 1);
+      if (width(over) <= room) {
+        if (over == rest.size() || width(rest.size()) <= room) break;
+        over = rest.size();
       }
-      if (n == rest.size()) break;
+      size_t n = 0;
+      while (over - n > 1) {
+        const size_t mid = n + (over - n) / 2;
+        (width(mid) <= room ? n : over) = mid;
+      }
+      size_t afterSpace = 0;
+      for (size_t i = 0; i < n; ++i)
+        if (rest[i] == u' ' || rest[i] == u'\t') afterSpace = i + 1;
       // Spaces past the edge stay on the line they end.
       while (n < rest.size() && rest[n] == u' ') afterSpace = ++n;
       if (n == rest.size()) break;
