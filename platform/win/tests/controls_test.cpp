@@ -386,6 +386,78 @@ TEST_F(Controls, AMultilineEditsBarFollowsItsLines) {
   EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL);
 }
 
+// A multi-line edit that does not scroll sideways wraps a long line at its
+// width; one that does keeps the line whole, its horizontal bar telling the
+// widest line and the first column shown, and the bar's arrows scroll it.
+TEST_F(Controls, AMultilineEditWrapsOrScrollsSideways) {
+  struct Case {
+    const char16_t* cls;
+    DWORD style;
+    bool wraps;
+  };
+  const Case cases[] = {
+      {u"Edit", ES_MULTILINE, true},
+      {u"Edit", ES_MULTILINE | WS_HSCROLL, false},
+      {u"RichEdit20W", ES_MULTILINE | WS_HSCROLL | WS_VSCROLL, true},
+      {u"RichEdit20W", ES_MULTILINE | ES_AUTOHSCROLL | WS_HSCROLL, false},
+  };
+  int id = 20;
+  HWND edit = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(id));
+    if (edit) DestroyWindow(edit);
+    edit = Make(c.cls, c.style, id++, {10, 10, 210, 110});
+    RECT client;
+    GetClientRect(edit, &client);
+    auto bar = [&] {
+      SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+      GetScrollInfo(edit, SB_HORZ, &si);
+      return si;
+    };
+    auto caret = [] {
+      POINT pt{};
+      GetCaretPos(&pt);
+      return pt;
+    };
+    SetFocus(edit);
+    TypeText(u"word word word word word word word word word word word word");  // 354 pixels
+    Pump();
+    const auto lines = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+    EXPECT_GE(caret().x, 0);
+    EXPECT_LT(caret().x, client.right);
+    if (c.wraps) {
+      EXPECT_EQ(lines, 2);
+      EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 1, 0), 30);  // after the sixth word's space
+      EXPECT_GT(caret().y, 0);
+      KeyPress(VK_UP);
+      Pump();
+      EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), 0);
+      EXPECT_EQ(caret().y, 0);
+      EXPECT_EQ(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)), 0);
+      if (c.style & WS_HSCROLL) EXPECT_LE(bar().nMax, static_cast<int>(client.right));
+      continue;
+    }
+    EXPECT_EQ(lines, 1);
+    const int first = -static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)));
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(bar().nMax, 354);
+    EXPECT_EQ(static_cast<int>(bar().nPage), client.right);
+    EXPECT_EQ(bar().nPos, first);
+    // The bar's left arrow, at its bottom left corner.
+    RECT window;
+    GetWindowRect(edit, &window);
+    const int before = caret().x;
+    MouseClick(MouseButton::Left, POINT{window.left + 3, window.bottom - 3});
+    Pump();
+    EXPECT_LT(bar().nPos, first);
+    EXPECT_EQ(-static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0))), bar().nPos);
+    EXPECT_EQ(caret().x - before, first - bar().nPos);
+    SendMessageW(edit, WM_HSCROLL, SB_PAGERIGHT, 0);
+    SendMessageW(edit, WM_HSCROLL, SB_PAGERIGHT, 0);
+    EXPECT_EQ(bar().nPos, first);  // no further than the caret after the widest line
+  }
+}
+
 DWORD CALLBACK FeedText(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* got) {
   auto* text = reinterpret_cast<std::string*>(cookie);
   LONG n = std::min<LONG>(size, static_cast<LONG>(text->size()));

@@ -49,6 +49,7 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       s.rich = rich;
       if (StyleOf(hwnd) & ES_PASSWORD) s.passwordChar = u'*';
       s.madeWithBar = e.Multiline() && (StyleOf(hwnd) & WS_VSCROLL);
+      s.madeWithHBar = e.Multiline() && (StyleOf(hwnd) & WS_HSCROLL);
       if (rich) s.limit = 32767;
       break;
     case WM_SETTEXT: {
@@ -213,6 +214,7 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       Repaint(hwnd);
       return 0;
     }
+    case WM_HSCROLL: e.ScrollSideways(wParam); return 0;
     case EM_SCROLLCARET:
       e.ScrollToCaret();
       e.PlaceCaret();

@@ -12,6 +12,7 @@
 #include "win/metrics.h"
 #include "win/msgbox.h"
 #include "win/position.h"
+#include "win/scrollbar.h"
 #include "win/control_paint.h"
 #include "win/paint.h"
 #include "win/send.h"
@@ -29,20 +30,65 @@ void Edit::Changed() {
   if (!s->rich || (s->eventMask & ENM_CHANGE)) Command(hwnd, EN_CHANGE);
 }
 
+bool Edit::Wraps() const {
+  const DWORD style = Style();
+  return Multiline() && !(style & ES_AUTOHSCROLL) && (s->rich || !(style & WS_HSCROLL));
+}
+
+int Edit::Room() const {
+  const RECT client = ClientArea(hwnd);
+  return std::max(static_cast<int>(client.right - client.left) - s->leftMargin - s->rightMargin, 1);
+}
+
 std::vector<Edit::Line> Edit::Lines() const {
   std::vector<Line> lines;
   std::u16string text = Text();
+  const bool wraps = Wraps();
+  const int room = wraps ? Room() : 0;
+  // Splits one line of text at the room, a line at least a character long.
+  auto add = [&](size_t start, size_t end) {
+    while (wraps && start < end) {
+      std::u16string_view rest = std::u16string_view(text).substr(start, end - start);
+      auto width = [&](size_t count) {
+        return s->passwordChar ? MeasureText(s->font, std::u16string(count, s->passwordChar)).cx
+                               : MeasureText(s->font, rest.substr(0, count)).cx;
+      };
+      // The most characters that fit, between none and the first count that
+      // does not (a longer start is never narrower); characters are seldom
+      // narrower than a pixel, so the search starts at the room's pixels.
+      size_t over = std::min(rest.size(), static_cast<size_t>(room) + 1);
+      if (width(over) <= room) {
+        if (over == rest.size() || width(rest.size()) <= room) break;
+        over = rest.size();
+      }
+      size_t n = 0;
+      while (over - n > 1) {
+        const size_t mid = n + (over - n) / 2;
+        (width(mid) <= room ? n : over) = mid;
+      }
+      size_t afterSpace = 0;
+      for (size_t i = 0; i < n; ++i)
+        if (rest[i] == u' ' || rest[i] == u'\t') afterSpace = i + 1;
+      // Spaces past the edge stay on the line they end.
+      while (n < rest.size() && rest[n] == u' ') afterSpace = ++n;
+      if (n == rest.size()) break;
+      const size_t take = afterSpace ? afterSpace : std::max<size_t>(n, 1);
+      lines.push_back({start, take});
+      start += take;
+    }
+    lines.push_back({start, end - start});
+  };
   size_t start = 0;
   if (Multiline()) {
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] == u'\n' || (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
-        lines.push_back({start, i - start});
+        add(start, i);
         if (text[i] == u'\r') ++i;
         start = i + 1;
       }
     }
   }
-  lines.push_back({start, text.size() - start});
+  add(start, text.size());
   return lines;
 }
 
@@ -157,10 +203,9 @@ void Edit::ScrollToCaret() {
   const int firstLine = Multiline() ? TopShowing(LineOf(s->caret), s->firstLine, VisibleLines()) : 0;
   // The caret's offset from the start of its line's text, and the room
   // between the margins; the caret is a pixel wide.
-  const RECT client = ClientArea(hwnd);
-  const int room = std::max(static_cast<int>(client.right - client.left) - s->leftMargin - s->rightMargin, 1);
+  const int room = Room();
   const int x = PosOf(s->caret).x + s->scrollX - s->leftMargin;
-  int scrollX = std::clamp(s->scrollX, std::max(x - room + 1, 0), std::max(x, 0));
+  int scrollX = Wraps() ? 0 : std::clamp(s->scrollX, std::max(x - room + 1, 0), std::max(x, 0));
   if (!Multiline()) {
     // A line that fits again after a deletion is not left scrolled.
     std::u16string text = Text();
@@ -177,6 +222,42 @@ void Edit::ScrollToCaret() {
 
 void Edit::UpdateScrollBar() {
   if (s->madeWithBar) SetRowScroll(hwnd, static_cast<int>(Lines().size()), VisibleLines(), s->firstLine, true);
+  if (s->madeWithHBar) {
+    // Pixels: the widest line and the caret after it, a page of the room.
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, WidestLine(),
+                  static_cast<UINT>(Room()), s->scrollX, 0};
+    SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+  }
+}
+
+int Edit::WidestLine() const {
+  std::u16string text = Text();
+  if (s->passwordChar) text.assign(text.size(), s->passwordChar);
+  int widest = 0;
+  for (const Line& l : Lines()) widest = std::max(widest, MeasureText(s->font, std::u16string_view(text).substr(l.start, l.length)).cx);
+  return widest;
+}
+
+void Edit::ScrollSideways(WPARAM how) {
+  const int room = Room(), column = std::max(MeasureText(s->font, u"x").cx, 1);
+  int x = s->scrollX;
+  switch (LOWORD(how)) {
+    case SB_LINELEFT: x -= column; break;
+    case SB_LINERIGHT: x += column; break;
+    case SB_PAGELEFT: x -= room; break;
+    case SB_PAGERIGHT: x += room; break;
+    case SB_LEFT: x = 0; break;
+    case SB_RIGHT: x = WidestLine(); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: x = HIWORD(how); break;
+    default: return;
+  }
+  x = std::clamp(x, 0, std::max(WidestLine() + 1 - room, 0));
+  if (x == s->scrollX) return;
+  s->scrollX = x;
+  PlaceCaret();
+  UpdateScrollBar();
+  Repaint(hwnd);
 }
 
 bool Edit::Replace(std::u16string inserted, bool canUndo, bool fromUser) {

@@ -31,6 +31,8 @@ struct EditState final : ControlState {
   int scrollX = 0;
   // Made with a vertical bar: the bar follows the lines shown.
   bool madeWithBar = false;
+  // Made with a horizontal bar: the bar follows the columns shown.
+  bool madeWithHBar = false;
   bool selecting = false;
   // Rich edit
   DWORD eventMask = ENM_NONE;
@@ -52,7 +54,15 @@ struct Edit {
 
   void Changed();
 
-  // Lines: starts of each line and their lengths (without the break).
+  // A multi-line edit that does not scroll sideways wraps its lines at the
+  // room between its margins: a rich edit unless ES_AUTOHSCROLL, a plain
+  // one unless ES_AUTOHSCROLL or WS_HSCROLL.
+  bool Wraps() const;
+  // The room between the margins, at least a pixel.
+  int Room() const;
+  // Lines: starts of each line and their lengths (without the break). A
+  // wrapped line ends after the last space that fits (or the last character
+  // when none does) and the next starts there.
   struct Line {
     size_t start;
     size_t length;
@@ -75,6 +85,10 @@ struct Edit {
   // The vertical bar of an edit made with one: the lines, a page of those
   // shown, the first shown; disabled while every line shows.
   void UpdateScrollBar();
+  // The width of the widest line.
+  int WidestLine() const;
+  // WM_HSCROLL: columns and pages left and right, the thumb.
+  void ScrollSideways(WPARAM how);
   bool Replace(std::u16string inserted, bool canUndo, bool fromUser);
   std::u16string Selected() const { return Text().substr(Start(), End() - Start()); }
 
