@@ -600,6 +600,11 @@ TEST_F(Controls, DraggingAThumbScrollsTheBarsOwner) {
   for (int i = 0; i < 40; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
   HWND edit = Make(u"Edit", ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 8, {10, 150, 210, 250});
   SetWindowTextW(edit, lines.c_str());
+  // More lines than a thumb message's word can count.
+  HWND tall = Make(u"Edit", ES_MULTILINE | WS_VSCROLL, 9, {10, 270, 210, 370});
+  std::u16string many;
+  for (int i = 0; i < 70000; ++i) many += u"a\r\n";
+  SetWindowTextW(tall, many.c_str());
   struct Case {
     const char* name;
     HWND hwnd;
@@ -608,6 +613,7 @@ TEST_F(Controls, DraggingAThumbScrollsTheBarsOwner) {
   const Case cases[] = {
       {"list box", list, [&] { return static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); }},
       {"text area", edit, [&] { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }},
+      {"tall text area", tall, [&] { return static_cast<int>(SendMessageW(tall, EM_GETFIRSTVISIBLELINE, 0, 0)); }},
       {"window", plain, [&] { return GetScrollPos(plain, SB_VERT); }},
   };
   const int arrow = GetSystemMetrics(SM_CYVSCROLL);
