@@ -192,9 +192,20 @@ void RunDragLoop(HWND hwnd, const std::function<DragStep(const MSG&)>& step) {
   SetCapture(hwnd);
   MSG msg;
   while (GetCapture() == hwnd) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+    const std::function<bool()>& more = ModalInputSourceOfThread();
+    if (!more) {
+      const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      if (got <= 0) {
+        if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+        break;
+      }
+    } else if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      // The source plays the next input; with none to come the drag ends
+      // where the pointer is, as if released there.
+      if (more()) continue;
+      break;
+    } else if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
     const DragStep next = step(msg);

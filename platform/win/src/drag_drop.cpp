@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "com/message_queue.h"
+#include "frame.h"
 #include "win/input.h"
 #include "win/messages.h"
 #include "win/position.h"
@@ -193,3 +194,9 @@ namespace folio::win {
 void SetModalInputSource(ModalInputSource source) { t_inputSource = std::move(source); }
 
 }  // namespace folio::win
+
+namespace folio::win::detail {
+
+const std::function<bool()>& ModalInputSourceOfThread() { return t_inputSource; }
+
+}  // namespace folio::win::detail

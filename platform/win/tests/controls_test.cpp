@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "win/drag_drop.h"
 #include "win/richedit.h"
 #include "win_test_support.h"
 
@@ -599,6 +600,11 @@ TEST_F(Controls, DraggingAThumbScrollsTheBarsOwner) {
   for (int i = 0; i < 40; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
   HWND edit = Make(u"Edit", ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 8, {10, 150, 210, 250});
   SetWindowTextW(edit, lines.c_str());
+  // More lines than a thumb message's word can count.
+  HWND tall = Make(u"Edit", ES_MULTILINE | WS_VSCROLL, 9, {10, 270, 210, 370});
+  std::u16string many;
+  for (int i = 0; i < 70000; ++i) many += u"a\r\n";
+  SetWindowTextW(tall, many.c_str());
   struct Case {
     const char* name;
     HWND hwnd;
@@ -607,6 +613,7 @@ TEST_F(Controls, DraggingAThumbScrollsTheBarsOwner) {
   const Case cases[] = {
       {"list box", list, [&] { return static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); }},
       {"text area", edit, [&] { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }},
+      {"tall text area", tall, [&] { return static_cast<int>(SendMessageW(tall, EM_GETFIRSTVISIBLELINE, 0, 0)); }},
       {"window", plain, [&] { return GetScrollPos(plain, SB_VERT); }},
   };
   const int arrow = GetSystemMetrics(SM_CYVSCROLL);
@@ -651,6 +658,74 @@ TEST_F(Controls, DraggingAThumbScrollsTheBarsOwner) {
                                           SB_THUMBPOSITION, SB_ENDSCROLL, SB_THUMBTRACK, SB_THUMBPOSITION,
                                           SB_ENDSCROLL}));
     }
+  }
+}
+
+// A thumb's drag whose moves and release come from the thread's input
+// source, none of them queued with the press: the loop asks the source
+// whenever it has nothing, and a source with nothing more ends the drag as
+// a release where the pointer last was. A timer gives up a loop that waits
+// for input instead, so such a loop fails rather than hangs.
+TEST_F(Controls, AThumbDragAsksTheInputSourceForMore) {
+  HWND plain = rec.Create("plain", WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent, {300, 10, 500, 110});
+  SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(plain, SB_VERT, &range, TRUE);
+  std::vector<WORD> codes;
+  rec.On(WM_VSCROLL, [&](HWND h, UINT, WPARAM w, LPARAM) {
+    codes.push_back(LOWORD(w));
+    SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    GetScrollInfo(h, SB_VERT, &si);
+    if (LOWORD(w) == SB_THUMBPOSITION) SetScrollPos(h, SB_VERT, si.nTrackPos, TRUE);
+    return std::optional<LRESULT>(0);
+  });
+  bool gaveUp = false;
+  rec.On(WM_TIMER, [&](HWND h, UINT, WPARAM id, LPARAM) {
+    gaveUp = true;
+    KillTimer(h, id);
+    ReleaseCapture();
+    return std::optional<LRESULT>(0);
+  });
+  RECT bar{};
+  GetWindowRect(plain, &bar);
+  const int x = bar.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  // Down from the top past the bar's end and released; up from the bottom
+  // past its start with nothing after the move.
+  struct Case {
+    const char* name;
+    bool released;
+    int pos, from, to, end;
+  };
+  const Case cases[] = {
+      {"released", true, 0, bar.top + arrow + 3, bar.bottom + 40, 90},
+      {"no more input", false, 90, bar.bottom - arrow - 3, bar.top - 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetScrollPos(plain, SB_VERT, c.pos, TRUE);
+    codes.clear();
+    gaveUp = false;
+    std::vector<std::function<void()>> steps{[&] { MouseMoveTo({x, c.to}); }};
+    if (c.released) steps.push_back([&] { MouseUp(MouseButton::Left, {x, c.to}); });
+    size_t played = 0;
+    SetModalInputSource([&] {
+      if (played == steps.size()) return false;
+      steps[played++]();
+      return true;
+    });
+    SetTimer(plain, 1, 2000, nullptr);
+    MouseMoveTo({x, c.from});
+    MouseDown(MouseButton::Left, {x, c.from});
+    Pump();
+    KillTimer(plain, 1);
+    SetModalInputSource(nullptr);
+    if (!c.released) MouseUp(MouseButton::Left, {x, c.to});
+    Pump();
+    EXPECT_FALSE(gaveUp);
+    EXPECT_EQ(played, steps.size());
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetScrollPos(plain, SB_VERT), c.end);
+    EXPECT_EQ(codes, (std::vector<WORD>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
   }
 }
 

@@ -45,6 +45,12 @@ RECT ClientArea(HWND hwnd) {
 
 void Repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
+int ThumbPosition(HWND hwnd, int bar) {
+  SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  GetScrollInfo(hwnd, bar, &si);
+  return si.nTrackPos;
+}
+
 std::optional<int> ScrolledTop(UINT msg, WPARAM wParam, int top, int count, int perPage) {
   if (msg == WM_MOUSEWHEEL) {
     top -= GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;

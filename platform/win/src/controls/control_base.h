@@ -37,6 +37,9 @@ std::u16string TextOf(HWND hwnd);
 int LineHeight(HFONT font);
 RECT ClientArea(HWND hwnd);
 void Repaint(HWND hwnd);
+// The position a thumb's drag is at, in full: SB_THUMBTRACK's and
+// SB_THUMBPOSITION's own word holds only its low 16 bits.
+int ThumbPosition(HWND hwnd, int bar);
 // The first row shown after WM_VSCROLL or WM_MOUSEWHEEL (three rows a
 // notch) in a list of `count` rows shown `perPage` at a time; nothing for
 // what does not scroll.
