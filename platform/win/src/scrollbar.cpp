@@ -74,7 +74,10 @@ BarParts PartsOf(const ScrollBar& sb, int start, int end, bool vertical) {
                       : GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
   thumb = std::min(thumb, track);
   long long span = range - std::max<long long>(sb.page, 1);
-  int thumbStart = trackStart + (span > 0 ? static_cast<int>((track - thumb) * (static_cast<long long>(sb.pos) - sb.min) / span) : 0);
+  // A dragged thumb stays under the pointer, wherever the owner has
+  // scrolled to.
+  const long long at = (sb.tracking ? sb.trackPos : sb.pos) - static_cast<long long>(sb.min);
+  int thumbStart = trackStart + (span > 0 ? static_cast<int>((track - thumb) * std::clamp(at, 0LL, span) / span) : 0);
   return {trackStart, trackEnd, thumbStart, thumb};
 }
 
@@ -124,6 +127,20 @@ void TrackThumb(HWND hwnd, int bar, HWND to, HWND control, const ScrollBar& sb, 
   const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
   const int grab = at - PartsOf(sb, start, end, vertical).thumbStart;
   int pos = sb.pos;
+  // The bar draws its thumb at the tracking position while the drag lasts
+  // and at the owner's position once it ends, whether or not the owner
+  // asked for a redraw.
+  auto mark = [&](bool tracking) {
+    {
+      auto lock = LockUser();
+      Window* w = FindWindowLocked(hwnd);
+      if (!w) return;
+      ScrollBar* b = BarOf(*w, bar);
+      b->trackPos = tracking ? pos : b->pos;
+      b->tracking = tracking;
+    }
+    if (bar != SB_CTL && IsWindowVisible(hwnd)) PaintWindowScrollBars(hwnd);
+  };
   auto send = [&](WORD code) {
     {
       auto lock = LockUser();
@@ -139,11 +156,13 @@ void TrackThumb(HWND hwnd, int bar, HWND to, HWND control, const ScrollBar& sb, 
     if (next != pos) {
       pos = next;
       send(SB_THUMBTRACK);
+      mark(true);
     }
     return DragStep::Go;
   });
   send(SB_THUMBPOSITION);
   send(SB_ENDSCROLL);
+  mark(false);
 }
 
 }  // namespace

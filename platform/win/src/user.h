@@ -51,6 +51,7 @@ struct ScrollBar {
   UINT page = 0;
   int pos = 0;
   int trackPos = 0;
+  bool tracking = false;    // its thumb is dragged: drawn at trackPos
   UINT disabledArrows = 0;  // ESB_DISABLE_* bits
 };
 

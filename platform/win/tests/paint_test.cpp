@@ -31,7 +31,9 @@ class RecordingBridge : public GdiBridge {
   SIZE FontBaseUnits(HFONT) override { return {6, 13}; }
   void DeleteFont(HFONT) override {}
   SIZE TextExtent(HFONT, std::u16string_view text) override { return {static_cast<LONG>(text.size()) * 6, 13}; }
+  void DrawScrollBar(HDC, const ScrollBarPaint& p) override { thumbs.push_back(p.thumb); }
   std::vector<WindowDcRequest> requests;
+  std::vector<RECT> thumbs;  // each scroll bar's thumb as drawn
   std::vector<HBRUSH> fills;
   std::vector<RECT> regionRects;
   int released = 0;
@@ -216,6 +218,54 @@ TEST_F(Painting, AMovedChildIsPaintedWhereItLands) {
   MoveWindow(top, 150, 120, 300, 300, TRUE);
   RECT box;
   EXPECT_FALSE(GetUpdateRect(top, &box, FALSE));
+}
+
+// A dragged thumb is drawn under the pointer while the drag lasts, and
+// where the owner's position puts it once the drag ends: moved along when
+// the owner followed the drag without asking for a redraw (as a grid that
+// scrolls on each tracked step does), back where it was when the owner
+// ignored the drag.
+TEST_F(Painting, ADraggedThumbIsDrawnUnderThePointerThenAtTheOwnersPosition) {
+  for (const bool follows : {true, false}) {
+    SCOPED_TRACE(follows ? "the owner follows" : "the owner ignores the drag");
+    HWND bar = rec.Create("bar", WS_CHILD | WS_VISIBLE | WS_VSCROLL, top, {120, 10, 220, 260});
+    rec.On(WM_VSCROLL, [&](HWND h, UINT, WPARAM w, LPARAM) {
+      if (follows && LOWORD(w) == SB_THUMBTRACK) {
+        SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        GetScrollInfo(h, SB_VERT, &si);
+        SCROLLINFO pos{sizeof pos, SIF_POS, 0, 0, 0, si.nTrackPos, 0};
+        SetScrollInfo(h, SB_VERT, &pos, FALSE);
+      }
+      return std::optional<LRESULT>(0);
+    });
+    SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+    SetScrollInfo(bar, SB_VERT, &range, TRUE);
+    Pump();
+    ASSERT_FALSE(bridge->thumbs.empty());
+    const RECT before = bridge->thumbs.back();
+    const int height = before.bottom - before.top;
+    ASSERT_GT(height, 0);
+    RECT window{};
+    GetWindowRect(bar, &window);
+    const int x = window.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const int from = window.top + before.top + height / 2, down = 80;
+    bridge->thumbs.clear();
+    MouseMoveTo({x, from});
+    MouseDown(MouseButton::Left, {x, from});
+    MouseMoveTo({x, from + down});
+    MouseUp(MouseButton::Left, {x, from + down});
+    Pump();
+    EXPECT_EQ(GetCapture(), nullptr);
+    ASSERT_GE(bridge->thumbs.size(), 2u);
+    const RECT dragged = bridge->thumbs[bridge->thumbs.size() - 2], after = bridge->thumbs.back();
+    EXPECT_NEAR(dragged.top - before.top, down, 3);
+    EXPECT_EQ(dragged.bottom - dragged.top, height);
+    EXPECT_EQ(GetScrollPos(bar, SB_VERT) > 0, follows);
+    EXPECT_TRUE(Same(after, follows ? dragged : before));
+    rec.DropHandlers();
+    DestroyWindow(bar);
+    bridge->thumbs.clear();
+  }
 }
 
 TEST_F(Painting, BeginPaintHidesTheCaret) {
