@@ -605,6 +605,8 @@ TEST_F(Controls, DraggingAThumbScrollsTheBarsOwner) {
   std::u16string many;
   for (int i = 0; i < 70000; ++i) many += u"a\r\n";
   SetWindowTextW(tall, many.c_str());
+  HWND tallList = Make(u"ListBox", LBS_NOTIFY | WS_VSCROLL, 13, {220, 270, 290, 370});
+  for (int i = 0; i < 70000; ++i) SendMessageW(tallList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"i"));
   struct Case {
     const char* name;
     HWND hwnd;
@@ -614,6 +616,7 @@ TEST_F(Controls, DraggingAThumbScrollsTheBarsOwner) {
       {"list box", list, [&] { return static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); }},
       {"text area", edit, [&] { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }},
       {"tall text area", tall, [&] { return static_cast<int>(SendMessageW(tall, EM_GETFIRSTVISIBLELINE, 0, 0)); }},
+      {"tall list box", tallList, [&] { return static_cast<int>(SendMessageW(tallList, LB_GETTOPINDEX, 0, 0)); }},
       {"window", plain, [&] { return GetScrollPos(plain, SB_VERT); }},
   };
   const int arrow = GetSystemMetrics(SM_CYVSCROLL);

@@ -45,13 +45,15 @@ RECT ClientArea(HWND hwnd) {
 
 void Repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
 
-int ThumbPosition(HWND hwnd, int bar) {
+int ThumbPosition(HWND hwnd, int bar, WPARAM wParam) {
   SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
   GetScrollInfo(hwnd, bar, &si);
-  return si.nTrackPos;
+  // The bar's own position where the word is its low half (a drag of the
+  // thumb); the word as sent otherwise (a request made by a program).
+  return static_cast<WORD>(si.nTrackPos) == HIWORD(wParam) ? si.nTrackPos : HIWORD(wParam);
 }
 
-std::optional<int> ScrolledTop(UINT msg, WPARAM wParam, int top, int count, int perPage) {
+std::optional<int> ScrolledTop(HWND hwnd, UINT msg, WPARAM wParam, int top, int count, int perPage) {
   if (msg == WM_MOUSEWHEEL) {
     top -= GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
   } else {
@@ -61,7 +63,7 @@ std::optional<int> ScrolledTop(UINT msg, WPARAM wParam, int top, int count, int 
       case SB_PAGEUP: top -= perPage; break;
       case SB_PAGEDOWN: top += perPage; break;
       case SB_THUMBTRACK:
-      case SB_THUMBPOSITION: top = HIWORD(wParam); break;
+      case SB_THUMBPOSITION: top = ThumbPosition(hwnd, SB_VERT, wParam); break;
       default: return std::nullopt;
     }
   }

@@ -38,12 +38,13 @@ int LineHeight(HFONT font);
 RECT ClientArea(HWND hwnd);
 void Repaint(HWND hwnd);
 // The position a thumb's drag is at, in full: SB_THUMBTRACK's and
-// SB_THUMBPOSITION's own word holds only its low 16 bits.
-int ThumbPosition(HWND hwnd, int bar);
+// SB_THUMBPOSITION's own word (wParam's high half) holds only its low 16
+// bits.
+int ThumbPosition(HWND hwnd, int bar, WPARAM wParam);
 // The first row shown after WM_VSCROLL or WM_MOUSEWHEEL (three rows a
 // notch) in a list of `count` rows shown `perPage` at a time; nothing for
 // what does not scroll.
-std::optional<int> ScrolledTop(UINT msg, WPARAM wParam, int top, int count, int perPage);
+std::optional<int> ScrolledTop(HWND hwnd, UINT msg, WPARAM wParam, int top, int count, int perPage);
 
 // What the controls that show rows a page at a time (the list box, the list
 // view, the tree view) share about scrolling and focus.
@@ -64,7 +65,7 @@ struct RowListState : ControlState {
 // not scroll. Answers 0, as the controls do.
 template <typename UpdateScroll>
 LRESULT ScrollRows(HWND hwnd, UINT msg, WPARAM wParam, int& top, int count, int perPage, UpdateScroll&& updateScroll) {
-  auto moved = ScrolledTop(msg, wParam, top, count, perPage);
+  auto moved = ScrolledTop(hwnd, msg, wParam, top, count, perPage);
   if (!moved) return 0;
   top = *moved;
   updateScroll();

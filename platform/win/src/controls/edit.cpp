@@ -205,7 +205,7 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
         case SB_PAGEUP: line -= visible; break;
         case SB_PAGEDOWN: line += visible; break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: line = ThumbPosition(hwnd, SB_VERT); break;
+        case SB_THUMBPOSITION: line = ThumbPosition(hwnd, SB_VERT, wParam); break;
         default: return 0;
       }
       s.firstLine = std::clamp(line, 0, std::max(static_cast<int>(LineCount(e)) - 1, 0));

@@ -249,7 +249,7 @@ void Edit::ScrollSideways(WPARAM how) {
     case SB_LEFT: x = 0; break;
     case SB_RIGHT: x = WidestLine(); break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: x = ThumbPosition(hwnd, SB_HORZ); break;
+    case SB_THUMBPOSITION: x = ThumbPosition(hwnd, SB_HORZ, how); break;
     default: return;
   }
   x = std::clamp(x, 0, std::max(WidestLine() + 1 - room, 0));
