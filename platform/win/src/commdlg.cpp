@@ -63,8 +63,12 @@ std::u16string ChoiceText(const std::vector<std::u16string>& files, DWORD flags)
 }
 
 // A file's name as a person types it, a full path: a relative one is taken
-// from the current folder.
+// from the current folder. A drive path, a share (\\server\name) or a file:
+// URL stays as typed, for the caller to map and check as any it is given.
 std::u16string FullPath(std::u16string_view typed) {
+  if (folio::core::IsDrivePath(typed) || typed.starts_with(u"\\\\") ||
+      folio::core::WcsIEqualAscii(typed.substr(0, 5), u"file:"))
+    return std::u16string(typed);
   const std::string name = folio::core::Utf16ToUtf8(typed);
   std::error_code failed;
   const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(name), failed);
