@@ -114,18 +114,15 @@ struct FileNameDialog : folio::win::DialogImpl<FileNameDialog> {
 };
 
 INT_PTR FileNameDialog::DialogProc(UINT message, WPARAM wParam, LPARAM) {
-  auto child = [&](const char16_t* cls, const char16_t* text, DWORD style, RECT at, int id) {
-    return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, at.left, at.top, at.right - at.left,
-                           at.bottom - at.top, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
-                           nullptr);
-  };
   switch (message) {
     case WM_INITDIALOG: {
-      child(u"Static", u"File name:", SS_LEFTNOWORDWRAP, {10, 14, 82, 32}, -1);
-      HWND edit = child(u"Edit", q.text.c_str(), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {84, 10, 350, 32},
-                        folio::win::kFileDialogEdit);
-      child(u"Button", q.choices.front().label.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, {194, 44, 264, 68}, IDOK);
-      child(u"Button", u"Cancel", WS_TABSTOP, {280, 44, 350, 68}, IDCANCEL);
+      using folio::win::AddDialogControl;
+      AddDialogControl(m_hWnd, u"Static", u"File name:", SS_LEFTNOWORDWRAP, {10, 14, 82, 32}, -1);
+      HWND edit = AddDialogControl(m_hWnd, u"Edit", q.text.c_str(), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
+                                   {84, 10, 350, 32}, folio::win::kFileDialogEdit);
+      AddDialogControl(m_hWnd, u"Button", q.choices.front().label.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON,
+                       {194, 44, 264, 68}, IDOK);
+      AddDialogControl(m_hWnd, u"Button", u"Cancel", WS_TABSTOP, {280, 44, 350, 68}, IDCANCEL);
       SetFocus(edit);
       SendMessageW(edit, EM_SETSEL, 0, -1);
       return FALSE;
