@@ -123,8 +123,7 @@ int ReadNumber(HWND dialog, int id, int fallback) {
 }
 
 HWND AddControl(HWND dialog, const char16_t* type, const std::u16string& text, DWORD style, int x, int y, int w, int id) {
-  return CreateWindowExW(0, type, text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, w, 22, dialog,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  return folio::win::AddDialogControl(dialog, type, text.c_str(), WS_TABSTOP | style, {x, y, x + w, y + 22}, id);
 }
 
 INT_PTR Choice::DialogProc(UINT message, WPARAM wParam, LPARAM) {

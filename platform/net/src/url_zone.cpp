@@ -189,11 +189,6 @@ std::optional<DWORD> RangeZone(HKEY root, const std::vector<unsigned>& address, 
   return std::nullopt;
 }
 
-bool IsDrivePath(std::u16string_view text) {
-  return text.size() >= 3 && ((text[0] >= u'A' && text[0] <= u'Z') || (text[0] >= u'a' && text[0] <= u'z')) &&
-         text[1] == u':' && (text[2] == u'\\' || text[2] == u'/');
-}
-
 // This machine's own addresses: "localhost" (and names under it), 127.x.x.x
 // and ::1.
 bool IsLoopback(std::u16string_view host) {
@@ -206,7 +201,8 @@ bool IsLoopback(std::u16string_view host) {
 }  // namespace
 
 DWORD UrlZone(std::u16string_view url) {
-  if (IsLocalPath(url) || IsDrivePath(url) || FileUrlToPath(url)) return URLZONE_LOCAL_MACHINE;
+  if (IsLocalPath(url) || (url.size() > 2 && core::IsDrivePath(url)) || FileUrlToPath(url))
+    return URLZONE_LOCAL_MACHINE;
   const UrlParts parts = SplitUrl(url);
   if (!parts.hasScheme || !parts.hasAuthority) return URLZONE_INTERNET;
   const std::u16string scheme = core::ToLowerAscii(parts.scheme);

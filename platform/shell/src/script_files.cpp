@@ -16,11 +16,6 @@ namespace {
 
 constexpr std::size_t kDialogPathCapacity = 1024;
 
-bool IsDrivePath(std::u16string_view path) {
-  return path.size() >= 2 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
-         path[1] == u':' && (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
-}
-
 }  // namespace
 
 bool PageMayNameFiles(std::u16string_view pageUrl) { return net::PageReachesAll(pageUrl); }
@@ -29,7 +24,7 @@ std::string LocalPath(std::u16string_view path) {
   if (auto local = net::FileUrlToPath(path)) return core::Utf16ToUtf8(*local);
   std::u16string text(path);
   std::replace(text.begin(), text.end(), u'\\', u'/');
-  if (!IsDrivePath(path)) return core::Utf16ToUtf8(text);
+  if (!core::IsDrivePath(path)) return core::Utf16ToUtf8(text);
   char16_t letter = path[0];
   if (letter >= u'A' && letter <= u'Z') letter = static_cast<char16_t>(letter - u'A' + u'a');
   const std::string drive = com::FolioHome() + "/drive_" + static_cast<char>(letter);

@@ -53,13 +53,11 @@ INT_PTR Chooser::DialogProc(UINT message, WPARAM wParam, LPARAM) {
         std::lock_guard guard(g_lock);
         g_open.push_back(m_hWnd);
       }
-      CreateWindowExW(0, u"Edit", folio::win::ColorChooserText(start).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 10,
-                      10, 100, 22, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(folio::win::kChooseColorEdit)),
-                      nullptr, nullptr);
-      CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 40, 60, 24, m_hWnd,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
-      CreateWindowExW(0, u"Button", u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 80, 40, 60, 24, m_hWnd,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
+      using folio::win::AddDialogControl;
+      AddDialogControl(m_hWnd, u"Edit", folio::win::ColorChooserText(start).c_str(), WS_TABSTOP | WS_BORDER,
+                       {10, 10, 110, 32}, folio::win::kChooseColorEdit);
+      AddDialogControl(m_hWnd, u"Button", u"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, {10, 40, 70, 64}, IDOK);
+      AddDialogControl(m_hWnd, u"Button", u"Cancel", WS_TABSTOP, {80, 40, 140, 64}, IDCANCEL);
       return TRUE;
     }
     case WM_COMMAND:

@@ -63,8 +63,12 @@ std::u16string ChoiceText(const std::vector<std::u16string>& files, DWORD flags)
 }
 
 // A file's name as a person types it, a full path: a relative one is taken
-// from the current folder.
+// from the current folder. A drive path, a share (\\server\name) or a file:
+// URL stays as typed, for the caller to map and check as any it is given.
 std::u16string FullPath(std::u16string_view typed) {
+  if (folio::core::IsDrivePath(typed) || typed.starts_with(u"\\\\") ||
+      folio::core::WcsIEqualAscii(typed.substr(0, 5), u"file:"))
+    return std::u16string(typed);
   const std::string name = folio::core::Utf16ToUtf8(typed);
   std::error_code failed;
   const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(name), failed);
@@ -110,18 +114,15 @@ struct FileNameDialog : folio::win::DialogImpl<FileNameDialog> {
 };
 
 INT_PTR FileNameDialog::DialogProc(UINT message, WPARAM wParam, LPARAM) {
-  auto child = [&](const char16_t* cls, const char16_t* text, DWORD style, RECT at, int id) {
-    return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, at.left, at.top, at.right - at.left,
-                           at.bottom - at.top, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
-                           nullptr);
-  };
   switch (message) {
     case WM_INITDIALOG: {
-      child(u"Static", u"File name:", SS_LEFTNOWORDWRAP, {10, 14, 82, 32}, -1);
-      HWND edit = child(u"Edit", q.text.c_str(), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {84, 10, 350, 32},
-                        folio::win::kFileDialogEdit);
-      child(u"Button", q.choices.front().label.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, {194, 44, 264, 68}, IDOK);
-      child(u"Button", u"Cancel", WS_TABSTOP, {280, 44, 350, 68}, IDCANCEL);
+      using folio::win::AddDialogControl;
+      AddDialogControl(m_hWnd, u"Static", u"File name:", SS_LEFTNOWORDWRAP, {10, 14, 82, 32}, -1);
+      HWND edit = AddDialogControl(m_hWnd, u"Edit", q.text.c_str(), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
+                                   {84, 10, 350, 32}, folio::win::kFileDialogEdit);
+      AddDialogControl(m_hWnd, u"Button", q.choices.front().label.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON,
+                       {194, 44, 264, 68}, IDOK);
+      AddDialogControl(m_hWnd, u"Button", u"Cancel", WS_TABSTOP, {280, 44, 350, 68}, IDCANCEL);
       SetFocus(edit);
       SendMessageW(edit, EM_SETSEL, 0, -1);
       return FALSE;

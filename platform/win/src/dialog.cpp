@@ -427,6 +427,12 @@ std::vector<WORD> EmptyDialogTemplate(std::u16string_view caption, short cx, sho
   return words;
 }
 
+HWND AddDialogControl(HWND dialog, const char16_t* cls, const char16_t* text, DWORD style, RECT at, int id) {
+  return CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, at.left, at.top, at.right - at.left,
+                         at.bottom - at.top, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+                         nullptr);
+}
+
 }  // namespace folio::win
 
 using namespace folio::win::detail;

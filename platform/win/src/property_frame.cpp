@@ -94,8 +94,7 @@ class Frame : public DialogImpl<Frame> {
     }
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
     auto child = [&](LPCWSTR cls, LPCWSTR text, DWORD style, int id) {
-      HWND h = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, hwnd,
-                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+      HWND h = AddDialogControl(hwnd, cls, text, style, {0, 0, 10, 10}, id);
       if (h && font) SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
       return h;
     };

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "core/wtext.h"
 #include "win/drag_drop.h"
 #include "win/richedit.h"
 #include "win_test_support.h"
@@ -456,6 +458,32 @@ TEST_F(Controls, AMultilineEditWrapsOrScrollsSideways) {
     SendMessageW(edit, WM_HSCROLL, SB_PAGERIGHT, 0);
     SendMessageW(edit, WM_HSCROLL, SB_PAGERIGHT, 0);
     EXPECT_EQ(bar().nPos, first);  // no further than the caret after the widest line
+  }
+}
+
+// A wrapped line never ends between the two units of one character: one
+// wider than the field stays whole on a line of its own, the last line
+// ending with it.
+TEST_F(Controls, AWrappedLineKeepsACharacterOfTwoUnitsWhole) {
+  struct Case {
+    const char16_t* text;
+    int width;  // six pixels a unit
+    std::vector<LRESULT> starts;
+  } cases[] = {
+      {u"\U0001F600\U0001F600", 8, {0, 2}},
+      {u"a\U0001F600b", 15, {0, 1, 3}},
+      {u"ab\U0001F600", 15, {0, 2}},
+      {u"ab", 4, {0, 1}},  // one unit wider than the field: no empty line after it
+  };
+  int id = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::Utf16ToUtf8(c.text));
+    HWND edit = Make(u"Edit", ES_MULTILINE, id++, {10, 10, 10 + c.width, 110}, c.text);
+    std::vector<LRESULT> starts;
+    for (LRESULT line = 0; line < SendMessageW(edit, EM_GETLINECOUNT, 0, 0); ++line)
+      starts.push_back(SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+    EXPECT_EQ(starts, c.starts);
+    DestroyWindow(edit);
   }
 }
 

@@ -494,6 +494,7 @@ TEST_F(Dialogs, TheOpenDialogHandsBackTheFilesTheUserPicked) {
 // A person at a window acts on the dialog: it shows there with the proposed
 // path in its field, and the button takes the names typed over it.
 TEST_F(Dialogs, AFileDialogAtAWindowTakesTheNamesTypedInIt) {
+  using namespace std::string_view_literals;
   const DWORD multi = OFN_ALLOWMULTISELECT | OFN_EXPLORER;
   std::error_code failed;
   const std::u16string here = core::Utf8ToUtf16(std::filesystem::current_path(failed).string());
@@ -509,10 +510,17 @@ TEST_F(Dialogs, AFileDialogAtAWindowTakesTheNamesTypedInIt) {
       {false, u"/docs/a.txt", IDOK, 0, TRUE, std::u16string_view(u"/docs/a.txt\0", 12)},
       {false, u"  /docs/a.txt ", IDOK, 0, TRUE, std::u16string_view(u"/docs/a.txt\0", 12)},
       {false, u"a.txt", IDOK, 0, TRUE, relative},
-      {false, u"\"/docs/a.txt\" \"/docs/b.txt\"", IDOK, multi, TRUE, std::u16string_view(u"/docs\0a.txt\0b.txt\0\0", 19)},
+      {false, u"\"/docs/a.txt\" \"/docs/b.txt\"", IDOK, multi, TRUE,
+       std::u16string_view(u"/docs\0a.txt\0b.txt\0\0", 19)},
       {false, u"/docs/a.txt", IDCANCEL, 0, FALSE, std::u16string_view(u"x.txt\0", 6)},
       {false, u" ", IDOK, 0, FALSE, std::u16string_view(u"x.txt\0", 6)},  // nothing named: the dialog stays
       {true, u"/docs/new.txt", IDOK, 0, TRUE, std::u16string_view(u"/docs/new.txt\0", 14)},
+      // Drive paths, shares and file: URLs stay as typed, for the caller to map.
+      {true, u"C:\\data\\x.csv", IDOK, 0, TRUE, u"C:\\data\\x.csv\0"sv},
+      {false, u"c:/..\\..", IDOK, 0, TRUE, u"c:/..\\..\0"sv},
+      {false, u"\\\\server\\share\\a.txt", IDOK, 0, TRUE, u"\\\\server\\share\\a.txt\0"sv},
+      {false, u"FILE:///docs/a.txt", IDOK, 0, TRUE, u"FILE:///docs/a.txt\0"sv},
+      {false, u"\"C:\\data\\a.txt\" \"C:\\data\\b.txt\"", IDOK, multi, TRUE, u"C:\\data\0a.txt\0b.txt\0\0"sv},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(core::Utf16ToUtf8(c.typed));

@@ -24,6 +24,17 @@ constexpr WCHAR ToLowerAscii(WCHAR c) { return c >= u'A' && c <= u'Z' ? WCHAR(c 
 std::u16string ToUpperAscii(std::u16string_view s);
 std::u16string ToLowerAscii(std::u16string_view s);
 
+// The second unit of a character written as two (a surrogate pair): a text
+// is never cut just before one.
+constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// A path on a drive: its letter and colon, alone or before a separator
+// (C:, C:\data, c:/data).
+constexpr bool IsDrivePath(std::u16string_view path) {
+  return path.size() >= 2 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
+         path[1] == u':' && (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
+}
+
 // UTF-8 <-> UTF-16. Broken sequences and lone surrogates become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view s);
 std::string Utf16ToUtf8(std::u16string_view s);

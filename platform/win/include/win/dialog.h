@@ -155,5 +155,7 @@ BOOL PropertyPageTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size);
 // cx x cy dialog units), for the platform's own dialogs that make their
 // controls when they start (DialogBoxIndirectParam).
 std::vector<WORD> EmptyDialogTemplate(std::u16string_view caption, short cx, short cy);
+// One control of such a dialog, shown, at `at` in its client area.
+HWND AddDialogControl(HWND dialog, const char16_t* cls, const char16_t* text, DWORD style, RECT at, int id);
 
 }  // namespace folio::win

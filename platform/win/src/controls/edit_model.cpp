@@ -72,7 +72,10 @@ std::vector<Edit::Line> Edit::Lines() const {
       // Spaces past the edge stay on the line they end.
       while (n < rest.size() && rest[n] == u' ') afterSpace = ++n;
       if (n == rest.size()) break;
-      const size_t take = afterSpace ? afterSpace : std::max<size_t>(n, 1);
+      size_t take = afterSpace ? afterSpace : std::max<size_t>(n, 1);
+      // A character of two units stays whole: on this line if it is the first.
+      if (take < rest.size() && core::IsLowSurrogate(rest[take])) take = take == 1 ? 2 : take - 1;
+      if (take == rest.size()) break;
       lines.push_back({start, take});
       start += take;
     }
