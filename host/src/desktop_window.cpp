@@ -209,12 +209,15 @@ bool DesktopWindow::Show(PageSource page, std::string& error) {
   m_display->targets = XInternAtom(d, "TARGETS", False);
   m_display->text = XInternAtom(d, "TEXT", False);
   m_display->incoming = XInternAtom(d, "FOLIO_CLIPBOARD", False);
-  FollowTitle();
   m_display->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, m_display->window, &m_display->deleteWindow, 1);
+  // The window's events are asked for before it has a title: another
+  // program that finds it by its title and resizes it at once must not
+  // resize it unseen.
   XSelectInput(d, m_display->window,
                ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                    ButtonReleaseMask | PointerMotionMask | FocusChangeMask);
+  FollowTitle();
   m_display->gc = XCreateGC(d, m_display->window, 0, nullptr);
   win::SetDesktopClipboard(this);
   XMapWindow(d, m_display->window);
