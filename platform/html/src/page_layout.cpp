@@ -63,11 +63,6 @@ LONG ListRows(const Element& select) {
 // The sunken edge about a list's rows (each side): the list box window's.
 LONG ListEdge() { return GetSystemMetrics(SM_CYEDGE); }
 
-// A drop-down list's height: the combo box window's own, in the fields' font.
-LONG DropDownHeight() {
-  return folio::win::ComboBoxHeight(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
-}
-
 // A table's border attribute: "border" alone is one pixel.
 std::optional<LONG> TableBorder(const Element& table) {
   std::optional<std::u16string> text = table.GetAttribute(u"border");
@@ -189,6 +184,12 @@ class LayoutWriter final : public MarkupWriter {
     if (!m_listRow) m_listRow = folio::win::ListBoxItemHeight(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
     return m_listRow;
   }
+  // A drop-down list's height: the combo box window's own, in the fields'
+  // font. Measured once a layout.
+  LONG DropDownHeight() {
+    if (!m_dropDown) m_dropDown = folio::win::ComboBoxHeight(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    return m_dropDown;
+  }
 
   LONG AverageCharWidth() {
     HGDIOBJ old = SelectObject(m_measure, GetStockObject(DEFAULT_GUI_FONT));
@@ -237,7 +238,8 @@ class LayoutWriter final : public MarkupWriter {
   std::unordered_map<const Element*, size_t>& m_numbers;
   std::vector<ComPtr<Element>>& m_elements;
   SIZE m_firstTextSize;
-  LONG m_listRow = 0;  // measured when the first list is met
+  LONG m_listRow = 0;   // measured when the first list is met
+  LONG m_dropDown = 0;  // measured when the first drop-down list is met
 };
 
 // The fields as the page's window shows them (in the system's colours),
