@@ -108,6 +108,12 @@ function beginSession() {
 function editsMade() {
   var qty = dsLines.NameValue(1, "qty");
   var text = "line 1 quantity " + (qty == firstQty ? qty + " (unchanged)" : firstQty + " -> " + qty);
+  // The other lines the user changed, from what they held when loaded.
+  for (var r = 2; r <= dsLines.CountRow; ++r) {
+    if (dsLines.SysStatus(r) != 3) continue;
+    var was = dsLines.OrgNameValue(r, "qty"), now = dsLines.NameValue(r, "qty");
+    if (was != now) text += ", line " + r + " quantity " + was + " -> " + now;
+  }
   for (var r = 1; r <= dsLines.CountRow; ++r)
     if (dsLines.SysStatus(r) == 1)
       text += ", added " + dsLines.NameValue(r, "qty") + " x " + productName(dsLines.NameValue(r, "prod_id"));

@@ -192,6 +192,25 @@ TEST_F(OrdersSessionTest, ARefusedSaveChangesNothing) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "loaded 240 orders of 24 customers, 37,925.95 in all; 30 products"),
             lines.end())
       << run.out;
+
+  // A user who changes only another line's quantity (the rule refuses new
+  // lines, not changed ones) is told that line's change, not line 1's, and
+  // it is saved.
+  const std::string steps = folio::host::testing::WriteFile(home.dir(), "line2.txt",
+                                                            "click 818 82\ntype 7\nkey Enter\nclick 972 16\n");
+  const Finished edited = RunProgram(
+      FOLIO_PROGRAM,
+      {"run", "file://" + kExample + "/orders.html?session&order=1001", "--input", steps, "--timeout", "900"},
+      home.dir(), {}, {"ODBCINI=" + folder + "/odbc.ini", "FOLIO_ACP=949"});
+  ASSERT_EQ(edited.exitCode, 0) << edited.out << edited.err;
+  const Texts told = Lines(edited.out);
+  ASSERT_GE(told.size(), 4u) << edited.out << edited.err;
+  EXPECT_EQ(Texts(told.begin() + 2, told.begin() + 4),
+            (Texts{"edited: line 1 quantity 3 (unchanged), line 2 quantity 4 -> 7; 38.05", "saved 1 rows: Success"}))
+      << edited.out << edited.err;
+  const Rows saved = Dump(database);
+  EXPECT_EQ(Minus(after, saved), (Texts{"order_lines 2|1001|27|4|1.95", "orders 1001|2|2026-09-05|4|32.2|Deliver before noon|1"}));
+  EXPECT_EQ(Minus(saved, after), (Texts{"order_lines 2|1001|27|7|1.95", "orders 1001|2|2026-09-05|4|38.05|Deliver before noon|1"}));
 }
 
 }  // namespace
