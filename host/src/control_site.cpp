@@ -28,6 +28,7 @@ ControlSite::ControlSite(ComPtr<html::Document> document, ComPtr<html::Element> 
 
 void ControlSite::Detach() {
   m_onUIActivate = nullptr;
+  m_onPosRectChange = nullptr;
   m_document = nullptr;
   m_element = nullptr;
   m_font = nullptr;
@@ -85,10 +86,21 @@ HRESULT ControlSite::OnInPlaceDeactivate() {
   return S_OK;
 }
 
+void ControlSite::PlaceAt(const RECT& place) {
+  m_place = place;
+  // Held: the control may answer with a request that closes the page.
+  if (const ComPtr<IOleInPlaceObject> inPlace = m_inPlace) inPlace->SetObjectRects(&place, &place);
+}
+
 HRESULT ControlSite::OnPosRectChange(LPCRECT lprcPosRect) {
   if (!lprcPosRect) return E_POINTER;
-  m_place = *lprcPosRect;
-  if (m_inPlace) m_inPlace->SetObjectRects(&m_place, &m_place);
+  const RECT asked = *lprcPosRect;
+  if (m_onPosRectChange) {
+    const std::function<void(const RECT&)> told = m_onPosRectChange;
+    told(asked);
+  } else {
+    PlaceAt(asked);
+  }
   return S_OK;
 }
 

@@ -30,6 +30,13 @@ class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceS
   void SetOnFocus(std::function<void()> handler) { m_onFocus = std::move(handler); }
   // The control active in place, told of its new place when it asks for one.
   void SetInPlaceObject(IOleInPlaceObject* object) { m_inPlace = object; }
+  // The page puts the control at `place` (the page window's pixels): kept
+  // for its window context, and told to the control once it is active in
+  // place.
+  void PlaceAt(const RECT& place);
+  // Told when the control asks for a new place itself (OnPosRectChange);
+  // without a handler it is put where it asks.
+  void SetOnPosRectChange(std::function<void(const RECT&)> handler) { m_onPosRectChange = std::move(handler); }
 
   // IOleClientSite
   HRESULT SaveObject() override { return S_OK; }
@@ -90,6 +97,7 @@ class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceS
   bool m_inPlaceActive = false;
   std::function<void()> m_onUIActivate;
   std::function<void()> m_onFocus;
+  std::function<void(const RECT&)> m_onPosRectChange;
 };
 
 }  // namespace folio::host

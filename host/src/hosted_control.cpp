@@ -101,6 +101,7 @@ std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, h
   const HWND parent = window ? window->Handle() : nullptr;
   hosted->m_site = folio::com::Make<ControlSite>(ComPtr<html::Document>(&document), ComPtr<html::Element>(&element),
                                                  parent, place);
+  hosted->m_site->SetOnPosRectChange([self = hosted.get()](const RECT& asked) { self->TakeAskedSize(asked); });
 
   // Its events, on its default source interface.
   ComPtr<ITypeInfo> events;
@@ -162,7 +163,7 @@ void HostedControl::Activate() {
   m_activated = true;
   // Where the page has put the OBJECT by now.
   const RECT place = m_pageWindow ? m_pageWindow->Place(*m_element, m_size) : RECT{0, 0, m_size.cx, m_size.cy};
-  m_site->OnPosRectChange(&place);
+  m_site->PlaceAt(place);
   // Held: what the control runs while it becomes active may close the page.
   const ComPtr<IUnknown> control = m_control;
   const ComPtr<ControlSite> site = m_site;
@@ -172,7 +173,13 @@ void HostedControl::Activate() {
     ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site.get(), 0, m_pageWindow ? m_pageWindow->Handle() : nullptr,
                 &place);
     if (m_closed) return;
-    if (ComPtr<IOleInPlaceObject> inPlace = control.As<IOleInPlaceObject>()) site->SetInPlaceObject(inPlace.get());
+    if (ComPtr<IOleInPlaceObject> inPlace = control.As<IOleInPlaceObject>()) {
+      site->SetInPlaceObject(inPlace.get());
+      // It asked for another size as it went in: it is told the box the
+      // page gave it for that.
+      if (!EqualRect(&site->Place(), &place)) site->PlaceAt(site->Place());
+      if (m_closed) return;
+    }
   }
   if (m_pageWindow) m_pageWindow->AddControl(this);
 }
@@ -226,8 +233,28 @@ void HostedControl::MoveTo(const RECT* place) {
     if (window) ShowWindow(window, SW_HIDE);
     return;
   }
-  m_site->OnPosRectChange(place);
+  m_site->PlaceAt(*place);
   if (window && !IsWindowVisible(window)) ShowWindow(window, SW_SHOWNA);
+}
+
+void HostedControl::TakeAskedSize(const RECT& asked) {
+  // Asked again while it is told the page's answer: the answer stands (a
+  // control that never takes what it is given cannot ask without end).
+  if (m_closed || m_answering) return;
+  if (!m_pageWindow) {
+    m_site->PlaceAt(asked);
+    return;
+  }
+  // Held: what the control runs as it is moved may close the page.
+  const ComPtr<ControlSite> site = m_site;
+  const RECT before = site->Place();
+  m_answering = true;
+  if (m_pageWindow->Resize(*m_element, SIZE{asked.right - asked.left, asked.bottom - asked.top}) && !m_closed &&
+      EqualRect(&site->Place(), &before)) {
+    // Not moved by the new layout: it is told where it stays.
+    if (std::optional<RECT> place = m_pageWindow->PlaceOf(*m_element)) site->PlaceAt(*place);
+  }
+  m_answering = false;
 }
 
 void HostedControl::DrawInto(HDC dc, const RECT& box) {

@@ -66,10 +66,15 @@ class HostedControl final : public PlacedControl {
 
  private:
   HostedControl() = default;
+  // The control asks for `asked` itself: the page takes its size for the
+  // OBJECT's box and is laid out again, and the control goes to the box
+  // the layout gives it.
+  void TakeAskedSize(const RECT& asked);
 
   PageWindow* m_pageWindow = nullptr;  // the window it is (or will be) placed in
   SIZE m_size{};                       // the size the OBJECT asks for
   bool m_activated = false;
+  bool m_answering = false;  // in TakeAskedSize
   folio::com::ComPtr<html::Element> m_element;
   folio::com::ComPtr<IUnknown> m_control;
   folio::com::ComPtr<ControlSite> m_site;

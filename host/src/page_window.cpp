@@ -144,17 +144,38 @@ RECT PageWindow::Place(html::Element& element, SIZE size) {
   m_sizes[&element] = size;
   m_layout.Invalidate();
   Relayout();
+  return WindowBox(element).value_or(RECT{0, 0, size.cx, size.cy});
+}
+
+bool PageWindow::Resize(html::Element& element, SIZE size) {
+  Relayout();
+  const std::optional<RECT> box = m_layout.BoxOf(element);
+  const bool sameWidth = box && box->right - box->left == size.cx;
+  const bool sameHeight = box && box->bottom - box->top == size.cy;
+  if (sameWidth && sameHeight) return false;
+  AskedSize& sides = m_asked[&element];
+  if (sides.width || !sameWidth) sides.width = size.cx;
+  if (sides.height || !sameHeight) sides.height = size.cy;
+  m_layout.Invalidate();
+  Relayout();
+  return true;
+}
+
+std::optional<RECT> PageWindow::PlaceOf(const html::Element& element) {
+  Relayout();
+  return WindowBox(element);
+}
+
+std::optional<RECT> PageWindow::WindowBox(const html::Element& element) const {
   std::optional<RECT> box = m_layout.BoxOf(element);
-  if (!box) return RECT{0, 0, size.cx, size.cy};
-  OffsetRect(&*box, -m_scroll.x, -m_scroll.y);
-  return *box;
+  if (box) OffsetRect(&*box, -m_scroll.x, -m_scroll.y);
+  return box;
 }
 
 void PageWindow::AddControl(PlacedControl* control, bool place) {
   if (!control) return;
   m_controls.push_back(control);
-  m_places[control] = m_layout.BoxOf(control->ElementOf());
-  if (m_places[control]) OffsetRect(&*m_places[control], -m_scroll.x, -m_scroll.y);
+  m_places[control] = WindowBox(control->ElementOf());
   if (place) control->MoveTo(m_places[control] ? &*m_places[control] : nullptr);
   // Placed before it was active: it follows where the page has put it since.
   MoveControls();
@@ -163,7 +184,9 @@ void PageWindow::AddControl(PlacedControl* control, bool place) {
 void PageWindow::RemoveControl(PlacedControl* control) {
   std::erase(m_controls, control);
   m_places.erase(control);
-  if (control) m_sizes.erase(&control->ElementOf());
+  if (!control) return;
+  m_sizes.erase(&control->ElementOf());
+  m_asked.erase(&control->ElementOf());
 }
 
 bool PageWindow::Relayout() {
@@ -212,8 +235,7 @@ void PageWindow::UpdateScrollBars() {
 
 void PageWindow::MoveControls() {
   for (PlacedControl* control : std::vector<PlacedControl*>(m_controls)) {
-    std::optional<RECT> place = m_layout.BoxOf(control->ElementOf());
-    if (place) OffsetRect(&*place, -m_scroll.x, -m_scroll.y);
+    const std::optional<RECT> place = WindowBox(control->ElementOf());
     auto& last = m_places[control];
     if (SameRect(last, place)) continue;
     last = place;
@@ -273,6 +295,11 @@ std::optional<SIZE> PageWindow::ControlSize(html::Element& object) {
   auto found = m_sizes.find(&object);
   if (found == m_sizes.end()) return std::nullopt;
   return found->second;
+}
+
+html::LayoutHost::AskedSize PageWindow::ControlAskedSize(html::Element& object) {
+  auto found = m_asked.find(&object);
+  return found == m_asked.end() ? AskedSize{} : found->second;
 }
 
 void PageWindow::DrawControl(html::Element& object, HDC dc, const RECT& box) {

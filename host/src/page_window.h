@@ -92,6 +92,14 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   // Where the control of an OBJECT goes that asks for `size`: the box the
   // layout gives the OBJECT, in window pixels.
   RECT Place(html::Element& element, SIZE size);
+  // The control of an OBJECT asks for a box of `size` itself: the sides
+  // that differ from its box (and those it asked for before) are its own
+  // from now on, winning over the OBJECT's, and the page is laid out again.
+  // False when the page gives it that size already: nothing changes.
+  bool Resize(html::Element& element, SIZE size);
+  // The box the layout gives the OBJECT now (laid out again first when the
+  // page changed), in window pixels; nothing when the page does not show it.
+  std::optional<RECT> PlaceOf(const html::Element& element);
   // The control is active in place: it follows its OBJECT's box from now
   // on, until it is removed (closed). With `place`, it is put at its box
   // now (else it is there already).
@@ -135,6 +143,7 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
 
   // html::LayoutHost
   std::optional<SIZE> ControlSize(html::Element& object) override;
+  AskedSize ControlAskedSize(html::Element& object) override;
   void DrawControl(html::Element& object, HDC dc, const RECT& box) override;
   bool Fetch(const std::u16string& url, std::string& bytes) override;
   bool ShowsField(const html::Element& field) override { return m_listener && m_listener->ShowsField(field); }
@@ -146,6 +155,8 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   SIZE ClientSize() const;
   void UpdateScrollBars();
   void MoveControls();
+  // The element's box in the last layout, in window pixels.
+  std::optional<RECT> WindowBox(const html::Element& element) const;
   void OnScroll(int bar, WORD request);
   // The window's picture with its pop-ups over it.
   std::shared_ptr<gdi::DrawingSurface> Composed(bool repaintAll);
@@ -162,6 +173,7 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   bool m_laying = false;  // in Relayout (sizes change under it)
   POINT m_scroll{0, 0};
   std::map<const html::Element*, SIZE> m_sizes;  // the sizes the controls asked for
+  std::map<const html::Element*, AskedSize> m_asked;  // the sides they asked for themselves
   std::vector<PlacedControl*> m_controls;
   std::map<const PlacedControl*, std::optional<RECT>> m_places;  // where each control was put last
 };

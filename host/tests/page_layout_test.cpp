@@ -154,6 +154,50 @@ TEST_F(PageLayoutTest, ControlsSitInTheFlowAndMoveWhenTheLayoutDoes) {
   EXPECT_TRUE(MatchesGoldenScreenshot(shot, Golden("controls"), RECT{0, 0, 400, 300}, 48, 200));
 }
 
+// A control that asks for a taller place gets it: the page is laid out
+// again around it and what follows it moves down. A size it has already
+// changes nothing; one the page's style does not give (max-height) leaves
+// it at its box, however often it asks again.
+TEST_F(PageLayoutTest, AControlThatAsksForAnotherSizeIsLaidOutAtIt) {
+  const std::string page =
+      "<html><body style=\"margin: 0\">\n<div>" + ControlTag("id=\"grow\" width=\"120\" height=\"40\"") +
+      "</div>\n<div id=\"next\" style=\"height: 20px; background: #00ff00\"></div>\n<div>" +
+      ControlTag("id=\"capped\" width=\"120\" height=\"40\" style=\"max-height: 50px\"") +
+      "</div>\n<script>\n"
+      "window.onload = function () {\n"
+      "  var next = document.getElementById('next');\n"
+      "  grow.Resize(120, 90);\n"
+      "  alert(grow.Where + ' ' + next.offsetTop + ' ' + grow.Placings);\n"
+      "  grow.Resize(120, 90);\n"
+      "  alert(grow.Placings);\n"
+      "  capped.Resize(120, 90);\n"
+      "  alert(capped.Where);\n"
+      "};\n"
+      "</script></body></html>\n";
+  const std::string shot = home.dir() + "/asked.png";
+  Finished run = RunPage("asked.html", page, "text/html", {"--size", "400x300", "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  int left = 0, top = 0, right = 0, bottom = 0, nextTop = 0, placings = 0;
+  ASSERT_EQ(std::sscanf(lines[0].c_str(), "%d,%d,%d,%d %d %d", &left, &top, &right, &bottom, &nextTop, &placings), 6)
+      << lines[0];
+  EXPECT_EQ(right - left, 120);
+  EXPECT_EQ(bottom - top, 90);
+  EXPECT_GE(nextTop, bottom);
+  EXPECT_EQ(lines[1], std::to_string(placings));
+  int cappedLeft = 0, cappedTop = 0, cappedRight = 0, cappedBottom = 0;
+  ASSERT_EQ(std::sscanf(lines[2].c_str(), "%d,%d,%d,%d", &cappedLeft, &cappedTop, &cappedRight, &cappedBottom), 4)
+      << lines[2];
+  EXPECT_EQ(cappedBottom - cappedTop, 50);
+  // The page shows the element after the control below its window.
+  PngPixels png(shot);
+  ASSERT_TRUE(png.Loaded());
+  const RECT green = BoxOfColor(png, kGreen);
+  EXPECT_GE(green.top, bottom);
+  EXPECT_EQ(green.bottom - green.top, 20);
+}
+
 // A script that builds a table of `rows` (an array of rows of texts) with
 // createElement and innerHTML in the element "out", and puts a green box
 // after it.

@@ -242,7 +242,8 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   // IOleObject: the height a container asks for is the font's.
   using common::ControlFrame<ComboClass, ComboFrame>::GetExtent;
   HRESULT GetExtent(DWORD dwDrawAspect, SIZEL* psizel) override;
-  // IOleInPlaceObject: the window keeps the size it is given.
+  // IOleInPlaceObject: the window keeps the width it is given at its
+  // field's height, and asks its site for that size.
   HRESULT SetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect) override;
 
  protected:
@@ -267,6 +268,9 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   int FieldHeight() const;
   // The field and the box to the field's height.
   void FitHeight();
+  // The box, sized to its field, asks its site for its own size where it
+  // is, when that is not the size the site gave it.
+  void AskForBoxSize();
   // The widest a list needs: the columns' widths, or the widest list text.
   int ComputeListWidth() const;
   // The item height from the control font: "A" and 3 pixels.
@@ -397,7 +401,7 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   bool m_hot = false;
   common::CDropTarget* m_dropTarget = nullptr;
   HFONT m_headerFont = nullptr;
-  SIZE m_keptSize{-1, -1};  // the size SetObjectRects gave last
+  SIZE m_keptSize{-1, -1};  // the size its site gave last: made at, then by SetObjectRects
 };
 
 }  // namespace folio::combo

@@ -189,6 +189,7 @@ HRESULT CDravoWCombo::SetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect) 
   if (HWND window = ControlWindow())
     SetWindowPos(window, nullptr, 0, 0, m_keptSize.cx, m_combo ? FieldHeight() : m_keptSize.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  AskForBoxSize();
   return hr;
 }
 

@@ -32,6 +32,7 @@ static_assert(kListStyle == 0x44A00051);
 void CDravoWCombo::CreateWindows(HWND control) {
   RECT client{};
   GetClientRect(control, &client);
+  if (RECT made{}; GetWindowRect(control, &made)) m_keptSize = {made.right - made.left, made.bottom - made.top};
   const int width = client.right - client.left;
   m_listWidth = width;
   m_dropWidth = width;
@@ -126,6 +127,20 @@ void CDravoWCombo::FitHeight() {
   constexpr UINT kSizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
   SetWindowPos(m_combo, nullptr, 0, 0, box.right - box.left, height, kSizeOnly);
   SetWindowPos(control, nullptr, 0, 0, box.right - box.left, height, kSizeOnly);
+  AskForBoxSize();
+}
+
+void CDravoWCombo::AskForBoxSize() {
+  HWND window = ControlWindow();
+  RECT now{};
+  if (!m_combo || !window || m_keptSize.cx < 0 || !GetWindowRect(window, &now) ||
+      (now.right - now.left == m_keptSize.cx && now.bottom - now.top == m_keptSize.cy))
+    return;
+  POINT origin{now.left, now.top};
+  if (HWND parent = GetParent(window)) ScreenToClient(parent, &origin);
+  const RECT wanted{origin.x, origin.y, origin.x + now.right - now.left, origin.y + now.bottom - now.top};
+  if (com::ComPtr<IOleInPlaceSite> site = com::ComPtr<IOleClientSite>(ClientSite()).As<IOleInPlaceSite>())
+    site->OnPosRectChange(&wanted);
 }
 
 void CDravoWCombo::MeasureTexts() {
@@ -225,19 +240,8 @@ HRESULT CDravoWCombo::OnDraw(HDC dc, const RECT& bounds) {
 
 void CDravoWCombo::OnAmbientChanged(DISPID dispid) {
   if (!m_fontSetByProperty && (dispid == DISPID_AMBIENT_FONT || dispid == DISPID_UNKNOWN)) {
+    // The box fitted to the new font asks its site for its size.
     RebuildControlFont();
-    // A window whose size is no longer the one it was given asks its site
-    // for its own size.
-    HWND window = ControlWindow();
-    RECT now{};
-    if (m_combo && window && m_keptSize.cx >= 0 && GetWindowRect(window, &now) &&
-        (now.right - now.left != m_keptSize.cx || now.bottom - now.top != m_keptSize.cy)) {
-      POINT origin{now.left, now.top};
-      if (HWND parent = GetParent(window)) ScreenToClient(parent, &origin);
-      const RECT wanted{origin.x, origin.y, origin.x + now.right - now.left, origin.y + now.bottom - now.top};
-      if (com::ComPtr<IOleInPlaceSite> site = com::ComPtr<IOleClientSite>(ClientSite()).As<IOleInPlaceSite>())
-        site->OnPosRectChange(&wanted);
-    }
     FireViewChange();
   }
   if (m_inheritColor != VARIANT_FALSE && (dispid == DISPID_AMBIENT_BACKCOLOR || dispid == DISPID_AMBIENT_FORECOLOR ||

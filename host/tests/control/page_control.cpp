@@ -57,6 +57,8 @@ const folio::com::DispatchTable& ControlTable() {
                                            .Type(VT_BOOL),
                                        PropGet(u"Where", kWhere, &C::get_Where),
                                        Prop(u"ShowTick", kShowTick, &C::get_ShowTick, &C::put_ShowTick),
+                                       Method(u"Resize", kResize, &C::Resize, {u"width", u"height"}),
+                                       PropGet(u"Placings", kPlacings, &C::get_Placings),
                                    });
   return table;
 }
@@ -315,8 +317,11 @@ class PageControl final
   HRESULT SetObjectRects(LPCRECT lprcPosRect, LPCRECT) override {
     if (!lprcPosRect) return E_POINTER;
     m_place = *lprcPosRect;
+    ++m_placings;
     if (m_window)
       MoveWindow(m_window, m_place.left, m_place.top, m_place.right - m_place.left, m_place.bottom - m_place.top, TRUE);
+    if (m_wanted.cx >= 0 && (m_place.right - m_place.left != m_wanted.cx || m_place.bottom - m_place.top != m_wanted.cy))
+      return AskForWanted();
     return S_OK;
   }
   HRESULT ReactivateAndUndo() override { return E_NOTIMPL; }
@@ -350,6 +355,14 @@ class PageControl final
   HRESULT get_ShowTick(BSTR* value) override { return Text(m_showTick, value); }
   HRESULT put_ShowTick(BSTR value) override {
     m_showTick = value ? value : u"";
+    return S_OK;
+  }
+  HRESULT Resize(LONG width, LONG height) override {
+    m_wanted = SIZE{width, height};
+    return AskForWanted();
+  }
+  HRESULT get_Placings(LONG* value) override {
+    *value = m_placings;
     return S_OK;
   }
   HRESULT get_Where(BSTR* value) override {
@@ -515,6 +528,13 @@ class PageControl final
   }
 
  private:
+  HRESULT AskForWanted() {
+    ComPtr<IOleInPlaceSite> site;
+    if (!ClientSite() || FAILED(ClientSite()->QueryInterface(IOleInPlaceSite::iid, site.put_void()))) return E_FAIL;
+    const RECT asked{m_place.left, m_place.top, m_place.left + m_wanted.cx, m_place.top + m_wanted.cy};
+    return site->OnPosRectChange(&asked);
+  }
+
   // A browser in `window`, its events advised, the control its external.
   HRESULT Host(HWND window) {
     if (!window) return E_FAIL;
@@ -628,6 +648,8 @@ class PageControl final
   HWND m_window = nullptr;
   VARIANT_BOOL m_windowless = VARIANT_FALSE;
   RECT m_place{};
+  SIZE m_wanted{-1, -1};  // the size it asked for last
+  LONG m_placings = 0;
   ComPtr<IWebBrowser2> m_browser;
   ComPtr<BrowserSink> m_sink;
   ComPtr<IConnectionPoint> m_events;

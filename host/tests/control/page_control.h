@@ -80,6 +80,11 @@ struct IPageControl : IDispatch {
   // window is made, as a control does whose download ends then.
   virtual HRESULT get_ShowTick(BSTR* value) = 0;
   virtual HRESULT put_ShowTick(BSTR value) = 0;
+  // Asks its site for a place of that size where it is (OnPosRectChange),
+  // and asks again whenever it is given another size.
+  virtual HRESULT Resize(LONG width, LONG height) = 0;
+  // How many times the page moved or sized it (SetObjectRects).
+  virtual HRESULT get_Placings(LONG* value) = 0;
 };
 
 namespace page_control {
@@ -125,6 +130,8 @@ enum : DISPID {
   kWindowless,
   kWhere,
   kShowTick,
+  kResize,
+  kPlacings,
 };
 enum : DISPID { kOnTick = 1, kOnAsk = 2 };
 

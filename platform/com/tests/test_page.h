@@ -86,7 +86,15 @@ class PlaceSite final : public com::Object<ClientSite, IOleInPlaceSite> {
   HRESULT OnInPlaceDeactivate() override { return S_OK; }
   HRESULT DiscardUndoState() override { return S_OK; }
   HRESULT DeactivateAndUndo() override { return S_OK; }
-  HRESULT OnPosRectChange(LPCRECT) override { return S_OK; }
+  // Kept in `asked`; the control is not moved.
+  HRESULT OnPosRectChange(LPCRECT rect) override {
+    if (!rect) return E_POINTER;
+    asked.push_back(*rect);
+    return S_OK;
+  }
+
+  // The places the control asked for, in order.
+  std::vector<RECT> asked;
 
  protected:
   HRESULT AnswerAmbient(DISPID id, VARIANT* result) override {

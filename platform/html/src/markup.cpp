@@ -41,7 +41,7 @@ void MarkupWriter::WriteAttribute(std::u16string_view name, std::u16string_view 
   out += u'"';
 }
 
-void MarkupWriter::WriteStartTag(const Element& element, std::u16string& out, bool skipSrc) {
+void MarkupWriter::WriteStartTag(const Element& element, std::u16string& out, bool skipSrc, std::u16string_view over) {
   out += u'<';
   out += element.Tag();
   const std::vector<Attribute>& attributes = element.Attributes();
@@ -53,6 +53,10 @@ void MarkupWriter::WriteStartTag(const Element& element, std::u16string& out, bo
   // The style as scripts left it, which may differ from the attribute.
   std::u16string style = HintedStyle(element);
   if (std::u16string own = element.InlineStyle(); !own.empty()) style += style.empty() ? own : u" " + own;
+  if (!over.empty()) {
+    if (!style.empty()) style += u';';
+    style += over;
+  }
   if (!style.empty() || element.GetAttribute(u"style")) WriteAttribute(u"style", style, out);
   WriteOwnAttributes(element, out);
   out += u'>';

@@ -33,8 +33,9 @@ class MarkupWriter {
   virtual bool WrittenAttribute(const Attribute& /*attribute*/, size_t /*index*/) { return true; }
   // Attributes of the writer's own, written after the element's.
   virtual void WriteOwnAttributes(const Element& /*element*/, std::u16string& /*out*/) {}
-  // Helpers for WriteReplaced.
-  void WriteStartTag(const Element& element, std::u16string& out, bool skipSrc);
+  // Helpers for WriteReplaced. `over`: style declarations written after
+  // the element's own style (they win over it).
+  void WriteStartTag(const Element& element, std::u16string& out, bool skipSrc, std::u16string_view over = {});
   static void WriteAttribute(std::u16string_view name, std::u16string_view value, std::u16string& out);
 };
 

@@ -155,7 +155,13 @@ class LayoutWriter final : public MarkupWriter {
     const size_t index = m_boxes.size();
     m_boxes.push_back(std::move(*box));
     const SIZE size = m_boxes.back().size;
-    WriteStartTag(element, out, true);
+    std::u16string asked;
+    if (m_boxes.back().kind == BoxKind::Control) {
+      const LayoutHost::AskedSize sides = m_host.ControlAskedSize(const_cast<Element&>(element));
+      if (sides.width) asked += u"width: " + folio::core::FormatInt(*sides.width) + u"px;";
+      if (sides.height) asked += u"height: " + folio::core::FormatInt(*sides.height) + u"px;";
+    }
+    WriteStartTag(element, out, true, asked);
     out.pop_back();
     WriteAttribute(u"src", folio::core::Utf8ToUtf16(BoxSource(index)), out);
     // A side the page does not give is the box's own: a box is never

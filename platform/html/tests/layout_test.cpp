@@ -23,10 +23,15 @@ class SizedControls final : public LayoutHost {
     if (found == sizes.end()) return std::nullopt;
     return found->second;
   }
+  AskedSize ControlAskedSize(Element& object) override {
+    auto found = asked.find(object.Id());
+    return found == asked.end() ? AskedSize{} : found->second;
+  }
   void DrawControl(Element& object, HDC, const RECT& box) override { drawn[object.Id()] = box; }
   bool Fetch(const std::u16string&, std::string&) override { return false; }
 
   std::map<std::u16string, SIZE> sizes;
+  std::map<std::u16string, AskedSize> asked;
   std::map<std::u16string, RECT> drawn;
 };
 
@@ -129,6 +134,33 @@ TEST_F(LayoutTest, ControlsAreBoxesInTheFlowThatFollowTheModel) {
   // A narrower window: the page is laid out again for it.
   EXPECT_TRUE(layout.Update(SIZE{400, 600}));
   EXPECT_EQ(layout.PageSize().cx, 400);
+}
+
+// The sides a control asked for itself win over the OBJECT's width and
+// height, attribute or style; the others stay the OBJECT's.
+TEST_F(LayoutTest, TheSidesAControlAskedForWinOverTheObjects) {
+  struct Case {
+    LayoutHost::AskedSize asked;
+    SIZE box;
+  } cases[] = {
+      {{}, {120, 17}},
+      {{std::nullopt, 23}, {120, 23}},
+      {{200, std::nullopt}, {200, 17}},
+      {{200, 23}, {200, 23}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.box.cx) + "x" + std::to_string(c.box.cy));
+    Load(u"<html><body><object id=\"c\" width=\"120\" height=\"40\" style=\"height: 17px\"></object>"
+         u"</body></html>");
+    controls.sizes = {{u"c", SIZE{120, 40}}};
+    controls.asked = {{u"c", c.asked}};
+    PageLayout layout(*document, controls);
+    ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+    std::optional<RECT> box = layout.BoxOf(*document->FindElementById(u"c"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->right - box->left, c.box.cx);
+    EXPECT_EQ(box->bottom - box->top, c.box.cy);
+  }
 }
 
 TEST_F(LayoutTest, ABoxIsNeverLessThanEmpty) {

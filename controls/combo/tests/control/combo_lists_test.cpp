@@ -95,6 +95,35 @@ TEST_F(ComboListsTest, TheBoxIsAsHighAsItsFieldAndTheListOpensAtItsBottom) {
   }
 }
 
+// The box, sized to its field, asks its site for that size where it is:
+// when it is made at another height, when it is given another, and when
+// its font changes the field's; a size its site gives it already is not
+// asked for.
+TEST_F(ComboListsTest, TheBoxAsksItsSiteForItsFieldsHeight) {
+  auto combo = Fruit(2, {}, {10, 10, 210, 27});
+  std::vector<RECT>& asked = m_sites.back()->asked;
+  const auto field = [&] { return Where(combo->Window()).bottom - Where(combo->Window()).top; };
+  const auto same = [](const RECT& a, RECT b) { return EqualRect(&a, &b) != FALSE; };
+  const LONG height = field();
+  ASSERT_NE(height, 17);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(same(asked[0], {10, 10, 210, 10 + height}));
+
+  const RECT given{10, 10, 210, 10 + height};
+  ASSERT_EQ(combo->SetObjectRects(&given, &given), S_OK);
+  EXPECT_EQ(asked.size(), 1u);
+
+  const RECT lower{10, 50, 210, 67};
+  ASSERT_EQ(combo->SetObjectRects(&lower, &lower), S_OK);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(same(asked[1], {10, 50, 210, 50 + height}));
+
+  ASSERT_EQ(Put(combo.get(), u"FontSize", Variant(14.0)), S_OK);
+  ASSERT_GT(field(), height);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_TRUE(same(asked[2], {10, 50, 210, 50 + field()}));
+}
+
 TEST_F(ComboListsTest, ListCountSetsTheHeightAndTheScrollBarTheWidth) {
   auto many = Fruit(3, {{u"ListCount", Long(5)}});
   const int h = many->ItemHeight();

@@ -4,6 +4,7 @@
 // property page.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,35 @@ TEST_F(ComboPageTest, ThePictureShowsTheFieldWithItsText) {
   EXPECT_GT(button, 60);  // the button face
   // Nothing is drawn below the field.
   for (int x = 0; x < 200; x += 7) EXPECT_EQ(png.At(x, 40), 0xFFFFFFu) << x;
+}
+
+// Whatever height the OBJECT gives a combo box (the page script's 13pt,
+// 13pt with a larger font, a box taller than the field), the page lays it
+// out at its window's height: the element after it starts below the
+// window, which covers none of it.
+TEST_F(ComboPageTest, TheElementAfterAComboBoxStartsBelowItsWindow) {
+  constexpr COLORREF kGreen = 0x0000FF00;
+  for (const char* attributes : {"height=\"17\"", "height=\"17\" style=\"font-size:14pt\"", "height=\"40\""}) {
+    SCOPED_TRACE(attributes);
+    const std::string page = Page(
+        "<div><object id=\"combo\" classid=\"clsid:D8BCC087-4710-427D-B2E4-A4B93B6EA197\" width=\"200\" " +
+        std::string(attributes) + ">" + Fruit() + ParamTag("Index", "1") + "</object></div>\n" +
+        "<div id=\"next\" style=\"height: 20px; background: #00ff00\"></div>\n"
+        "<script>\n"
+        "window.onload = function () { alert(document.getElementById('next').offsetTop); };\n"
+        "</script>\n");
+    const std::string shot = home.dir() + "/below.png";
+    Finished run = RunPage("below.html", page, {"--screenshot", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    int top = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "%d", &top), 1) << run.out;
+    folio::host::testing::PngPixels png(shot);
+    ASSERT_TRUE(png.Loaded());
+    int covered = 0;
+    for (int y = top; y < top + 20; ++y)
+      for (int x = 0; x < 200; ++x) covered += png.At(x, y) != kGreen;
+    EXPECT_EQ(covered, 0) << "the next element starts at " << top;
+  }
 }
 
 // A click on the drop button opens the list under the field, over the

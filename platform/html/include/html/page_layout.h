@@ -26,6 +26,12 @@ class LayoutHost {
   // The size the control of an OBJECT asks for (its extent, in pixels);
   // nothing while the OBJECT has no control (it then shows what it holds).
   virtual std::optional<SIZE> ControlSize(Element& object) = 0;
+  // The sides of its box the control of an OBJECT asked for itself: they
+  // win over the OBJECT's own width and height.
+  struct AskedSize {
+    std::optional<LONG> width, height;
+  };
+  virtual AskedSize ControlAskedSize(Element& /*object*/) { return {}; }
   // Draws the control of an OBJECT into `dc` at `box`, unless a window of
   // its own shows it.
   virtual void DrawControl(Element& object, HDC dc, const RECT& box) = 0;
