@@ -1111,6 +1111,16 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   GridScroller m_scroller{*this};
   POINT m_ncMousePoint{0, 0};
   int m_wheelRest = 0;         // wheel delta short of a notch
+  // One turn of the wheel sends its lines as scroll messages; while they
+  // run, what each would do after its scroll waits for the end of the turn,
+  // so an edit ends once and its editor comes back once.
+  struct WheelTurn {
+    bool active = false;
+    bool moved = false;       // a line scrolled
+    bool still = false;       // a line moved nothing
+    bool wasEditing = false;  // a line that scrolled ended an edit
+  };
+  WheelTurn m_wheelTurn;
   int m_charHeight = 9;        // "0" in the grid font, measured by each paint
   int m_charWidth = 9;
   int m_pixelOffset = 0;       // pixel scroll inside the single column

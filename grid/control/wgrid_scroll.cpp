@@ -12,6 +12,11 @@ namespace folio::grid {
 // After a scroll-bar message: the editor back on the current cell when it
 // shows and editing goes on, and the focus on the editor or the grid.
 void CPaxelWGrid::FinishScrollMessage(bool wasEditing) {
+  if (m_wheelTurn.active) {
+    m_wheelTurn.moved = true;
+    m_wheelTurn.wasEditing = m_wheelTurn.wasEditing || wasEditing;
+    return;
+  }
   HWND hwnd = ControlWindow();
   const bool resumed = wasEditing && m_resumeEdit;
   const bool cellShown = m_currentRow >= m_topRow && m_currentRow < m_topRow + m_layout.fullRows &&
@@ -26,6 +31,10 @@ void CPaxelWGrid::FinishScrollMessage(bool wasEditing) {
 // OnExit fires for a view that stays where it was. The focus goes where a
 // request that moves leaves it, and an always-shown editor starts.
 void CPaxelWGrid::FinishStillScroll() {
+  if (m_wheelTurn.active) {
+    m_wheelTurn.still = true;
+    return;
+  }
   if (EditorVisible()) {
     if (GetFocus() != EditorWindow()) SetFocus(EditorWindow());
     return;
@@ -42,7 +51,8 @@ void CPaxelWGrid::OnVScroll(WPARAM wParam) {
     return;
   }
   const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
-  const bool wasEditing = EditorVisible();
+  // An edit that an earlier line of the wheel's turn ended still counts.
+  const bool wasEditing = EditorVisible() || m_wheelTurn.wasEditing;
   if (m_editable && wasEditing) {
     if (c && c->editstyle == kStyleLookup && c->searchlookup) return;
     CommitEdit(m_resumeEdit, false, true);
@@ -59,7 +69,7 @@ void CPaxelWGrid::OnHScroll(WPARAM wParam) {
     FinishStillScroll();
     return;
   }
-  const bool wasEditing = EditorVisible();
+  const bool wasEditing = EditorVisible() || m_wheelTurn.wasEditing;
   if (m_editable && wasEditing) CommitEdit(m_resumeEdit, false, true);
   else if (!wasEditing) m_resumeEdit = 0;
   m_scroller.OnHBar(LOWORD(wParam));

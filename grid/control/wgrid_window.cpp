@@ -257,7 +257,15 @@ void CPaxelWGrid::OnMouseWheel(WPARAM wParam) {
   m_wheelRest = total - (up ? steps : -steps) * step;
   if (steps == 0) return;
   const int count = m_mouseWheelCountAtScroll > 0 ? static_cast<int>(m_mouseWheelCountAtScroll) : steps;
+  m_wheelTurn = WheelTurn{true};
   for (int i = 0; i < count; ++i) SendMessageW(hwnd, message, up ? SB_LINEUP : SB_LINEDOWN, 0);
+  const WheelTurn turn = m_wheelTurn;
+  m_wheelTurn = WheelTurn{};
+  if (!IsWindow(hwnd)) return;
+  if (turn.moved)
+    FinishScrollMessage(turn.wasEditing);
+  else if (turn.still)
+    FinishStillScroll();
 }
 
 }  // namespace folio::grid

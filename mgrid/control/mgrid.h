@@ -479,7 +479,8 @@ class CMGrid final
   bool OnTabKey(MSG& msg, LONG state, HRESULT& result);
   bool AcceleratorKey(MSG& msg, HRESULT& result);
   // The next (previous) cell Tab reaches: a column with an editor, a data
-  // row, not the current cell.
+  // row, not the current cell; a cell over several band rows is reached on
+  // the first of them only.
   bool NextEditableCell(CMColumn*& column, RowNode*& node, int& band, bool backward);
   bool ProcessInputMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // The drop target while DragDrop has bit 1 and the window exists.

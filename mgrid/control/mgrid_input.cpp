@@ -188,6 +188,9 @@ bool CMGrid::NextEditableCell(CMColumn*& column, RowNode*& node, int& band, bool
     }
     if (column->child.type == kChildNone) continue;
     if (column == CurrentColumn() && node == m_currentRow) continue;
+    // The walk meets a cell once on each band row it covers: it stops there
+    // once a record, either way round.
+    if (band != BandIndexOfTop(column->view.top)) continue;
     LONG level = 0;
     if (m_dataSet) m_dataSet->get_RowLevel(node->row, &level);
     if (level != 0) continue;

@@ -161,6 +161,49 @@ TEST_F(GridEditTest, ABarRequestThatMovesNothingLeavesTheEditOpen) {
   EXPECT_EQ(GetFocus(), grid->Window());
 }
 
+// One turn of the wheel is one scroll, however many lines it sends: an
+// edit ends once, its OnExit telling the text before the edit, and an editor
+// that comes back on a cell still in view comes back once, with no OnEnter.
+// A turn that moves nothing leaves the edit open.
+TEST_F(GridEditTest, OneTurnOfTheWheelEndsAnEditOnce) {
+  auto ds = Rows(30);
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"BorderStyle", Long(0)}, {u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}}));
+  struct Case {
+    const char* what;
+    LONG row;   // 1-based, at the top of the view
+    int delta;  // three lines a notch
+    std::vector<std::string> events;
+    bool editing;  // after the turn
+    const char* written;
+  } cases[] = {
+      {"the cell stays in view", 6, -120, {"g.OnExit(6,A,r6)"}, true, "zz"},
+      {"the cell leaves the view", 1, -120, {"g.OnExit(1,A,r1)"}, false, "zz"},
+      {"two notches at once", 8, -240, {"g.OnExit(8,A,r8)"}, true, "zz"},
+      {"nothing moves", 2, 120, {}, true, "r2"},
+  };
+  for (const Case& c : cases) {
+    grid->SetScrolling(0, 0);
+    ds->put_RowPosition(c.row);
+    Run();
+    SetFocus(grid->Window());
+    Key(VK_RETURN);
+    ASSERT_TRUE(grid->EditorVisible()) << c.what;
+    Type(u"zz");
+    log.clear();
+    win::MouseWheel(c.delta, At(50, 50));
+    Run();
+    EXPECT_EQ(Only(log, {"g.OnExit", "g.OnEnter"}), c.events) << c.what;
+    EXPECT_EQ(grid->EditorVisible(), c.editing) << c.what;
+    EXPECT_EQ(Cell(ds.get(), c.row, 1), c.written) << c.what;
+    if (c.editing) {
+      EXPECT_EQ(EditorText(), "zz") << c.what;
+      EXPECT_EQ(GetFocus(), grid->EditorWindow()) << c.what;
+    }
+    SetFocus(m_page);
+    Run();
+  }
+}
+
 // Clicks in an editable grid with a one-pixel border (client rows from
 // window y 21): the cell clicked becomes current, in cell mode as well as
 // on the same row; the last pixel above the first row is still the header.

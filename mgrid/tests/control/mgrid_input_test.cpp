@@ -82,6 +82,49 @@ TEST_F(MGridInputTest, TabVisitsTheEditableCellsAcrossBandsAndRowsThenLeavesAsKe
   EXPECT_EQ(Only(log, {"g.OnKeyDown", "g.OnSel"}), (Lines{"g.OnKeyDown(255,0)"}));
 }
 
+// S covers both band rows, between A and B above and C and D below:
+//   band 0:  A [0,60)  S [60,120)  B [120,180)
+//   band 1:  C [0,60)  S           D [120,180)
+constexpr const char16_t* kTallCell =
+    u"<L><COLUMN id=\"A\" referencecolumnid=\"A\"><HEADER left=\"0\" right=\"60\" top=\"0\" bottom=\"20\"/>"
+    u"<VIEW left=\"0\" right=\"60\" top=\"0\" bottom=\"20\"/><CHILD type=\"edit\"/></COLUMN>"
+    u"<COLUMN id=\"S\" referencecolumnid=\"B\"><HEADER left=\"60\" right=\"120\" top=\"0\" bottom=\"40\"/>"
+    u"<VIEW left=\"60\" right=\"120\" top=\"0\" bottom=\"40\"/><CHILD type=\"edit\"/></COLUMN>"
+    u"<COLUMN id=\"B\" referencecolumnid=\"A\"><HEADER left=\"120\" right=\"180\" top=\"0\" bottom=\"20\"/>"
+    u"<VIEW left=\"120\" right=\"180\" top=\"0\" bottom=\"20\"/><CHILD type=\"edit\"/></COLUMN>"
+    u"<COLUMN id=\"C\" referencecolumnid=\"A\"><HEADER left=\"0\" right=\"60\" top=\"20\" bottom=\"40\"/>"
+    u"<VIEW left=\"0\" right=\"60\" top=\"20\" bottom=\"40\"/><CHILD type=\"edit\"/></COLUMN>"
+    u"<COLUMN id=\"D\" referencecolumnid=\"B\"><HEADER left=\"120\" right=\"180\" top=\"20\" bottom=\"40\"/>"
+    u"<VIEW left=\"120\" right=\"180\" top=\"20\" bottom=\"40\"/><CHILD type=\"edit\"/></COLUMN></L>";
+
+// Tab stops once a record on a cell over two band rows, reached from
+// either side; every Tab goes on to the window as key 255, which opens the
+// editor where Tab landed and tells the page OnKeyDown(255, state).
+TEST_F(MGridInputTest, TabStopsOnceOnACellOverTwoBandRows) {
+  Start(kTallCell, 2);
+  struct Case {
+    bool back;  // Shift+Tab
+    std::vector<std::string> visits;
+  } cases[] = {
+      {false, {"S:1", "B:1", "C:1", "D:1", "A:2"}},
+      {true, {"D:1", "C:1", "B:1", "S:1", "A:1"}},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    Lines visits;
+    for (size_t i = 0; i < c.visits.size(); ++i) {
+      if (c.back)
+        KeyWith(VK_SHIFT, VK_TAB);
+      else
+        Key(VK_TAB);
+      visits.push_back(Position());
+      EXPECT_TRUE(grid->EditorOpen()) << visits.back();
+    }
+    EXPECT_EQ(visits, c.visits);
+    EXPECT_EQ(Only(log, {"g.OnKeyDown(255"}), Lines(c.visits.size(), c.back ? "g.OnKeyDown(255,2)" : "g.OnKeyDown(255,0)"));
+  }
+}
+
 TEST_F(MGridInputTest, ARefusedSelChangeKeepsThePositionAndStillTellsThePress) {
   Start(kBands, 3);
   Answer(event::kOnSelChange, Variant(false));
