@@ -16,9 +16,11 @@
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/dialog_impl.h"
+#include "win/input.h"
 #include "win/list_view_rows.h"
 #include "win/msgbox.h"
 #include "win/responder.h"
+#include "win/send.h"
 #include "win/window.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "win/dialog.h"
 #include "win/input.h"
 #include "win/metrics.h"
+#include "win/position.h"
 #include "win/scrollbar.h"
 #include "win/send.h"
 #include "win/tree_view_paint.h"
