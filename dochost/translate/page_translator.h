@@ -374,13 +374,18 @@ class PageTranslator {
   std::vector<FoundRule>& FoundBelowAnew(const PageFolder* rule);
   // Rule application.
   void ApplyBlock(CompiledBlock* compiled, const Attributes& attributes, int kind);
-  // An item of a block with the attribute it takes (for an item whose left
-  // side is an attribute's); false when a path it reads has nothing.
-  bool ApplyAttributeItem(int kind, const CompiledBlock& compiled, const CompiledItem& c, const Attribute& attribute);
-  // An item whose left side is not an attribute's, with the attribute its
-  // right side takes (none when it takes none).
-  void ApplyOtherItem(int kind, const CompiledBlock& compiled, const CompiledItem& c, const Attribute* found,
-                      const Attributes& attributes);
+  // An item of a block with the attribute it takes (none when it takes
+  // none): its sides by its form, then its text, through the one writer
+  // every kind of item shares. False when it wrote nothing (a path it
+  // reads has nothing, an attribute it names is not there).
+  bool ApplyItem(int kind, const CompiledBlock& compiled, const CompiledItem& c, const Attribute* attribute,
+                 const Attributes& attributes);
+  bool ApplyItemWhilePlanning(int kind, const CompiledBlock& compiled, const CompiledItem& c,
+                              const Attribute* attribute, const Attributes& attributes);
+  // An include's item (DOWNLOADXML, DOWNLOADVSTYLE): the value of the
+  // attribute named name becomes the element's include; none when there is
+  // no such attribute.
+  const std::string_view* IncludeNamed(SideForm form, std::string_view name, const Attributes& attributes);
   void ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes);
   void CompileRepeat(CompiledBlock& compiled);
   void ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled);

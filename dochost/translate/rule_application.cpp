@@ -653,8 +653,8 @@ bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::string_view lite
   }
 }
 
-// (in line in the two item writers: a call per item saved more registers
-// than the item's own work used)
+// (in line in ApplyItem: a call per item saved more registers than the
+// item's own work used)
 [[gnu::always_inline]] inline void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator,
                                                              const CompiledItem& item, const std::string_view& left,
                                                              const std::string_view* right) {
@@ -701,81 +701,87 @@ void PageTranslator::PlaceDescText(CompiledBlock& compiled, const std::string& t
   m_currentNode->descText += text;
 }
 
-[[gnu::always_inline]] inline bool PageTranslator::ApplyAttributeItem(int kind, const CompiledBlock& compiled,
-                                                                        const CompiledItem& c,
-                                                                        const Attribute& attribute) {
-  const TextItem* item = &c.text;
-  const Form rightForm = c.rightForm;
-  const std::string_view& name = attribute.first;
-  const std::string_view& value = attribute.second;
-  std::string_view left = c.leftForm == Form::StarName ? name : value;
-  std::string_view right;
-  bool hasRight = true;
-  bool separate = true;
-  switch (rightForm) {
-    case Form::None: hasRight = false; break;
-    case Form::Decode: right = DecodedSide(item->right); break;
-    case Form::VStyle:
-    case Form::HStyle:
-      hasRight = false;
-      if (HasStyleData()) {
-        m_left = StyleDataString(rightForm == Form::VStyle);
-        left = m_left;
-        separate = false;
-      }
-      break;
-    case Form::Path:
-      if (!ReadPath(std::string_view(c.right).substr(1), &m_right)) return false;
-      right = m_right;
-      break;
-    case Form::StarName: right = name; break;
-    case Form::Dollar: right = value; break;
-    default: right = c.right; break;
-  }
-  WriteItem(kind, compiled, separate ? item->separator : 0, c, left, hasRight ? &right : nullptr);
-  return true;
-}
-
-[[gnu::always_inline]] inline void PageTranslator::ApplyOtherItem(int kind, const CompiledBlock& compiled,
-                                                                   const CompiledItem& c, const Attribute* found,
-                                                                   const Attributes& attributes) {
+// An item's sides are worked out by its form, then written at one place:
+// each kind of item shares the one copy of the writer. (The sides are
+// locals of this one function, not a structure filled in by others, so
+// that they can stay in registers.)
+[[gnu::always_inline]] inline bool PageTranslator::ApplyItem(int kind, const CompiledBlock& compiled,
+                                                               const CompiledItem& c, const Attribute* attribute,
+                                                               const Attributes& attributes) {
   const TextItem* item = &c.text;
   const Form rightForm = c.rightForm;
   std::string_view left, right;
-  if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) return;
   bool hasRight = true;
-  switch (rightForm) {
-    case Form::None: hasRight = false; break;
-    case Form::StarName:
-    case Form::Dollar:
-      if (!found) return;
-      right = found->second;
-      break;
-    case Form::DownloadXml:
-    case Form::DownloadVStyle: {
-      const std::string_view* named = nullptr;
-      for (const auto& a : attributes)
-        if (!named && SameName(a.first, left)) named = &a.second;
-      if (!named) return;
-      right = *named;
-      m_currentNode->includeUrl = *named;
-      if (rightForm == Form::DownloadXml) {
-        m_currentNode->includeState = 1;
-        left = "xmlsrc";
-      } else {
-        m_currentNode->includeState = 3;
-      }
-      break;
+  WCHAR separator = item->separator;
+  if (AttributeSide(c)) {
+    const std::string_view& name = attribute->first;
+    const std::string_view& value = attribute->second;
+    left = c.leftForm == Form::StarName ? name : value;
+    switch (rightForm) {
+      case Form::None: hasRight = false; break;
+      case Form::Decode: right = DecodedSide(item->right); break;
+      case Form::VStyle:
+      case Form::HStyle:
+        hasRight = false;
+        if (HasStyleData()) {
+          m_left = StyleDataString(rightForm == Form::VStyle);
+          left = m_left;
+          separator = 0;
+        }
+        break;
+      case Form::Path:
+        if (!ReadPath(std::string_view(c.right).substr(1), &m_right)) return false;
+        right = m_right;
+        break;
+      case Form::StarName: right = name; break;
+      case Form::Dollar: right = value; break;
+      default: right = c.right; break;
     }
-    case Form::VStyle:
-    case Form::HStyle: hasRight = false; break;  // asked for, not written (left open)
-    case Form::Decode:
-    case Form::Path:
-    case Form::Literal:
-      if (!SideView(item->right, rightForm, c.right, m_right, &right)) return;
-      break;
+  } else {
+    if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) return false;
+    switch (rightForm) {
+      case Form::None: hasRight = false; break;
+      case Form::StarName:
+      case Form::Dollar:
+        if (!attribute) return false;
+        right = attribute->second;
+        break;
+      case Form::DownloadXml:
+      case Form::DownloadVStyle: {
+        const std::string_view* named = IncludeNamed(rightForm, left, attributes);
+        if (!named) return false;
+        right = *named;
+        if (rightForm == Form::DownloadXml) left = "xmlsrc";
+        break;
+      }
+      case Form::VStyle:
+      case Form::HStyle: hasRight = false; break;  // asked for, not written (left open)
+      case Form::Decode:
+      case Form::Path:
+      case Form::Literal:
+        if (!SideView(item->right, rightForm, c.right, m_right, &right)) return false;
+        break;
+    }
   }
-  WriteItem(kind, compiled, item->separator, c, left, hasRight ? &right : nullptr);
+  WriteItem(kind, compiled, separator, c, left, hasRight ? &right : nullptr);
+  return true;
+}
+
+const std::string_view* PageTranslator::IncludeNamed(SideForm form, std::string_view name, const Attributes& attributes) {
+  const std::string_view* named = nullptr;
+  for (const auto& a : attributes)
+    if (!named && SameName(a.first, name)) named = &a.second;
+  if (!named) return nullptr;
+  m_currentNode->includeUrl = *named;
+  m_currentNode->includeState = form == Form::DownloadXml ? 1 : 3;
+  return named;
+}
+
+// (the loop that makes a plan runs again only for other names: its two
+// calls share one copy of the item's code)
+bool PageTranslator::ApplyItemWhilePlanning(int kind, const CompiledBlock& compiled, const CompiledItem& c,
+                                            const Attribute* attribute, const Attributes& attributes) {
+  return ApplyItem(kind, compiled, c, attribute, attributes);
 }
 
 namespace {
@@ -810,10 +816,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
       const CompiledItem& c = items[step.item];
       const Attribute* attribute =
           step.attribute == CompiledBlock::kNoAttribute ? nullptr : &attributes[step.attribute];
-      if (AttributeSide(c))
-        ApplyAttributeItem(kind, *compiled, c, *attribute);
-      else
-        ApplyOtherItem(kind, *compiled, c, attribute, attributes);
+      ApplyItem(kind, *compiled, c, attribute, attributes);
     }
   } else {
     const bool record = compiled->planned;
@@ -847,7 +850,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
           if (!star && !SameName(name, wanted)) continue;
           if (!Passes(*compiled, blockNode, name)) continue;
           if (record) plan.steps.push_back({i, a});
-          if (!ApplyAttributeItem(kind, *compiled, c, attributes[a])) continue;
+          if (!ApplyItemWhilePlanning(kind, *compiled, c, &attributes[a], attributes)) continue;
           if (!(star && c.rightForm != Form::StarName)) break;  // one attribute taken
         }
         continue;
@@ -866,8 +869,8 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
       // (an item whose right side names an attribute the element does not
       // have writes nothing: the plan leaves it out)
       if (record && !(takes && found == CompiledBlock::kNoAttribute)) plan.steps.push_back({i, found});
-      ApplyOtherItem(kind, *compiled, c, found == CompiledBlock::kNoAttribute ? nullptr : &attributes[found],
-                     attributes);
+      ApplyItemWhilePlanning(kind, *compiled, c, found == CompiledBlock::kNoAttribute ? nullptr : &attributes[found],
+                             attributes);
     }
   }
   if (m_blockText == &m_workText) {
