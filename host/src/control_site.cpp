@@ -17,9 +17,15 @@ inline constexpr DWORD XFORMCOORDS_SIZE = 0x2;
 inline constexpr DWORD XFORMCOORDS_HIMETRICTOCONTAINER = 0x4;
 inline constexpr DWORD XFORMCOORDS_CONTAINERTOHIMETRIC = 0x8;
 
-// Colours of a page without colours of its own: black text on white.
-inline constexpr OLE_COLOR kPageBackColor = 0x00FFFFFF;
-inline constexpr OLE_COLOR kPageForeColor = 0x00000000;
+// The colours the OBJECT shows in as the page is laid out: the background
+// it stands on and its text colour; black on white before the page was laid
+// out.
+html::PageView::Colors PageColors(html::Document& document, const html::Element& element) {
+  html::PageHost* host = document.Host();
+  html::PageView* view = host ? host->View() : nullptr;
+  std::optional<html::PageView::Colors> colors = view ? view->ColorsOf(element) : std::nullopt;
+  return colors.value_or(html::PageView::Colors{});
+}
 
 }  // namespace
 
@@ -190,8 +196,8 @@ HRESULT ControlSite::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags,
       if (!m_font) m_font = MakeAmbientFont(m_document->Info().codePage);
       value = Variant(m_font.get());
       break;
-    case DISPID_AMBIENT_BACKCOLOR: value = Variant(static_cast<int>(kPageBackColor)); break;
-    case DISPID_AMBIENT_FORECOLOR: value = Variant(static_cast<int>(kPageForeColor)); break;
+    case DISPID_AMBIENT_BACKCOLOR: value = Variant(static_cast<int>(PageColors(*m_document, *m_element).back)); break;
+    case DISPID_AMBIENT_FORECOLOR: value = Variant(static_cast<int>(PageColors(*m_document, *m_element).text)); break;
     default: return DISP_E_MEMBERNOTFOUND;
   }
   if (pVarResult) value.Detach(pVarResult);

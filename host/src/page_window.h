@@ -140,6 +140,9 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   SIZE LaidOutSize() override { return PageSize(); }
   POINT PageScroll() override { return m_scroll; }
   void ScrollPageTo(POINT to) override { ScrollTo(to); }
+  // The colours as last laid out: asked while the page's controls paint,
+  // which must not lay the page out again.
+  std::optional<Colors> ColorsOf(const html::Element& element) override { return m_layout.ElementColors(element); }
 
   // html::LayoutHost
   std::optional<SIZE> ControlSize(html::Element& object) override;

@@ -28,6 +28,7 @@ code, kbd, samp, tt { font-family: monospace; }
 pre, listing, plaintext, xmp { display: block; white-space: pre; font-family: monospace; margin-top: 1em;
   margin-bottom: 1em; }
 nobr { white-space: nowrap; }
+br { display: block; }
 h1 { display: block; font-size: 2em; font-weight: bold; margin-top: 0.67em; margin-bottom: 0.67em; }
 h2 { display: block; font-size: 1.5em; font-weight: bold; margin-top: 0.83em; margin-bottom: 0.83em; }
 h3 { display: block; font-size: 1.17em; font-weight: bold; margin-top: 1em; margin-bottom: 1em; }

@@ -28,8 +28,6 @@ struct LayoutFont {
   std::unordered_map<std::string, int> widths;
 };
 
-COLORREF ColorOf(const litehtml::web_color& c) { return RGB(c.red, c.green, c.blue); }
-
 // Empty boxes are common in a layout: they are passed over rather than
 // reaching the device at all.
 void Fill(HDC dc, const RECT& r, COLORREF color) {

@@ -35,6 +35,8 @@ inline RECT RectOf(const litehtml::position& p) {
               ClampedEdge(static_cast<long long>(p.y) + p.height)};
 }
 
+inline COLORREF ColorOf(const litehtml::web_color& c) { return RGB(c.red, c.green, c.blue); }
+
 // The source of the box numbered `index`, and back.
 std::string BoxSource(size_t index);
 std::optional<size_t> BoxIndex(std::string_view source);

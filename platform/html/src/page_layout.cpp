@@ -482,12 +482,21 @@ bool PageLayout::Update(SIZE viewport) {
   return true;
 }
 
-std::optional<PageView::Box> PageLayout::ElementBox(const Element& element) const {
-  const State& s = *m_state;
+namespace {
+
+// The engine's element laid out for a page's element; null when it was not
+// laid out.
+litehtml::element::ptr LaidOutOf(const PageLayout::State& s, const Element& element) {
   auto number = s.numbers.find(&element);
-  if (number == s.numbers.end() || number->second >= s.laidOut.size() || !s.laidOut[number->second])
-    return std::nullopt;
-  const litehtml::element::ptr& laid = s.laidOut[number->second];
+  if (number == s.numbers.end() || number->second >= s.laidOut.size()) return nullptr;
+  return s.laidOut[number->second];
+}
+
+}  // namespace
+
+std::optional<PageView::Box> PageLayout::ElementBox(const Element& element) const {
+  const litehtml::element::ptr laid = LaidOutOf(*m_state, element);
+  if (!laid) return std::nullopt;
   for (litehtml::element::ptr e = laid; e; e = e->parent())
     if (e->get_display() == litehtml::display_none) return std::nullopt;
   PageView::Box box{};
@@ -526,6 +535,21 @@ std::optional<PageView::Box> PageLayout::ElementBox(const Element& element) cons
   outer.bottom += borders.bottom;
   box.border = Outset(content, outer);
   return box;
+}
+
+std::optional<PageView::Colors> PageLayout::ElementColors(const Element& element) const {
+  const litehtml::element::ptr laid = LaidOutOf(*m_state, element);
+  if (!laid) return std::nullopt;
+  PageView::Colors colors;
+  colors.text = ColorOf(laid->get_color("color", true, litehtml::web_color(0, 0, 0)));
+  for (litehtml::element::ptr e = laid; e; e = e->parent()) {
+    const litehtml::background* own = e->get_background(true);
+    if (own && own->m_color.alpha != 0) {
+      colors.back = ColorOf(own->m_color);
+      break;
+    }
+  }
+  return colors;
 }
 
 SIZE PageLayout::PageSize() const {

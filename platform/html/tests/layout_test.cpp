@@ -177,6 +177,25 @@ TEST_F(LayoutTest, ABoxIsNeverLessThanEmpty) {
   EXPECT_EQ(c->bottom - c->top, 30);
 }
 
+TEST_F(LayoutTest, ALineBreakStartsTheNextLine) {
+  Load(u"<html><body style=\"margin: 0\"><object id=\"a\"></object>text<br><object id=\"b\"></object>"
+       u"<div><object id=\"c\"></object><br/>more</div></body></html>");
+  controls.sizes = {{u"a", SIZE{60, 20}}, {u"b", SIZE{60, 20}}, {u"c", SIZE{60, 20}}};
+  PageLayout layout(*document, controls);
+  ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+  std::optional<RECT> a = layout.BoxOf(*document->FindElementById(u"a"));
+  std::optional<RECT> b = layout.BoxOf(*document->FindElementById(u"b"));
+  std::optional<RECT> c = layout.BoxOf(*document->FindElementById(u"c"));
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(b->left, a->left);
+  EXPECT_GE(b->top, a->bottom);
+  EXPECT_GE(c->top, b->bottom);
+  // The text after the break stands under the OBJECT before it.
+  std::optional<PageView::Box> more = layout.ElementBox(*document->FindElementById(u"c")->Parent());
+  ASSERT_TRUE(more);
+  EXPECT_GT(more->border.bottom, c->bottom);
+}
+
 TEST_F(LayoutTest, FieldsAreBoxesAndHiddenOnesAreNot) {
   Load(u"<html><body><input id=\"text\" value=\"abc\"><input id=\"secret\" type=\"hidden\" value=\"x\">"
        u"<input id=\"check\" type=\"checkbox\" checked><select id=\"pick\"><option>one</option>"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,43 @@ TEST_F(RadioPageTest, PictureShowsTheItemsOnTheBackColor) {
   // Every circle sits 5 pixels in, centred in its 30-pixel row.
   for (const POINT centre : {POINT{12, 15}, POINT{132, 15}, POINT{12, 45}, POINT{132, 45}})
     EXPECT_NE(png.At(centre.x - 6, centre.y), 0x00C000u) << centre.x << "," << centre.y;
+}
+
+// Without colours of its own a group shows in the page's: the background it
+// stands on (the body's, or that of a box around it) and the text colour.
+TEST_F(RadioPageTest, WithoutColoursTheGroupTakesThoseItStandsIn) {
+  const std::string group = ParamTag("Format", "1^North,2^South") + ParamTag("Cols", "2");
+  const std::string page =
+      "<html><body style=\"margin:0; background:#FFFFE0; color:#800000\">\n"
+      "<object id=\"onPage\" classid=\"clsid:B22DC058-80A2-438F-A64D-08B3B04AD7E0\" width=\"200\" height=\"30\""
+      " style=\"position:absolute;left:0px;top:0px\">" + group + "</object>\n"
+      "<div style=\"position:absolute;left:0px;top:40px;width:240px;height:40px;background:#E0F0FF;color:#006000\">"
+      "<object id=\"inBox\" classid=\"clsid:B22DC058-80A2-438F-A64D-08B3B04AD7E0\" width=\"200\" height=\"30\">" +
+      group + "</object></div>\n</body></html>\n";
+  const std::string shot = home.dir() + "/colours.png";
+  Finished run = RunPage("colours.html", page, {"--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  folio::host::testing::PngPixels png(shot);
+  ASSERT_TRUE(png.Loaded());
+  struct Case {
+    int top;
+    COLORREF back, text;
+  };
+  for (const Case& c : {Case{0, RGB(0xFF, 0xFF, 0xE0), RGB(0x80, 0, 0)}, Case{40, RGB(0xE0, 0xF0, 0xFF), RGB(0, 0x60, 0)}}) {
+    // Labels are smoothed: their darkest pixels come near the colour.
+    auto near = [](COLORREF a, COLORREF b) {
+      return std::abs(GetRValue(a) - GetRValue(b)) <= 32 && std::abs(GetGValue(a) - GetGValue(b)) <= 32 &&
+             std::abs(GetBValue(a) - GetBValue(b)) <= 32;
+    };
+    int back = 0, text = 0;
+    for (int y = c.top; y < c.top + 30; ++y)
+      for (int x = 0; x < 200; ++x) {
+        back += png.At(x, y) == c.back;
+        text += near(png.At(x, y), c.text);
+      }
+    EXPECT_GT(back, 200 * 30 * 2 / 3) << "group at " << c.top;
+    EXPECT_GT(text, 10) << "group at " << c.top;
+  }
 }
 
 TEST_F(RadioPageTest, ThePropertyPageNumbersTheItemsAnewAndWritesWhatChanged) {

@@ -37,6 +37,15 @@ class PageView {
   // The element's box as the page is laid out now (laid out again first
   // when the page changed since); nothing when it is not shown.
   virtual std::optional<Box> BoxOf(const Element& element) = 0;
+  // The colours the element shows its content in as the page was last laid
+  // out: its text colour, and the background it stands on (its own or that
+  // of the nearest element around it that has one; white under none).
+  // Nothing while it was not laid out.
+  struct Colors {
+    COLORREF back = 0xFFFFFF;
+    COLORREF text = 0;
+  };
+  virtual std::optional<Colors> ColorsOf(const Element& /*element*/) { return std::nullopt; }
   // The window's area the page is shown in (without its scroll bars), the
   // laid-out page's size (at least the area's), and where it is scrolled to.
   virtual SIZE AreaSize() = 0;

@@ -71,6 +71,8 @@ class PageLayout {
   // is not shown (it or an element above it is display: none) or was not
   // laid out.
   std::optional<PageView::Box> ElementBox(const Element& element) const;
+  // The colours of an element as last laid out (PageView::ColorsOf).
+  std::optional<PageView::Colors> ElementColors(const Element& element) const;
   // Draws the page into `dc`: the page's point `scroll` at the DC's 0,0,
   // only what lies in `clip` (DC pixels).
   void Draw(HDC dc, POINT scroll, const RECT& clip);
