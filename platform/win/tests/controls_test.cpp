@@ -899,6 +899,54 @@ TEST_F(Controls, DropDownListShowsItsRowsWithinItsRoom) {
   }
 }
 
+// A dropped list's bar stands for the rows it shows: its page is the rows
+// that fit, its position the top row, when it opens and after each way of
+// scrolling it (the bar, the wheel, a choice further down, opening again).
+TEST_F(Controls, ADroppedListsBarFollowsItsTopRow) {
+  for (int madeHeight : {0, 200}) {
+    SCOPED_TRACE("made " + std::to_string(madeHeight) + " high");
+    HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 14, {10, 10, 210, 10 + madeHeight});
+    MoveWindow(combo, 10, 10, 200, 22, TRUE);
+    for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    const HWND list = info.hwndList;
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT client{};
+    GetClientRect(list, &client);
+    const int rows = client.bottom / static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_LT(rows, 40);
+    struct Step {
+      const char* name;
+      std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"opened", [] {}},
+        {"line down", [&] { SendMessageW(list, WM_VSCROLL, SB_LINEDOWN, 0); }},
+        {"page down", [&] { SendMessageW(list, WM_VSCROLL, SB_PAGEDOWN, 0); }},
+        {"wheel up", [&] { SendMessageW(list, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0); }},
+        {"last chosen", [&] { SendMessageW(combo, CB_SETCURSEL, 39, 0); }},
+        {"opened again", [&] {
+           SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+           SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+         }}};
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.act();
+      SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+      ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+      EXPECT_NE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL, 0);
+      EXPECT_EQ(si.nMin, 0);
+      EXPECT_EQ(si.nMax, 39);
+      EXPECT_EQ(si.nPage, static_cast<UINT>(rows));
+      EXPECT_EQ(si.nPos, SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+    }
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 40 - rows);
+    DestroyWindow(combo);
+  }
+}
+
 // A dropped list stays on the work area: below its box where it fits, above
 // where only there it fits, else on the roomier side cut to the room there
 // is; the dropped control rectangle covers the box and the list as shown.
