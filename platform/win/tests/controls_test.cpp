@@ -1364,6 +1364,24 @@ TEST_F(Controls, ATreeScrollsSidewaysToItsWidestRow) {
     }
     DestroyWindow(tree);
   }
+  // Rows are measured as they come on the screen: a long row below it
+  // counts once it has been shown, and while it stays open.
+  HWND tree = Make(u"SysTreeView32", 0, 17, {10, 10, 210, 110});
+  for (int i = 0; i < 20; ++i) AddTreeItem(tree, TVI_ROOT, u"row");
+  HTREEITEM longItem = AddTreeItem(tree, TVI_ROOT, longText.c_str());
+  Pump();
+  EXPECT_EQ(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL, 0);
+  SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(longItem));
+  SendMessageW(tree, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+  EXPECT_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  EXPECT_NE(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL, 0);
+  RECT label{};
+  std::memcpy(&label, &longItem, sizeof longItem);
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+  SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+  GetScrollInfo(tree, SB_HORZ, &si);
+  EXPECT_EQ(si.nMax + 1, label.right);
+  DestroyWindow(tree);
 }
 
 TEST_F(Controls, UpDownWithABuddy) {

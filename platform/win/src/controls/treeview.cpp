@@ -39,7 +39,9 @@ struct Node {
   // current count of layouts: working rows out again allocates nothing.
   int row = -1;
   unsigned shown = 0;
-  int textWidth = -1;  // the text's in the tree's font, measured when first asked
+  // The text's width in the tree's font, measured when the row is first
+  // on the screen (or asked for): a tree of many rows measures only those.
+  int textWidth = -1;
 };
 
 struct TreeState final : ControlState {
@@ -180,14 +182,19 @@ struct Tree {
     return p;
   }
   int LabelLeft(HTREEITEM h) { return PartsOf(h).labelLeft; }
-  // The label's width: the text and 3 pixels either side.
+  // The label's width: the text and 3 pixels either side. A row measured
+  // for the first time may be the widest.
   int LabelWidth(Node& n) {
-    if (n.textWidth < 0) n.textWidth = MeasureText(s->font, n.text).cx;
+    if (n.textWidth < 0) {
+      n.textWidth = MeasureText(s->font, n.text).cx;
+      Widened();
+    }
     return n.textWidth + 6;
   }
 
-  // A row's right end, unscrolled: its label's.
-  int RowEnd(Node& n) { return PartsAt(n, 0).labelLeft + LabelWidth(n); }
+  // A row's right end, unscrolled: its label's; nothing for a row not
+  // measured yet.
+  int RowEnd(const Node& n) { return n.textWidth < 0 ? 0 : PartsAt(n, 0).labelLeft + n.textWidth + 6; }
   // The widest of some rows.
   template <typename Rows>
   int WidestOf(const Rows& rows) {
@@ -195,7 +202,13 @@ struct Tree {
     for (HTREEITEM h : rows) widest = std::max(widest, RowEnd(s->nodes[h]));
     return widest;
   }
-  // The right end of the widest row shown, unscrolled.
+  // The rows on the screen measured, as painting them would.
+  void MeasurePage() {
+    const auto& visible = Visible();
+    const size_t end = std::min(visible.size(), static_cast<size_t>(s->top) + static_cast<size_t>(PerPage()) + 1);
+    for (size_t i = static_cast<size_t>(s->top); i < end; ++i) LabelWidth(s->nodes[visible[i]]);
+  }
+  // The right end of the widest row shown and measured, unscrolled.
   int Widest() {
     if (!s->widestStale) return s->widest;
     s->widest = WidestOf(Visible());
@@ -212,6 +225,7 @@ struct Tree {
   }
   void FlushScroll() {
     if (!s->scrollStale) return;
+    if (!(Style() & (TVS_NOSCROLL | TVS_NOHSCROLL))) MeasurePage();
     s->scrollStale = false;
     if (Style() & TVS_NOSCROLL) return;
     SetRowScroll(hwnd, static_cast<int>(Visible().size()), PerPage(), s->top);
@@ -366,12 +380,13 @@ struct Tree {
 
   HTREEITEM Insert(const TVINSERTSTRUCTW& ins) {
     HTREEITEM parent = ins.hParent == TVI_ROOT ? nullptr : ins.hParent;
-    if (parent && !Find(parent)) return nullptr;
+    const Node* above = parent ? Find(parent) : nullptr;
+    if (parent && !above) return nullptr;
     HTREEITEM h = reinterpret_cast<HTREEITEM>(s->next);
     s->next += 4;
     Node node;
     node.parent = parent;
-    if (parent) node.depth = s->nodes[parent].depth + 1;
+    if (above) node.depth = above->depth + 1;
     const TVITEMW& item = ins.item;
     if (item.mask & TVIF_TEXT) node.text = item.pszText ? item.pszText : u"";
     if (item.mask & TVIF_PARAM) node.param = item.lParam;
