@@ -187,3 +187,69 @@ TEST(TreeViewPaint, LinesButtonsLabelsSelectionAndTheHotLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tree scrolled sideways paints its rows that many pixels to the left: the
+// long label's text where the unscrolled picture had it further right.
+TEST(TreeViewPaint, ASidewaysScrollMovesThePaintedRows) {
+  folio::com::testing::TempHome home;
+  folio::com::testing::StaThread sta;
+  constexpr int kWidth = 200, kHeight = 120;
+  HWND holder = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND tree = CreateWindowExW(0, u"SysTreeView32", u"",
+                              WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT, 0, 0, kWidth,
+                              kHeight, holder, nullptr, nullptr, nullptr);
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = TVI_ROOT;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT;
+  std::u16string text;
+  for (int i = 0; i < 12; ++i) text += u"Wide " + std::u16string(1, static_cast<char16_t>(u'a' + i)) + u" ";
+  ins.item.pszText = text.data();
+  SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins));
+  constexpr COLORREF ink = 0x0000FF;
+  SendMessageW(tree, TVM_SETTEXTCOLOR, 0, ink);
+
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const int height = static_cast<int>(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));
+  // The text's pixels of the first row, painted as the tree stands.
+  auto inked = [&] {
+    SendMessageW(tree, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    std::vector<std::vector<bool>> rows(static_cast<size_t>(height), std::vector<bool>(kWidth));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < kWidth; ++x) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = GetPixel(dc, x, y) == ink;
+    return rows;
+  };
+  const auto unscrolled = inked();
+  ASSERT_NE(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL, 0);
+  for (WORD code : {SB_THUMBPOSITION, SB_LINERIGHT, SB_LINELEFT}) {
+    SCOPED_TRACE(code);
+    SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(code, 40), 0);
+    const int pos = GetScrollPos(tree, SB_HORZ);
+    ASSERT_GT(pos, 0);
+    const auto scrolled = inked();
+    // Where both pictures show the row: the same text, `pos` to the left.
+    int same = 0, differ = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x + pos < kWidth; ++x) {
+        const bool before = unscrolled[static_cast<size_t>(y)][static_cast<size_t>(x + pos)];
+        if (before != scrolled[static_cast<size_t>(y)][static_cast<size_t>(x)]) ++differ;
+        else if (before) ++same;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(same, 20);
+  }
+
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  DestroyWindow(holder);
+}
+
+}  // namespace

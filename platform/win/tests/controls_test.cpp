@@ -58,6 +58,15 @@ class Controls : public ::testing::Test {
     KeyUp(VK_CONTROL);
     Pump();
   }
+  // An item with a text, last under its parent.
+  static HTREEITEM AddTreeItem(HWND tree, HTREEITEM parentItem, const char16_t* text) {
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = parentItem;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = const_cast<LPWSTR>(text);
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  }
   POINT At(HWND h, int x, int y) {
     POINT pt{x, y};
     ClientToScreen(h, &pt);
@@ -890,6 +899,54 @@ TEST_F(Controls, DropDownListShowsItsRowsWithinItsRoom) {
   }
 }
 
+// A dropped list's bar stands for the rows it shows: its page is the rows
+// that fit, its position the top row, when it opens and after each way of
+// scrolling it (the bar, the wheel, a choice further down, opening again).
+TEST_F(Controls, ADroppedListsBarFollowsItsTopRow) {
+  for (int madeHeight : {0, 200}) {
+    SCOPED_TRACE("made " + std::to_string(madeHeight) + " high");
+    HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 14, {10, 10, 210, 10 + madeHeight});
+    MoveWindow(combo, 10, 10, 200, 22, TRUE);
+    for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    const HWND list = info.hwndList;
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT client{};
+    GetClientRect(list, &client);
+    const int rows = client.bottom / static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_LT(rows, 40);
+    struct Step {
+      const char* name;
+      std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"opened", [] {}},
+        {"line down", [&] { SendMessageW(list, WM_VSCROLL, SB_LINEDOWN, 0); }},
+        {"page down", [&] { SendMessageW(list, WM_VSCROLL, SB_PAGEDOWN, 0); }},
+        {"wheel up", [&] { SendMessageW(list, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0); }},
+        {"last chosen", [&] { SendMessageW(combo, CB_SETCURSEL, 39, 0); }},
+        {"opened again", [&] {
+           SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+           SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+         }}};
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.act();
+      SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+      ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+      EXPECT_NE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL, 0);
+      EXPECT_EQ(si.nMin, 0);
+      EXPECT_EQ(si.nMax, 39);
+      EXPECT_EQ(si.nPage, static_cast<UINT>(rows));
+      EXPECT_EQ(si.nPos, SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+    }
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 40 - rows);
+    DestroyWindow(combo);
+  }
+}
+
 // A dropped list stays on the work area: below its box where it fits, above
 // where only there it fits, else on the roomier side cut to the room there
 // is; the dropped control rectangle covers the box and the list as shown.
@@ -1184,14 +1241,7 @@ TEST_F(Controls, RowListsMoveAndScrollByPages) {
 
 TEST_F(Controls, TreeViews) {
   HWND tree = Make(u"SysTreeView32", TVS_HASBUTTONS | TVS_LINESATROOT, 17, {10, 10, 310, 210});
-  auto add = [&](HTREEITEM parentItem, const char16_t* text) {
-    TVINSERTSTRUCTW ins{};
-    ins.hParent = parentItem;
-    ins.hInsertAfter = TVI_LAST;
-    ins.item.mask = TVIF_TEXT;
-    ins.item.pszText = const_cast<LPWSTR>(text);
-    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
-  };
+  auto add = [&](HTREEITEM parentItem, const char16_t* text) { return AddTreeItem(tree, parentItem, text); };
   HTREEITEM root = add(TVI_ROOT, u"root");
   HTREEITEM a = add(root, u"a");
   HTREEITEM b = add(root, u"b");
@@ -1237,6 +1287,101 @@ TEST_F(Controls, TreeViews) {
   SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(root));
   EXPECT_EQ(std::count(notes.begin(), notes.end(), static_cast<int>(TVN_DELETEITEMW)), 3);
   EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 1);
+}
+
+// A tree whose widest row shown (its indent, button, picture and text) is
+// wider than its client area scrolls sideways by a bar of pixels: the range
+// is that row's width, the page the client area's; WM_HSCROLL moves the
+// rows, no further than the widest row's end at the client area's right.
+TEST_F(Controls, ATreeScrollsSidewaysToItsWidestRow) {
+  const std::u16string longText(60, u'w');
+  struct Case {
+    const char* name;
+    DWORD style;
+    bool child;  // the long node is a child, shown while its parent is open
+    bool open;
+    bool bar;
+  };
+  const Case cases[] = {{"long root", TVS_HASBUTTONS | TVS_LINESATROOT, false, false, true},
+                        {"long child shown", TVS_HASBUTTONS | TVS_LINESATROOT, true, true, true},
+                        {"long child hidden", TVS_HASBUTTONS | TVS_LINESATROOT, true, false, false},
+                        {"no sideways bar", TVS_NOHSCROLL, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND tree = Make(u"SysTreeView32", c.style, 17, {10, 10, 210, 110});
+    auto add = [&](HTREEITEM parentItem, const char16_t* text) { return AddTreeItem(tree, parentItem, text); };
+    HTREEITEM root = add(TVI_ROOT, u"root");
+    HTREEITEM longItem = c.child ? add(root, longText.c_str()) : add(TVI_ROOT, longText.c_str());
+    add(root, u"short");
+    if (c.open) SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    Pump();
+    auto label = [&] {
+      RECT rc{};
+      std::memcpy(&rc, &longItem, sizeof longItem);
+      SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rc));
+      return rc;
+    };
+    const RECT client = [&] {
+      RECT rc{};
+      GetClientRect(tree, &rc);
+      return rc;
+    }();
+    EXPECT_EQ((GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL) != 0, c.bar);
+    if (!c.bar) {
+      DestroyWindow(tree);
+      continue;
+    }
+    const RECT unscrolled = label();
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(tree, SB_HORZ, &si));
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax + 1, unscrolled.right);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(client.right));
+    EXPECT_EQ(si.nPos, 0);
+    // The label moves left as far as the bar's position says.
+    const int last = unscrolled.right - client.right;
+    struct Step {
+      WORD code;
+      int pos;  // where the bar goes, -1: somewhere between
+    };
+    for (const Step& step : {Step{SB_LINERIGHT, -1}, Step{SB_PAGERIGHT, -1}, Step{SB_RIGHT, last},
+                             Step{SB_PAGERIGHT, last}, Step{SB_THUMBPOSITION, 25}, Step{SB_LEFT, 0}}) {
+      SCOPED_TRACE(step.code);
+      const int before = GetScrollPos(tree, SB_HORZ);
+      SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(step.code, step.code == SB_THUMBPOSITION ? step.pos : 0), 0);
+      const int pos = GetScrollPos(tree, SB_HORZ);
+      if (step.pos >= 0) EXPECT_EQ(pos, step.pos);
+      else EXPECT_GT(pos, before);
+      EXPECT_EQ(label().left, unscrolled.left - pos);
+    }
+    // Hiding the long row takes the bar away with the scrolled distance.
+    SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+    SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(root));
+    if (c.child) {
+      Pump();
+      EXPECT_EQ(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL, 0);
+      EXPECT_EQ(GetScrollPos(tree, SB_HORZ), 0);
+    }
+    DestroyWindow(tree);
+  }
+  // Rows are measured as they come on the screen: a long row below it
+  // counts once it has been shown, and while it stays open.
+  HWND tree = Make(u"SysTreeView32", 0, 17, {10, 10, 210, 110});
+  for (int i = 0; i < 20; ++i) AddTreeItem(tree, TVI_ROOT, u"row");
+  HTREEITEM longItem = AddTreeItem(tree, TVI_ROOT, longText.c_str());
+  Pump();
+  EXPECT_EQ(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL, 0);
+  SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(longItem));
+  SendMessageW(tree, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+  EXPECT_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0), SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  EXPECT_NE(GetWindowLongW(tree, GWL_STYLE) & WS_HSCROLL, 0);
+  RECT label{};
+  std::memcpy(&label, &longItem, sizeof longItem);
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+  SCROLLINFO si{sizeof si, SIF_RANGE, 0, 0, 0, 0, 0};
+  GetScrollInfo(tree, SB_HORZ, &si);
+  EXPECT_EQ(si.nMax + 1, label.right);
+  DestroyWindow(tree);
 }
 
 TEST_F(Controls, UpDownWithABuddy) {

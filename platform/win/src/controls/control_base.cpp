@@ -70,6 +70,21 @@ std::optional<int> ScrolledTop(HWND hwnd, UINT msg, WPARAM wParam, int top, int 
   return std::clamp(top, 0, std::max(count - perPage, 0));
 }
 
+std::optional<int> ScrolledX(HWND hwnd, WPARAM wParam, int x, int column, int room, int last) {
+  switch (LOWORD(wParam)) {
+    case SB_LINELEFT: x -= column; break;
+    case SB_LINERIGHT: x += column; break;
+    case SB_PAGELEFT: x -= room; break;
+    case SB_PAGERIGHT: x += room; break;
+    case SB_LEFT: x = 0; break;
+    case SB_RIGHT: x = last; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: x = ThumbPosition(hwnd, SB_HORZ, wParam); break;
+    default: return std::nullopt;
+  }
+  return std::clamp(x, 0, std::max(last, 0));
+}
+
 void SetRowScroll(HWND hwnd, int count, int perPage, int top, bool disableNoScroll) {
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(count - 1, 0), static_cast<UINT>(perPage), top,
                 0};

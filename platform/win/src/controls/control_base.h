@@ -45,6 +45,10 @@ int ThumbPosition(HWND hwnd, int bar, WPARAM wParam);
 // notch) in a list of `count` rows shown `perPage` at a time; nothing for
 // what does not scroll.
 std::optional<int> ScrolledTop(HWND hwnd, UINT msg, WPARAM wParam, int top, int count, int perPage);
+// The pixel scrolled to sideways after WM_HSCROLL from `x`, a column
+// `column` pixels and a page `room` pixels wide, no further than `last`;
+// nothing for what does not scroll.
+std::optional<int> ScrolledX(HWND hwnd, WPARAM wParam, int x, int column, int room, int last);
 
 // What the controls that show rows a page at a time (the list box, the list
 // view, the tree view) share about scrolling and focus.

@@ -242,20 +242,11 @@ int Edit::WidestLine() const {
 }
 
 void Edit::ScrollSideways(WPARAM how) {
-  const int room = Room(), column = std::max(MeasureText(s->font, u"x").cx, 1);
-  int x = s->scrollX;
-  switch (LOWORD(how)) {
-    case SB_LINELEFT: x -= column; break;
-    case SB_LINERIGHT: x += column; break;
-    case SB_PAGELEFT: x -= room; break;
-    case SB_PAGERIGHT: x += room; break;
-    case SB_LEFT: x = 0; break;
-    case SB_RIGHT: x = WidestLine(); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: x = ThumbPosition(hwnd, SB_HORZ, how); break;
-    default: return;
-  }
-  x = std::clamp(x, 0, std::max(WidestLine() + 1 - room, 0));
+  // The caret after the widest line may be scrolled to.
+  const std::optional<int> moved = ScrolledX(hwnd, how, s->scrollX, std::max(MeasureText(s->font, u"x").cx, 1), Room(),
+                                             WidestLine() + 1 - Room());
+  if (!moved) return;
+  const int x = *moved;
   if (x == s->scrollX) return;
   s->scrollX = x;
   PlaceCaret();

@@ -35,10 +35,14 @@ struct Node {
   int image = 0;
   int selectedImage = 0;
   int childrenFlag = 0;  // TVITEM cChildren: 1 shows a button before any child exists
+  int depth = 0;  // parents above it: an item keeps its parent
   // The item's row among those shown, valid while `shown` is the tree's
   // current count of layouts: working rows out again allocates nothing.
   int row = -1;
   unsigned shown = 0;
+  // The text's width in the tree's font, measured when the row is first
+  // on the screen (or asked for): a tree of many rows measures only those.
+  int textWidth = -1;
 };
 
 struct TreeState final : ControlState {
@@ -48,6 +52,7 @@ struct TreeState final : ControlState {
   HTREEITEM selected = nullptr;
   HTREEITEM dropTarget = nullptr;
   int top = 0;  // first visible row
+  int scrollX = 0;  // pixels scrolled sideways
   int indent = 19;
   int itemHeight = 0;
   HFONT font = nullptr;
@@ -63,6 +68,9 @@ struct TreeState final : ControlState {
   // The scroll bar waits for the next message that is not an item's
   // insertion or reading, so that filling a tree costs no layout per item.
   bool scrollStale = false;
+  // The widest row shown, worked out again after a change.
+  int widest = 0;
+  bool widestStale = true;
   // The item whose tip was asked for last.
   HTREEITEM tipItem = nullptr;
   std::u16string tipText;
@@ -88,14 +96,13 @@ struct Tree {
   int PerPage() const { return std::max(1, static_cast<int>(ClientArea(hwnd).bottom) / std::max(Height(), 1)); }
   bool HasButton(const Node& n) const { return !n.children.empty() || n.childrenFlag > 0; }
 
-  int Depth(HTREEITEM h) {
-    int depth = 0;
-    for (Node* n = Find(h); n && n->parent; n = Find(n->parent)) ++depth;
-    return depth;
-  }
-
   void Changed() {
     s->visibleStale = true;
+    Widened();
+  }
+  // Rows shown, or their parts, changed their widths.
+  void Widened() {
+    s->widestStale = true;
     s->scrollStale = true;
   }
 
@@ -159,19 +166,59 @@ struct Tree {
     auto bridge = GetGdiBridge();
     return list && bridge ? bridge->ImageListImageSize(list).cx : 0;
   }
+  // On the client area, as far to the left as the tree is scrolled.
   Parts PartsOf(HTREEITEM h) {
-    int levels = Depth(h) + ((Style() & TVS_LINESATROOT) ? 1 : 0);
-    Parts p{};
-    p.stateLeft = levels * s->indent + 3;
-    int x = p.stateLeft;
     Node* n = Find(h);
-    if (n && (n->state & TVIS_STATEIMAGEMASK) && s->images[1]) x += ImageWidth(s->images[1]);
+    return n ? PartsAt(*n, -s->scrollX) : Parts{};
+  }
+  Parts PartsAt(const Node& n, int left) {
+    int levels = n.depth + ((Style() & TVS_LINESATROOT) ? 1 : 0);
+    Parts p{};
+    p.stateLeft = left + levels * s->indent + 3;
+    int x = p.stateLeft;
+    if ((n.state & TVIS_STATEIMAGEMASK) && s->images[1]) x += ImageWidth(s->images[1]);
     p.iconLeft = x;
     if (s->images[0]) x += ImageWidth(s->images[0]) + 3;
     p.labelLeft = x;
     return p;
   }
   int LabelLeft(HTREEITEM h) { return PartsOf(h).labelLeft; }
+  // The label's width: the text and 3 pixels either side. A row measured
+  // for the first time may be the widest.
+  int LabelWidth(Node& n) {
+    if (n.textWidth < 0) {
+      n.textWidth = MeasureText(s->font, n.text).cx;
+      Widened();
+    }
+    return n.textWidth + 6;
+  }
+
+  // A row's right end, unscrolled: its label's; nothing for a row not
+  // measured yet.
+  int RowEnd(const Node& n) { return n.textWidth < 0 ? 0 : PartsAt(n, 0).labelLeft + n.textWidth + 6; }
+  // The widest of some rows.
+  template <typename Rows>
+  int WidestOf(const Rows& rows) {
+    int widest = 0;
+    for (HTREEITEM h : rows) widest = std::max(widest, RowEnd(s->nodes[h]));
+    return widest;
+  }
+  // The rows on the screen measured, as painting them would.
+  void MeasurePage() {
+    const auto& visible = Visible();
+    const size_t end = std::min(visible.size(), static_cast<size_t>(s->top) + static_cast<size_t>(PerPage()) + 1);
+    for (size_t i = static_cast<size_t>(s->top); i < end; ++i) LabelWidth(s->nodes[visible[i]]);
+  }
+  // The right end of the widest row shown and measured, unscrolled.
+  int Widest() {
+    if (!s->widestStale) return s->widest;
+    s->widest = WidestOf(Visible());
+    s->widestStale = false;
+    return s->widest;
+  }
+  // The furthest the tree scrolls sideways: its widest row's end at the
+  // client area's right.
+  int LastX() { return std::max(Widest() - static_cast<int>(ClientArea(hwnd).right), 0); }
 
   void UpdateScroll() {
     s->scrollStale = true;
@@ -179,9 +226,17 @@ struct Tree {
   }
   void FlushScroll() {
     if (!s->scrollStale) return;
+    if (!(Style() & (TVS_NOSCROLL | TVS_NOHSCROLL))) MeasurePage();
     s->scrollStale = false;
     if (Style() & TVS_NOSCROLL) return;
     SetRowScroll(hwnd, static_cast<int>(Visible().size()), PerPage(), s->top);
+    if (Style() & TVS_NOHSCROLL) return;
+    // Pixels: the widest row, a page of the client area's width. Taking
+    // its room from the rows changes the vertical bar, which asks again.
+    s->scrollX = std::min(s->scrollX, LastX());
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(Widest() - 1, 0),
+                  static_cast<UINT>(ClientArea(hwnd).right), s->scrollX, 0};
+    SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
   }
 
   TVITEMW ItemOf(HTREEITEM h) {
@@ -224,17 +279,22 @@ struct Tree {
     // the rows are known they are mended in place instead of worked out
     // again (opening a deep tree level by level stays linear).
     const int row = s->visibleStale ? -1 : RowOf(h);
+    // So is the widest row: wider by the rows added, or worked out again
+    // when the widest went.
     if (action == TVE_COLLAPSE && row >= 0) {
-      const size_t from = static_cast<size_t>(row) + 1, count = ShownBelow(h).size();
+      const std::vector<HTREEITEM> gone = ShownBelow(h);
+      const size_t from = static_cast<size_t>(row) + 1, count = gone.size();
       for (size_t i = from; i < from + count; ++i) s->nodes[s->visible[i]].shown = 0;
       s->visible.erase(s->visible.begin() + static_cast<std::ptrdiff_t>(from),
                        s->visible.begin() + static_cast<std::ptrdiff_t>(from + count));
+      if (!s->widestStale && WidestOf(gone) >= s->widest) s->widestStale = true;
     }
     if (action == TVE_EXPAND) n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
     else n->state &= ~TVIS_EXPANDED;
     if (action == TVE_EXPAND && row >= 0) {
       const std::vector<HTREEITEM> added = ShownBelow(h);
       s->visible.insert(s->visible.begin() + row + 1, added.begin(), added.end());
+      if (!s->widestStale) s->widest = std::max(s->widest, WidestOf(added));
     }
     if (row >= 0) {
       for (size_t i = static_cast<size_t>(row) + 1; i < s->visible.size(); ++i) {
@@ -321,11 +381,13 @@ struct Tree {
 
   HTREEITEM Insert(const TVINSERTSTRUCTW& ins) {
     HTREEITEM parent = ins.hParent == TVI_ROOT ? nullptr : ins.hParent;
-    if (parent && !Find(parent)) return nullptr;
+    const Node* above = parent ? Find(parent) : nullptr;
+    if (parent && !above) return nullptr;
     HTREEITEM h = reinterpret_cast<HTREEITEM>(s->next);
     s->next += 4;
     Node node;
     node.parent = parent;
+    if (above) node.depth = above->depth + 1;
     const TVITEMW& item = ins.item;
     if (item.mask & TVIF_TEXT) node.text = item.pszText ? item.pszText : u"";
     if (item.mask & TVIF_PARAM) node.param = item.lParam;
@@ -400,7 +462,7 @@ struct Tree {
   // The label: the text with 3 pixels either side, the row's height.
   RECT LabelRect(HTREEITEM h, int y) {
     int left = LabelLeft(h);
-    return {left, y, left + MeasureText(s->font, s->nodes[h].text).cx + 6, y + Height()};
+    return {left, y, left + LabelWidth(s->nodes[h]), y + Height()};
   }
 
   RECT RowRect(HTREEITEM h) {
@@ -525,8 +587,7 @@ struct Tree {
     } else if (pt.x < left) {
       hit.flags = TVHT_ONITEMICON;
     } else {
-      int width = MeasureText(s->font, n.text).cx + 6;
-      hit.flags = pt.x < left + width || (Style() & TVS_FULLROWSELECT) ? TVHT_ONITEMLABEL : TVHT_ONITEMRIGHT;
+      hit.flags = pt.x < left + LabelWidth(n) || (Style() & TVS_FULLROWSELECT) ? TVHT_ONITEMLABEL : TVHT_ONITEMRIGHT;
     }
     return hit;
   }
@@ -592,7 +653,11 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       Node* n = item ? t.Find(item->hItem) : nullptr;
       if (!n) return FALSE;
       if (msg == TVM_SETITEMW) {
-        if (item->mask & TVIF_TEXT) n->text = item->pszText ? item->pszText : u"";
+        if (item->mask & TVIF_TEXT) {
+          n->text = item->pszText ? item->pszText : u"";
+          n->textWidth = -1;
+          t.Widened();
+        }
         if (item->mask & TVIF_PARAM) n->param = item->lParam;
         if (item->mask & TVIF_IMAGE) n->image = item->iImage;
         if (item->mask & TVIF_SELECTEDIMAGE) n->selectedImage = item->iSelectedImage;
@@ -600,6 +665,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (item->mask & TVIF_STATE) {
           UINT mask = item->stateMask & ~TVIS_SELECTED;
           if (mask & TVIS_EXPANDED) t.Changed();
+          if (mask & TVIS_STATEIMAGEMASK) t.Widened();
           n->state = (n->state & ~mask) | (item->state & mask);
         }
         Repaint(hwnd);
@@ -621,6 +687,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case TVM_GETINDENT: return s.indent;
     case TVM_SETINDENT:
       s.indent = std::max(static_cast<int>(wParam), 1);
+      t.Widened();
       Repaint(hwnd);
       return 0;
     case TVM_GETITEMHEIGHT: return t.Height();
@@ -697,6 +764,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       size_t which = wParam == TVSIL_STATE ? 1 : 0;
       HANDLE old = s.images[which];
       s.images[which] = reinterpret_cast<HANDLE>(lParam);
+      t.Widened();
       Repaint(hwnd);
       return reinterpret_cast<LRESULT>(old);
     }
@@ -707,6 +775,8 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT:
       s.font = reinterpret_cast<HFONT>(wParam);
       s.lineHeight = -1;
+      for (auto& [h, n] : s.nodes) n.textWidth = -1;
+      t.Widened();
       t.UpdateScroll();
       if (lParam) Repaint(hwnd);
       return 0;
@@ -809,6 +879,28 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         t.SetHot(hot);
       }
       return 0;
+    }
+    case WM_HSCROLL: {
+      if (t.Style() & (TVS_NOSCROLL | TVS_NOHSCROLL)) return 0;
+      auto moved = ScrolledX(hwnd, wParam, s.scrollX, std::max(MeasureText(s.font, u"x").cx, 1),
+                             static_cast<int>(ClientArea(hwnd).right), t.LastX());
+      if (moved && *moved != s.scrollX) {
+        s.scrollX = *moved;
+        t.UpdateScroll();
+        Repaint(hwnd);
+      }
+      return 0;
+    }
+    case WM_STYLECHANGED: {
+      // Lines at the root move every row by an indent.
+      const auto* change = reinterpret_cast<const STYLESTRUCT*>(lParam);
+      if (wParam == static_cast<WPARAM>(GWL_STYLE) && change &&
+          ((change->styleOld ^ change->styleNew) & TVS_LINESATROOT)) {
+        t.Widened();
+        t.FlushScroll();
+        Repaint(hwnd);
+      }
+      break;
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS: NotifyFocus(hwnd, msg); return 0;
