@@ -249,8 +249,9 @@ void HostedControl::TakeAskedSize(const RECT& asked) {
   const ComPtr<ControlSite> site = m_site;
   const RECT before = site->Place();
   m_answering = true;
-  if (m_pageWindow->Resize(*m_element, SIZE{asked.right - asked.left, asked.bottom - asked.top}) && !m_closed &&
-      EqualRect(&site->Place(), &before)) {
+  if (m_pageWindow->Resize(*m_element, SIZE{before.right - before.left, before.bottom - before.top},
+                           SIZE{asked.right - asked.left, asked.bottom - asked.top}) &&
+      !m_closed && EqualRect(&site->Place(), &before)) {
     // Not moved by the new layout: it is told where it stays.
     if (std::optional<RECT> place = m_pageWindow->PlaceOf(*m_element)) site->PlaceAt(*place);
   }

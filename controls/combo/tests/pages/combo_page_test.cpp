@@ -194,6 +194,41 @@ TEST_F(ComboPageTest, TheElementAfterAComboBoxStartsBelowItsWindow) {
   }
 }
 
+// A combo box asks for its field's height and nothing else: its width stays
+// the OBJECT's, a percentage of its container, whether the box was shown
+// from the start or first hidden (no box to be sized at), and follows the
+// container's width, or the OBJECT's, as a script changes them later.
+TEST_F(ComboPageTest, AComboBoxAsksForItsHeightOnly) {
+  struct Case {
+    const char* tab;     // the container's style
+    const char* onload;  // run before the box is measured
+    int width;
+  } cases[] = {
+      {"width:300px", "", 300},
+      {"width:300px;display:none", "tab.style.display = 'block';", 300},
+      {"width:300px;display:none", "tab.style.display = 'block'; tab.style.width = '250px';", 250},
+      {"width:300px;display:none", "tab.style.display = 'block'; combo.style.width = '120px';", 120},
+  };
+  int height = 0;  // the field's, as a box shown from the start has it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tab) + " " + c.onload);
+    const std::string page =
+        Page(std::string("<div id=\"tab\" style=\"") + c.tab +
+             "\"><object id=\"combo\" classid=\"clsid:D8BCC087-4710-427D-B2E4-A4B93B6EA197\" width=\"100%\" "
+             "height=\"17\">" +
+             Fruit() + "</object></div>\n<script>\nwindow.onload = function () {\n" + c.onload +
+             "\n  alert(combo.offsetWidth + ' ' + combo.offsetHeight);\n};\n</script>\n");
+    Finished run = RunPage("tab.html", page, {"--size", "600x400"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    int width = 0, shown = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "%d %d", &width, &shown), 2) << run.out;
+    if (!height) height = shown;
+    EXPECT_NE(shown, 17);
+    EXPECT_EQ(shown, height);
+    EXPECT_EQ(width, c.width);
+  }
+}
+
 // A click on the drop button opens the list under the field, over the
 // page: the picture shows its rows, the chosen one marked, in columns.
 TEST_F(ComboPageTest, ThePictureShowsTheOpenList) {
