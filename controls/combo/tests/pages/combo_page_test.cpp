@@ -168,23 +168,37 @@ TEST_F(ComboPageTest, ThePictureShowsTheFieldWithItsText) {
 // Whatever height the OBJECT gives a combo box (the page script's 13pt,
 // 13pt with a larger font, a box taller than the field), the page lays it
 // out at its window's height: the element after it starts below the
-// window, which covers none of it.
+// window, which covers none of it, and a box taller than the field shrinks
+// to the field's height in its font.
 TEST_F(ComboPageTest, TheElementAfterAComboBoxStartsBelowItsWindow) {
   constexpr COLORREF kGreen = 0x0000FF00;
-  for (const char* attributes : {"height=\"17\"", "height=\"17\" style=\"font-size:14pt\"", "height=\"40\""}) {
-    SCOPED_TRACE(attributes);
+  struct Case {
+    const char* attributes;
+    bool defaultFont;
+  } cases[] = {
+      {"height=\"17\"", true},
+      {"height=\"17\" style=\"font-size:14pt\"", false},
+      {"height=\"40\"", true},
+  };
+  int field = 0;  // the box's height in the default font
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
     const std::string page = Page(
         "<div><object id=\"combo\" classid=\"clsid:D8BCC087-4710-427D-B2E4-A4B93B6EA197\" width=\"200\" " +
-        std::string(attributes) + ">" + Fruit() + ParamTag("Index", "1") + "</object></div>\n" +
+        std::string(c.attributes) + ">" + Fruit() + ParamTag("Index", "1") + "</object></div>\n" +
         "<div id=\"next\" style=\"height: 20px; background: #00ff00\"></div>\n"
         "<script>\n"
-        "window.onload = function () { alert(document.getElementById('next').offsetTop); };\n"
+        "window.onload = function () {\n"
+        "  alert(document.getElementById('next').offsetTop + ' ' + combo.offsetHeight);\n"
+        "};\n"
         "</script>\n");
     const std::string shot = home.dir() + "/below.png";
     Finished run = RunPage("below.html", page, {"--screenshot", shot});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    int top = 0;
-    ASSERT_EQ(std::sscanf(run.out.c_str(), "%d", &top), 1) << run.out;
+    int top = 0, box = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "%d %d", &top, &box), 2) << run.out;
+    if (c.defaultFont && !field) field = box;
+    if (c.defaultFont) EXPECT_EQ(box, field);
     folio::host::testing::PngPixels png(shot);
     ASSERT_TRUE(png.Loaded());
     int covered = 0;
