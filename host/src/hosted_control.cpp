@@ -238,22 +238,33 @@ void HostedControl::MoveTo(const RECT* place) {
 }
 
 void HostedControl::TakeAskedSize(const RECT& asked) {
-  // Asked again while it is told the page's answer: the answer stands (a
-  // control that never takes what it is given cannot ask without end).
-  if (m_closed || m_answering) return;
-  if (!m_pageWindow) {
-    m_site->PlaceAt(asked);
+  if (m_closed) return;
+  // Asked again while it is told the answer (as it is moved): the last of
+  // those requests is answered once this one is done.
+  if (m_answering) {
+    m_pending = asked;
     return;
   }
+  m_answering = true;
   // Held: what the control runs as it is moved may close the page.
   const ComPtr<ControlSite> site = m_site;
-  const RECT before = site->Place();
-  m_answering = true;
-  if (m_pageWindow->Resize(*m_element, SIZE{asked.right - asked.left, asked.bottom - asked.top}) && !m_closed &&
-      EqualRect(&site->Place(), &before)) {
-    // Not moved by the new layout: it is told where it stays.
-    if (std::optional<RECT> place = m_pageWindow->PlaceOf(*m_element)) site->PlaceAt(*place);
+  std::optional<RECT> next = asked;
+  // A control that never takes what it is given stops being answered.
+  for (int round = 0; next && round < kAnswerRounds && !m_closed; ++round) {
+    const RECT request = *next;
+    m_pending.reset();
+    const RECT before = site->Place();
+    if (!m_pageWindow) {
+      if (!EqualRect(&request, &before)) site->PlaceAt(request);
+    } else if (m_pageWindow->Resize(*m_element, SIZE{before.right - before.left, before.bottom - before.top},
+                                    SIZE{request.right - request.left, request.bottom - request.top}) &&
+               !m_closed && EqualRect(&site->Place(), &before)) {
+      // Not moved by the new layout: it is told where it stays.
+      if (std::optional<RECT> place = m_pageWindow->PlaceOf(*m_element)) site->PlaceAt(*place);
+    }
+    next = m_pending;
   }
+  m_pending.reset();
   m_answering = false;
 }
 

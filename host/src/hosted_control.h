@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -75,6 +76,10 @@ class HostedControl final : public PlacedControl {
   SIZE m_size{};                       // the size the OBJECT asks for
   bool m_activated = false;
   bool m_answering = false;  // in TakeAskedSize
+  // The last size the control asked for while it was being answered.
+  std::optional<RECT> m_pending;
+  // How many of its requests in a row are answered at most.
+  static constexpr int kAnswerRounds = 4;
   folio::com::ComPtr<html::Element> m_element;
   folio::com::ComPtr<IUnknown> m_control;
   folio::com::ComPtr<ControlSite> m_site;

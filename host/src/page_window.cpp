@@ -147,15 +147,14 @@ RECT PageWindow::Place(html::Element& element, SIZE size) {
   return WindowBox(element).value_or(RECT{0, 0, size.cx, size.cy});
 }
 
-bool PageWindow::Resize(html::Element& element, SIZE size) {
-  Relayout();
-  const std::optional<RECT> box = m_layout.BoxOf(element);
-  const bool sameWidth = box && box->right - box->left == size.cx;
-  const bool sameHeight = box && box->bottom - box->top == size.cy;
-  if (sameWidth && sameHeight) return false;
+bool PageWindow::Resize(html::Element& element, SIZE given, SIZE asked) {
+  // Only a side the control changed is its own: one it was given keeps
+  // following the OBJECT's width or height (a percentage its container).
   AskedSize& sides = m_asked[&element];
-  if (sides.width || !sameWidth) sides.width = size.cx;
-  if (sides.height || !sameHeight) sides.height = size.cy;
+  const AskedSize before = sides;
+  if (sides.width || asked.cx != given.cx) sides.width = asked.cx;
+  if (sides.height || asked.cy != given.cy) sides.height = asked.cy;
+  if (sides.width == before.width && sides.height == before.height) return false;
   m_layout.Invalidate();
   Relayout();
   return true;

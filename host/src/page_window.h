@@ -92,11 +92,12 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   // Where the control of an OBJECT goes that asks for `size`: the box the
   // layout gives the OBJECT, in window pixels.
   RECT Place(html::Element& element, SIZE size);
-  // The control of an OBJECT asks for a box of `size` itself: the sides
-  // that differ from its box (and those it asked for before) are its own
-  // from now on, winning over the OBJECT's, and the page is laid out again.
-  // False when the page gives it that size already: nothing changes.
-  bool Resize(html::Element& element, SIZE size);
+  // The control of an OBJECT, given a place of size `given`, asks for
+  // `asked` itself: the sides that differ from what it was given (and those
+  // it asked for before) are its own from now on, winning over the
+  // OBJECT's, and the page is laid out again. False when that changes no
+  // side it asked for: nothing changes.
+  bool Resize(html::Element& element, SIZE given, SIZE asked);
   // The box the layout gives the OBJECT now (laid out again first when the
   // page changed), in window pixels; nothing when the page does not show it.
   std::optional<RECT> PlaceOf(const html::Element& element);

@@ -198,6 +198,29 @@ TEST_F(PageLayoutTest, AControlThatAsksForAnotherSizeIsLaidOutAtIt) {
   EXPECT_EQ(green.bottom - green.top, 20);
 }
 
+// A control that asks for another size again as it is placed at the one it
+// asked for is answered in turn, once the page has placed it; one never
+// content with its place (it asks for 10 pixels more each time) stops
+// being answered after a few requests, and the page runs on.
+TEST_F(PageLayoutTest, AControlAskingAgainAsItIsPlacedIsAnsweredAFewTimes) {
+  const std::string page = "<html><body style=\"margin: 0\">\n<div>" +
+                           ControlTag("id=\"never\" width=\"120\" height=\"40\"") +
+                           "</div>\n<script>\n"
+                           "window.onload = function () {\n"
+                           "  never.Grow = 10;\n"
+                           "  never.Resize(120, 60);\n"
+                           "  alert(never.Where + ' ' + never.Placings);\n"
+                           "};\n"
+                           "</script></body></html>\n";
+  Finished run = RunPage("again.html", page, "text/html", {"--size", "400x300"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  int left = 0, top = 0, right = 0, bottom = 0, placings = 0;
+  ASSERT_EQ(std::sscanf(run.out.c_str(), "%d,%d,%d,%d %d", &left, &top, &right, &bottom, &placings), 5) << run.out;
+  EXPECT_EQ(right - left, 120);
+  EXPECT_GT(bottom - top, 70);
+  EXPECT_LT(placings, 20);
+}
+
 // A script that builds a table of `rows` (an array of rows of texts) with
 // createElement and innerHTML in the element "out", and puts a green box
 // after it.

@@ -59,6 +59,7 @@ const folio::com::DispatchTable& ControlTable() {
                                        Prop(u"ShowTick", kShowTick, &C::get_ShowTick, &C::put_ShowTick),
                                        Method(u"Resize", kResize, &C::Resize, {u"width", u"height"}),
                                        PropGet(u"Placings", kPlacings, &C::get_Placings),
+                                       Prop(u"Grow", kGrow, &C::get_Grow, &C::put_Grow),
                                    });
   return table;
 }
@@ -318,6 +319,7 @@ class PageControl final
     if (!lprcPosRect) return E_POINTER;
     m_place = *lprcPosRect;
     ++m_placings;
+    if (m_grow) m_wanted = SIZE{m_place.right - m_place.left, m_place.bottom - m_place.top + m_grow};
     if (m_window)
       MoveWindow(m_window, m_place.left, m_place.top, m_place.right - m_place.left, m_place.bottom - m_place.top, TRUE);
     if (m_wanted.cx >= 0 && (m_place.right - m_place.left != m_wanted.cx || m_place.bottom - m_place.top != m_wanted.cy))
@@ -363,6 +365,14 @@ class PageControl final
   }
   HRESULT get_Placings(LONG* value) override {
     *value = m_placings;
+    return S_OK;
+  }
+  HRESULT get_Grow(LONG* value) override {
+    *value = m_grow;
+    return S_OK;
+  }
+  HRESULT put_Grow(LONG value) override {
+    m_grow = value;
     return S_OK;
   }
   HRESULT get_Where(BSTR* value) override {
@@ -650,6 +660,7 @@ class PageControl final
   RECT m_place{};
   SIZE m_wanted{-1, -1};  // the size it asked for last
   LONG m_placings = 0;
+  LONG m_grow = 0;  // pixels more than its height it asks for when placed
   ComPtr<IWebBrowser2> m_browser;
   ComPtr<BrowserSink> m_sink;
   ComPtr<IConnectionPoint> m_events;

@@ -85,6 +85,10 @@ struct IPageControl : IDispatch {
   virtual HRESULT Resize(LONG width, LONG height) = 0;
   // How many times the page moved or sized it (SetObjectRects).
   virtual HRESULT get_Placings(LONG* value) = 0;
+  // Pixels (0: none) more than the height it is given that it asks for
+  // whenever it is placed: a control never content with its place.
+  virtual HRESULT get_Grow(LONG* value) = 0;
+  virtual HRESULT put_Grow(LONG value) = 0;
 };
 
 namespace page_control {
@@ -132,6 +136,7 @@ enum : DISPID {
   kShowTick,
   kResize,
   kPlacings,
+  kGrow,
 };
 enum : DISPID { kOnTick = 1, kOnAsk = 2 };
 

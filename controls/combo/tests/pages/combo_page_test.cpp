@@ -168,29 +168,78 @@ TEST_F(ComboPageTest, ThePictureShowsTheFieldWithItsText) {
 // Whatever height the OBJECT gives a combo box (the page script's 13pt,
 // 13pt with a larger font, a box taller than the field), the page lays it
 // out at its window's height: the element after it starts below the
-// window, which covers none of it.
+// window, which covers none of it, and a box taller than the field shrinks
+// to the field's height in its font.
 TEST_F(ComboPageTest, TheElementAfterAComboBoxStartsBelowItsWindow) {
   constexpr COLORREF kGreen = 0x0000FF00;
-  for (const char* attributes : {"height=\"17\"", "height=\"17\" style=\"font-size:14pt\"", "height=\"40\""}) {
-    SCOPED_TRACE(attributes);
+  struct Case {
+    const char* attributes;
+    bool defaultFont;
+  } cases[] = {
+      {"height=\"17\"", true},
+      {"height=\"17\" style=\"font-size:14pt\"", false},
+      {"height=\"40\"", true},
+  };
+  int field = 0;  // the box's height in the default font
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
     const std::string page = Page(
         "<div><object id=\"combo\" classid=\"clsid:D8BCC087-4710-427D-B2E4-A4B93B6EA197\" width=\"200\" " +
-        std::string(attributes) + ">" + Fruit() + ParamTag("Index", "1") + "</object></div>\n" +
+        std::string(c.attributes) + ">" + Fruit() + ParamTag("Index", "1") + "</object></div>\n" +
         "<div id=\"next\" style=\"height: 20px; background: #00ff00\"></div>\n"
         "<script>\n"
-        "window.onload = function () { alert(document.getElementById('next').offsetTop); };\n"
+        "window.onload = function () {\n"
+        "  alert(document.getElementById('next').offsetTop + ' ' + combo.offsetHeight);\n"
+        "};\n"
         "</script>\n");
     const std::string shot = home.dir() + "/below.png";
     Finished run = RunPage("below.html", page, {"--screenshot", shot});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    int top = 0;
-    ASSERT_EQ(std::sscanf(run.out.c_str(), "%d", &top), 1) << run.out;
+    int top = 0, box = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "%d %d", &top, &box), 2) << run.out;
+    if (c.defaultFont && !field) field = box;
+    if (c.defaultFont) EXPECT_EQ(box, field);
     folio::host::testing::PngPixels png(shot);
     ASSERT_TRUE(png.Loaded());
     int covered = 0;
     for (int y = top; y < top + 20; ++y)
       for (int x = 0; x < 200; ++x) covered += png.At(x, y) != kGreen;
     EXPECT_EQ(covered, 0) << "the next element starts at " << top;
+  }
+}
+
+// A combo box asks for its field's height and nothing else: its width stays
+// the OBJECT's, a percentage of its container, whether the box was shown
+// from the start or first hidden (no box to be sized at), and follows the
+// container's width, or the OBJECT's, as a script changes them later.
+TEST_F(ComboPageTest, AComboBoxAsksForItsHeightOnly) {
+  struct Case {
+    const char* tab;     // the container's style
+    const char* onload;  // run before the box is measured
+    int width;
+  } cases[] = {
+      {"width:300px", "", 300},
+      {"width:300px;display:none", "tab.style.display = 'block';", 300},
+      {"width:300px;display:none", "tab.style.display = 'block'; tab.style.width = '250px';", 250},
+      {"width:300px;display:none", "tab.style.display = 'block'; combo.style.width = '120px';", 120},
+  };
+  int height = 0;  // the field's, as a box shown from the start has it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tab) + " " + c.onload);
+    const std::string page =
+        Page(std::string("<div id=\"tab\" style=\"") + c.tab +
+             "\"><object id=\"combo\" classid=\"clsid:D8BCC087-4710-427D-B2E4-A4B93B6EA197\" width=\"100%\" "
+             "height=\"17\">" +
+             Fruit() + "</object></div>\n<script>\nwindow.onload = function () {\n" + c.onload +
+             "\n  alert(combo.offsetWidth + ' ' + combo.offsetHeight);\n};\n</script>\n");
+    Finished run = RunPage("tab.html", page, {"--size", "600x400"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    int width = 0, shown = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str(), "%d %d", &width, &shown), 2) << run.out;
+    if (!height) height = shown;
+    EXPECT_NE(shown, 17);
+    EXPECT_EQ(shown, height);
+    EXPECT_EQ(width, c.width);
   }
 }
 
