@@ -173,16 +173,16 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       if (StyleOf(hwnd) & UDS_AUTOBUDDY) u.Attach(GetWindow(hwnd, GW_HWNDPREV));
       return 0;
+    // A new range leaves the position, and the number the buddy shows: the
+    // next step reads the buddy and keeps within the range.
     case UDM_SETRANGE:
       s.upper = static_cast<short>(LOWORD(lParam));
       s.lower = static_cast<short>(HIWORD(lParam));
-      u.SetPos(s.pos);
       return 0;
     case UDM_GETRANGE: return MAKELRESULT(static_cast<WORD>(s.upper), static_cast<WORD>(s.lower));
     case UDM_SETRANGE32:
       s.lower = static_cast<int>(wParam);
       s.upper = static_cast<int>(lParam);
-      u.SetPos(s.pos);
       return 0;
     case UDM_GETRANGE32:
       if (wParam) *reinterpret_cast<int*>(wParam) = s.lower;
