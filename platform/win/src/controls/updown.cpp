@@ -108,6 +108,21 @@ struct UpDown {
   }
 
   void Attach(HWND buddy);
+
+  // Two arrow buttons share the control: up over down, or left beside
+  // right (UDS_HORZ), grey while it is disabled.
+  void Paint(HDC dc) const {
+    auto bridge = GetGdiBridge();
+    if (!dc || !bridge) return;
+    ScrollBarPaint p;
+    p.bar = ClientArea(hwnd);
+    p.vertical = !(StyleOf(hwnd) & UDS_HORZ);
+    p.lowArrow = p.highArrow = p.bar;
+    if (p.vertical) p.lowArrow.bottom = p.highArrow.top = p.bar.bottom / 2;
+    else p.lowArrow.right = p.highArrow.left = p.bar.right / 2;
+    if (!IsWindowEnabled(hwnd)) p.disabledArrows = ESB_DISABLE_BOTH;
+    bridge->DrawScrollBar(dc, p);
+  }
 };
 
 LRESULT CALLBACK BuddyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -226,6 +241,14 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (IsWindowEnabled(hwnd)) u.Step(up);
       return 0;
     }
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(hwnd, &ps);
+      u.Paint(dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ENABLE: Repaint(hwnd); return 0;
     case WM_KEYDOWN:
       if ((StyleOf(hwnd) & UDS_ARROWKEYS) && (wParam == VK_UP || wParam == VK_DOWN)) {
         u.Step(wParam == VK_UP);
