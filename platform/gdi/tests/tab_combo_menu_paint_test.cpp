@@ -1,9 +1,9 @@
-// What the window layer's tab control, combo box, up-down and popup menu
-// draw through the drawing layer: the tabs over their raised panel with the
-// chosen one standing out, the combo box's sunken field with its drop
-// button and chosen item, the up-down's arrow buttons, and a popup menu's
-// items with the chosen one highlighted (an owner-drawn one drawn by its
-// owner).
+// What the window layer's tab control, combo box, up-down, progress bar
+// and popup menu draw through the drawing layer: the tabs over their raised
+// panel with the chosen one standing out, the combo box's sunken field with
+// its drop button and chosen item, the up-down's arrow buttons, the
+// progress bar's filled part, and a popup menu's items with the chosen one
+// highlighted (an owner-drawn one drawn by its owner).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -155,6 +155,31 @@ TEST_F(ControlFaces, AnUpDownShowsItsArrowButtons) {
   EnableWindow(spin, FALSE);
   EXPECT_TRUE(GlyphRows(at, up).empty());
   EXPECT_TRUE(GlyphRows(at, down).empty());
+}
+
+// A progress bar fills its range up to the position in the highlight
+// colour: at once when smooth, else in blocks with gaps between them.
+TEST_F(ControlFaces, AProgressBarFillsUpToItsPosition) {
+  const COLORREF bar = GetSysColor(COLOR_HIGHLIGHT), face = GetSysColor(COLOR_3DFACE);
+  HWND smooth = Child(PROGRESS_CLASS, PBS_SMOOTH, 102, 11);
+  SendMessageW(smooth, PBM_SETRANGE32, 0, 100);
+  SendMessageW(smooth, PBM_SETPOS, 50, 0);
+  EXPECT_EQ(At(5, 5), bar);
+  EXPECT_EQ(At(49, 5), bar);
+  EXPECT_EQ(At(53, 5), face);
+  SendMessageW(smooth, PBM_SETPOS, 100, 0);
+  EXPECT_EQ(At(99, 5), bar);
+  DestroyWindow(smooth);
+  // Blocks 6 pixels wide (two thirds of the 9 inside), 2 apart.
+  HWND blocks = Child(PROGRESS_CLASS, 0, 102, 11, 6);
+  SendMessageW(blocks, PBM_SETRANGE32, 0, 100);
+  SendMessageW(blocks, PBM_SETPOS, 100, 0);
+  EXPECT_EQ(At(1, 5), bar);
+  EXPECT_EQ(At(6, 5), bar);
+  EXPECT_EQ(At(7, 5), face);
+  EXPECT_EQ(At(9, 5), bar);
+  SendMessageW(blocks, PBM_SETPOS, 0, 0);
+  EXPECT_EQ(At(1, 5), face);
 }
 
 // The items of a popup menu while it waits for the user, read off the
