@@ -188,7 +188,12 @@ bool Page::MoveFocus(bool backward) {
     if (focus && WindowWithin(focus, stops[i].window)) at = static_cast<int>(i);
   const int count = static_cast<int>(stops.size());
   const int next = at < 0 ? (backward ? count - 1 : 0) : (at + (backward ? count - 1 : 1)) % count;
-  SetFocus(stops[static_cast<size_t>(next)].window);
+  const HWND chosen = stops[static_cast<size_t>(next)].window;
+  SetFocus(chosen);
+  // A text field reached from the keyboard has its whole text chosen, so
+  // that what is typed next replaces it (its handlers may have moved the
+  // focus on, or taken the field away).
+  if (FieldWindow* field = m_fields && GetFocus() == chosen ? m_fields->Of(chosen) : nullptr) field->SelectAll();
   // A control whose window does not tell its site is followed all the same.
   FocusMoved();
   return true;

@@ -328,6 +328,27 @@ TEST_F(PageInputTest, TabMovesTheFocusThroughFieldsAndControlsInTabOrder) {
   EXPECT_EQ(played.said, (Texts{"f2, f3, ctl, f1, f2, f1, ctl", "ctl"})) << played.err;
 }
 
+// A text field or text area reached with Tab or Shift+Tab has its whole
+// text chosen: what is typed replaces it. A click places the caret.
+TEST_F(PageInputTest, TypingIntoAFieldReachedWithTabReplacesItsText) {
+  const std::string body = "<input id=one value=first " + At(0, 0, 120, 22) + ">\n"
+                           "<input id=two value=second " + At(0, 40, 120, 22) + ">\n"
+                           "<textarea id=three " + At(0, 80, 120, 40) + ">third</textarea>";
+  const Played played = Play("tabbed", body,
+                             "click 100 10\n"
+                             "key end\n"
+                             "type 1\n"
+                             "key Tab\n"
+                             "type 2\n"
+                             "key Tab\n"
+                             "type 3\n"
+                             "key shift+Tab\n"
+                             "type 4\n"
+                             "script say([one.value, two.value, three.value].join(' '))\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"first1 4 3"})) << played.err;
+}
+
 // Keys typed into a field go to it, not to the component that was active
 // before; a paste lands in the field that has the focus, and the key typed
 // after it is not lost.

@@ -1,10 +1,12 @@
-// What the window layer's tab control, combo box and popup menu draw
-// through the drawing layer: the tabs over their raised panel with the
-// chosen one standing out, the combo box's sunken field with its drop
-// button and chosen item, and a popup menu's items with the chosen one
+// What the window layer's tab control, combo box, up-down, progress bar
+// and popup menu draw through the drawing layer: the tabs over their raised
+// panel with the chosen one standing out, the combo box's sunken field with
+// its drop button and chosen item, the up-down's arrow buttons, the
+// progress bar's filled part, and a popup menu's items with the chosen one
 // highlighted (an owner-drawn one drawn by its owner).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,61 @@ TEST_F(ControlFaces, AComboBoxShowsItsSunkenFieldItsDropButtonAndItsChoice) {
   GetWindowRect(second.hwndItem, &edit);
   MapWindowPoints(nullptr, editable, reinterpret_cast<POINT*>(&edit), 2);
   EXPECT_TRUE(EqualRect(&edit, &second.rcItem));
+}
+
+// The rows of the text colour in an area, top to bottom, each as its
+// number of such pixels: an arrow's glyph.
+std::vector<int> GlyphRows(const std::function<COLORREF(int, int)>& at, RECT a) {
+  std::vector<int> rows;
+  for (int y = a.top; y < a.bottom; ++y) {
+    int count = 0;
+    for (int x = a.left; x < a.right; ++x) count += at(x, y) == GetSysColor(COLOR_BTNTEXT);
+    if (count) rows.push_back(count);
+  }
+  return rows;
+}
+
+// An up-down shows two raised arrow buttons, the up one over the down one;
+// disabled, neither arrow is black.
+TEST_F(ControlFaces, AnUpDownShowsItsArrowButtons) {
+  HWND spin = Child(UPDOWN_CLASS, 0, 16, 24);
+  auto at = [this](int x, int y) { return At(x, y); };
+  const RECT up{0, 0, 16, 12}, down{0, 12, 16, 24};
+  EXPECT_EQ(At(2, 2), GetSysColor(COLOR_3DFACE));
+  EXPECT_EQ(At(2, 14), GetSysColor(COLOR_3DFACE));
+  const std::vector<int> upRows = GlyphRows(at, up), downRows = GlyphRows(at, down);
+  ASSERT_GE(upRows.size(), 2u);
+  ASSERT_GE(downRows.size(), 2u);
+  EXPECT_LT(upRows.front(), upRows.back());  // its point at the top
+  EXPECT_GT(downRows.front(), downRows.back());
+  EnableWindow(spin, FALSE);
+  EXPECT_TRUE(GlyphRows(at, up).empty());
+  EXPECT_TRUE(GlyphRows(at, down).empty());
+}
+
+// A progress bar fills its range up to the position in the highlight
+// colour: at once when smooth, else in blocks with gaps between them.
+TEST_F(ControlFaces, AProgressBarFillsUpToItsPosition) {
+  const COLORREF bar = GetSysColor(COLOR_HIGHLIGHT), face = GetSysColor(COLOR_3DFACE);
+  HWND smooth = Child(PROGRESS_CLASS, PBS_SMOOTH, 102, 11);
+  SendMessageW(smooth, PBM_SETRANGE32, 0, 100);
+  SendMessageW(smooth, PBM_SETPOS, 50, 0);
+  EXPECT_EQ(At(5, 5), bar);
+  EXPECT_EQ(At(49, 5), bar);
+  EXPECT_EQ(At(53, 5), face);
+  SendMessageW(smooth, PBM_SETPOS, 100, 0);
+  EXPECT_EQ(At(99, 5), bar);
+  DestroyWindow(smooth);
+  // Blocks 6 pixels wide (two thirds of the 9 inside), 2 apart.
+  HWND blocks = Child(PROGRESS_CLASS, 0, 102, 11, 6);
+  SendMessageW(blocks, PBM_SETRANGE32, 0, 100);
+  SendMessageW(blocks, PBM_SETPOS, 100, 0);
+  EXPECT_EQ(At(1, 5), bar);
+  EXPECT_EQ(At(6, 5), bar);
+  EXPECT_EQ(At(7, 5), face);
+  EXPECT_EQ(At(9, 5), bar);
+  SendMessageW(blocks, PBM_SETPOS, 0, 0);
+  EXPECT_EQ(At(1, 5), face);
 }
 
 // The items of a popup menu while it waits for the user, read off the

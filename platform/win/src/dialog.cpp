@@ -61,6 +61,11 @@ bool IsPushButton(HWND hwnd) {
   return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_PUSHBOX || type == BS_OWNERDRAW;
 }
 
+bool IsPlainOrDefaultPushButton(HWND hwnd) {
+  const DWORD type = ButtonType(hwnd);
+  return (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) && IsPushButton(hwnd);
+}
+
 // Controls of a dialog in tab order: its children front to back, going into
 // children that are control parents themselves.
 void Controls(HWND parent, std::vector<HWND>& out) {
@@ -91,6 +96,33 @@ void FocusControl(HWND dialog, HWND control) {
   SetFocus(control);
   if (auto state = StateOf(dialog)) state->savedFocus = control;
 }
+
+}  // namespace
+
+void ShowDefaultButton(HWND button, HWND focus) {
+  // The dialog the button is a control of; a dialog that is itself a
+  // control of another (a property page in its frame) hands it on.
+  HWND dialog = nullptr;
+  std::shared_ptr<DialogState> state;
+  for (HWND w = GetParent(button); w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr) {
+    auto found = StateOf(w);
+    if (!found) break;
+    dialog = w;
+    state = std::move(found);
+  }
+  if (!dialog) return;
+  const bool focusIsButton = focus && IsChild(dialog, focus) && IsPlainOrDefaultPushButton(focus);
+  HWND chosen = focusIsButton ? focus : GetDlgItem(dialog, state->defaultId);
+  std::vector<HWND> all;
+  Controls(dialog, all);
+  for (HWND control : all)
+    if (control != chosen && IsPlainOrDefaultPushButton(control) && ButtonType(control) == BS_DEFPUSHBUTTON)
+      SendMessageW(control, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  if (chosen && IsPlainOrDefaultPushButton(chosen) && ButtonType(chosen) == BS_PUSHBUTTON)
+    SendMessageW(chosen, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
+namespace {
 
 LRESULT DefaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto state = StateOf(hwnd);

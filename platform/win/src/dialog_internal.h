@@ -9,4 +9,9 @@ namespace folio::win::detail {
 // than DWLP_MSGRESULT.
 bool AnswersDirectly(UINT msg);
 
+// The focus has moved to `focus` from, or to, the push button `button`: the
+// push button with the focus shows the heavy frame of the default button;
+// while none has it, the dialog's default button shows it.
+void ShowDefaultButton(HWND button, HWND focus);
+
 }  // namespace folio::win::detail

@@ -1431,6 +1431,28 @@ TEST_F(Controls, UpDownWithABuddy) {
   EXPECT_TRUE(error);
 }
 
+// A range set after the buddy shows its number (as a dialog fills its
+// fields) leaves that number: the arrows step on from it.
+TEST_F(Controls, AnUpDownsRangeLeavesTheNumberItsBuddyShows) {
+  for (UINT message : {UDM_SETRANGE, UDM_SETRANGE32}) {
+    HWND buddy = Make(u"Edit", ES_NUMBER, 20, {10, 10, 110, 30});
+    HWND spin = Make(u"msctls_updown32", UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 21,
+                     {0, 0, 16, 20});
+    SetWindowTextW(buddy, u"80");
+    if (message == UDM_SETRANGE) SendMessageW(spin, message, 0, MAKELPARAM(100, 1));
+    else SendMessageW(spin, message, 1, 100);
+    EXPECT_EQ(Text(buddy), u"80") << message;
+    BOOL error = TRUE;
+    EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)), 80) << message;
+    EXPECT_FALSE(error);
+    MouseClick(MouseButton::Left, At(spin, 5, 2));
+    Pump();
+    EXPECT_EQ(Text(buddy), u"81") << message;
+    DestroyWindow(spin);
+    DestroyWindow(buddy);
+  }
+}
+
 TEST_F(Controls, ProgressBarsAndScrollBars) {
   HWND bar = Make(u"msctls_progress32", 0, 22);
   SendMessageW(bar, PBM_SETRANGE32, 0, 30);

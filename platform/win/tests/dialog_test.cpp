@@ -80,6 +80,15 @@ class Dialogs : public ::testing::Test {
     DestroyWindow(owner);
     g_seen = nullptr;
   }
+  // What is waiting, through the dialog manager of the dialog.
+  static void PumpThrough(HWND dlg) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (!IsDialogMessageW(dlg, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+  }
   Recorder rec;
   Seen seen;
   std::shared_ptr<ScriptedResponder> scripted;
@@ -206,14 +215,7 @@ TEST_F(Dialogs, AMemberDialogProcedureHearsItsOwnWindowUntilTheWindowGoes) {
 TEST_F(Dialogs, TheDialogManagerMovesTheFocusAndPressesButtons) {
   HWND dlg = CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner, FormProc, 0);
   ShowWindow(dlg, SW_SHOW);
-  auto pump = [&] {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-      if (!IsDialogMessageW(dlg, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-  };
+  auto pump = [&] { PumpThrough(dlg); };
   SetFocus(GetDlgItem(dlg, IDC_NAME));
   std::vector<int> visited;
   for (int i = 0; i < 5; ++i) {
@@ -244,6 +246,43 @@ TEST_F(Dialogs, TheDialogManagerMovesTheFocusAndPressesButtons) {
   GetDlgItemTextW(dlg, IDC_NAME, text, 16);
   EXPECT_EQ(std::u16string(text), u"Kim");
   EXPECT_NE(std::find(seen.log.begin(), seen.log.end(), "command 1"), seen.log.end());
+  DestroyWindow(dlg);
+}
+
+// The push button with the focus wears the default button's heavy frame,
+// however it got the focus; while another control has it, the dialog's
+// default button wears it again.
+TEST_F(Dialogs, ThePushButtonWithTheFocusShowsAsTheDefault) {
+  HWND dlg = CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner, FormProc, 0);
+  ShowWindow(dlg, SW_SHOW);
+  seen.ignoreCancel = true;
+  auto pump = [&] { PumpThrough(dlg); };
+  auto heavy = [&] {
+    std::string which;
+    for (int id : {IDOK, IDCANCEL})
+      if ((GetWindowLongW(GetDlgItem(dlg, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        which += id == IDOK ? "ok " : "cancel ";
+    return which;
+  };
+  std::vector<std::string> seenFrames;
+  SetFocus(GetDlgItem(dlg, IDC_NAME));
+  seenFrames.push_back(heavy());
+  SetFocus(GetDlgItem(dlg, IDOK));
+  KeyPress(VK_TAB);  // to Cancel
+  pump();
+  seenFrames.push_back(heavy());
+  KeyPress(VK_RETURN);  // Enter presses the button with the focus
+  pump();
+  SetFocus(GetDlgItem(dlg, IDC_FLAG));
+  seenFrames.push_back(heavy());
+  RECT cancel{};
+  GetWindowRect(GetDlgItem(dlg, IDCANCEL), &cancel);
+  MouseClick(MouseButton::Left, {(cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2});
+  pump();
+  seenFrames.push_back(heavy());
+  EXPECT_EQ(seenFrames, (std::vector<std::string>{"ok ", "cancel ", "ok ", "cancel "}));
+  EXPECT_EQ(std::count(seen.log.begin(), seen.log.end(), "command 2"), 2);
+  EXPECT_EQ(std::count(seen.log.begin(), seen.log.end(), "command 1"), 0);
   DestroyWindow(dlg);
 }
 

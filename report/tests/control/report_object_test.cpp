@@ -901,6 +901,26 @@ TEST_F(SaveTest, RefusalsAndAnUnconfirmedNameWriteNothing) {
   EXPECT_TRUE(Written().empty());
 }
 
+// The quality and the pages per file show what the page gave, or the
+// defaults, beside their spins.
+TEST_F(SaveTest, TheDialogShowsTheQualityAndPagesPerFileItWasGiven) {
+  const struct {
+    const char* environment;
+    const char* fields;
+  } cases[] = {{"", "80|1"}, {"quality=55; ppf=2", "55|2"}};
+  for (const auto& c : cases) {
+    report->put_SaveToFileENV(core::Bstr(core::Utf8ToUtf16(c.environment)).get());
+    std::string fields;
+    responder->Push([&](const win::Question& q) {
+      fields = Field(q.dialog, 238) + "|" + Field(q.dialog, 225);
+      return static_cast<int>(IDCANCEL);
+    });
+    ASSERT_EQ(report->SaveToFile(VARIANT_FALSE), S_OK);
+    EXPECT_EQ(fields, c.fields) << c.environment;
+  }
+  EXPECT_TRUE(Written().empty());
+}
+
 // The file type enables quality or depth; the radio groups enable their
 // edits; a name chosen with "..." counts as confirmed.
 TEST_F(SaveTest, FieldsFollowTheirChoicesAndBrowsingConfirmsTheName) {

@@ -1,4 +1,5 @@
 // The button control: push buttons, check boxes, radio buttons, group boxes.
+#include "../dialog_internal.h"
 #include "control_base.h"
 #include "controls.h"
 #include "win/control_paint.h"
@@ -163,6 +164,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto state = StateOf<ButtonState>(hwnd);
   if (!state) return DefWindowProcW(hwnd, msg, wParam, lParam);
   const bool group = TypeOf(hwnd) == BS_GROUPBOX;
+  const bool push = TypeOf(hwnd) == BS_PUSHBUTTON || TypeOf(hwnd) == BS_DEFPUSHBUTTON;
   switch (msg) {
     case BM_GETCHECK: return state->check;
     case BM_SETCHECK: {
@@ -260,6 +262,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SETFOCUS:
       state->focused = true;
+      if (push) ShowDefaultButton(hwnd, hwnd);
       ShowChange(hwnd, ODA_FOCUS);
       if (StyleOf(hwnd) & BS_NOTIFY) Command(hwnd, BN_SETFOCUS);
       return 0;
@@ -267,6 +270,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const bool pushed = state->pushed;
       state->focused = false;
       state->pushed = false;
+      if (push) ShowDefaultButton(hwnd, reinterpret_cast<HWND>(wParam));
       if (pushed) ShowChange(hwnd, ODA_SELECT);
       ShowChange(hwnd, ODA_FOCUS);
       if (StyleOf(hwnd) & BS_NOTIFY) Command(hwnd, BN_KILLFOCUS);

@@ -1,9 +1,12 @@
 // The progress bar: a position within a range.
 #include <algorithm>
+#include <cstdint>
 
 #include "control_base.h"
 #include "controls.h"
 #include "win/commctrl.h"
+#include "win/control_paint.h"
+#include "win/metrics.h"
 #include "win/window.h"
 
 namespace folio::win::detail {
@@ -17,6 +20,32 @@ struct ProgressState final : ControlState {
   COLORREF bar = static_cast<COLORREF>(-1);
   COLORREF background = static_cast<COLORREF>(-1);
 };
+
+// The part of the range up to the position, filled from the left in the
+// highlight colour over the face: whole in a smooth bar, else in blocks two
+// thirds as wide as the bar is high, two pixels apart.
+void PaintProgress(HWND hwnd, HDC dc, const ProgressState& s) {
+  auto painter = GetControlPainter();
+  if (!dc || !painter) return;
+  const RECT client = ClientArea(hwnd);
+  painter->FillControlRect(dc, client, reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_3DFACE + 1)));
+  RECT inner = client;
+  InflateRect(&inner, -1, -1);
+  const long long low = std::min(s.low, s.high), span = static_cast<long long>(std::max(s.low, s.high)) - low;
+  const long long width = inner.right - inner.left;
+  if (span <= 0 || width <= 0) return;
+  const int filled = static_cast<int>((s.pos - low) * width / span);
+  const auto highlight = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_HIGHLIGHT + 1));
+  if (StyleOf(hwnd) & PBS_SMOOTH) {
+    painter->FillControlRect(dc, {inner.left, inner.top, inner.left + filled, inner.bottom}, highlight);
+    return;
+  }
+  const int block = std::max<int>(1, (inner.bottom - inner.top) * 2 / 3), end = inner.left + filled;
+  for (int x = inner.left; x < end; x += block + 2)
+    painter->FillControlRect(dc, {x, inner.top, std::min(x + block, static_cast<int>(inner.right)), inner.bottom},
+                             highlight);
+}
+
 }  // namespace
 
 LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -35,6 +64,7 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       s.low = LOWORD(lParam);
       s.high = HIWORD(lParam);
       setPos(s.pos);
+      Repaint(hwnd);
       return old;
     }
     case PBM_SETRANGE32: {
@@ -42,6 +72,7 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       s.low = static_cast<int>(wParam);
       s.high = static_cast<int>(lParam);
       setPos(s.pos);
+      Repaint(hwnd);
       return old;
     }
     case PBM_GETRANGE:
@@ -75,6 +106,14 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       return old;
     }
     case PBM_SETMARQUEE: return TRUE;
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(hwnd, &ps);
+      PaintProgress(hwnd, dc, s);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;  // WM_PAINT fills the background
     default: break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -108,6 +108,21 @@ struct UpDown {
   }
 
   void Attach(HWND buddy);
+
+  // Two arrow buttons share the control: up over down, or left beside
+  // right (UDS_HORZ), grey while it is disabled.
+  void Paint(HDC dc) const {
+    auto bridge = GetGdiBridge();
+    if (!dc || !bridge) return;
+    ScrollBarPaint p;
+    p.bar = ClientArea(hwnd);
+    p.vertical = !(StyleOf(hwnd) & UDS_HORZ);
+    p.lowArrow = p.highArrow = p.bar;
+    if (p.vertical) p.lowArrow.bottom = p.highArrow.top = p.bar.bottom / 2;
+    else p.lowArrow.right = p.highArrow.left = p.bar.right / 2;
+    if (!IsWindowEnabled(hwnd)) p.disabledArrows = ESB_DISABLE_BOTH;
+    bridge->DrawScrollBar(dc, p);
+  }
 };
 
 LRESULT CALLBACK BuddyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -173,16 +188,16 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       if (StyleOf(hwnd) & UDS_AUTOBUDDY) u.Attach(GetWindow(hwnd, GW_HWNDPREV));
       return 0;
+    // A new range leaves the position, and the number the buddy shows: the
+    // next step reads the buddy and keeps within the range.
     case UDM_SETRANGE:
       s.upper = static_cast<short>(LOWORD(lParam));
       s.lower = static_cast<short>(HIWORD(lParam));
-      u.SetPos(s.pos);
       return 0;
     case UDM_GETRANGE: return MAKELRESULT(static_cast<WORD>(s.upper), static_cast<WORD>(s.lower));
     case UDM_SETRANGE32:
       s.lower = static_cast<int>(wParam);
       s.upper = static_cast<int>(lParam);
-      u.SetPos(s.pos);
       return 0;
     case UDM_GETRANGE32:
       if (wParam) *reinterpret_cast<int*>(wParam) = s.lower;
@@ -226,6 +241,14 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (IsWindowEnabled(hwnd)) u.Step(up);
       return 0;
     }
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(hwnd, &ps);
+      u.Paint(dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ENABLE: Repaint(hwnd); return 0;
     case WM_KEYDOWN:
       if ((StyleOf(hwnd) & UDS_ARROWKEYS) && (wParam == VK_UP || wParam == VK_DOWN)) {
         u.Step(wParam == VK_UP);
