@@ -190,10 +190,11 @@ bool DesktopWindow::Show(PageSource page, std::string& error) {
   m_source = std::move(page);
   m_page = m_source.window();
   m_queue = com::MessageQueue::Current();
-  RECT client{};
-  GetClientRect(m_page, &client);
-  m_width = std::max<int>(1, client.right - client.left);
-  m_height = std::max<int>(1, client.bottom - client.top);
+  // The window shows the page window whole: its scroll bars are its own.
+  RECT whole{};
+  GetWindowRect(m_page, &whole);
+  m_width = std::max<int>(1, whole.right - whole.left);
+  m_height = std::max<int>(1, whole.bottom - whole.top);
 
   Display* d = m_display->display;
   const int screen = DefaultScreen(d);

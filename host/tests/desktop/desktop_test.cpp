@@ -70,6 +70,31 @@ TEST_F(DesktopTest, TheUsersInputReachesThePageAndTheWindowShowsIt) {
   EXPECT_EQ(ReadFile(out), "qty 3 -> 42\n");
 }
 
+// A page taller than the window has a scroll bar: the window shows the page
+// window whole, its bar with it, as the headless screenshot draws it.
+TEST_F(DesktopTest, ATallPagesWindowShowsItsScrollBar) {
+  const std::string page =
+      WriteFile(home.dir(), "tall.html",
+                "<html><head><title>Tall page</title></head><body>"
+                "<div style=\"height: 2000px; background: #eef\">tall</div></body></html>");
+  const std::string shot = home.dir() + "/tall.png";
+  const Finished headless = RunProgram(FOLIO_PROGRAM, {"run", page, "--screenshot", shot}, home.dir());
+  ASSERT_EQ(headless.exitCode, 0) << headless.err;
+  int stride = 0;
+  const std::vector<std::uint32_t> expected = PixelsOf(shot, stride);
+  ASSERT_EQ(stride, 1024);
+
+  std::unique_ptr<Process> open = Open(page, "tall");
+  ASSERT_TRUE(open->Started());
+  const unsigned long window = WindowOf(*open, "Tall page");
+  ASSERT_NE(window, 0u) << ReadFile(home.dir() + "/tall.err");
+  ::testing::AssertionResult same = ::testing::AssertionFailure();
+  Eventually([&] { return bool(same = Shows(window, expected, stride, 1024, 768)); }, kAnswerPatience);
+  EXPECT_TRUE(same);
+  x->AskToClose(window);
+  EXPECT_EQ(open->Wait(kPatience), 0) << ReadFile(home.dir() + "/tall.err");
+}
+
 TEST_F(DesktopTest, AScriptThatClosesThePageClosesTheWindow) {
   const std::string page =
       WriteFile(home.dir(), "close.html",

@@ -28,7 +28,8 @@ code, kbd, samp, tt { font-family: monospace; }
 pre, listing, plaintext, xmp { display: block; white-space: pre; font-family: monospace; margin-top: 1em;
   margin-bottom: 1em; }
 nobr { white-space: nowrap; }
-br { display: block; }
+/* A break ends the line it is on: one after another leave empty lines. */
+br { display: inline-block; }
 h1 { display: block; font-size: 2em; font-weight: bold; margin-top: 0.67em; margin-bottom: 0.67em; }
 h2 { display: block; font-size: 1.5em; font-weight: bold; margin-top: 0.83em; margin-bottom: 0.83em; }
 h3 { display: block; font-size: 1.17em; font-weight: bold; margin-top: 1em; margin-bottom: 1em; }

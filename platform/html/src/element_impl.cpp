@@ -110,8 +110,35 @@ HRESULT HtmlElementImpl::get_style(IHTMLStyle** p) {
   return ComPtr<IHTMLStyle>(m_style.get()).CopyTo(p);
 }
 
+namespace {
+
+// The lines of the text below `element`, a BR ending each.
+void CollectLines(const Element& element, std::vector<std::u16string>& lines) {
+  for (const Element::Child& child : element.Children()) {
+    if (!child.element) lines.back() += child.text;
+    else if (child.element->Tag() == u"br") lines.emplace_back();
+    else CollectLines(*child.element, lines);
+  }
+}
+
+}  // namespace
+
+// A line feed (CR LF, LF or CR alone) in the text is a line break: a BR.
 HRESULT HtmlElementImpl::put_innerText(BSTR v) {
-  ReplaceChildrenWithText(BstrView(v));
+  const std::u16string_view text = BstrView(v);
+  Document* document = OwnerDocument();
+  RemoveChildren();
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\r' && text[i] != u'\n') continue;
+    ComPtr<Element> br = document ? document->CreateElement(u"br", {}) : nullptr;
+    if (!br) return E_OUTOFMEMORY;
+    AppendText(text.substr(start, i - start));
+    AppendChild(br.get());
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  AppendText(text.substr(start));
   PropertyChanged(dispid::element::innerText);
   return S_OK;
 }
@@ -124,7 +151,17 @@ void HtmlElementImpl::PropertyChanged(DISPID id) {
   });
 }
 
-HRESULT HtmlElementImpl::get_innerText(BSTR* p) { return Answer(p, CollapseBlanks(TextContent())); }
+// Blanks collapsed in each line, the lines joined by CR LF.
+HRESULT HtmlElementImpl::get_innerText(BSTR* p) {
+  std::vector<std::u16string> lines(1);
+  CollectLines(*this, lines);
+  std::u16string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += u"\r\n";
+    text += CollapseBlanks(lines[i]);
+  }
+  return Answer(p, text);
+}
 
 HRESULT HtmlElementImpl::get_document(IDispatch** p) {
   if (!p) return E_POINTER;

@@ -90,6 +90,28 @@ TEST_F(ElementTest, AllIsLiveAndKnowsOnlyWhatIsInThePage) {
   EXPECT_EQ(text.view(), u"plain");
 }
 
+// Line feeds set through innerText are line breaks, read back as CR LF.
+TEST_F(ElementTest, InnerTextLineFeedsAreLineBreaks) {
+  Load(u"<body><div id=box></div><p id=p>a <br>  b<br><br>c</p></body>");
+  EXPECT_EQ(Text(ById(u"p").get(), u"innerText"), "a\r\nb\r\n\r\nc");
+  ComPtr<IHTMLElement> box = ComPtr<IDispatch>(ById(u"box")).As<IHTMLElement>();
+  struct Case {
+    const char16_t* set;
+    const char* read;
+    size_t breaks;
+  };
+  for (const Case& c : {Case{u"a\nb", "a\r\nb", 1}, Case{u"a\r\nb", "a\r\nb", 1}, Case{u"a\rb", "a\r\nb", 1},
+                        Case{u"a\n\nb", "a\r\n\r\nb", 2}, Case{u"\na\r\n", "\r\na\r\n", 2},
+                        Case{u"a  b", "a b", 0}, Case{u"", "", 0}}) {
+    ASSERT_EQ(box->put_innerText(Bstr(c.set).get()), S_OK);
+    size_t breaks = 0;
+    for (const Element::Child& child : document->FindElementById(u"box")->Children())
+      breaks += child.element && child.element->Tag() == u"br";
+    EXPECT_EQ(breaks, c.breaks) << c.read;
+    EXPECT_EQ(Text(ById(u"box").get(), u"innerText"), c.read);
+  }
+}
+
 TEST_F(ElementTest, AttributesTextAndParent) {
   Load(u"<body><div id=d class=\"a b\" data-x=\"1\">  Hello\n  <b>big</b>   world </div></body>");
   ComPtr<IDispatch> div = ById(u"d");

@@ -196,6 +196,31 @@ TEST_F(LayoutTest, ALineBreakStartsTheNextLine) {
   EXPECT_GT(more->border.bottom, c->bottom);
 }
 
+// Breaks in a row leave empty lines between them, each a line of the
+// text's font; a break that ends a block adds no line of its own.
+TEST_F(LayoutTest, BreaksInARowLeaveEmptyLines) {
+  auto gap = [&](const std::u16string& between) {
+    Load(u"<html><body style=\"margin: 0; font: 16px Arial\"><object id=\"a\"></object>" + between +
+         u"<object id=\"b\"></object></body></html>");
+    controls.sizes = {{u"a", SIZE{60, 20}}, {u"b", SIZE{60, 20}}};
+    PageLayout layout(*document, controls);
+    EXPECT_TRUE(layout.Update(SIZE{800, 600}));
+    std::optional<RECT> a = layout.BoxOf(*document->FindElementById(u"a"));
+    std::optional<RECT> b = layout.BoxOf(*document->FindElementById(u"b"));
+    return a && b ? b->top - a->top : -1;
+  };
+  const int one = gap(u"<br>");
+  ASSERT_GT(one, 0);
+  const int line = gap(u"<br><br>") - one;
+  EXPECT_GT(line, 10);
+  EXPECT_LT(line, 30);
+  EXPECT_EQ(gap(u"<br><br><br>"), one + 2 * line);
+  EXPECT_EQ(gap(u"<br> <br>"), one + line);
+  EXPECT_EQ(gap(u"<br>\n<br/>\n"), one + line);
+  // The break at a block's end closes its line and nothing more.
+  EXPECT_EQ(gap(u"<div>text<br></div>"), gap(u"<div>text</div>"));
+}
+
 TEST_F(LayoutTest, FieldsAreBoxesAndHiddenOnesAreNot) {
   Load(u"<html><body><input id=\"text\" value=\"abc\"><input id=\"secret\" type=\"hidden\" value=\"x\">"
        u"<input id=\"check\" type=\"checkbox\" checked><select id=\"pick\"><option>one</option>"
