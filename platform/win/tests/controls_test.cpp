@@ -991,6 +991,67 @@ TEST_F(Controls, DropDownListStaysOnTheWorkArea) {
   DestroyWindow(combo);
 }
 
+// A press on a dropped list's bar scrolls the list, which stays dropped: an
+// arrow a row, the track below the thumb a page.
+TEST_F(Controls, APressOnADroppedListsBarScrollsIt) {
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 14, {10, 10, 210, 200});
+  for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  const HWND list = info.hwndList;
+  MouseClick(MouseButton::Left, At(combo, 5, 5));
+  Pump();
+  ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  RECT client{}, window{};
+  GetClientRect(list, &client);
+  GetWindowRect(list, &window);
+  const int rows = client.bottom / static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  const int bar = window.right - GetSystemMetrics(SM_CXVSCROLL) / 2 - 1;
+  struct Case {
+    const char* name;
+    int y;  // on the screen
+    int top;
+  };
+  for (const Case& c : {Case{"down arrow", static_cast<int>(window.bottom) - 4, 1},
+                        Case{"track below the thumb",
+                             static_cast<int>(window.bottom) - GetSystemMetrics(SM_CYVSCROLL) - 4, 1 + rows},
+                        Case{"up arrow", static_cast<int>(window.top) + 4, rows}}) {
+    SCOPED_TRACE(c.name);
+    MouseClick(MouseButton::Left, POINT{bar, c.y});
+    Pump();
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), c.top);
+    EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetFocus(), combo);
+  }
+  DestroyWindow(combo);
+}
+
+// A drop-down list a control makes and shows itself (no combo box behind
+// it) scrolls at a press on its bar without taking activation, and the
+// focus, from the window it drops from.
+TEST_F(Controls, ADropDownListOfItsOwnLeavesActivationWhereItIs) {
+  HWND field = Make(u"Edit", WS_TABSTOP, 20, {10, 10, 210, 32});
+  HWND drop = CreateWindowExW(WS_EX_TOOLWINDOW, u"ComboLBox", u"", WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_HASSTRINGS,
+                              0, 0, 100, 100, parent, nullptr, nullptr, nullptr);
+  ASSERT_NE(drop, nullptr);
+  SetParent(drop, GetDesktopWindow());
+  for (int i = 0; i < 20; ++i) SendMessageW(drop, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+  const int itemHeight = static_cast<int>(SendMessageW(drop, LB_GETITEMHEIGHT, 0, 0));
+  SetWindowPos(drop, HWND_TOPMOST, 20, 40, 150, 5 * itemHeight + 2, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetActiveWindow(parent);
+  SetFocus(field);
+  RECT window{};
+  GetWindowRect(drop, &window);
+  MouseClick(MouseButton::Left, POINT{window.right - GetSystemMetrics(SM_CXVSCROLL) / 2 - 1, window.bottom - 4});
+  Pump();
+  EXPECT_EQ(SendMessageW(drop, LB_GETTOPINDEX, 0, 0), 1);
+  EXPECT_EQ(GetActiveWindow(), parent);
+  EXPECT_EQ(GetFocus(), field);
+  DestroyWindow(drop);
+}
+
 TEST_F(Controls, ListViews) {
   HWND view = Make(u"SysListView32", LVS_REPORT | LVS_SINGLESEL, 16, {10, 10, 310, 210});
   LVCOLUMNW col{};
