@@ -1028,6 +1028,47 @@ TEST_F(Controls, APressOnADroppedListsBarScrollsIt) {
   DestroyWindow(combo);
 }
 
+// The wheel scrolls a dropped list, whichever of the box and its edit has
+// the focus: the system's lines a notch, a page where it is set to pages;
+// the list stays dropped and the choice where it was.
+TEST_F(Controls, TheWheelScrollsADroppedList) {
+  UINT saved = 0;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &saved, 0);
+  struct Case {
+    DWORD kind;
+    UINT lines;
+    std::vector<int> notches;  // 1 down, -1 up
+    int top;                   // -1: a page
+  };
+  for (const Case& c : {Case{CBS_DROPDOWNLIST, 3, {1}, 3}, Case{CBS_DROPDOWNLIST, 5, {1, 1}, 10},
+                        Case{CBS_DROPDOWN, 3, {1}, 3}, Case{CBS_DROPDOWNLIST, WHEEL_PAGESCROLL, {1}, -1},
+                        Case{CBS_DROPDOWNLIST, 3, {1, 1, -1}, 3}}) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + std::to_string(c.lines) + " lines, " +
+                 std::to_string(c.notches.size()) + " notches");
+    SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, c.lines, nullptr, 0);
+    HWND combo = Make(u"ComboBox", c.kind | WS_VSCROLL, 14, {10, 10, 210, 200});
+    for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    SetFocus(combo);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT client{};
+    GetClientRect(info.hwndList, &client);
+    const int rows = client.bottom / static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    for (int notch : c.notches) {
+      MouseWheel(-notch * WHEEL_DELTA, At(info.hwndList, 5, 5));
+      Pump();
+    }
+    EXPECT_EQ(SendMessageW(info.hwndList, LB_GETTOPINDEX, 0, 0), c.top < 0 ? rows : c.top);
+    EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+    DestroyWindow(combo);
+  }
+  SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, saved, nullptr, 0);
+}
+
 // A drop-down list a control makes and shows itself (no combo box behind
 // it) scrolls at a press on its bar without taking activation, and the
 // focus, from the window it drops from.

@@ -421,6 +421,11 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      // The wheel comes to the focus, the box or its edit (which passes it
+      // up); while the list is dropped it scrolls the list.
+      if (s.dropped) return c.ToList(msg, wParam, lParam);
+      break;
     case WM_ENABLE:
       if (s.edit) EnableWindow(s.edit, static_cast<BOOL>(wParam));
       Repaint(hwnd);
