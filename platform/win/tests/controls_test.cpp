@@ -1069,6 +1069,45 @@ TEST_F(Controls, TheWheelScrollsADroppedList) {
   SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, saved, nullptr, 0);
 }
 
+// A dropped list moves its choice by the keys a list box knows, and shows
+// the row chosen: the arrows a row, page up and down a page, home and end
+// to the first and the last row. A drop-down's edit keeps home and end.
+TEST_F(Controls, ADroppedListMovesByTheListKeys) {
+  for (DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    const bool edit = kind == CBS_DROPDOWN;
+    HWND combo = Make(u"ComboBox", kind | WS_VSCROLL, 14, {10, 10, 210, 200});
+    for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    SetFocus(combo);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT client{};
+    GetClientRect(info.hwndList, &client);
+    const int rows = client.bottom / static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(rows, 2);
+    ASSERT_LT(2 * rows, 40);
+    struct Step {
+      BYTE key;
+      int chosen, top;
+    };
+    const int last = edit ? 0 : 39, lastTop = edit ? 0 : 40 - rows;
+    for (const Step& step : {Step{VK_END, last, lastTop}, Step{VK_HOME, 0, 0}, Step{VK_NEXT, rows, 1},
+                             Step{VK_NEXT, 2 * rows, rows + 1}, Step{VK_DOWN, 2 * rows + 1, rows + 2},
+                             Step{VK_PRIOR, rows + 1, rows + 1}, Step{VK_UP, rows, rows}, Step{VK_END, edit ? rows : 39, edit ? rows : 40 - rows},
+                             Step{VK_HOME, edit ? rows : 0, edit ? rows : 0}}) {
+      KeyPress(step.key);
+      Pump();
+      EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), step.chosen) << "key " << int{step.key};
+      EXPECT_EQ(SendMessageW(info.hwndList, LB_GETTOPINDEX, 0, 0), step.top) << "key " << int{step.key};
+      EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    }
+    DestroyWindow(combo);
+  }
+}
+
 // A drop-down list a control makes and shows itself (no combo box behind
 // it) scrolls at a press on its bar without taking activation, and the
 // focus, from the window it drops from.

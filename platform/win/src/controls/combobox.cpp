@@ -142,7 +142,17 @@ struct Combo {
     if (!s->dropped) Command(hwnd, CBN_SELENDOK);
   }
 
+  // The keys that move a list box's choice move a dropped list's, by the
+  // list itself; a drop-down's edit keeps home and end for its caret.
+  bool ListKey(WPARAM key) const {
+    if (!s->dropped || GetKeyState(VK_MENU) < 0 || !KeyedRow(key, 0, 1, 1)) return false;
+    if (s->edit && (key == VK_HOME || key == VK_END)) return false;
+    ToList(WM_KEYDOWN, key, 0);
+    return true;
+  }
+
   bool Key(WPARAM key) {
+    if (ListKey(key)) return true;
     const bool alt = GetKeyState(VK_MENU) < 0;
     switch (key) {
       case VK_F4: Drop(!s->dropped); return true;
