@@ -72,6 +72,30 @@ class Controls : public ::testing::Test {
     ClientToScreen(h, &pt);
     return pt;
   }
+  // A combo box of `kind` with forty rows, the first chosen, its list given
+  // room for fewer; focused and dropped. The rows its list shows.
+  struct Dropped {
+    HWND combo = nullptr;
+    HWND list = nullptr;
+    int rows = 0;
+  };
+  Dropped DropForty(DWORD kind) {
+    Dropped d;
+    d.combo = Make(u"ComboBox", kind | WS_VSCROLL, 14, {10, 10, 210, 200});
+    for (int i = 0; i < 40; ++i) SendMessageW(d.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+    SendMessageW(d.combo, CB_SETCURSEL, 0, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(d.combo, &info);
+    d.list = info.hwndList;
+    SetFocus(d.combo);
+    SendMessageW(d.combo, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT client{};
+    GetClientRect(d.list, &client);
+    d.rows = client.bottom / static_cast<int>(SendMessageW(d.list, LB_GETITEMHEIGHT, 0, 0));
+    commands.clear();
+    return d;
+  }
   Recorder rec;
   HWND parent = nullptr;
   Log commands;
@@ -994,19 +1018,10 @@ TEST_F(Controls, DropDownListStaysOnTheWorkArea) {
 // A press on a dropped list's bar scrolls the list, which stays dropped: an
 // arrow a row, the track below the thumb a page.
 TEST_F(Controls, APressOnADroppedListsBarScrollsIt) {
-  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 14, {10, 10, 210, 200});
-  for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
-  COMBOBOXINFO info{};
-  info.cbSize = sizeof info;
-  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
-  const HWND list = info.hwndList;
-  MouseClick(MouseButton::Left, At(combo, 5, 5));
-  Pump();
+  const auto [combo, list, rows] = DropForty(CBS_DROPDOWNLIST);
   ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
-  RECT client{}, window{};
-  GetClientRect(list, &client);
+  RECT window{};
   GetWindowRect(list, &window);
-  const int rows = client.bottom / static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
   const int bar = window.right - GetSystemMetrics(SM_CXVSCROLL) / 2 - 1;
   struct Case {
     const char* name;
@@ -1046,22 +1061,12 @@ TEST_F(Controls, TheWheelScrollsADroppedList) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + std::to_string(c.lines) + " lines, " +
                  std::to_string(c.notches.size()) + " notches");
     SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, c.lines, nullptr, 0);
-    HWND combo = Make(u"ComboBox", c.kind | WS_VSCROLL, 14, {10, 10, 210, 200});
-    for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
-    SendMessageW(combo, CB_SETCURSEL, 0, 0);
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
-    SetFocus(combo);
-    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
-    RECT client{};
-    GetClientRect(info.hwndList, &client);
-    const int rows = client.bottom / static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    const auto [combo, list, rows] = DropForty(c.kind);
     for (int notch : c.notches) {
-      MouseWheel(-notch * WHEEL_DELTA, At(info.hwndList, 5, 5));
+      MouseWheel(-notch * WHEEL_DELTA, At(list, 5, 5));
       Pump();
     }
-    EXPECT_EQ(SendMessageW(info.hwndList, LB_GETTOPINDEX, 0, 0), c.top < 0 ? rows : c.top);
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), c.top < 0 ? rows : c.top);
     EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
     EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
     DestroyWindow(combo);
@@ -1076,17 +1081,7 @@ TEST_F(Controls, ADroppedListMovesByTheListKeys) {
   for (DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
     SCOPED_TRACE("kind " + std::to_string(kind));
     const bool edit = kind == CBS_DROPDOWN;
-    HWND combo = Make(u"ComboBox", kind | WS_VSCROLL, 14, {10, 10, 210, 200});
-    for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
-    SendMessageW(combo, CB_SETCURSEL, 0, 0);
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
-    SetFocus(combo);
-    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
-    RECT client{};
-    GetClientRect(info.hwndList, &client);
-    const int rows = client.bottom / static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+    const auto [combo, list, rows] = DropForty(kind);
     ASSERT_GT(rows, 2);
     ASSERT_LT(2 * rows, 40);
     struct Step {
@@ -1101,7 +1096,7 @@ TEST_F(Controls, ADroppedListMovesByTheListKeys) {
       KeyPress(step.key);
       Pump();
       EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), step.chosen) << "key " << int{step.key};
-      EXPECT_EQ(SendMessageW(info.hwndList, LB_GETTOPINDEX, 0, 0), step.top) << "key " << int{step.key};
+      EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), step.top) << "key " << int{step.key};
       EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
     }
     DestroyWindow(combo);
