@@ -72,6 +72,30 @@ class Controls : public ::testing::Test {
     ClientToScreen(h, &pt);
     return pt;
   }
+  // A combo box of `kind` with forty rows, the first chosen, its list given
+  // room for fewer; focused and dropped. The rows its list shows.
+  struct Dropped {
+    HWND combo = nullptr;
+    HWND list = nullptr;
+    int rows = 0;
+  };
+  Dropped DropForty(DWORD kind) {
+    Dropped d;
+    d.combo = Make(u"ComboBox", kind | WS_VSCROLL, 14, {10, 10, 210, 200});
+    for (int i = 0; i < 40; ++i) SendMessageW(d.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+    SendMessageW(d.combo, CB_SETCURSEL, 0, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(d.combo, &info);
+    d.list = info.hwndList;
+    SetFocus(d.combo);
+    SendMessageW(d.combo, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT client{};
+    GetClientRect(d.list, &client);
+    d.rows = client.bottom / static_cast<int>(SendMessageW(d.list, LB_GETITEMHEIGHT, 0, 0));
+    commands.clear();
+    return d;
+  }
   Recorder rec;
   HWND parent = nullptr;
   Log commands;
@@ -989,6 +1013,118 @@ TEST_F(Controls, DropDownListStaysOnTheWorkArea) {
   }
   SystemParametersInfoW(SPI_SETWORKAREA, 0, &saved, 0);
   DestroyWindow(combo);
+}
+
+// A press on a dropped list's bar scrolls the list, which stays dropped: an
+// arrow a row, the track below the thumb a page.
+TEST_F(Controls, APressOnADroppedListsBarScrollsIt) {
+  const auto [combo, list, rows] = DropForty(CBS_DROPDOWNLIST);
+  ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  RECT window{};
+  GetWindowRect(list, &window);
+  const int bar = window.right - GetSystemMetrics(SM_CXVSCROLL) / 2 - 1;
+  struct Case {
+    const char* name;
+    int y;  // on the screen
+    int top;
+  };
+  for (const Case& c : {Case{"down arrow", static_cast<int>(window.bottom) - 4, 1},
+                        Case{"track below the thumb",
+                             static_cast<int>(window.bottom) - GetSystemMetrics(SM_CYVSCROLL) - 4, 1 + rows},
+                        Case{"up arrow", static_cast<int>(window.top) + 4, rows}}) {
+    SCOPED_TRACE(c.name);
+    MouseClick(MouseButton::Left, POINT{bar, c.y});
+    Pump();
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), c.top);
+    EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetFocus(), combo);
+  }
+  DestroyWindow(combo);
+}
+
+// The wheel scrolls a dropped list, whichever of the box and its edit has
+// the focus: the system's lines a notch, a page where it is set to pages;
+// the list stays dropped and the choice where it was.
+TEST_F(Controls, TheWheelScrollsADroppedList) {
+  UINT saved = 0;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &saved, 0);
+  struct Case {
+    DWORD kind;
+    UINT lines;
+    std::vector<int> notches;  // 1 down, -1 up
+    int top;                   // -1: a page
+  };
+  for (const Case& c : {Case{CBS_DROPDOWNLIST, 3, {1}, 3}, Case{CBS_DROPDOWNLIST, 5, {1, 1}, 10},
+                        Case{CBS_DROPDOWN, 3, {1}, 3}, Case{CBS_DROPDOWNLIST, WHEEL_PAGESCROLL, {1}, -1},
+                        Case{CBS_DROPDOWNLIST, 3, {1, 1, -1}, 3}}) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + std::to_string(c.lines) + " lines, " +
+                 std::to_string(c.notches.size()) + " notches");
+    SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, c.lines, nullptr, 0);
+    const auto [combo, list, rows] = DropForty(c.kind);
+    for (int notch : c.notches) {
+      MouseWheel(-notch * WHEEL_DELTA, At(list, 5, 5));
+      Pump();
+    }
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), c.top < 0 ? rows : c.top);
+    EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+    DestroyWindow(combo);
+  }
+  SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, saved, nullptr, 0);
+}
+
+// A dropped list moves its choice by the keys a list box knows, and shows
+// the row chosen: the arrows a row, page up and down a page, home and end
+// to the first and the last row. A drop-down's edit keeps home and end.
+TEST_F(Controls, ADroppedListMovesByTheListKeys) {
+  for (DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    const bool edit = kind == CBS_DROPDOWN;
+    const auto [combo, list, rows] = DropForty(kind);
+    ASSERT_GT(rows, 2);
+    ASSERT_LT(2 * rows, 40);
+    struct Step {
+      BYTE key;
+      int chosen, top;
+    };
+    const int last = edit ? 0 : 39, lastTop = edit ? 0 : 40 - rows;
+    for (const Step& step : {Step{VK_END, last, lastTop}, Step{VK_HOME, 0, 0}, Step{VK_NEXT, rows, 1},
+                             Step{VK_NEXT, 2 * rows, rows + 1}, Step{VK_DOWN, 2 * rows + 1, rows + 2},
+                             Step{VK_PRIOR, rows + 1, rows + 1}, Step{VK_UP, rows, rows}, Step{VK_END, edit ? rows : 39, edit ? rows : 40 - rows},
+                             Step{VK_HOME, edit ? rows : 0, edit ? rows : 0}}) {
+      KeyPress(step.key);
+      Pump();
+      EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), step.chosen) << "key " << int{step.key};
+      EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), step.top) << "key " << int{step.key};
+      EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    }
+    DestroyWindow(combo);
+  }
+}
+
+// A drop-down list a control makes and shows itself (no combo box behind
+// it) scrolls at a press on its bar without taking activation, and the
+// focus, from the window it drops from.
+TEST_F(Controls, ADropDownListOfItsOwnLeavesActivationWhereItIs) {
+  HWND field = Make(u"Edit", WS_TABSTOP, 20, {10, 10, 210, 32});
+  HWND drop = CreateWindowExW(WS_EX_TOOLWINDOW, u"ComboLBox", u"", WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_HASSTRINGS,
+                              0, 0, 100, 100, parent, nullptr, nullptr, nullptr);
+  ASSERT_NE(drop, nullptr);
+  SetParent(drop, GetDesktopWindow());
+  for (int i = 0; i < 20; ++i) SendMessageW(drop, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+  const int itemHeight = static_cast<int>(SendMessageW(drop, LB_GETITEMHEIGHT, 0, 0));
+  SetWindowPos(drop, HWND_TOPMOST, 20, 40, 150, 5 * itemHeight + 2, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetActiveWindow(parent);
+  SetFocus(field);
+  RECT window{};
+  GetWindowRect(drop, &window);
+  MouseClick(MouseButton::Left, POINT{window.right - GetSystemMetrics(SM_CXVSCROLL) / 2 - 1, window.bottom - 4});
+  Pump();
+  EXPECT_EQ(SendMessageW(drop, LB_GETTOPINDEX, 0, 0), 1);
+  EXPECT_EQ(GetActiveWindow(), parent);
+  EXPECT_EQ(GetFocus(), field);
+  DestroyWindow(drop);
 }
 
 TEST_F(Controls, ListViews) {

@@ -226,6 +226,25 @@ TEST_F(ComboListsTest, AClickOnARowPicksItAndAClickOutsideCloses) {
   EXPECT_EQ(Text(combo.get(), u"Text"), "Date");
 }
 
+// A press on the open list's bar, as the mouse makes it, scrolls the list
+// and leaves it open with the choice as it was.
+TEST_F(ComboListsTest, APressOnTheListsBarScrollsItAndLeavesItOpen) {
+  auto combo = Fruit(3, {{u"ListCount", Long(5)}, {u"Index", Long(1)}});
+  ComboEvents events(combo.get(), &log);
+  ASSERT_EQ(combo->ShowList(), S_OK);
+  Settle();
+  const HWND list = combo->MainList();
+  const RECT window = Where(list);
+  const LRESULT top = SendMessageW(list, LB_GETTOPINDEX, 0, 0);
+  win::MouseClick(win::MouseButton::Left,
+                  POINT{window.right - GetSystemMetrics(SM_CXVSCROLL) / 2 - 1, window.bottom - 4});
+  Settle();
+  EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), top + 1);
+  EXPECT_TRUE(IsWindowVisible(list));
+  EXPECT_EQ(log, (EventLog{"combo.OnDropDown()"}));
+  EXPECT_EQ(Text(combo.get(), u"Index"), "1");
+}
+
 TEST_F(ComboListsTest, TheWheelOverAClosedListComboChoosesTheNextItem) {
   auto combo = Fruit(3, {{u"Index", Long(1)}});
   SendMessageW(combo->ChildCombo(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);

@@ -142,7 +142,17 @@ struct Combo {
     if (!s->dropped) Command(hwnd, CBN_SELENDOK);
   }
 
+  // The keys that move a list box's choice move a dropped list's, by the
+  // list itself; a drop-down's edit keeps home and end for its caret.
+  bool ListKey(WPARAM key) const {
+    if (!s->dropped || GetKeyState(VK_MENU) < 0 || !KeyedRow(key, 0, 1, 1)) return false;
+    if (s->edit && (key == VK_HOME || key == VK_END)) return false;
+    ToList(WM_KEYDOWN, key, 0);
+    return true;
+  }
+
   bool Key(WPARAM key) {
+    if (ListKey(key)) return true;
     const bool alt = GetKeyState(VK_MENU) < 0;
     switch (key) {
       case VK_F4: Drop(!s->dropped); return true;
@@ -421,6 +431,11 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      // The wheel comes to the focus, the box or its edit (which passes it
+      // up); while the list is dropped it scrolls the list.
+      if (s.dropped) return c.ToList(msg, wParam, lParam);
+      break;
     case WM_ENABLE:
       if (s.edit) EnableWindow(s.edit, static_cast<BOOL>(wParam));
       Repaint(hwnd);

@@ -5,6 +5,7 @@
 #include "core/wtext.h"
 #include "win/commctrl.h"
 #include "win/input.h"
+#include "win/metrics.h"
 #include "win/position.h"
 #include "win/scrollbar.h"
 #include "win/send.h"
@@ -55,7 +56,12 @@ int ThumbPosition(HWND hwnd, int bar, WPARAM wParam) {
 
 std::optional<int> ScrolledTop(HWND hwnd, UINT msg, WPARAM wParam, int top, int count, int perPage) {
   if (msg == WM_MOUSEWHEEL) {
-    top -= GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
+    UINT lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    // No more than the rows shown a notch, which is what a wheel set to
+    // pages (WHEEL_PAGESCROLL) scrolls.
+    const int step = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(std::max(perPage, 1))));
+    top -= GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * step;
   } else {
     switch (LOWORD(wParam)) {
       case SB_LINEUP: --top; break;

@@ -41,9 +41,9 @@ void Repaint(HWND hwnd);
 // SB_THUMBPOSITION's own word (wParam's high half) holds only its low 16
 // bits.
 int ThumbPosition(HWND hwnd, int bar, WPARAM wParam);
-// The first row shown after WM_VSCROLL or WM_MOUSEWHEEL (three rows a
-// notch) in a list of `count` rows shown `perPage` at a time; nothing for
-// what does not scroll.
+// The first row shown after WM_VSCROLL or WM_MOUSEWHEEL (the system's
+// wheel lines a notch, or a page) in a list of `count` rows shown `perPage`
+// at a time; nothing for what does not scroll.
 std::optional<int> ScrolledTop(HWND hwnd, UINT msg, WPARAM wParam, int top, int count, int perPage);
 // The pixel scrolled to sideways after WM_HSCROLL from `x`, a column
 // `column` pixels and a page `room` pixels wide, no further than `last`;

@@ -357,10 +357,6 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_MOUSEACTIVATE:
-      // A combo box's dropped list takes clicks without taking activation.
-      if (s.combo) return MA_NOACTIVATE;
-      break;
     case WM_LBUTTONDOWN: {
       if (!s.combo) SetFocus(hwnd);
       int i = l.ItemAt(GET_Y_LPARAM(lParam));
@@ -417,7 +413,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+// A drop-down list takes clicks, on its rows and on its bar, without taking
+// activation (and with it the focus) from the window it drops from: that
+// of a combo box and that a control made of its own alike.
 LRESULT CALLBACK ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
   return ListBoxProc(hwnd, msg, wParam, lParam);
 }
 
