@@ -380,7 +380,8 @@ class PageTranslator {
   // reads has nothing, an attribute it names is not there).
   bool ApplyItem(int kind, const CompiledBlock& compiled, const CompiledItem& c, const Attribute* attribute,
                  const Attributes& attributes);
-  bool ApplyItemWhilePlanning(int kind, const CompiledBlock& compiled, const CompiledItem& c,
+  // The same, kept out of line: the plan loop calls it from two places.
+  [[gnu::noinline]] bool ApplyItemWhilePlanning(int kind, const CompiledBlock& compiled, const CompiledItem& c,
                               const Attribute* attribute, const Attributes& attributes);
   // An include's item (DOWNLOADXML, DOWNLOADVSTYLE): the value of the
   // attribute named name becomes the element's include; none when there is
