@@ -29,6 +29,11 @@ html::PageView::Colors PageColors(html::Document& document, const html::Element&
 
 }  // namespace
 
+html::PageView::Colors ControlSite::AmbientColors() const {
+  if (!m_document || !m_element) return {};
+  return PageColors(*m_document, *m_element);
+}
+
 ControlSite::ControlSite(ComPtr<html::Document> document, ComPtr<html::Element> element, HWND window, RECT place)
     : m_document(std::move(document)), m_element(std::move(element)), m_window(window), m_place(place) {}
 
@@ -196,8 +201,8 @@ HRESULT ControlSite::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags,
       if (!m_font) m_font = MakeAmbientFont(m_document->Info().codePage);
       value = Variant(m_font.get());
       break;
-    case DISPID_AMBIENT_BACKCOLOR: value = Variant(static_cast<int>(PageColors(*m_document, *m_element).back)); break;
-    case DISPID_AMBIENT_FORECOLOR: value = Variant(static_cast<int>(PageColors(*m_document, *m_element).text)); break;
+    case DISPID_AMBIENT_BACKCOLOR: value = Variant(static_cast<int>(AmbientColors().back)); break;
+    case DISPID_AMBIENT_FORECOLOR: value = Variant(static_cast<int>(AmbientColors().text)); break;
     default: return DISP_E_MEMBERNOTFOUND;
   }
   if (pVarResult) value.Detach(pVarResult);

@@ -23,6 +23,9 @@ class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceS
   // The page went: the site lets go of it.
   void Detach();
   const RECT& Place() const { return m_place; }
+  // The colours the control shows in: the background it stands on and its
+  // text colour as the page is laid out (black on white before).
+  html::PageView::Colors AmbientColors() const;
   // Told when the control becomes UI-active (the page offers it keys first).
   void SetOnUIActivate(std::function<void()> handler) { m_onUIActivate = std::move(handler); }
   // Told when the control took the focus (OnFocus(TRUE)); without a

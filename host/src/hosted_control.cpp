@@ -118,8 +118,9 @@ std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, h
     container.pClientSite = site;
     container.pUnkEventSink = hosted->m_sink ? static_cast<IDispatch*>(hosted->m_sink.get()) : nullptr;
     container.dwAmbientFlags = QACONTAINER_USERMODE | QACONTAINER_AUTOCLIP | QACONTAINER_SUPPORTSMNEMONICS;
-    container.colorFore = 0x00000000;
-    container.colorBack = 0x00FFFFFF;
+    const html::PageView::Colors colors = hosted->m_site->AmbientColors();
+    container.colorFore = colors.text;
+    container.colorBack = colors.back;
     container.lcid = LOCALE_USER_DEFAULT;
     ComPtr<IBindHost> bindHost;
     document.QueryService(SID_SBindHost, IBindHost::iid, bindHost.put_void());
