@@ -3,7 +3,8 @@
 // rebuilds them when one row is appended (the row-inserted notification),
 // beside the floor: the same nodes inserted straight into the tree view
 // window, with their texts, images and item data: the control's
-// milliseconds per build against DirectInsert's.
+// milliseconds per build against DirectInsert's; and paging down through
+// the rows of a flat tree.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -76,6 +77,34 @@ void DirectInsert(benchmark::State& state) {
   state.counters["rows"] = kRows;
 }
 
+// Paging down through a flat tree of kRows roots and back to the top, as
+// a person holding Page Down does: each page measures the rows it brings
+// on the screen, and the scroll bars follow.
+void PageDownThroughTree(benchmark::State& state) {
+  bench::DataSetPage& p = ThePage();
+  HWND view = CreateWindowExW(0, u"SysTreeView32", u"", WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS, 0, 0,
+                              300, 500, p.window, nullptr, nullptr, nullptr);
+  for (int i = 0; i < kRows; ++i) {
+    std::u16string text = u"node " + core::Utf8ToUtf16(std::to_string(i));
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = TVI_ROOT;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = text.data();
+    SendMessageW(view, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins));
+  }
+  constexpr int kPages = 2000;
+  for (auto _ : state) {
+    for (int i = 0; i < kPages; ++i) SendMessageW(view, WM_VSCROLL, SB_PAGEDOWN, 0);
+    SendMessageW(view, WM_VSCROLL, SB_TOP, 0);
+  }
+  SCROLLINFO si{sizeof si, SIF_RANGE};
+  GetScrollInfo(view, SB_HORZ, &si);
+  state.counters["pages"] = kPages;
+  state.counters["widest"] = si.nMax + 1;
+  DestroyWindow(view);
+}
+
 void ControlBuild(benchmark::State& state) {
   PlacedTree placed;
   for (auto _ : state) placed.tree->OnLoadCompleted(1, kRows);
@@ -98,5 +127,6 @@ void ControlRebuildAfterInsert(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(DirectInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PageDownThroughTree)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ControlBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ControlRebuildAfterInsert)->Unit(benchmark::kMillisecond)->Iterations(3);

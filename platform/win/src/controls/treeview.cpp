@@ -183,12 +183,15 @@ struct Tree {
     return p;
   }
   int LabelLeft(HTREEITEM h) { return PartsOf(h).labelLeft; }
-  // The label's width: the text and 3 pixels either side. A row measured
-  // for the first time may be the widest.
+  // The label's width: the text and 3 pixels either side. A shown row
+  // measured for the first time may be the widest: the widest known grows
+  // by it, without a count of every shown row (a scroll through a long
+  // tree measures the rows it brings on the screen, a page at a time).
   int LabelWidth(Node& n) {
     if (n.textWidth < 0) {
       n.textWidth = MeasureText(s->font, n.text).cx;
-      Widened();
+      if (!s->widestStale && !s->visibleStale && n.shown == s->layout) s->widest = std::max(s->widest, RowEnd(n));
+      s->scrollStale = true;
     }
     return n.textWidth + 6;
   }
