@@ -1,5 +1,6 @@
 #include "layout_container.h"
 
+#include <el_body.h>
 #include <el_image.h>
 
 #include <algorithm>
@@ -394,12 +395,63 @@ void LayoutContainer::get_client_rect(litehtml::position& client) const {
   client = litehtml::position(0, 0, m_viewport.cx, m_viewport.cy);
 }
 
-std::shared_ptr<litehtml::element> LayoutContainer::create_element(const litehtml::tchar_t*,
+namespace {
+
+// The page's root and body as pages without a standards doctype have them:
+// as tall as the window's area when they are given no height of their own
+// (the body less its margins, borders and padding), so that a percentage
+// height of what stands in them resolves; content taller than that makes
+// them taller, and the page scrolls.
+template <class Tag>
+class WindowTall final : public Tag {
+ public:
+  using Tag::Tag;
+
+  bool get_predefined_height(int& height) const override {
+    if (!this->get_css_height().is_predefined() || this->get_display() != litehtml::display_block)
+      return Tag::get_predefined_height(height);
+    const litehtml::element::ptr parent = this->parent();
+    if (parent) {
+      if (!parent->get_predefined_height(height)) return false;
+    } else {
+      litehtml::position client;
+      this->get_document()->container()->get_client_rect(client);
+      height = client.height;
+    }
+    height = std::max(0, height - this->content_margins_height());
+    return true;
+  }
+
+  int render(int x, int y, int maxWidth, bool secondPass) override {
+    const int width = Tag::render(x, y, maxWidth, secondPass);
+    int height = 0;
+    if (this->get_css_height().is_predefined() && this->get_display() == litehtml::display_block &&
+        get_predefined_height(height)) {
+      // Laid out at the window's height: taller content grows it, as the
+      // engine grows a block of no height.
+      int content = 0;
+      if (!this->m_boxes.empty()) {
+        const litehtml::box& last = *this->m_boxes.back();
+        content = this->collapse_bottom_margin() ? last.bottom() - last.bottom_margin() : last.bottom();
+      }
+      if (this->is_floats_holder()) content = std::max(content, this->get_floats_height());
+      this->m_pos.height = std::max(this->m_pos.height, content);
+    }
+    return width;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<litehtml::element> LayoutContainer::create_element(const litehtml::tchar_t* tagName,
                                                                    const litehtml::string_map& attributes,
                                                                    const std::shared_ptr<litehtml::document>& doc) {
   // A box the layout draws itself is placed as a picture is.
   auto src = attributes.find("src");
   if (src != attributes.end() && BoxIndex(src->second)) return std::make_shared<litehtml::el_image>(doc);
+  const std::string_view tag = tagName ? tagName : "";
+  if (tag == "html") return std::make_shared<WindowTall<litehtml::html_tag>>(doc);
+  if (tag == "body") return std::make_shared<WindowTall<litehtml::el_body>>(doc);
   return nullptr;
 }
 

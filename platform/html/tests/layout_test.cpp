@@ -163,6 +163,64 @@ TEST_F(LayoutTest, TheSidesAControlAskedForWinOverTheObjects) {
   }
 }
 
+// A page's root and body are as tall as the window's area (the body less
+// its margins) unless their own height is given, so that a percentage
+// height of what stands in them follows the window; content taller than
+// the window makes them taller and the page scrolls. Under a parent of no
+// height a percentage height stays the content's.
+TEST_F(LayoutTest, PercentageHeightsFollowTheWindowThroughTheRootAndBody) {
+  struct Case {
+    const char* name;
+    const char16_t* body;  // in <body>, the measured element "m"
+    SIZE window;
+    LONG height;      // of "m"'s box
+    LONG bodyHeight;  // of the body's box, 0: not measured
+    LONG pageHeight;
+  } cases[] = {
+      // (The OBJECT stands on a line of text, whose descent the body and
+      // the page add below it.)
+      {"an OBJECT at 100%", u"<object id=\"m\" style=\"width: 100%; height: 100%\"></object>", {800, 600}, 584, 0,
+       0},
+      {"a block OBJECT at 100%", u"<object id=\"m\" style=\"display: block; height: 100%\"></object>", {800, 600},
+       584, 584, 600},
+      {"a DIV at 100%", u"<div id=\"m\" style=\"height: 100%\"></div>", {800, 600}, 584, 584, 600},
+      {"a DIV at 50%", u"<div id=\"m\" style=\"height: 50%\"></div>", {800, 600}, 292, 584, 600},
+      {"a smaller window", u"<div id=\"m\" style=\"height: 100%\"></div>", {800, 400}, 384, 384, 400},
+      {"under a DIV of no height",
+       u"<div><div id=\"m\" style=\"height: 100%\"><div style=\"height: 30px\"></div></div></div>", {800, 600}, 30,
+       584, 600},
+      {"content taller than the window",
+       u"<div id=\"m\" style=\"height: 50%\"></div><div style=\"height: 1000px\"></div>", {800, 600}, 292, 1292,
+       1308},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(u"<html><body>" + std::u16string(c.body) + u"</body></html>");
+    controls.sizes = {{u"m", SIZE{120, 40}}};
+    PageLayout layout(*document, controls);
+    ASSERT_TRUE(layout.Update(c.window));
+    std::optional<PageView::Box> m = layout.ElementBox(*document->FindElementById(u"m"));
+    std::optional<PageView::Box> body = layout.ElementBox(*document->Body());
+    ASSERT_TRUE(m && body);
+    EXPECT_EQ(m->border.bottom - m->border.top, c.height);
+    if (!c.bodyHeight) continue;
+    EXPECT_EQ(body->border.bottom - body->border.top, c.bodyHeight);
+    EXPECT_EQ(layout.PageSize().cy, c.pageHeight);
+  }
+}
+
+// The window changes size: a box of a percentage height follows it.
+TEST_F(LayoutTest, APercentageHeightFollowsTheWindowsSize) {
+  Load(u"<html><body style=\"margin: 0\"><object id=\"app\" style=\"width: 100%; height: 100%\"></object>"
+       u"</body></html>");
+  controls.sizes = {{u"app", SIZE{120, 40}}};
+  PageLayout layout(*document, controls);
+  ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+  EXPECT_TRUE(Same(layout.BoxOf(*document->FindElementById(u"app")), RECT{0, 0, 800, 600}));
+  ASSERT_TRUE(layout.Update(SIZE{640, 300}));
+  EXPECT_TRUE(Same(layout.BoxOf(*document->FindElementById(u"app")), RECT{0, 0, 640, 300}));
+}
+
 TEST_F(LayoutTest, ABoxIsNeverLessThanEmpty) {
   // A negative width from a style (the engine keeps it in a table cell)
   // leaves the box empty, not turned inside out.
