@@ -15,6 +15,7 @@
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/dialog_impl.h"
+#include "win/metrics.h"
 #include "win/msgbox.h"
 #include "win/position.h"
 #include "win/send.h"
@@ -99,8 +100,8 @@ class Frame : public DialogImpl<Frame> {
       return h;
     };
     m_tabs = child(WC_TABCONTROL, u"", WS_TABSTOP | WS_CLIPSIBLINGS, kPropertyFrameTabs);
-    HWND ok = child(u"Button", u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK);
-    HWND cancel = child(u"Button", u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL);
+    child(u"Button", u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK);
+    child(u"Button", u"Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL);
     m_apply = child(u"Button", u"&Apply", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, kPropertyFrameApply);
 
     SIZE area{1, 1};
@@ -112,29 +113,23 @@ class Frame : public DialogImpl<Frame> {
       item.pszText = m_pages[i].title.data();
       SendMessageW(m_tabs, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
     }
-    // The tabs hold the largest page; the buttons go below, on the right.
-    RECT tabs{0, 0, area.cx, area.cy};
-    SendMessageW(m_tabs, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&tabs));
-    OffsetRect(&tabs, kMargin - tabs.left, kMargin - tabs.top);
-    MoveWindow(m_tabs, tabs.left, tabs.top, tabs.right - tabs.left, tabs.bottom - tabs.top, FALSE);
-    m_pageRect = tabs;
-    SendMessageW(m_tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&m_pageRect));
-    const int width = tabs.right + kMargin;
-    const int buttonTop = tabs.bottom + kMargin;
-    int x = width - kMargin - kButtonWidth;
-    for (HWND button : {m_apply, cancel, ok}) {
-      MoveWindow(button, x, buttonTop, kButtonWidth, kButtonHeight, FALSE);
-      x -= kButtonWidth + kButtonGap;
-    }
-    RECT frame{0, 0, width, buttonTop + kButtonHeight + kMargin};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
     // The frame's top-left corner, caption and all, goes to the point asked
     // for in its owner's client area.
     POINT at = m_place;
     if (m_owner && IsWindow(m_owner)) ClientToScreen(m_owner, &at);
-    SetWindowPos(hwnd, nullptr, at.x, at.y, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame stays on the work area: a frame taller than it gives up the
+    // difference from its page area, whose page is cut at its bottom (a
+    // page's template is measured in the sheet's font, larger than most
+    // pages' own, and so mostly ends in empty space), so that OK, Cancel and
+    // Apply stay in sight.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    SIZE frame = Layout(hwnd, area);
+    const LONG excess = frame.cy - (work.bottom - work.top);
+    if (excess > 0) frame = Layout(hwnd, {area.cx, std::max<LONG>(1, area.cy - excess)});
+    at.x = std::max(work.left, std::min(at.x, work.right - frame.cx));
+    at.y = std::max(work.top, std::min(at.y, work.bottom - frame.cy));
+    SetWindowPos(hwnd, nullptr, at.x, at.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 
     int first = 0;
     if (m_initialProperty != DISPID_UNKNOWN) {
@@ -149,6 +144,28 @@ class Frame : public DialogImpl<Frame> {
     }
     Choose(first);
     UpdateApply();
+  }
+
+  // The tabs round a page area of `area`, the buttons below them on the
+  // right; answers the frame's window size.
+  SIZE Layout(HWND hwnd, SIZE area) {
+    RECT tabs{0, 0, area.cx, area.cy};
+    SendMessageW(m_tabs, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&tabs));
+    OffsetRect(&tabs, kMargin - tabs.left, kMargin - tabs.top);
+    MoveWindow(m_tabs, tabs.left, tabs.top, tabs.right - tabs.left, tabs.bottom - tabs.top, FALSE);
+    m_pageRect = tabs;
+    SendMessageW(m_tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&m_pageRect));
+    const int width = tabs.right + kMargin;
+    const int buttonTop = tabs.bottom + kMargin;
+    int x = width - kMargin - kButtonWidth;
+    for (HWND button : {m_apply, GetDlgItem(hwnd, IDCANCEL), GetDlgItem(hwnd, IDOK)}) {
+      MoveWindow(button, x, buttonTop, kButtonWidth, kButtonHeight, FALSE);
+      x -= kButtonWidth + kButtonGap;
+    }
+    RECT frame{0, 0, width, buttonTop + kButtonHeight + kMargin};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+    return {frame.right - frame.left, frame.bottom - frame.top};
   }
 
   // A tab chosen: its page is made (the first time) and shown, the others

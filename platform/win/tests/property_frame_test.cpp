@@ -15,6 +15,7 @@
 #include "win/commctrl.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/metrics.h"
 #include "win/msgbox.h"
 #include "win/position.h"
 #include "win/property_frame.h"
@@ -204,6 +205,58 @@ TEST_F(PropertyFrameTest, AControlWithoutASiteOpensTheFrameItself) {
   ASSERT_TRUE(ole);
   EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, nullptr, nullptr), S_OK);
   EXPECT_EQ(m_responder->Asked().size(), 1u);
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// The frame stays on the work area: asked for outside it, it is moved onto
+// it; taller than it, its page area is cut and OK, Cancel and Apply stay
+// inside the frame, in sight.
+TEST_F(PropertyFrameTest, TheFrameAndItsButtonsStayOnTheWorkArea) {
+  RECT saved{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &saved, 0));
+  SIZE full{};
+  m_responder->Push([&](const Question& q) {
+    RECT rc{};
+    GetWindowRect(q.dialog, &rc);
+    full = {rc.right - rc.left, rc.bottom - rc.top};
+    return IDCANCEL;
+  });
+  ASSERT_EQ(Open(), S_OK);
+  ASSERT_GT(full.cy, 100);
+  struct Case {
+    const char* name;
+    RECT work;
+    bool cut;
+  } cases[] = {
+      {"roomy", {100, 50, 100 + full.cx + 40, 50 + full.cy + 40}, false},
+      {"too low", {100, 50, 100 + full.cx + 40, 50 + full.cy - 60}, true},
+      {"at the work area's foot", {100, 50, 100 + full.cx + 40, 50 + full.cy}, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, const_cast<RECT*>(&c.work), 0)) << c.name;
+    m_responder->Push([&](const Question& q) {
+      RECT frame{};
+      GetWindowRect(q.dialog, &frame);
+      EXPECT_TRUE(Inside(frame, c.work)) << c.name;
+      EXPECT_EQ(frame.right - frame.left, full.cx) << c.name;
+      EXPECT_EQ(frame.bottom - frame.top < full.cy, c.cut) << c.name;
+      for (int id : {IDOK, IDCANCEL, folio::win::kPropertyFrameApply}) {
+        RECT button{};
+        GetWindowRect(GetDlgItem(q.dialog, id), &button);
+        EXPECT_TRUE(Inside(button, frame)) << c.name << " button " << id;
+        RECT page{};
+        GetWindowRect(folio::win::PropertyFramePageWindow(q.dialog), &page);
+        EXPECT_LT(page.bottom, button.top) << c.name << " button " << id;
+      }
+      return IDCANCEL;
+    });
+    EXPECT_EQ(Open(), S_OK) << c.name;
+  }
+  SystemParametersInfoW(SPI_SETWORKAREA, 0, &saved, 0);
 }
 
 TEST_F(PropertyFrameTest, AFrameWithoutAPageThatCanBeMadeFails) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "com/activation.h"
 #include "com/com.h"
 #include "com/dispatch.h"
 #include "com/registry.h"
@@ -24,6 +25,9 @@
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/list_view_rows.h"
+#include "win/metrics.h"
+#include "win/position.h"
+#include "win/property_frame.h"
 #include "win/responder.h"
 #include "win/send.h"
 #include "win/window.h"
@@ -368,6 +372,46 @@ TEST_F(RepPropPageTest, DesignerMessagesFromElsewhereAreIgnored) {
   EXPECT_EQ(Field(1020), "<B> id=default </B>");
   EXPECT_EQ(page->IsPageDirty(), S_FALSE);
   DestroyWindow(other);
+}
+
+// The page's template is 430 dialog units high in the property sheet's font,
+// more than a 1024 x 768 screen holds with the frame round it: the frame is
+// cut to the work area, with OK, Cancel and Apply in sight.
+TEST(ReportPropertyFrame, FitsA1024By768WorkAreaWithItsButtons) {
+  com::testing::TempHome home;
+  com::testing::StaThread sta;
+  ASSERT_EQ(com::RegisterServerLibrary(QVREPORT_LIBRARY), S_OK);
+  ComPtr<IUnknown> report;
+  ASSERT_EQ(CoCreateInstance(CLSID_QvReport, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, report.put_void()), S_OK);
+  RECT saved{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &saved, 0));
+  RECT work{0, 0, 1024, 768};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &work, 0));
+  auto responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+  win::SetResponder(responder);
+  responder->Push([&](const win::Question& q) {
+    EXPECT_TRUE(win::IsPropertyFrame(q.dialog));
+    RECT frame{};
+    GetWindowRect(q.dialog, &frame);
+    EXPECT_LE(frame.bottom - frame.top, 768);
+    EXPECT_GE(frame.top, 0);
+    EXPECT_LE(frame.bottom, 768);
+    for (int id : {IDOK, IDCANCEL, win::kPropertyFrameApply}) {
+      RECT button{};
+      GetWindowRect(GetDlgItem(q.dialog, id), &button);
+      EXPECT_GE(button.top, frame.top) << id;
+      EXPECT_LE(button.bottom, frame.bottom) << id;
+    }
+    return static_cast<int>(IDCANCEL);
+  });
+  IUnknown* objects[] = {report.get()};
+  CLSID pages[] = {CLSID_QvReportPropPage};
+  EXPECT_EQ(OleCreatePropertyFrame(nullptr, 0, 0, u"rep", 1, objects, 1, pages, 0, 0, nullptr), S_OK);
+  EXPECT_EQ(responder->Remaining(), 0u);
+  win::SetResponder(nullptr);
+  SystemParametersInfoW(SPI_SETWORKAREA, 0, &saved, 0);
+  report = nullptr;
+  com::PumpMessages();
 }
 
 }  // namespace
