@@ -123,18 +123,33 @@ void CollectLines(const Element& element, std::vector<std::u16string>& lines) {
 
 }  // namespace
 
-// A line feed (CR LF, LF or CR alone) in the text is a line break: a BR.
+// A line feed (CR LF, LF or CR alone) in the text is a line break: a BR;
+// an element whose content is its text (a text area's value, a title)
+// keeps the line feeds as text.
 HRESULT HtmlElementImpl::put_innerText(BSTR v) {
   const std::u16string_view text = BstrView(v);
+  const std::u16string_view tag = Tag();
   Document* document = OwnerDocument();
-  RemoveChildren();
-  size_t start = 0;
+  if (!document || tag == u"textarea" || tag == u"title" || tag == u"script" || tag == u"style") {
+    ReplaceChildrenWithText(text);
+    PropertyChanged(dispid::element::innerText);
+    return S_OK;
+  }
+  // The breaks are made before the old content goes: nothing is half
+  // written when one cannot be made.
+  std::vector<ComPtr<Element>> breaks;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != u'\r' && text[i] != u'\n') continue;
-    ComPtr<Element> br = document ? document->CreateElement(u"br", {}) : nullptr;
-    if (!br) return E_OUTOFMEMORY;
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    breaks.push_back(document->CreateElement(u"br", {}));
+    if (!breaks.back()) return E_OUTOFMEMORY;
+  }
+  RemoveChildren();
+  size_t start = 0, made = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\r' && text[i] != u'\n') continue;
     AppendText(text.substr(start, i - start));
-    AppendChild(br.get());
+    AppendChild(breaks[made++].get());
     if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
     start = i + 1;
   }

@@ -112,6 +112,21 @@ TEST_F(ElementTest, InnerTextLineFeedsAreLineBreaks) {
   }
 }
 
+// A text area's value and a title are their text: a line feed set through
+// innerText stays a line feed there, no BR.
+TEST_F(ElementTest, InnerTextLineFeedsStayTextWhereTheTextIsTheValue) {
+  Load(u"<head><title id=t>x</title></head><body><textarea id=ta></textarea></body>");
+  for (const char16_t* id : {u"ta", u"t"}) {
+    SCOPED_TRACE(id[1] ? "textarea" : "title");
+    ComPtr<IHTMLElement> element = ComPtr<IDispatch>(ById(id)).As<IHTMLElement>();
+    ASSERT_EQ(element->put_innerText(Bstr(u"one\ntwo").get()), S_OK);
+    const Element* kept = document->FindElementById(id);
+    ASSERT_EQ(kept->Children().size(), 1u);
+    EXPECT_EQ(kept->Children()[0].text, u"one\ntwo");
+  }
+  EXPECT_EQ(Text(ById(u"ta").get(), u"value"), "one\ntwo");
+}
+
 TEST_F(ElementTest, AttributesTextAndParent) {
   Load(u"<body><div id=d class=\"a b\" data-x=\"1\">  Hello\n  <b>big</b>   world </div></body>");
   ComPtr<IDispatch> div = ById(u"d");
