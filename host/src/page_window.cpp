@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com/ptr.h"
+#include "core/ascii_text.h"
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
@@ -214,9 +215,16 @@ SIZE PageWindow::PageSize() {
   return m_layout.PageSize();
 }
 
+SIZE PageWindow::ScrolledSize() {
+  const html::Element* body = m_document.Body();
+  const std::optional<std::u16string> scroll = body ? body->GetAttribute(u"scroll") : std::nullopt;
+  if (scroll && core::ToLowerAscii(core::TrimHtmlSpace(*scroll)) == u"no") return ClientSize();
+  return m_layout.PageSize();
+}
+
 void PageWindow::UpdateScrollBars() {
   if (!m_hwnd) return;
-  const SIZE page = m_layout.PageSize();
+  const SIZE page = ScrolledSize();
   const SIZE client = ClientSize();
   m_scroll.x = std::clamp<LONG>(m_scroll.x, 0, std::max<LONG>(0, page.cx - client.cx));
   m_scroll.y = std::clamp<LONG>(m_scroll.y, 0, std::max<LONG>(0, page.cy - client.cy));
@@ -243,7 +251,7 @@ void PageWindow::MoveControls() {
 }
 
 void PageWindow::ScrollTo(POINT to) {
-  const SIZE page = m_layout.PageSize();
+  const SIZE page = ScrolledSize();
   const SIZE client = ClientSize();
   to.x = std::clamp<LONG>(to.x, 0, std::max<LONG>(0, page.cx - client.cx));
   to.y = std::clamp<LONG>(to.y, 0, std::max<LONG>(0, page.cy - client.cy));

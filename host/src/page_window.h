@@ -157,6 +157,9 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   void FollowSize();
   void Paint(HDC dc, const RECT& area);
   SIZE ClientSize() const;
+  // What the window scrolls over: the page, or only the client area when
+  // the body says scroll="no" (no bars; what lies beyond is cut).
+  SIZE ScrolledSize();
   void UpdateScrollBars();
   void MoveControls();
   // The element's box in the last layout, in window pixels.

@@ -18,6 +18,7 @@
 #include "hosted_control.h"
 #include "input_lines.h"
 #include "html/dom.h"
+#include "html/parser.h"
 #include "message_boxes.h"
 #include "net/urlmon.h"
 #include "page_window.h"
@@ -499,6 +500,45 @@ TEST(HostedControl, WithoutQuickActivationTheSiteComesWhenTheControlAsks) {
       EXPECT_EQ(g_log, clsid == siteFirst ? siteThenLoad : loadThenSite);
     }
     EXPECT_EQ(err.str(), "");
+    document->Close();
+  }
+  folio::com::PumpMessages();
+  CoUninitialize();
+}
+
+// A page taller than its window scrolls, unless its body says scroll="no":
+// then the window shows no bars, is laid out for its whole area, and the
+// wheel moves nothing.
+TEST(PageWindow, ABodyOfScrollNoShowsNoScrollBars) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  struct Case {
+    const char16_t* scroll;  // the body's attribute
+    bool scrolls;
+  } cases[] = {{u"", true}, {u" scroll=yes", true}, {u" scroll=auto", true}, {u" scroll=no", false},
+               {u" scroll=\" NO \"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(folio::core::ToNarrow(c.scroll, CP_UTF8));
+    ComPtr<html::Document> document = html::CreateDocument({u"http://h/p.html", 1252, u"windows-1252", {}}, nullptr);
+    html::HtmlNode root = html::ParsePage(u"<html><body leftmargin=0 rightmargin=0 topmargin=0 bottommargin=0" + std::u16string(c.scroll) +
+                                          u"><div id=\"d\" style=\"height: 2000px\"></div></body></html>");
+    ComPtr<html::Element> element = document->CreateElement(root.tag, root.attributes);
+    document->SetRoot(element.get());
+    html::InsertNodes(*document, *element, 0, root.children);
+    {
+      PageWindow window(*document);
+      ASSERT_TRUE(window.Handle());
+      EXPECT_EQ(window.PageSize().cy, 2000);
+      RECT whole{}, client{};
+      GetWindowRect(window.Handle(), &whole);
+      GetClientRect(window.Handle(), &client);
+      EXPECT_EQ(client.right < whole.right - whole.left, c.scrolls);
+      EXPECT_EQ(window.AreaSize().cx, client.right);
+      std::optional<html::PageView::Box> box = window.BoxOf(*document->FindElementById(u"d"));
+      ASSERT_TRUE(box);
+      EXPECT_EQ(box->border.right - box->border.left, client.right);
+      SendMessageW(window.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+      EXPECT_EQ(window.PageScroll().y > 0, c.scrolls);
+    }
     document->Close();
   }
   folio::com::PumpMessages();

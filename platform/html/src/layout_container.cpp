@@ -13,6 +13,7 @@
 #include "core/wtext.h"
 #include "gdi/fill_color.h"
 #include "gdi/gdi.h"
+#include "html/dom.h"
 #include "net/url.h"
 
 namespace folio::html {
@@ -403,7 +404,7 @@ namespace {
 // height of what stands in them resolves; content taller than that makes
 // them taller, and the page scrolls.
 template <class Tag>
-class WindowTall final : public Tag {
+class WindowTall : public Tag {
  public:
   using Tag::Tag;
 
@@ -441,6 +442,27 @@ class WindowTall final : public Tag {
   }
 };
 
+// The body's margins its attributes give, in pixels: hints, as the
+// default style's are, that a style sheet of the page still overrides.
+class Body final : public WindowTall<litehtml::el_body> {
+ public:
+  using WindowTall::WindowTall;
+
+  void parse_attributes() override {
+    static constexpr std::pair<const char*, const char*> kMargins[] = {{"leftmargin", "margin-left"},
+                                                                       {"rightmargin", "margin-right"},
+                                                                       {"topmargin", "margin-top"},
+                                                                       {"bottommargin", "margin-bottom"}};
+    for (const auto& [attribute, property] : kMargins) {
+      const char* text = get_attr(attribute);
+      const std::optional<LONG> pixels = text ? PixelsOf(folio::core::Utf8ToUtf16(text), 0) : std::nullopt;
+      if (!pixels || *pixels < 0) continue;
+      m_style.add_property(property, (std::to_string(*pixels) + "px").c_str(), nullptr, false, this);
+    }
+    WindowTall::parse_attributes();
+  }
+};
+
 }  // namespace
 
 std::shared_ptr<litehtml::element> LayoutContainer::create_element(const litehtml::tchar_t* tagName,
@@ -451,7 +473,7 @@ std::shared_ptr<litehtml::element> LayoutContainer::create_element(const litehtm
   if (src != attributes.end() && BoxIndex(src->second)) return std::make_shared<litehtml::el_image>(doc);
   const std::string_view tag = tagName ? tagName : "";
   if (tag == "html") return std::make_shared<WindowTall<litehtml::html_tag>>(doc);
-  if (tag == "body") return std::make_shared<WindowTall<litehtml::el_body>>(doc);
+  if (tag == "body") return std::make_shared<Body>(doc);
   return nullptr;
 }
 

@@ -209,6 +209,57 @@ TEST_F(LayoutTest, PercentageHeightsFollowTheWindowThroughTheRootAndBody) {
   }
 }
 
+// The body's margin attributes set its margins, as hints a style sheet of
+// the page overrides; a length they do not make is passed over.
+TEST_F(LayoutTest, TheBodysMarginAttributesAreItsMarginsUnlessAStyleSheetSaysOtherwise) {
+  struct Case {
+    const char* name;
+    const char16_t* head;  // in <head>
+    const char16_t* body;  // the body's attributes
+    RECT box;              // of a DIV 50 px tall, the body's content, in 800x600
+  } cases[] = {
+      {"none", u"", u"", {8, 8, 792, 58}},
+      {"leftmargin", u"", u"leftmargin=20", {20, 8, 792, 58}},
+      {"rightmargin", u"", u"rightmargin=\"30px\"", {8, 8, 770, 58}},
+      {"topmargin", u"", u"topmargin=0", {8, 0, 792, 50}},
+      {"bottommargin, below the content", u"", u"topmargin=0 bottommargin=0", {8, 0, 792, 50}},
+      {"all four", u"", u"leftmargin=0 rightmargin=0 topmargin=5 bottommargin=0", {0, 5, 800, 55}},
+      {"not a length", u"", u"leftmargin=wide topmargin=-4", {8, 8, 792, 58}},
+      {"a style sheet wins", u"<style>body { margin-left: 12px }</style>", u"leftmargin=0 topmargin=0",
+       {12, 0, 792, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(u"<html><head>" + std::u16string(c.head) + u"</head><body " + c.body +
+         u"><div id=\"d\" style=\"height: 50px\"></div></body></html>");
+    PageLayout layout(*document, controls);
+    ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+    std::optional<PageView::Box> d = layout.ElementBox(*document->FindElementById(u"d"));
+    ASSERT_TRUE(d);
+    const RECT& r = d->border;
+    EXPECT_TRUE(Same(r, c.box)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  }
+  // The bottom margin is below the body, which is the window's height.
+  Load(u"<html><body topmargin=0 bottommargin=20><div style=\"height: 1000px\"></div></body></html>");
+  PageLayout layout(*document, controls);
+  ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+  EXPECT_EQ(layout.PageSize().cy, 1020);
+}
+
+// A page that holds a screen in a frame the window's size: the frame fills
+// the window.
+TEST_F(LayoutTest, AFrameOfTheWholeWindowFillsItInABodyOfNoMargins) {
+  Load(u"<html>\r\n<head>\r\n</head>\r\n"
+       u"<body scroll=no leftmargin=0 rightmargin=0 topmargin=0 bottommargin=0>\r\n"
+       u"<iframe id=\"f\" src='http://h/screen.html' width=100% height=100%>\r\n</body>\r\n</html>");
+  controls.sizes = {{u"f", SIZE{300, 150}}};
+  PageLayout layout(*document, controls);
+  ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+  std::optional<RECT> f = layout.BoxOf(*document->FindElementById(u"f"));
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(Same(f, RECT{0, 0, 800, 600})) << f->left << "," << f->top << "," << f->right << "," << f->bottom;
+}
+
 // The window changes size: a box of a percentage height follows it.
 TEST_F(LayoutTest, APercentageHeightFollowsTheWindowsSize) {
   Load(u"<html><body style=\"margin: 0\"><object id=\"app\" style=\"width: 100%; height: 100%\"></object>"
