@@ -240,11 +240,14 @@ bool CMGrid::MoveEnd(bool ctrl) { return MoveToEdge(true, ctrl); }
 bool CMGrid::MoveToEdge(bool end, bool ctrl) {
   if (!m_dataSet || m_columns.empty()) return false;
   const auto& tops = m_geometry.bandTops;
-  // The page from the row reached, told as every scroll is.
+  // The page from the row reached, told and shown on the bar as every
+  // scroll is.
   const auto refillFrom = [this](RowNode* node) {
     const long top = m_topRow;
     FillVisibleFrom(node);
-    if (m_topRow != top) m_events.Fire_OnScrolling(m_topRow, m_geometry.hScrollPos, 0);
+    if (m_topRow == top) return;
+    SyncScrollPos(true);
+    m_events.Fire_OnScrolling(m_topRow, m_geometry.hScrollPos, 0);
   };
   if (!CellMode()) {
     if (!ctrl) return false;

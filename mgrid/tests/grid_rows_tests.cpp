@@ -203,6 +203,10 @@ TEST(GridRowsPageTest, FillingAndFollowing) {
   EXPECT_EQ(Page(rows), "5..15");
   EXPECT_TRUE(rows.ShowRow(node(60), 10));
   EXPECT_EQ(Page(rows), "51..61");
+  // The last row has none after it: it ends a page of whole rows, as a
+  // page filled from near the end does.
+  EXPECT_TRUE(rows.ShowRow(node(100), 10));
+  EXPECT_EQ(Page(rows), "91..100");
   // A far row lands in the middle of the page; a near one fills from the
   // first shown row.
   rows.BringIntoPage(node(80), 10);

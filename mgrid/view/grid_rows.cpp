@@ -310,9 +310,13 @@ bool CGridRows::ShowRow(RowNode* node, long perPage) {
       visibleRows.push_back(n);
     return true;
   }
+  // The node is to be the last whole row: a row after it takes the cut-off
+  // place; without one the page holds whole rows only.
   visibleRows.push_back(node);
-  if (RowNode* next = m_tree.NextVisible(node)) visibleRows.push_back(next);
-  for (RowNode* p = m_tree.PrevVisible(node); p && static_cast<long>(visibleRows.size()) < capacity;
+  RowNode* next = m_tree.NextVisible(node);
+  if (next) visibleRows.push_back(next);
+  const long rows = next ? capacity : perPage;
+  for (RowNode* p = m_tree.PrevVisible(node); p && static_cast<long>(visibleRows.size()) < rows;
        p = m_tree.PrevVisible(p))
     visibleRows.push_front(p);
   return true;

@@ -240,20 +240,29 @@ TEST_F(MGridInputTest, PageKeysAndTheWheelScrollByThePage) {
   EXPECT_EQ(Position(), "A:1");
 }
 
-// Ctrl+End and Ctrl+Home scroll to the last and the first rows, and tell
-// the page as every scroll does; a jump that scrolls nothing tells nothing.
+// Ctrl+End and Ctrl+Home scroll to the last and the first rows, tell the
+// page as every scroll does and move the vertical bar's thumb with them; a
+// jump that scrolls nothing tells nothing.
 TEST_F(MGridInputTest, CtrlEndAndCtrlHomeTellTheirScrolls) {
   Start(kBands, 20);
+  const auto thumb = [&] {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    return GetScrollInfo(m_hwnd, SB_VERT, &info) ? info.nPos : -1;
+  };
   log.clear();
   KeyWith(VK_CONTROL, VK_END);
   EXPECT_EQ(Position(), "D:20");
   const std::string last = "g.OnScrolling(" + std::to_string(grid->TopRow()) + ",1,0)";
   EXPECT_GT(grid->TopRow(), 1);
   EXPECT_EQ(Only(log, {"g.OnScrolling"}), (Lines{last}));
+  EXPECT_EQ(thumb(), grid->TopRow());
   log.clear();
   KeyWith(VK_CONTROL, VK_HOME);
   EXPECT_EQ(Position(), "A:1");
   EXPECT_EQ(Only(log, {"g.OnScrolling"}), (Lines{"g.OnScrolling(1,1,0)"}));
+  EXPECT_EQ(thumb(), 1);
   log.clear();
   KeyWith(VK_CONTROL, VK_HOME);
   EXPECT_TRUE(Only(log, {"g.OnScrolling"}).empty());

@@ -147,6 +147,14 @@ LRESULT DefaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         else SetFocus(hwnd);
       }
       return 0;
+    case WM_CANCELMODE:
+      // Sent as the dialog is disabled, before its control gives up the
+      // focus: that control is the one to have it again on reactivation.
+      if (state) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd, focus)) state->savedFocus = focus;
+      }
+      break;
     case WM_SETFOCUS: {
       if (!state) break;
       HWND target = state->savedFocus && IsWindow(state->savedFocus) ? state->savedFocus : FirstTabStop(hwnd);

@@ -249,6 +249,24 @@ TEST_F(Dialogs, TheDialogManagerMovesTheFocusAndPressesButtons) {
   DestroyWindow(dlg);
 }
 
+// A dialog disabled under a window of its own (a progress window over it)
+// has the focus back where it was once that window goes.
+TEST_F(Dialogs, ADialogDisabledUnderAnotherWindowGetsItsFocusBack) {
+  HWND dlg = CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner, FormProc, 0);
+  ShowWindow(dlg, SW_SHOW);
+  SetFocus(GetDlgItem(dlg, IDOK));
+  EnableWindow(dlg, FALSE);
+  HWND over = CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), dlg, FormProc, 0);
+  ShowWindow(over, SW_SHOW);
+  ASSERT_EQ(GetActiveWindow(), over);
+  EnableWindow(dlg, TRUE);
+  DestroyWindow(over);
+  PumpThrough(dlg);
+  EXPECT_EQ(GetActiveWindow(), dlg);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDOK);
+  DestroyWindow(dlg);
+}
+
 // The push button with the focus wears the default button's heavy frame,
 // however it got the focus; while another control has it, the dialog's
 // default button wears it again.

@@ -1302,6 +1302,23 @@ TEST_F(PreviewTest, PrintsFromThePreviewAreCountedAndOptionsActOnThem) {
   }
 }
 
+// The print job's window takes the preview away while it prints; the
+// preview comes back with the focus where it was, on Print, whatever had it
+// before.
+TEST_F(PreviewTest, PrintKeepsTheFocusAfterThePrintJob) {
+  std::string focus;
+  RunPreview([&](HWND dialog) {
+    SetFocus(GetDlgItem(dialog, 207));
+    SetFocus(GetDlgItem(dialog, 209));
+    Click(dialog, 209);
+    const HWND now = GetFocus();
+    focus = now ? std::to_string(GetDlgCtrlID(now)) : "none";
+    return IDCANCEL;
+  });
+  EXPECT_EQ(focus, "209");
+  EXPECT_EQ(Printed().size(), 1u);
+}
+
 bool KeyExists(const std::u16string& path) { return com::RegKeyExists(HKEY_CLASSES_ROOT, path); }
 
 std::string ReadText(const std::u16string& path) {
