@@ -4,6 +4,7 @@
 #include "com/registry.h"
 #include "core/wtext.h"
 #include "page_window.h"
+#include "win/input.h"
 #include "win/position.h"
 #include "win/send.h"
 #include "win/window.h"
@@ -31,6 +32,23 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   if (message == WM_CLOSE) {
     PostQuitMessage(0);
     return 0;
+  }
+  // A dialog a control opens disables the frame, which takes the focus from
+  // the control before the dialog is active; the frame notes the control
+  // as it is disabled (WM_CANCELMODE comes first) and gives it the focus
+  // again when it is active once more, as a browser does. Left to the
+  // default, the frame itself would take it and the keys would reach none
+  // of the page's controls.
+  if (message == WM_CANCELMODE) {
+    HWND focus = GetFocus();
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, focus && IsChild(hwnd, focus) ? reinterpret_cast<LONG_PTR>(focus) : 0);
+  }
+  if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+    auto focus = reinterpret_cast<HWND>(SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0));
+    if (focus && IsChild(hwnd, focus) && IsWindowVisible(focus) && IsWindowEnabled(focus)) {
+      SetFocus(focus);
+      return 0;
+    }
   }
   // The frame grows beyond the screen when a picture of a whole page is
   // taken: headless, it is bound by no screen.

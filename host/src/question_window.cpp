@@ -211,8 +211,11 @@ int AskInWindow(HWND page, const win::Question& question, const std::function<bo
   }
   if (GetCapture() == hwnd) ReleaseCapture();
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-  if (IsWindow(hwnd)) DestroyWindow(hwnd);
+  // The page is enabled before the box goes, as a dialog's owner is: the
+  // activation the box leaves goes to a window whose controls may take
+  // the focus again.
   if (wasEnabled) EnableWindow(page, TRUE);
+  if (IsWindow(hwnd)) DestroyWindow(hwnd);
   if (focus && IsWindow(focus)) SetFocus(focus);
   return asking.answer;
 }

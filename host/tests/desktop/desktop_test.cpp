@@ -108,6 +108,52 @@ TEST_F(DesktopTest, AScriptThatClosesThePageClosesTheWindow) {
   EXPECT_EQ(x->FindWindow("Closing"), 0u);
 }
 
+// A dialog that a control opens (the grid's Save As) gives the keyboard
+// back to that control once it is closed: the next key moves the grid's row.
+TEST_F(DesktopTest, TheControlThatOpenedADialogHasTheKeysAgainOnceItCloses) {
+  const std::string page = WriteFile(
+      home.dir(), "export.html",
+      "<html><head><title>Export</title></head><body>"
+      "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\"></object>"
+      "<object id=\"grid\" classid=\"clsid:EA8B6EE6-3DD8-4534-B4BB-27148CF0042B\""
+      " style=\"position: absolute; left: 10px; top: 10px\" width=\"300\" height=\"120\">"
+      "<param name=\"Format\" value=\"<C> id=name, name=Name, width=150 </C>\">"
+      "<param name=\"DataID\" value=\"ds\"></object>"
+      "<script for=\"grid\" event=\"OnKeyPress(key)\">"
+      "if (key == 113) grid.ExportFileEx('C:\\\\rows.csv', false, 0, false);"
+      "if (key == 114) console.log('row ' + ds.RowPosition);</script>"
+      "<script for=\"grid\" event=\"OnExportFileSuccess(path)\">console.log('saved ' + path);</script>"
+      "<script>ds.SetDataHeader('name:str(20)'); ds.ImportData('pencil\\r\\npaper\\r\\nink\\r\\n');</script>"
+      "</body></html>");
+  const std::string err = home.dir() + "/export.err";
+  std::unique_ptr<Process> running = Open(page, "export");
+  ASSERT_TRUE(running->Started());
+  const unsigned long window = WindowOf(*running, "Export");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  const std::string id = std::to_string(window);
+  // The first row's cell, then F2: the Save As dialog, its name taken with
+  // Enter, and Yes to making the new file.
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "100", "42", "click", "1"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"key", "--window", id, "F2"}).exitCode, 0);
+  constexpr std::uint32_t kWhite = 0xFFFFFF;
+  // The dialog covers the middle of the window; the question's box after it
+  // is smaller, above the middle.
+  ASSERT_TRUE(Eventually([&] { return PixelAt(window, 512, 384) != kWhite; })) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
+  ASSERT_TRUE(Eventually([&] { return PixelAt(window, 512, 384) == kWhite && PixelAt(window, 512, 300) != kWhite; }))
+      << ReadFile(err);
+  ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
+  ASSERT_TRUE(Eventually([&] { return ReadFile(err).find("saved C:\\rows.csv") != std::string::npos; }))
+      << ReadFile(err);
+  ASSERT_EQ(Xdotool({"key", "--window", id, "Down"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"key", "--window", id, "F3"}).exitCode, 0);
+  EXPECT_TRUE(Eventually([&] { return ReadFile(err).find("row ") != std::string::npos; }, kAnswerPatience))
+      << ReadFile(err);
+  EXPECT_NE(ReadFile(err).find("folio: console.log: row 2\n"), std::string::npos) << ReadFile(err);
+  x->AskToClose(window);
+  EXPECT_EQ(running->Wait(kPatience), 0) << ReadFile(err);
+}
+
 // A component's message box is asked in the window: the page waits until
 // the user answers it there.
 TEST_F(DesktopTest, AMessageBoxWaitsForTheUserInTheWindow) {
