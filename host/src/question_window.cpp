@@ -33,6 +33,7 @@ struct Asking {
   RECT text{};                // where the text goes
   std::vector<RECT> buttons;  // the buttons, in the order of the choices
   int pressed = -1;           // the button the mouse went down on
+  int focused = 0;            // the button Enter and Space press; Tab moves it
 };
 
 Asking* AskingOf(HWND hwnd) { return reinterpret_cast<Asking*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
@@ -83,7 +84,10 @@ void PaintQuestion(HWND hwnd, HDC dc, Asking& asking) {
   for (size_t i = 0; i < asking.buttons.size(); ++i) {
     RECT button = asking.buttons[i];
     const win::Choice& choice = asking.question->choices[i];
-    if (choice.value == asking.question->defaultAnswer) {
+    // The focused button is the default one: it carries the dark frame and
+    // the focus mark.
+    const bool focused = static_cast<int>(i) == asking.focused;
+    if (focused) {
       FrameRect(dc, &button, GetSysColorBrush(COLOR_WINDOWFRAME));
       InflateRect(&button, -1, -1);
     }
@@ -92,6 +96,11 @@ void PaintQuestion(HWND hwnd, HDC dc, Asking& asking) {
     const std::u16string label = Shown(choice.label);
     DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &button,
               DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    if (focused) {
+      RECT mark = button;
+      InflateRect(&mark, -4, -4);
+      DrawFocusRect(dc, &mark);
+    }
   }
   FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
   SelectObject(dc, oldFont);
@@ -111,10 +120,16 @@ LRESULT CALLBACK QuestionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_ERASEBKGND: return 1;
     case WM_KEYDOWN: {
       int value = 0;
+      const int count = static_cast<int>(q.choices.size());
       if (wParam == VK_ESCAPE && EscapeAnswer(q, value))
         Choose(*asking, value);
-      else if (wParam == VK_RETURN)
-        Choose(*asking, q.defaultAnswer);
+      else if ((wParam == VK_RETURN || wParam == VK_SPACE) && count > 0)
+        Choose(*asking, q.choices[static_cast<size_t>(asking->focused)].value);
+      else if (wParam == VK_TAB && count > 0) {
+        const int step = (GetKeyState(VK_SHIFT) & 0x8000) ? count - 1 : 1;
+        asking->focused = (asking->focused + step) % count;
+        InvalidateRect(hwnd, nullptr, FALSE);
+      }
       return 0;
     }
     case WM_LBUTTONUP:
@@ -190,6 +205,7 @@ int AskInWindow(HWND page, const win::Question& question, const std::function<bo
   const int row = count * kButtonWidth + (count - 1) * 8;
   int x = (size.cx - row) / 2;
   for (size_t i = 0; i < question.choices.size(); ++i) {
+    if (question.choices[i].value == question.defaultAnswer) asking.focused = static_cast<int>(i);
     asking.buttons.push_back(RECT{x, size.cy - kMargin - kButtonHeight, x + kButtonWidth, size.cy - kMargin});
     x += kButtonWidth + 8;
   }

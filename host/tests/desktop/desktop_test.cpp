@@ -187,6 +187,47 @@ TEST_F(DesktopTest, AMessageBoxWaitsForTheUserInTheWindow) {
   EXPECT_EQ(ReadFile(err).find("message box"), std::string::npos) << ReadFile(err);
 }
 
+// The keys of a question: the focus starts on the default button, Tab and
+// Shift+Tab move it between the buttons, and Enter and Space press the
+// button that has it.
+TEST_F(DesktopTest, TabMovesAQuestionsFocusAndEnterOrSpacePressesIt) {
+  struct Case {
+    std::vector<std::string> keys;
+    const char* answers;
+  };
+  const Case cases[] = {
+      {{"Return"}, "true"},
+      {{"Tab", "Return"}, "false"},
+      {{"Tab", "space"}, "false"},
+      {{"Tab", "Tab", "Return"}, "true"},
+      {{"shift+Tab", "space"}, "false"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "keys" + std::to_string(n++);
+    const std::string page = WriteFile(home.dir(), name + ".html",
+                                       "<html><head><title>" + name + "</title></head><body><script>"
+                                       "setTimeout(\"console.log(confirm('Go on?')); window.close()\", 100);"
+                                       "</script></body></html>");
+    std::unique_ptr<Process> running = Open(page, name);
+    Process& open = *running;
+    ASSERT_TRUE(open.Started());
+    const unsigned long window = WindowOf(open, name);
+    ASSERT_NE(window, 0u) << ReadFile(home.dir() + "/" + name + ".err");
+    ASSERT_TRUE(Eventually([&] {
+      int w = 0, h = 0;
+      std::vector<std::uint32_t> pixels;
+      return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
+    }));
+    for (const std::string& key : c.keys)
+      ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), key}).exitCode, 0);
+    EXPECT_EQ(open.Wait(kPatience), 0) << name;
+    EXPECT_NE(ReadFile(home.dir() + "/" + name + ".err").find(std::string("folio: console.log: ") + c.answers + "\n"),
+              std::string::npos)
+        << name << ": " << ReadFile(home.dir() + "/" + name + ".err");
+  }
+}
+
 // The page's clipboard is the desktop's: what is copied in the page is
 // another program's to paste, and another program's text is pasted in it.
 TEST_F(DesktopTest, TheClipboardIsTheDesktops) {
