@@ -132,9 +132,10 @@ TEST_F(OrdersSessionTest, TheSessionSavesItsEditsAndTheScreenDocumentShowsThem) 
                                                             RECT{0, 0, 1024, 768}, 48, 150));
   // The screen document's page, a process of its own, loads the saved state
   // and draws the same titles and grids as the page after its session (but
-  // for the lines grid's focus: the session leaves its current cell, the
-  // Product of line 1, under the cursor).
-  for (const RECT& area : {RECT{0, 0, 1024, 30}, RECT{0, 30, 560, 540}, RECT{685, 52, 1010, 232}})
+  // for the focus: the session leaves the lines grid's current cell, the
+  // Product of line 1, under the cursor, and the Save button it clicked
+  // has the focus again once the print job is done).
+  for (const RECT& area : {RECT{0, 0, 930, 30}, RECT{0, 30, 560, 540}, RECT{685, 52, 1010, 232}})
     EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(folder + "/orders-document.png",
                                                               folder + "/orders.png", area, 48, 0));
 
