@@ -17,21 +17,13 @@ inline constexpr DWORD XFORMCOORDS_SIZE = 0x2;
 inline constexpr DWORD XFORMCOORDS_HIMETRICTOCONTAINER = 0x4;
 inline constexpr DWORD XFORMCOORDS_CONTAINERTOHIMETRIC = 0x8;
 
-// The colours the OBJECT shows in as the page is laid out: the background
-// it stands on and its text colour; black on white before the page was laid
-// out.
-html::PageView::Colors PageColors(html::Document& document, const html::Element& element) {
-  html::PageHost* host = document.Host();
-  html::PageView* view = host ? host->View() : nullptr;
-  std::optional<html::PageView::Colors> colors = view ? view->ColorsOf(element) : std::nullopt;
-  return colors.value_or(html::PageView::Colors{});
-}
-
 }  // namespace
 
 html::PageView::Colors ControlSite::AmbientColors() const {
-  if (!m_document || !m_element) return {};
-  return PageColors(*m_document, *m_element);
+  html::PageHost* host = m_document ? m_document->Host() : nullptr;
+  html::PageView* view = host ? host->View() : nullptr;
+  std::optional<html::PageView::Colors> colors = view && m_element ? view->ColorsOf(*m_element) : std::nullopt;
+  return colors.value_or(html::PageView::Colors{});
 }
 
 ControlSite::ControlSite(ComPtr<html::Document> document, ComPtr<html::Element> element, HWND window, RECT place)

@@ -135,23 +135,25 @@ HRESULT HtmlElementImpl::put_innerText(BSTR v) {
     PropertyChanged(dispid::element::innerText);
     return S_OK;
   }
-  // The breaks are made before the old content goes: nothing is half
-  // written when one cannot be made.
-  std::vector<ComPtr<Element>> breaks;
+  // The lines, then a break for each line end, made before the old content
+  // goes: nothing is half written when one cannot be made.
+  std::vector<std::u16string_view> lines;
+  size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != u'\r' && text[i] != u'\n') continue;
+    lines.push_back(text.substr(start, i - start));
     if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  std::vector<ComPtr<Element>> breaks;
+  for (size_t n = 0; n < lines.size(); ++n) {
     breaks.push_back(document->CreateElement(u"br", {}));
     if (!breaks.back()) return E_OUTOFMEMORY;
   }
   RemoveChildren();
-  size_t start = 0, made = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != u'\r' && text[i] != u'\n') continue;
-    AppendText(text.substr(start, i - start));
-    AppendChild(breaks[made++].get());
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    AppendText(lines[n]);
+    AppendChild(breaks[n].get());
   }
   AppendText(text.substr(start));
   PropertyChanged(dispid::element::innerText);
