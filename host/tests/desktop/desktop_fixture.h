@@ -1,14 +1,9 @@
-// `folio open` on a virtual X display for the tests: the display server
-// (Xvfb, started by the test), the user's clicks and keys (xdotool), the
+// `folio open` on a virtual X display for the tests (virtual_display.h): the
 // program started in the background, and the window's pixels compared with
 // a screenshot or a golden image.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
