@@ -174,6 +174,52 @@ TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
   EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"), "<e id=\"1\" >[x|a]a='x' b='y' </e>");
 }
 
+// A desc or end block applied along the plan of the element before it (the
+// same names) writes what it writes for the element alone, whatever the
+// values hold: a quote the value is written inside, a braced list or a
+// blank that single_auto may leave bare, an empty value, or a value longer
+// than the text the plan's pieces are put together in.
+TEST(RuleApplication, TextBlocksAlongAPlanWriteEachElementsValues) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const std::string table =
+      "description=(e=("
+      "   desc=(type=array, symvalue=single_auto, space=\" \", invertlist, list=(z), text=($*name=$*value))"
+      "   desc=(type=array, symvalue=double, space=\";\", list=(a, b),"
+      "         text=(\"<p \", v=$a, $*name:$b, k=\"it's\", \">\"))"
+      "   desc=(type=array, symvalue=single_auto, list=(a), text=(\"[\", $a, w=$a, q=\"{'x'}\", \"]\"))"
+      "   end=(symvalue=single, list=(b), text=(\"</\", $b, $*name=$*value, \">\"))))";
+  const std::string values[] = {
+      "plain",
+      "it's",
+      "say \"hi\"",
+      "{'a','b'}",
+      " {'a'}",
+      "{a}",
+      "\tx",
+      "",
+      "&amp;&lt;",
+      std::string(300, 'v'),
+      std::string(120, 'w') + "'",
+  };
+  const auto element = [](const std::string& a, const std::string& b) { return "<e a='" + a + "' b=\"" + b + "\"/>"; };
+  const auto escaped = [](std::string v) {
+    for (size_t at = 0; (at = v.find_first_of("'\"", at)) != std::string::npos;)
+      v.replace(at, 1, v[at] == '\'' ? "&apos;" : "&quot;"), at += 6;
+    return v;
+  };
+  const std::string planned = element("plain", "plain");
+  for (const std::string& value : values) {
+    const std::string next = element(escaped(value), escaped(value));
+    EXPECT_EQ(Page(table, "<folio>" + planned + next + "</folio>"),
+              Page(table, "<folio>" + planned + "</folio>") + Page(table, "<folio>" + next + "</folio>"))
+        << value;
+  }
+  EXPECT_EQ(Page(table, "<folio>" + element("it&apos;s", "{'b'}") + "</folio>"),
+            "a='it&#39;s' b={'b'} <p v=\"it's\";a:\"it's\";b:\"{'b'}\";k=\"it's\";>[it'sw='it&#39;s'q={'x'}]"
+            "</{'b'}b='{&#39;b&#39;}'>");
+}
+
 // A style block writes what the style data of each element gives: the same
 // data again gives the same text, other data (another selector, a sheet
 // read in between) its own, and an item that reads a path reads it for

@@ -232,6 +232,19 @@ struct CompiledBlock {
     std::string tails;
     std::vector<Step> steps;
     const std::vector<CompiledItem>* items = nullptr;  // the list the steps index
+    // A desc or end block whose steps read nothing but table texts and the
+    // attributes' names and values writes, for every element of the plan's
+    // names, those texts in the same order with the same quotes: the steps
+    // worked out once into pieces (pieced), joined for each element.
+    struct Piece {
+      enum Kind : std::uint8_t { kText, kName, kValue } kind;
+      char quote;  // the quote written as an entity inside a name or value (0: none)
+      std::uint32_t attribute;
+      std::string text;  // kText
+    };
+    bool pieced = false;
+    std::vector<Piece> pieces;
+    size_t piecesText = 0;  // the bytes of the kText pieces together
   };
   bool planned = false;
   Plan plan;

@@ -799,6 +799,119 @@ bool PlannedFor(const CompiledBlock::Plan& plan, const Attributes& attributes) {
   return true;
 }
 
+// The plan's steps as pieces (see Plan::Piece), as ApplyItem and WriteItem
+// write their items for a desc or end block; the plan stays without pieces
+// when a step reads anything else (an expression, a path, style data).
+void PiecePlan(const CompiledBlock& compiled, CompiledBlock::Plan& plan) {
+  using Piece = CompiledBlock::Plan::Piece;
+  plan.pieced = false;
+  plan.pieces.clear();
+  const BlockRule* block = compiled.block;
+  std::vector<Piece> pieces;
+  auto text = [&](std::string_view t) {
+    if (t.empty()) return;
+    if (pieces.empty() || pieces.back().kind != Piece::kText) pieces.push_back({Piece::kText, 0, 0, {}});
+    pieces.back().text += t;
+  };
+  auto character = [&](WCHAR c) {
+    std::string bytes;
+    AppendChar(bytes, c);
+    text(bytes);
+  };
+  // A side of an item: the table's text, or the step's attribute's name or value.
+  struct Side {
+    enum { kNone, kText, kName, kValue } kind;
+    std::string_view text;
+  };
+  for (const CompiledBlock::Step& step : plan.steps) {
+    const CompiledItem& c = (*plan.items)[step.item];
+    const bool attributeLeft = AttributeSide(c);
+    const bool attribute = step.attribute != CompiledBlock::kNoAttribute;
+    Side left{Side::kText, c.left}, right{Side::kNone, {}};
+    if (attributeLeft) {
+      if (!attribute) return;
+      left.kind = c.leftForm == Form::StarName ? Side::kName : Side::kValue;
+      switch (c.rightForm) {
+        case Form::None: break;
+        case Form::StarName: right.kind = Side::kName; break;
+        case Form::Dollar: right.kind = Side::kValue; break;
+        case Form::Literal: right = {Side::kText, c.right}; break;
+        default: return;
+      }
+    } else {
+      if (c.leftRead != Form::Literal) return;
+      switch (c.rightForm) {
+        case Form::None: break;
+        case Form::StarName:
+        case Form::Dollar:
+          if (!attribute) return;
+          right.kind = Side::kValue;
+          break;
+        case Form::Literal: right = {Side::kText, c.right}; break;
+        default: return;
+      }
+    }
+    auto side = [&](const Side& s, char quote) {
+      if (s.kind == Side::kText) {
+        std::string escaped;
+        AppendWithQuoteEntity(escaped, s.text, quote);
+        text(escaped);
+      } else {
+        pieces.push_back({s.kind == Side::kName ? Piece::kName : Piece::kValue, quote, step.attribute, {}});
+      }
+    };
+    side(left, 0);
+    const WCHAR separator = c.text.separator;
+    if (right.kind == Side::kNone && !separator) continue;
+    if (separator) character(separator);
+    WCHAR quoteOpen = block->quoteOpen, quoteClose = block->quoteClose;
+    if (quoteOpen == 1) {
+      // single_auto: apostrophes unless the value is a braced list of
+      // quoted items. A table text is looked at here; an attribute's text
+      // that goes without holds an apostrophe, which the pieces refuse (the
+      // steps write it), so the pieces quote it.
+      const bool quoted = right.kind != Side::kNone && (right.kind != Side::kText || NeedsQuotesOf(right.text));
+      quoteOpen = quoteClose = quoted ? u'\'' : 0;
+    }
+    if (quoteOpen) character(quoteOpen);
+    if (right.kind != Side::kNone)
+      side(right, quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : '\0');
+    if (quoteClose) character(quoteClose);
+    if (compiled.spaceText) text(*compiled.spaceText);
+  }
+  plan.piecesText = 0;
+  for (const Piece& piece : pieces) plan.piecesText += piece.text.size();
+  plan.pieces = std::move(pieces);
+  plan.pieced = true;
+}
+
+// A pieced plan's text for these attributes, put together at hand and
+// appended at once; false (nothing written) where a name or value is long
+// or holds the quote it is written inside: the steps write it then.
+[[gnu::always_inline]] inline bool WritePlanPieces(std::string& out, const CompiledBlock::Plan& plan,
+                                                   const Attributes& attributes) {
+  using Piece = CompiledBlock::Plan::Piece;
+  constexpr size_t kRoom = 512;
+  if (plan.piecesText > kRoom / 2) return false;
+  char bytes[kRoom];
+  size_t n = 0;
+  for (const Piece& piece : plan.pieces) {
+    if (piece.kind == Piece::kText) {
+      CopyShort(bytes + n, piece.text.data(), piece.text.size());
+      n += piece.text.size();
+      continue;
+    }
+    const Attribute& a = attributes[piece.attribute];
+    const std::string_view text = piece.kind == Piece::kName ? a.first : a.second;
+    // (room for it and every text piece, those written included)
+    if (n + text.size() + plan.piecesText > kRoom) return false;
+    if (!CopyShortQuoted(bytes + n, text.data(), text.size(), piece.quote)) return false;
+    n += text.size();
+  }
+  out.append(bytes, n);
+  return true;
+}
+
 }  // namespace
 
 void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attributes, int kind) {
@@ -812,11 +925,13 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
     // The items take what they took of the last element's attributes.
     if (!plan.passes) return;
     m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
-    for (const CompiledBlock::Step& step : plan.steps) {
-      const CompiledItem& c = items[step.item];
-      const Attribute* attribute =
-          step.attribute == CompiledBlock::kNoAttribute ? nullptr : &attributes[step.attribute];
-      ApplyItem(kind, *compiled, c, attribute, attributes);
+    if (!plan.pieced || !WritePlanPieces(*m_blockText, plan, attributes)) {
+      for (const CompiledBlock::Step& step : plan.steps) {
+        const CompiledItem& c = items[step.item];
+        const Attribute* attribute =
+            step.attribute == CompiledBlock::kNoAttribute ? nullptr : &attributes[step.attribute];
+        ApplyItem(kind, *compiled, c, attribute, attributes);
+      }
     }
   } else {
     const bool record = compiled->planned;
@@ -837,6 +952,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
       plan.passes = passes;
       plan.kind = kind;
       plan.items = &items;
+      plan.pieced = false;
     }
     if (!passes) return;
     m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
@@ -872,6 +988,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
       ApplyItemWhilePlanning(kind, *compiled, c, found == CompiledBlock::kNoAttribute ? nullptr : &attributes[found],
                              attributes);
     }
+    if (record && kind != 0) PiecePlan(*compiled, plan);
   }
   if (m_blockText == &m_workText) {
     if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
