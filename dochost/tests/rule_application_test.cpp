@@ -25,7 +25,7 @@ std::string Page(const std::string& tableText, const std::string& document) {
   buffer.Init(&table.tree(), nullptr, u"file:///t/doc.fol");
   EXPECT_EQ(buffer.Feed(document.data(), static_cast<int>(document.size())), 1);
   EXPECT_EQ(buffer.FeedFinal(), 1);
-  std::string page(static_cast<size_t>(4096), '\0');
+  std::string page(static_cast<size_t>(1) << 16, '\0');
   page.resize(static_cast<size_t>(buffer.ReadOutput(page.data(), static_cast<int>(page.size()))));
   buffer.Finish();
   return page;
@@ -189,33 +189,22 @@ TEST(RuleApplication, TextBlocksAlongAPlanWriteEachElementsValues) {
       "         text=(\"<p \", v=$a, $*name:$b, k=\"it's\", \">\"))"
       "   desc=(type=array, symvalue=single_auto, list=(a), text=(\"[\", $a, w=$a, q=\"{'x'}\", \"]\"))"
       "   end=(symvalue=single, list=(b), text=(\"</\", $b, $*name=$*value, \">\"))))";
-  const std::string values[] = {
-      "plain",
-      "it's",
-      "say \"hi\"",
-      "{'a','b'}",
-      " {'a'}",
-      "{a}",
-      "\tx",
-      "",
-      "&amp;&lt;",
-      std::string(300, 'v'),
-      std::string(120, 'w') + "'",
+  const auto element = [](const std::string& value) { return "<e a='" + value + "' b='" + value + "'/>"; };
+  const std::string elements[] = {
+      element("plain"),
+      element("it&apos;s"),
+      element("say \"hi\""),
+      element("{&apos;a&apos;}"),
+      element(" {&apos;a&apos;}"),
+      element("{a}"),
+      element("\tx"),
+      element(""),
+      element("&amp;&lt;"),
+      element(std::string(600, 'v')),
+      element(std::string(120, 'w') + "&apos;"),
   };
-  const auto element = [](const std::string& a, const std::string& b) { return "<e a='" + a + "' b=\"" + b + "\"/>"; };
-  const auto escaped = [](std::string v) {
-    for (size_t at = 0; (at = v.find_first_of("'\"", at)) != std::string::npos;)
-      v.replace(at, 1, v[at] == '\'' ? "&apos;" : "&quot;"), at += 6;
-    return v;
-  };
-  const std::string planned = element("plain", "plain");
-  for (const std::string& value : values) {
-    const std::string next = element(escaped(value), escaped(value));
-    EXPECT_EQ(Page(table, "<folio>" + planned + next + "</folio>"),
-              Page(table, "<folio>" + planned + "</folio>") + Page(table, "<folio>" + next + "</folio>"))
-        << value;
-  }
-  EXPECT_EQ(Page(table, "<folio>" + element("it&apos;s", "{'b'}") + "</folio>"),
+  ExpectAlikeAfterAny(table, elements);
+  EXPECT_EQ(Page(table, "<folio><e a='it&apos;s' b=\"{'b'}\"/></folio>"),
             "a='it&#39;s' b={'b'} <p v=\"it's\";a:\"it's\";b:\"{'b'}\";k=\"it's\";>[it'sw='it&#39;s'q={'x'}]"
             "</{'b'}b='{&#39;b&#39;}'>");
 }

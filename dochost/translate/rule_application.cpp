@@ -799,11 +799,11 @@ bool PlannedFor(const CompiledBlock::Plan& plan, const Attributes& attributes) {
   return true;
 }
 
-// The plan's steps as pieces (see Plan::Piece), as ApplyItem and WriteItem
+// The plan's steps as pieces (see TextPiece), as ApplyItem and WriteItem
 // write their items for a desc or end block; the plan stays without pieces
 // when a step reads anything else (an expression, a path, style data).
 void PiecePlan(const CompiledBlock& compiled, CompiledBlock::Plan& plan) {
-  using Piece = CompiledBlock::Plan::Piece;
+  using Piece = TextPiece;
   plan.pieced = false;
   plan.pieces.clear();
   const BlockRule* block = compiled.block;
@@ -885,26 +885,24 @@ void PiecePlan(const CompiledBlock& compiled, CompiledBlock::Plan& plan) {
   plan.pieced = true;
 }
 
-// A pieced plan's text for these attributes, put together at hand and
-// appended at once; false (nothing written) where a name or value is long
-// or holds the quote it is written inside: the steps write it then.
-[[gnu::always_inline]] inline bool WritePlanPieces(std::string& out, const CompiledBlock::Plan& plan,
-                                                   const Attributes& attributes) {
-  using Piece = CompiledBlock::Plan::Piece;
-  constexpr size_t kRoom = 512;
-  if (plan.piecesText > kRoom / 2) return false;
+// Pieces put together at hand and appended at once, where the names and
+// values (textOf) are short and hold no quote their pieces write as an
+// entity; false (nothing written) otherwise: the items write them then.
+template <size_t kRoom, class TextOf>
+[[gnu::always_inline]] inline bool JoinPieces(std::string& out, const std::vector<TextPiece>& pieces, size_t piecesText,
+                                              TextOf textOf) {
+  if (piecesText > kRoom / 2) return false;
   char bytes[kRoom];
   size_t n = 0;
-  for (const Piece& piece : plan.pieces) {
-    if (piece.kind == Piece::kText) {
+  for (const TextPiece& piece : pieces) {
+    if (piece.kind == TextPiece::kText) {
       CopyShort(bytes + n, piece.text.data(), piece.text.size());
       n += piece.text.size();
       continue;
     }
-    const Attribute& a = attributes[piece.attribute];
-    const std::string_view text = piece.kind == Piece::kName ? a.first : a.second;
+    const std::string_view text = textOf(piece);
     // (room for it and every text piece, those written included)
-    if (n + text.size() + plan.piecesText > kRoom) return false;
+    if (n + text.size() + piecesText > kRoom) return false;
     if (!CopyShortQuoted(bytes + n, text.data(), text.size(), piece.quote)) return false;
     n += text.size();
   }
@@ -925,7 +923,13 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
     // The items take what they took of the last element's attributes.
     if (!plan.passes) return;
     m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
-    if (!plan.pieced || !WritePlanPieces(*m_blockText, plan, attributes)) {
+    auto textOf = [&](const TextPiece& piece) {
+      const Attribute& a = attributes[piece.attribute];
+      return piece.kind == TextPiece::kName ? a.first : a.second;
+    };
+    // (a plan's pieces hold all the block's items: more room than those of
+    // one attribute of a repeat block)
+    if (!plan.pieced || !JoinPieces<512>(*m_blockText, plan.pieces, plan.piecesText, textOf)) {
       for (const CompiledBlock::Step& step : plan.steps) {
         const CompiledItem& c = items[step.item];
         const Attribute* attribute =
@@ -996,10 +1000,10 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
   }
 }
 
-// The pieces of a repeat block, where its items allow (see RepeatPiece),
+// The pieces of a repeat block, where its items allow (see TextPiece),
 // as ApplyRepeatBlock writes its items one by one.
 void PageTranslator::CompileRepeat(CompiledBlock& c) {
-  using Piece = CompiledBlock::RepeatPiece;
+  using Piece = TextPiece;
   const BlockRule* block = c.block;
   const WCHAR quoteOpen = block->quoteOpen, quoteClose = block->quoteClose;
   if (block->hasList || quoteOpen == 1 || quoteOpen >= 0x80 || quoteClose >= 0x80) return;
@@ -1007,12 +1011,12 @@ void PageTranslator::CompileRepeat(CompiledBlock& c) {
   std::vector<Piece> pieces;
   auto text = [&](std::string_view t) {
     if (t.empty()) return;
-    if (pieces.empty() || pieces.back().kind != Piece::kText) pieces.push_back({Piece::kText, 0, {}});
+    if (pieces.empty() || pieces.back().kind != Piece::kText) pieces.push_back({Piece::kText, 0, 0, {}});
     pieces.back().text += t;
   };
   auto side = [&](Form form, const std::string& literal, bool quoted) {
     if (form == Form::StarName || form == Form::Dollar) {
-      pieces.push_back({form == Form::StarName ? Piece::kName : Piece::kValue, quoted ? quote : '\0', {}});
+      pieces.push_back({form == Form::StarName ? Piece::kName : Piece::kValue, quoted ? quote : '\0', 0, {}});
       return;
     }
     if (!quoted) return text(literal);
@@ -1045,36 +1049,6 @@ void PageTranslator::CompileRepeat(CompiledBlock& c) {
   c.repeatPieces = true;
 }
 
-namespace {
-
-// An attribute's pieces put together at hand and appended at once, where
-// the attribute's texts are short and hold no quote their pieces write as
-// an entity; false (nothing written) otherwise.
-[[gnu::always_inline]] inline bool ShortPieces(std::string& out, const CompiledBlock& compiled, std::string_view name,
-                                               std::string_view value) {
-  using Piece = CompiledBlock::RepeatPiece;
-  constexpr size_t kRoom = 256;
-  if (compiled.piecesText > kRoom / 2) return false;
-  char bytes[kRoom];
-  size_t n = 0;
-  for (const Piece& piece : compiled.pieces) {
-    if (piece.kind == Piece::kText) {
-      CopyShort(bytes + n, piece.text.data(), piece.text.size());
-      n += piece.text.size();
-      continue;
-    }
-    const std::string_view text = piece.kind == Piece::kName ? name : value;
-    // (room for it and every text piece, those written included)
-    if (n + text.size() + compiled.piecesText > kRoom) return false;
-    if (!CopyShortQuoted(bytes + n, text.data(), text.size(), piece.quote)) return false;
-    n += text.size();
-  }
-  out.append(bytes, n);
-  return true;
-}
-
-}  // namespace
-
 void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes) {
   if (!compiled) return;
   const BlockRule* block = compiled->block;
@@ -1082,14 +1056,16 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
   if (block->hasList && block->type && !AnyPasses(*compiled, blockNode, attributes)) return;
   std::string& out = BlockText(*compiled, 1);
   if (compiled->repeatPieces) {
-    using Piece = CompiledBlock::RepeatPiece;
-    for (const auto& [name, value] : attributes) {
-      if (ShortPieces(out, *compiled, name, value)) continue;
-      for (const Piece& piece : compiled->pieces) {
-        if (piece.kind == Piece::kText)
+    for (const Attribute& attribute : attributes) {
+      auto textOf = [&](const TextPiece& piece) {
+        return piece.kind == TextPiece::kName ? attribute.first : attribute.second;
+      };
+      if (JoinPieces<256>(out, compiled->pieces, compiled->piecesText, textOf)) continue;
+      for (const TextPiece& piece : compiled->pieces) {
+        if (piece.kind == TextPiece::kText)
           out += piece.text;
         else
-          AppendWithQuoteEntity(out, piece.kind == Piece::kName ? name : value, piece.quote);
+          AppendWithQuoteEntity(out, textOf(piece), piece.quote);
       }
     }
     if (&out == &m_workText) {
