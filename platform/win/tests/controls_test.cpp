@@ -292,6 +292,27 @@ TEST_F(Controls, AMultilineEditScrollsByLinesAndPages) {
   EXPECT_EQ(first(), 0);  // not above the first line
 }
 
+// Dragging a selection above the top edge takes the line above and scrolls
+// it into view, however little the pointer passed the edge.
+TEST_F(Controls, DraggingAboveAMultilineEditsTopEdgeSelectsTheLineAbove) {
+  HWND edit = Make(u"Edit", ES_MULTILINE, 8, {10, 10, 210, 60});
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"line\r\n";
+  SetWindowTextW(edit, text.c_str());
+  auto first = [&] { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  for (int i = 0; i < 10; ++i) SendMessageW(edit, WM_VSCROLL, SB_LINEDOWN, 0);
+  ASSERT_EQ(first(), 10);
+  MouseDown(MouseButton::Left, At(edit, 13, 2));
+  MouseMoveTo(At(edit, 13, -2));
+  MouseUp(MouseButton::Left, At(edit, 13, -2));
+  Pump();
+  EXPECT_EQ(first(), 9);
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, start, 0), 9);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, end, 0), 10);
+}
+
 // Typing past the right edge, or moving the caret there, scrolls the line so
 // the caret shows; a line that fits again is not left scrolled.
 TEST_F(Controls, AnEditKeepsItsCaretInViewAcrossTheLine) {
