@@ -11,6 +11,7 @@
 #include "com/activation.h"
 #include "com/object.h"
 #include "core/taskmem.h"
+#include "dialog_internal.h"
 #include "win/commctrl.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -127,8 +128,7 @@ class Frame : public DialogImpl<Frame> {
     SIZE frame = Layout(hwnd, area);
     const LONG excess = frame.cy - (work.bottom - work.top);
     if (excess > 0) frame = Layout(hwnd, {area.cx, std::max<LONG>(1, area.cy - excess)});
-    at.x = std::max(work.left, std::min(at.x, work.right - frame.cx));
-    at.y = std::max(work.top, std::min(at.y, work.bottom - frame.cy));
+    at = detail::OntoWorkArea(at, frame);
     SetWindowPos(hwnd, nullptr, at.x, at.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 
     int first = 0;

@@ -419,6 +419,28 @@ TEST_F(Dialogs, TemplatesInMemory) {
   DestroyWindow(dlg);
 }
 
+// A dialog shows whole on the work area: one placed at the screen's corner
+// keeps its caption in sight, one placed past the far edges comes back.
+TEST_F(Dialogs, ADialogShowsWholeOnTheWorkArea) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const DWORD style = WS_POPUP | WS_CAPTION;
+  for (const WORD at : {WORD{0}, WORD{30000}}) {
+    alignas(4) WORD bytes[] = {static_cast<WORD>(style & 0xFFFF), static_cast<WORD>(style >> 16), 0, 0, 0, at, at,
+                               100, 50, 0, 0, 'M', 0};
+    HWND dlg =
+        CreateDialogIndirectParamW(ThisModule(), reinterpret_cast<LPCDLGTEMPLATE>(bytes), nullptr, FormProc, 0);
+    ASSERT_TRUE(dlg);
+    RECT rc{};
+    GetWindowRect(dlg, &rc);
+    EXPECT_GE(rc.left, work.left) << at;
+    EXPECT_GE(rc.top, work.top) << at;
+    EXPECT_LE(rc.right, work.right) << at;
+    EXPECT_LE(rc.bottom, work.bottom) << at;
+    DestroyWindow(dlg);
+  }
+}
+
 }  // namespace
 }  // namespace folio::win::test
 
