@@ -638,6 +638,40 @@ TEST_F(Dialogs, AFileDialogAtAWindowTakesTheNamesTypedInIt) {
   }
 }
 
+// A person at a window chooses the kind of file among the filters, the one
+// asked for shown first; the kind chosen comes back with the name.
+TEST_F(Dialogs, AFileDialogAtAWindowOffersTheKindsOfFile) {
+  std::vector<std::u16string> kinds;
+  LRESULT shown = -1;
+  scripted->Push(kActedOnDialog);
+  scripted->Push([&](const Question& q) {
+    HWND list = GetDlgItem(q.dialog, kFileDialogType);
+    EXPECT_NE(list, nullptr);
+    for (LRESULT i = 0; i < SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
+      std::u16string text(static_cast<size_t>(SendMessageW(list, CB_GETLBTEXTLEN, i, 0)), u'\0');
+      SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+      kinds.push_back(text);
+    }
+    shown = SendMessageW(list, CB_GETCURSEL, 0, 0);
+    SendMessageW(list, CB_SETCURSEL, 0, 0);
+    SetDlgItemTextW(q.dialog, kFileDialogEdit, u"/docs/book.xlsx");
+    return IDOK;
+  });
+  WCHAR path[64] = u"book";
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = 64;
+  ofn.lpstrFilter = u"Book (*.xlsx)\0*.xlsx\0Old book (*.xls)\0*.xls\0All Files(*.*)\0*.*\0";
+  ofn.nFilterIndex = 2;
+  EXPECT_EQ(GetSaveFileNameW(&ofn), TRUE);
+  EXPECT_EQ(kinds, (std::vector<std::u16string>{u"Book (*.xlsx)", u"Old book (*.xls)", u"All Files(*.*)"}));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(std::u16string(path), u"/docs/book.xlsx");
+  EXPECT_EQ(ofn.nFilterIndex, 1u);
+}
+
 // The user sees the dialog's filters, in their order.
 TEST_F(Dialogs, AFileDialogShowsItsFilters) {
   auto responder = std::make_shared<ScriptedResponder>();
