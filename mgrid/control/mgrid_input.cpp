@@ -81,7 +81,10 @@ void CMGrid::OnKillFocusMessage() {
   }
   ReleaseHeader();
   EndColumnResize();
-  Redraw();
+  // The grid still has the focus while it hears of the loss: the picture
+  // without it (grey ball, lighter tint) is painted once the focus moved.
+  HWND window = ControlWindow();
+  if (window && DrawOn()) InvalidateRect(window, nullptr, FALSE);
 }
 
 // ---- Keys -----------------------------------------------------------------------------------

@@ -136,9 +136,10 @@ TEST_F(DesktopTest, TheControlThatOpenedADialogHasTheKeysAgainOnceItCloses) {
   ASSERT_EQ(Xdotool({"mousemove", "--window", id, "100", "42", "click", "1"}).exitCode, 0);
   ASSERT_EQ(Xdotool({"key", "--window", id, "F2"}).exitCode, 0);
   constexpr std::uint32_t kWhite = 0xFFFFFF;
-  // The dialog covers the middle of the window; the question's box after it
-  // is smaller, above the middle.
-  ASSERT_TRUE(Eventually([&] { return PixelAt(window, 512, 384) != kWhite; })) << ReadFile(err);
+  // The dialog covers the middle of the window (its labels left of the
+  // middle, where its fields are white); the question's box after it is
+  // smaller, above the middle.
+  ASSERT_TRUE(Eventually([&] { return PixelAt(window, 362, 384) != kWhite; })) << ReadFile(err);
   ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
   ASSERT_TRUE(Eventually([&] { return PixelAt(window, 512, 384) == kWhite && PixelAt(window, 512, 300) != kWhite; }))
       << ReadFile(err);

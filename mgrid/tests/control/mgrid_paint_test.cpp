@@ -10,6 +10,7 @@
 #include "gdi/dc.h"
 #include "gdi/draw.h"
 #include "gdi/objects.h"
+#include "gdi/window_dc.h"
 #include "mgrid_page_fixture.h"
 #include "win/input.h"
 #include "win/paint.h"
@@ -153,6 +154,29 @@ TEST_F(MGridPaintTest, TheTintsAlphaByFocusAndRate) {
     for (const std::string& tint : tints)
       EXPECT_NE(tint.find("alpha=" + std::to_string(c.alpha)), std::string::npos) << tint;
   }
+}
+
+// What the window shows follows the focus: the ball turns from green to
+// grey once another window took the focus, without any later repaint.
+TEST_F(MGridPaintTest, TheWindowShowsTheFocusLeaving) {
+  Bind(3);
+  HWND window = MakeWindow();
+  ASSERT_TRUE(window);
+  auto surface = gdi::WindowSurface(window);
+  ASSERT_TRUE(surface);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  RECT root{};
+  GetWindowRect(GetAncestor(window, GA_ROOT), &root);
+  auto ball = [&] { return surface->Pixel(origin.x - root.left + 8, origin.y - root.top + 10); };
+  SetFocus(window);
+  UpdateWindow(m_window);
+  const COLORREF green = ball();
+  EXPECT_GT(GetGValue(green), GetRValue(green) + 50) << std::hex << green;
+  SetFocus(m_window);
+  UpdateWindow(m_window);
+  const COLORREF grey = ball();
+  EXPECT_EQ(GetRValue(grey), GetGValue(grey)) << std::hex << grey;
 }
 
 // Each row's cells read that row's values: the background colour of an

@@ -98,20 +98,26 @@ std::vector<std::u16string> TypedFiles(std::u16string_view text, DWORD flags) {
 }
 
 // The dialog a person at a window answers: the file's name in an edit that
-// holds the proposed path, the dialog's button and Cancel. The button
-// takes what the edit names; with nothing named it does nothing.
+// holds the proposed path, the kinds of file of the filters (the one asked
+// for chosen), the dialog's button and Cancel. The button takes what the
+// edit names and the kind chosen; with nothing named it does nothing.
 struct FileNameDialog : folio::win::DialogImpl<FileNameDialog> {
-  FileNameDialog(const folio::win::Question& question, DWORD flags) : q(question), ofnFlags(flags) {}
+  FileNameDialog(const folio::win::Question& question, DWORD flags, bool saving, DWORD filter)
+      : q(question), ofnFlags(flags), save(saving), filterIndex(filter) {}
   INT_PTR Run() {
-    std::vector<WORD> bytes = folio::win::EmptyDialogTemplate(q.caption, 240, 52);
+    std::vector<WORD> bytes = folio::win::EmptyDialogTemplate(q.caption, 240, Kinds() ? 68 : 52);
     auto* dialogTemplate = reinterpret_cast<DLGTEMPLATE*>(bytes.data());
     dialogTemplate->style |= DS_CENTER;
     return RunModal(reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), q.owner);
   }
   INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // The filters come as description and pattern: one kind each.
+  size_t Kinds() const { return q.filters.size() / 2; }
 
   const folio::win::Question& q;
   DWORD ofnFlags;
+  bool save;
+  DWORD filterIndex;  // from 1; 0 for none
   std::vector<std::u16string> files;
 };
 
@@ -119,12 +125,25 @@ INT_PTR FileNameDialog::DialogProc(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG: {
       using folio::win::AddDialogControl;
-      AddDialogControl(m_hWnd, u"Static", u"File name:", SS_LEFTNOWORDWRAP, {10, 14, 82, 32}, -1);
+      // The fields start after the longer label of the kinds' line.
+      const int field = Kinds() ? 110 : 84;
+      AddDialogControl(m_hWnd, u"Static", u"File name:", SS_LEFTNOWORDWRAP, {10, 14, field - 2, 32}, -1);
       HWND edit = AddDialogControl(m_hWnd, u"Edit", q.text.c_str(), WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
-                                   {84, 10, 350, 32}, folio::win::kFileDialogEdit);
+                                   {field, 10, 350, 32}, folio::win::kFileDialogEdit);
+      const int buttons = Kinds() ? 72 : 44;
+      if (Kinds()) {
+        AddDialogControl(m_hWnd, u"Static", save ? u"Save as type:" : u"Files of type:", SS_LEFTNOWORDWRAP,
+                         {10, 44, field - 2, 62}, -1);
+        HWND kinds = AddDialogControl(m_hWnd, u"ComboBox", u"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                                      {field, 40, 350, 180}, folio::win::kFileDialogType);
+        for (size_t i = 0; i < Kinds(); ++i)
+          SendMessageW(kinds, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(q.filters[2 * i].c_str()));
+        const DWORD chosen = filterIndex >= 1 && filterIndex <= Kinds() ? filterIndex : 1;
+        SendMessageW(kinds, CB_SETCURSEL, chosen - 1, 0);
+      }
       AddDialogControl(m_hWnd, u"Button", q.choices.front().label.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON,
-                       {194, 44, 264, 68}, IDOK);
-      AddDialogControl(m_hWnd, u"Button", u"Cancel", WS_TABSTOP, {280, 44, 350, 68}, IDCANCEL);
+                       {194, buttons, 264, buttons + 24}, IDOK);
+      AddDialogControl(m_hWnd, u"Button", u"Cancel", WS_TABSTOP, {280, buttons, 350, buttons + 24}, IDCANCEL);
       SetFocus(edit);
       SendMessageW(edit, EM_SETSEL, 0, -1);
       return FALSE;
@@ -132,6 +151,10 @@ INT_PTR FileNameDialog::DialogProc(UINT message, WPARAM wParam, LPARAM) {
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
         files = TypedFiles(folio::win::WholeWindowText(GetDlgItem(m_hWnd, folio::win::kFileDialogEdit)), ofnFlags);
+        if (HWND kinds = GetDlgItem(m_hWnd, folio::win::kFileDialogType)) {
+          const LRESULT chosen = SendMessageW(kinds, CB_GETCURSEL, 0, 0);
+          if (chosen >= 0) filterIndex = static_cast<DWORD>(chosen) + 1;
+        }
         if (!files.empty()) EndDialog(m_hWnd, IDOK);
         return TRUE;
       }
@@ -169,8 +192,9 @@ BOOL AskForFile(OPENFILENAMEW* ofn, bool save) {
       // A person at a window answers the dialog there, typing the name.
       const int answer = responder->Answer(q);
       if (answer == folio::win::kActedOnDialog) {
-        FileNameDialog dialog(q, ofn->Flags);
+        FileNameDialog dialog(q, ofn->Flags, save, ofn->nFilterIndex);
         picked = dialog.Run() == IDOK ? dialog.files : std::vector<std::u16string>();
+        if (!picked->empty()) ofn->nFilterIndex = dialog.filterIndex;
       } else if (answer != IDOK) {
         return FALSE;
       }

@@ -314,6 +314,8 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       else if (wParam == HTMAXBUTTON) SendMessageW(hWnd, WM_SYSCOMMAND, IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;
     case WM_NCLBUTTONDBLCLK: {
+      // A quick second press on a scroll bar scrolls again, as the first did.
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) return DefWindowProcW(hWnd, WM_NCLBUTTONDOWN, wParam, lParam);
       Snap s;
       if (!Take(hWnd, s)) return 0;
       // The caption's double click says where it came from (HTCAPTION in

@@ -122,6 +122,13 @@ void ShowDefaultButton(HWND button, HWND focus) {
     SendMessageW(chosen, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
+POINT OntoWorkArea(POINT at, SIZE size) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return {std::max(work.left, std::min(at.x, work.right - size.cx)),
+          std::max(work.top, std::min(at.y, work.bottom - size.cy))};
+}
+
 namespace {
 
 LRESULT DefaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -241,6 +248,7 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
       pos.x += frame.left;
       pos.y += frame.top;
     }
+    pos = OntoWorkArea(pos, {frame.right - frame.left, frame.bottom - frame.top});
   }
   LPCWSTR cls = WC_DIALOG;
   std::u16string clsName;

@@ -14,4 +14,9 @@ bool AnswersDirectly(UINT msg);
 // while none has it, the dialog's default button shows it.
 void ShowDefaultButton(HWND button, HWND focus);
 
+// Where a window of `size` asked for at `at` (its top-left corner, on the
+// screen) goes so that it shows whole on the work area, or else its
+// top-left corner with the caption.
+POINT OntoWorkArea(POINT at, SIZE size);
+
 }  // namespace folio::win::detail

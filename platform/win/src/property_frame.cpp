@@ -11,6 +11,7 @@
 #include "com/activation.h"
 #include "com/object.h"
 #include "core/taskmem.h"
+#include "dialog_internal.h"
 #include "win/commctrl.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -127,8 +128,7 @@ class Frame : public DialogImpl<Frame> {
     SIZE frame = Layout(hwnd, area);
     const LONG excess = frame.cy - (work.bottom - work.top);
     if (excess > 0) frame = Layout(hwnd, {area.cx, std::max<LONG>(1, area.cy - excess)});
-    at.x = std::max(work.left, std::min(at.x, work.right - frame.cx));
-    at.y = std::max(work.top, std::min(at.y, work.bottom - frame.cy));
+    at = detail::OntoWorkArea(at, frame);
     SetWindowPos(hwnd, nullptr, at.x, at.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 
     int first = 0;
@@ -168,16 +168,20 @@ class Frame : public DialogImpl<Frame> {
     return {frame.right - frame.left, frame.bottom - frame.top};
   }
 
-  // A tab chosen: its page is made (the first time) and shown, the others
-  // hidden.
+  // A tab chosen: its page is made (the first time) and shown, then the
+  // others hidden. In that order the frame's background that a hidden page
+  // uncovers is painted with the new page over it, its controls' edges
+  // too; a page shown after the others were hidden is drawn at once and
+  // then wiped by that background.
   void Choose(int index) {
     if (index < 0 || index >= PageCount()) return;
     SendMessageW(m_tabs, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
     m_current = index;
     ActivatePage(index);
+    if (m_pages[static_cast<size_t>(index)].active) m_pages[static_cast<size_t>(index)].page->Show(SW_SHOW);
     for (int i = 0; i < PageCount(); ++i) {
       FramePage& p = m_pages[static_cast<size_t>(i)];
-      if (p.active) p.page->Show(i == index ? SW_SHOW : SW_HIDE);
+      if (p.active && i != index) p.page->Show(SW_HIDE);
     }
   }
 

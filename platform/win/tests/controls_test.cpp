@@ -72,6 +72,15 @@ class Controls : public ::testing::Test {
     ClientToScreen(h, &pt);
     return pt;
   }
+  // A multi-line edit of forty lines in a window that shows a few of them.
+  HWND FortyLines(DWORD style) {
+    HWND edit = Make(u"Edit", ES_MULTILINE | style, 8, {10, 10, 210, 60});
+    std::u16string text;
+    for (int i = 0; i < 40; ++i) text += u"line\r\n";
+    SetWindowTextW(edit, text.c_str());
+    return edit;
+  }
+  static int FirstLine(HWND edit) { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }
   // A combo box of `kind` with forty rows, the first chosen, its list given
   // room for fewer; focused and dropped. The rows its list shows.
   struct Dropped {
@@ -272,12 +281,8 @@ TEST_F(Controls, MultilineEditLines) {
 }
 
 TEST_F(Controls, AMultilineEditScrollsByLinesAndPages) {
-  // 40 lines in a window that shows a few of them.
-  HWND edit = Make(u"Edit", ES_MULTILINE, 8, {10, 10, 210, 60});
-  std::u16string text;
-  for (int i = 0; i < 40; ++i) text += u"line\r\n";
-  SetWindowTextW(edit, text.c_str());
-  auto first = [&] { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  HWND edit = FortyLines(0);
+  auto first = [&] { return FirstLine(edit); };
   SendMessageW(edit, WM_VSCROLL, SB_LINEDOWN, 0);
   SendMessageW(edit, WM_VSCROLL, SB_LINEDOWN, 0);
   EXPECT_EQ(first(), 2);
@@ -290,6 +295,23 @@ TEST_F(Controls, AMultilineEditScrollsByLinesAndPages) {
   EXPECT_EQ(first(), 1);
   for (int i = 0; i < 5; ++i) SendMessageW(edit, WM_VSCROLL, SB_PAGEUP, 0);
   EXPECT_EQ(first(), 0);  // not above the first line
+}
+
+// Dragging a selection above the top edge takes the line above and scrolls
+// it into view, however little the pointer passed the edge.
+TEST_F(Controls, DraggingAboveAMultilineEditsTopEdgeSelectsTheLineAbove) {
+  HWND edit = FortyLines(0);
+  for (int i = 0; i < 10; ++i) SendMessageW(edit, WM_VSCROLL, SB_LINEDOWN, 0);
+  ASSERT_EQ(FirstLine(edit), 10);
+  MouseDown(MouseButton::Left, At(edit, 13, 2));
+  MouseMoveTo(At(edit, 13, -2));
+  MouseUp(MouseButton::Left, At(edit, 13, -2));
+  Pump();
+  EXPECT_EQ(FirstLine(edit), 9);
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, start, 0), 9);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, end, 0), 10);
 }
 
 // Typing past the right edge, or moving the caret there, scrolls the line so

@@ -419,6 +419,28 @@ TEST_F(Dialogs, TemplatesInMemory) {
   DestroyWindow(dlg);
 }
 
+// A dialog shows whole on the work area: one placed at the screen's corner
+// keeps its caption in sight, one placed past the far edges comes back.
+TEST_F(Dialogs, ADialogShowsWholeOnTheWorkArea) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const DWORD style = WS_POPUP | WS_CAPTION;
+  for (const WORD at : {WORD{0}, WORD{30000}}) {
+    alignas(4) WORD bytes[] = {static_cast<WORD>(style & 0xFFFF), static_cast<WORD>(style >> 16), 0, 0, 0, at, at,
+                               100, 50, 0, 0, 'M', 0};
+    HWND dlg =
+        CreateDialogIndirectParamW(ThisModule(), reinterpret_cast<LPCDLGTEMPLATE>(bytes), nullptr, FormProc, 0);
+    ASSERT_TRUE(dlg);
+    RECT rc{};
+    GetWindowRect(dlg, &rc);
+    EXPECT_GE(rc.left, work.left) << at;
+    EXPECT_GE(rc.top, work.top) << at;
+    EXPECT_LE(rc.right, work.right) << at;
+    EXPECT_LE(rc.bottom, work.bottom) << at;
+    DestroyWindow(dlg);
+  }
+}
+
 }  // namespace
 }  // namespace folio::win::test
 
@@ -614,6 +636,40 @@ TEST_F(Dialogs, AFileDialogAtAWindowTakesTheNamesTypedInIt) {
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(scripted->Remaining(), 0u);
   }
+}
+
+// A person at a window chooses the kind of file among the filters, the one
+// asked for shown first; the kind chosen comes back with the name.
+TEST_F(Dialogs, AFileDialogAtAWindowOffersTheKindsOfFile) {
+  std::vector<std::u16string> kinds;
+  LRESULT shown = -1;
+  scripted->Push(kActedOnDialog);
+  scripted->Push([&](const Question& q) {
+    HWND list = GetDlgItem(q.dialog, kFileDialogType);
+    EXPECT_NE(list, nullptr);
+    for (LRESULT i = 0; i < SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
+      std::u16string text(static_cast<size_t>(SendMessageW(list, CB_GETLBTEXTLEN, i, 0)), u'\0');
+      SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+      kinds.push_back(text);
+    }
+    shown = SendMessageW(list, CB_GETCURSEL, 0, 0);
+    SendMessageW(list, CB_SETCURSEL, 0, 0);
+    SetDlgItemTextW(q.dialog, kFileDialogEdit, u"/docs/book.xlsx");
+    return IDOK;
+  });
+  WCHAR path[64] = u"book";
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = 64;
+  ofn.lpstrFilter = u"Book (*.xlsx)\0*.xlsx\0Old book (*.xls)\0*.xls\0All Files(*.*)\0*.*\0";
+  ofn.nFilterIndex = 2;
+  EXPECT_EQ(GetSaveFileNameW(&ofn), TRUE);
+  EXPECT_EQ(kinds, (std::vector<std::u16string>{u"Book (*.xlsx)", u"Old book (*.xls)", u"All Files(*.*)"}));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(std::u16string(path), u"/docs/book.xlsx");
+  EXPECT_EQ(ofn.nFilterIndex, 1u);
 }
 
 // The user sees the dialog's filters, in their order.

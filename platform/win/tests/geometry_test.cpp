@@ -214,6 +214,15 @@ TEST_F(Geometry, ScrollBarsStandardAndFlat) {
   MouseClick(MouseButton::Left, {192, 175});
   Pump();
   EXPECT_TRUE(codes.empty());
+  // Two quick presses on an arrow (a double click) scroll two lines.
+  EnableScrollBar(w, SB_VERT, ESB_ENABLE_BOTH);
+  MouseClick(MouseButton::Left, {192, 20});
+  Pump();
+  codes.clear();
+  MouseClick(MouseButton::Left, {192, 175});
+  MouseClick(MouseButton::Left, {192, 175});
+  Pump();
+  EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL, SB_LINEDOWN, SB_ENDSCROLL}));
 }
 
 }  // namespace

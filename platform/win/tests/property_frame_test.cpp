@@ -4,6 +4,10 @@
 // opening the frame itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "com/activation.h"
 #include "com/control.h"
 #include "com/dispatch.h"
@@ -17,6 +21,7 @@
 #include "win/dialog.h"
 #include "win/metrics.h"
 #include "win/msgbox.h"
+#include "win/paint.h"
 #include "win/position.h"
 #include "win/property_frame.h"
 #include "win/responder.h"
@@ -193,6 +198,53 @@ TEST_F(PropertyFrameTest, TheTabsChooseThePageAndTheInitialPropertyChoosesItFirs
     return IDCANCEL;
   });
   EXPECT_EQ(Open(kCount), S_OK);
+}
+
+// What the frame and a control of its page paint, in order.
+std::vector<std::string>* g_painted = nullptr;
+WNDPROC g_frameProc = nullptr;
+WNDPROC g_editProc = nullptr;
+
+LRESULT CALLBACK FramePainting(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) g_painted->push_back("frame background");
+  return CallWindowProcW(g_frameProc, hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK EditPainting(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCPAINT) g_painted->push_back("edit edge");
+  return CallWindowProcW(g_editProc, hwnd, message, wParam, lParam);
+}
+
+// A page chosen by its tab shows whole: the frame's background goes under
+// it first, and the edges of its controls (outside their client areas) are
+// drawn after that, not wiped out by it.
+TEST_F(PropertyFrameTest, APageChosenByItsTabIsDrawnOverTheFramesBackground) {
+  m_responder->Push([&](const Question& q) {
+    UpdateWindow(q.dialog);
+    HWND tabs = GetDlgItem(q.dialog, folio::win::kPropertyFrameTabs);
+    RECT rc{};
+    EXPECT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rc)));
+    SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.left + 2, rc.top + 2));
+    HWND edit = GetDlgItem(folio::win::PropertyFramePageWindow(q.dialog), kCountEdit);
+    EXPECT_NE(edit, nullptr);
+    std::vector<std::string> painted;
+    g_painted = &painted;
+    g_frameProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(q.dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FramePainting)));
+    g_editProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditPainting)));
+    UpdateWindow(q.dialog);
+    SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editProc));
+    SetWindowLongPtrW(q.dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
+    g_painted = nullptr;
+    std::string order;
+    for (const std::string& step : painted) order += step + "; ";
+    const auto background = std::find(painted.rbegin(), painted.rend(), "frame background");
+    const auto edge = std::find(painted.rbegin(), painted.rend(), "edit edge");
+    EXPECT_TRUE(edge != painted.rend() && edge < background) << order;  // nearer the end: later
+    return IDCANCEL;
+  });
+  EXPECT_EQ(Open(), S_OK);
 }
 
 TEST_F(PropertyFrameTest, AControlWithoutASiteOpensTheFrameItself) {

@@ -14,6 +14,8 @@
 // A responder that answers that the user acts on the dialog (kActedOnDialog,
 // a person at a window) gets a dialog of the question's caption to act on:
 // the file's name in an edit (kFileDialogEdit) that holds the proposed path,
+// the kinds of file of the filters by their descriptions (kFileDialogType,
+// the filter asked for chosen; the one chosen comes back in nFilterIndex),
 // the dialog's button ("Open" or "Save") and Cancel. A relative name is
 // taken from the current folder; several names, where several may be
 // picked, are each put in quotes ("a.txt" "b.txt").
@@ -64,6 +66,7 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
 
 namespace folio::win {
 inline constexpr int kFileDialogEdit = 0x480;
+inline constexpr int kFileDialogType = 0x470;
 // How the dialogs tell whether a path (as the user gave it) names an
 // existing file: the file layer installs its test when it loads. Without
 // one every path counts as new.

@@ -172,7 +172,9 @@ void Edit::Paint() {
 size_t Edit::IndexAt(POINT pt) const {
   auto lines = Lines();
   int height = std::max(LineHeight(s->font), 1);
-  int line = std::clamp(pt.y / height + s->firstLine, 0, static_cast<int>(lines.size()) - 1);
+  // A point above the top edge is on the line above, however near the edge.
+  const int row = pt.y >= 0 ? pt.y / height : -((height - 1 - pt.y) / height);
+  int line = std::clamp(row + s->firstLine, 0, static_cast<int>(lines.size()) - 1);
   const Line& l = lines[static_cast<size_t>(line)];
   std::u16string text = Text();
   int x = pt.x + s->scrollX - s->leftMargin - AlignOffset(l);
