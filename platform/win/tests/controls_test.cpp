@@ -444,6 +444,50 @@ TEST_F(Controls, AMultilineEditsBarFollowsItsLines) {
   EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & WS_VSCROLL);
 }
 
+// A rich edit shows its bars only while there is something to scroll
+// (unless made to keep them); a plain edit keeps them, greyed.
+TEST_F(Controls, ARichEditsBarsShowWhileThereIsSomethingToScroll) {
+  struct Case {
+    const char16_t* cls;
+    DWORD style;
+    bool barsWhileShort;
+  };
+  const Case cases[] = {
+      {u"RichEdit20W", ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL, false},
+      {u"RichEdit20W", ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL | ES_DISABLENOSCROLL, true},
+      {u"Edit", ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, true},
+  };
+  int id = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(id));
+    HWND edit = Make(c.cls, c.style, id++, {10, 10, 210, 110});
+    auto width = [&] {
+      RECT client;
+      GetClientRect(edit, &client);
+      return client.right;
+    };
+    const int whole = 200;  // the window's width: no border asked for
+    SetWindowTextW(edit, u"one\r\ntwo");
+    Pump();
+    EXPECT_EQ(width() < whole, c.barsWhileShort);
+    std::u16string text;
+    for (int i = 0; i < 40; ++i) text += u"a long line that wraps at the edge\r\n";
+    SetWindowTextW(edit, text.c_str());
+    Pump();
+    EXPECT_LT(width(), whole);  // the vertical bar shows
+    // Wrapped lines never need the horizontal bar of a rich edit.
+    RECT client;
+    GetClientRect(edit, &client);
+    RECT window;
+    GetWindowRect(edit, &window);
+    if (!c.barsWhileShort) EXPECT_EQ(client.bottom, window.bottom - window.top);
+    SetWindowTextW(edit, u"");
+    Pump();
+    EXPECT_EQ(width() < whole, c.barsWhileShort);
+    DestroyWindow(edit);
+  }
+}
+
 // A multi-line edit that does not scroll sideways wraps a long line at its
 // width; one that does keeps the line whole, its horizontal bar telling the
 // widest line and the first column shown, and the bar's arrows scroll it.

@@ -504,6 +504,9 @@ struct PBRANGE {
 };
 
 // ---- Rich edit (plain-text behaviour of an edit, with its own messages)
+// A rich edit shows a scroll bar only while there is something to scroll,
+// unless made with this style (the edit's ES_NUMBER bit, read otherwise here).
+inline constexpr DWORD ES_DISABLENOSCROLL = 0x00002000;
 inline constexpr UINT EM_EXGETSEL = WM_USER + 52;
 inline constexpr UINT EM_EXLIMITTEXT = WM_USER + 53;
 inline constexpr UINT EM_EXLINEFROMCHAR = WM_USER + 54;

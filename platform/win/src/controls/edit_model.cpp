@@ -226,11 +226,14 @@ void Edit::ScrollToCaret() {
 }
 
 void Edit::UpdateScrollBar() {
-  if (s->madeWithBar) SetRowScroll(hwnd, static_cast<int>(Lines().size()), VisibleLines(), s->firstLine, true);
+  // An edit's bars stay, greyed while all is in view; a rich edit's go
+  // until there is something to scroll.
+  const bool keepBars = !s->rich || (Style() & ES_DISABLENOSCROLL);
+  if (s->madeWithBar) SetRowScroll(hwnd, static_cast<int>(Lines().size()), VisibleLines(), s->firstLine, keepBars);
   if (s->madeWithHBar) {
     // Pixels: the widest line and the caret after it, a page of the room.
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, WidestLine(),
-                  static_cast<UINT>(Room()), s->scrollX, 0};
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, WidestLine(), static_cast<UINT>(Room()), s->scrollX, 0};
+    if (keepBars) si.fMask |= SIF_DISABLENOSCROLL;
     SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
   }
 }
