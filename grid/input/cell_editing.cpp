@@ -224,18 +224,20 @@ RECT CellEditing::ListPlace(const CGridColumn& c, int count, int itemHeight, boo
                   (view.viewSummary == 2 ? view.summaryHeight : 0);
   const int bottom = top + view.rowHeight;
   const int n = count;
-  RECT place{x, bottom, x + width, bottom + n * itemHeight};
+  // The list holds its n rows inside its frame.
+  const int frame = CPaxelEditList::FrameHeight();
+  RECT place{x, bottom, x + width, bottom + n * itemHeight + frame};
   if (lookupRule) {
     if (!(top + (n + 1) * view.rowHeight < screen - 4 || top - n * view.rowHeight < 4)) {
-      place.top = top - n * itemHeight;
+      place.top = top - n * itemHeight - frame;
       place.bottom = top;
     }
   } else if (!(bottom + n * view.rowHeight < screen - 4)) {
     if (top - n * view.rowHeight > 3) {
-      place.top = top - n * itemHeight;
+      place.top = top - n * itemHeight - frame;
       place.bottom = top;
     } else {
-      place.bottom = bottom + n * view.rowHeight;
+      place.bottom = bottom + n * view.rowHeight + frame;
     }
   }
   return place;

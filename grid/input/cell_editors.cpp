@@ -385,7 +385,7 @@ void CPaxelEditList::OpenCodeList(HWND owner, HFONT font, const RECT& rect, int 
   m_filteredRows.clear();
   rowHeight = std::max(height, 1);
   closing = escapePressed = false;
-  visibleRows = std::max((rect.bottom - rect.top) / rowHeight, 1);
+  visibleRows = std::max((rect.bottom - rect.top - FrameHeight()) / rowHeight, 1);
   itemCount = static_cast<int>(m_items.size());
   selectedIndex = -1;
   if (!currentText.empty())
@@ -416,7 +416,7 @@ void CPaxelEditList::OpenLookup(HWND owner, HFONT font, const RECT& rect, int he
   rowHeight = std::max(height, 1);
   closing = escapePressed = false;
   RECT place = rect;
-  visibleRows = std::max((place.bottom - place.top) / rowHeight, 1);
+  visibleRows = std::max((place.bottom - place.top - FrameHeight()) / rowHeight, 1);
   LONG rows = 0;
   if (set) set->get_CountRow(&rows);
   itemCount = rows;
@@ -427,7 +427,7 @@ void CPaxelEditList::OpenLookup(HWND owner, HFONT font, const RECT& rect, int he
     if (!m_filteredRows.empty()) {
       itemCount = static_cast<int>(m_filteredRows.size());
       if (itemCount < visibleRows) {
-        place.bottom = place.top + itemCount * rowHeight;
+        place.bottom = place.top + itemCount * rowHeight + FrameHeight();
         visibleRows = itemCount;
       }
     }
@@ -489,6 +489,9 @@ BOOL CPaxelEditList::OpenLookupMatches(HWND owner, HFONT font, const RECT& rect,
   InvalidateRect(m_hwnd, nullptr, TRUE);
   return FALSE;
 }
+
+// The window's WS_BORDER, a line above and below.
+int CPaxelEditList::FrameHeight() { return 2 * GetSystemMetrics(SM_CYBORDER); }
 
 void CPaxelEditList::Place(const RECT& rect) {
   if (topIndex < 0) topIndex = 0;

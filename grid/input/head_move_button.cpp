@@ -60,7 +60,7 @@ bool HeadMoveButton::Press(int x, int y) {
   const int rows = std::min<int>(static_cast<int>(items.size()), 10);
   const int width = std::max<int>(cell.right - cell.left, 120);
   const RECT place{origin.x + cell.right - width, origin.y + cell.bottom, origin.x + cell.right,
-                   origin.y + cell.bottom + rows * itemHeight + 2};
+                   origin.y + cell.bottom + rows * itemHeight + CPaxelEditList::FrameHeight()};
   m_editing.List().OpenCodeList(hwnd, m_host.GridFont(), place, itemHeight, u"", items);
   return true;
 }

@@ -73,7 +73,8 @@ TEST_F(CellEditorsTest, EditorFiltersTypingAndHandsCellKeysToTheGrid) {
 
 TEST_F(CellEditorsTest, CodeListStartsAtTheCellsTextAndReportsTheChoice) {
   CPaxelEditList list;
-  list.OpenCodeList(m_owner, nullptr, RECT{0, 20, 120, 80}, 20, u"ban", {u"apple", u"banana", u"cherry", u"date"});
+  // Three rows of 20 pixels and the list's frame.
+  list.OpenCodeList(m_owner, nullptr, RECT{0, 20, 120, 82}, 20, u"ban", {u"apple", u"banana", u"cherry", u"date"});
   ASSERT_TRUE(list.Window());
   EXPECT_EQ(list.selectedIndex, 1);
   EXPECT_EQ(list.visibleRows, 3);

@@ -354,6 +354,40 @@ TEST_F(GridEditTest, TheListOpensAboveNearTheScreensBottom) {
   Key(VK_ESCAPE);
 }
 
+// A dropped list holds its rows whole inside its frame, the last one too,
+// whether it opens below the cell or above it; a lookup's list as well.
+TEST_F(GridEditTest, ADroppedListShowsItsLastRowWhole) {
+  PageDataSet(u"ds", u"K:str(10),L:str(10)", u"\"1\",\"\"\r\n");
+  PageDataSet(u"items", u"CODE:str(10),NAME:str(20)", u"\"P1\",\"Pen\"\r\n\"P2\",\"Paper\"\r\n");
+  auto grid = Follow(Show({0, 0, 300, 100}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=K, width=100, editstyle=combo, data=\"1:one,2:two,3:three,4:four\" </C>"
+                          u"<C> id=L, width=100, editstyle=lookup, data=\"items:CODE:NAME\" </C>"));
+  const int screen = GetSystemMetrics(SM_CYSCREEN);
+  struct Case {
+    const char* name;
+    int pageTop;
+    int column;
+    int rows;
+  };
+  for (const Case& c : {Case{"below", 0, 0, 4}, Case{"above", screen - 120, 0, 4}, Case{"lookup", 0, 1, 2}}) {
+    SCOPED_TRACE(c.name);
+    SetWindowPos(m_page, nullptr, 0, c.pageTop, 800, 120, SWP_NOZORDER);
+    Click(16 + 100 * c.column + 50, 30);
+    ASSERT_EQ(grid->CurrentColumn(), c.column);
+    Key(VK_RETURN);
+    ASSERT_TRUE(grid->DropList().Visible());
+    const CPaxelEditList& list = grid->DropList();
+    RECT client{}, window{}, cell{};
+    GetClientRect(list.Window(), &client);
+    GetWindowRect(list.Window(), &window);
+    GetWindowRect(grid->Window(), &cell);
+    EXPECT_EQ(window.bottom > cell.top + grid->BodyTop() + 2, c.pageTop == 0);
+    EXPECT_EQ(list.visibleRows, c.rows);
+    EXPECT_EQ(client.bottom, c.rows * list.rowHeight);
+    Key(VK_ESCAPE);
+  }
+}
+
 // A lookup choice writes the code of its row, and the detail column the
 // code its own lookup gives for it.
 TEST_F(GridEditTest, ALookupChoiceWritesTheDetailToo) {

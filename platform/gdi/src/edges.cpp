@@ -2,6 +2,7 @@
 // the system colours through the ordinary fill calls.
 #include <algorithm>
 
+#include "checker_brush.h"
 #include "dc.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
@@ -126,9 +127,7 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     scope.Log(FormatInts({rect->left, rect->top, rect->right, rect->bottom}), dc->ToDeviceRect(*rect));
   // Every other pixel of a one-pixel frame is inverted, so a second call
   // removes it.
-  static const WORD kChecker[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
-  HBITMAP pattern = CreateBitmap(8, 8, 1, 1, kChecker);
-  HBRUSH brush = CreatePatternBrush(pattern);
+  HBRUSH brush = CreateCheckerBrush();
   COLORREF oldText = SetTextColor(handle, RGB(0, 0, 0)), oldBk = SetBkColor(handle, RGB(255, 255, 255));
   HGDIOBJ old = SelectObject(handle, brush);
   const RECT& r = *rect;
@@ -145,7 +144,6 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
   SetTextColor(handle, oldText);
   SetBkColor(handle, oldBk);
   DeleteObject(brush);
-  DeleteObject(pattern);
   return TRUE;
 }
 
@@ -162,9 +160,13 @@ BOOL DrawFrameControl(HDC handle, LPRECT rect, UINT type, UINT state) {
   bool pushed = state & (DFCS_PUSHED | DFCS_CHECKED);
   int glyph = (state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT;
   RECT r = *rect;
+  // A scroll arrow (and a combo box's drop button) has the raised edge's
+  // highlight inside its light line, as a scroll bar's thumb has; other
+  // buttons the soft edge, highlight outermost.
+  const UINT soft = type == DFC_SCROLL ? 0 : BF_SOFT;
   auto button = [&](RECT& b) {
     UINT edge = (state & DFCS_FLAT) ? BDR_SUNKENOUTER : (pushed ? EDGE_SUNKEN : EDGE_RAISED);
-    UINT flags = BF_RECT | BF_MIDDLE | BF_ADJUST | ((state & DFCS_FLAT) ? BF_FLAT : BF_SOFT);
+    UINT flags = BF_RECT | BF_MIDDLE | BF_ADJUST | ((state & DFCS_FLAT) ? BF_FLAT : soft);
     DrawEdge(handle, &b, edge, flags);
     if (pushed) OffsetRect(&b, 1, 1);
   };

@@ -20,6 +20,7 @@
 #include "gdi_objects.h"
 #include "icon.h"
 #include "menu_item_painter.h"
+#include "scroll_bar_painter.h"
 #include "static_painter.h"
 #include "tab_strip_painter.h"
 #include "tree_view_painter.h"
@@ -27,7 +28,6 @@
 #include "win/paint.h"
 #include "win/position.h"
 #include "win/resource.h"
-#include "win/scrollbar.h"
 #include "win/window.h"
 
 namespace folio::gdi {
@@ -229,21 +229,7 @@ class WindowBridge final : public folio::win::GdiBridge, public folio::win::Cont
 
   bool DestroyDrawingIcon(HICON icon) override { return folio::gdi::DestroyDrawingIcon(icon); }
   HICON CopyDrawingIcon(HICON icon) override { return folio::gdi::CopyDrawingIcon(icon); }
-  void DrawScrollBar(HDC hdc, const folio::win::ScrollBarPaint& bar) override {
-    FillRect(hdc, &bar.bar, GetSysColorBrush(COLOR_SCROLLBAR));
-    const bool vertical = bar.vertical;
-    RECT low = bar.lowArrow, high = bar.highArrow;
-    DrawFrameControl(hdc, &low, DFC_SCROLL,
-                     (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) |
-                         ((bar.disabledArrows & ESB_DISABLE_LTUP) ? DFCS_INACTIVE : 0));
-    DrawFrameControl(hdc, &high, DFC_SCROLL,
-                     (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) |
-                         ((bar.disabledArrows & ESB_DISABLE_RTDN) ? DFCS_INACTIVE : 0));
-    if (!IsRectEmpty(&bar.thumb)) {
-      RECT thumb = bar.thumb;
-      DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT);
-    }
-  }
+  void DrawScrollBar(HDC hdc, const folio::win::ScrollBarPaint& bar) override { PaintScrollBar(hdc, bar); }
 
   void DrawSizeBox(HDC hdc, const RECT& box) override { FillRect(hdc, &box, GetSysColorBrush(COLOR_3DFACE)); }
 

@@ -188,8 +188,14 @@ TEST_F(WindowScrollBars, TheFrameDrawsTheBarsWithTheirThumbsAndFollowsThePositio
   RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
   std::shared_ptr<DrawingSurface> surface = WindowSurface(top);
   const int bar = GetSystemMetrics(SM_CXVSCROLL), arrow = GetSystemMetrics(SM_CYVSCROLL);
-  const COLORREF track = GetSysColor(COLOR_SCROLLBAR), face = GetSysColor(COLOR_3DFACE);
-  ASSERT_NE(track, face);
+  const COLORREF face = GetSysColor(COLOR_3DFACE), light = GetSysColor(COLOR_3DHILIGHT);
+  ASSERT_NE(light, face);
+  // The thumb is face all along; the track a checker of face and highlight.
+  auto thumb = [&](int x, int y) { return surface->Pixel(x - 1, y) == face && surface->Pixel(x, y) == face; };
+  auto track = [&](int x, int y) {
+    const COLORREF a = surface->Pixel(x, y), b = surface->Pixel(x + 1, y);
+    return a != b && (a == face || a == light) && (b == face || b == light);
+  };
   const int vx = 120 - bar / 2;
   RECT client;
   GetClientRect(top, &client);
@@ -197,11 +203,11 @@ TEST_F(WindowScrollBars, TheFrameDrawsTheBarsWithTheirThumbsAndFollowsThePositio
   EXPECT_EQ(client.bottom, 100 - GetSystemMetrics(SM_CYHSCROLL));
   // The vertical thumb at the top, track below it; the horizontal thumb at
   // the right end, track left of it; the box where they meet.
-  EXPECT_EQ(surface->Pixel(vx, arrow + 3), face);
-  EXPECT_EQ(surface->Pixel(vx, client.bottom - arrow - 3), track);
+  EXPECT_TRUE(thumb(vx, arrow + 3));
+  EXPECT_TRUE(track(vx, client.bottom - arrow - 3));
   const int hy = 100 - bar / 2;
-  EXPECT_EQ(surface->Pixel(arrow + 3, hy), track);
-  EXPECT_EQ(surface->Pixel(client.right - arrow - 3, hy), face);
+  EXPECT_TRUE(track(arrow + 3, hy));
+  EXPECT_TRUE(thumb(client.right - arrow - 3, hy));
   EXPECT_EQ(surface->Pixel(119, 99), face);
   EXPECT_EQ(surface->Pixel(10, 10), RGB(255, 0, 0));
 
@@ -209,8 +215,8 @@ TEST_F(WindowScrollBars, TheFrameDrawsTheBarsWithTheirThumbsAndFollowsThePositio
   si.fMask = SIF_POS;
   si.nPos = 90;
   SetScrollInfo(top, SB_VERT, &si, TRUE);
-  EXPECT_EQ(surface->Pixel(vx, arrow + 3), track);
-  EXPECT_EQ(surface->Pixel(vx, client.bottom - arrow - 3), face);
+  EXPECT_TRUE(track(vx, arrow + 3));
+  EXPECT_TRUE(thumb(vx, client.bottom - arrow - 3));
 
   // A bar that cannot scroll goes with its room.
   si.fMask = SIF_RANGE | SIF_PAGE;

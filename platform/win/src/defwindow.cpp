@@ -189,6 +189,9 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RunDragLoop(HWND hwnd, const std::function<DragStep(const MSG&)>& step) {
+  // A window that held the capture already (a dropped list scrolled by its
+  // bar) keeps it after the drag.
+  const bool held = GetCapture() == hwnd;
   SetCapture(hwnd);
   MSG msg;
   while (GetCapture() == hwnd) {
@@ -215,7 +218,7 @@ void RunDragLoop(HWND hwnd, const std::function<DragStep(const MSG&)>& step) {
       DispatchMessageW(&msg);
     }
   }
-  if (GetCapture() == hwnd) ReleaseCapture();
+  if (!held && GetCapture() == hwnd) ReleaseCapture();
 }
 
 }  // namespace folio::win::detail

@@ -36,10 +36,11 @@ enum class DragStep { Go, Stop, Dispatch };
 // The loop of a drag begun on `hwnd`'s frame (the caption, a bar's thumb):
 // holds the capture and hands each message taken to `step` until it says
 // Stop, the capture goes elsewhere or the thread is told to quit (the quit
-// is left for the loop outside); then gives the capture back. With nothing
-// queued it asks the thread's modal input source for more, and ends as on
-// a release where the pointer last was once the source has none; only a
-// thread without a source waits for input.
+// is left for the loop outside); then gives the capture back, unless the
+// window held it before. With nothing queued it asks the thread's modal
+// input source for more, and ends as on a release where the pointer last
+// was once the source has none; only a thread without a source waits for
+// input.
 void RunDragLoop(HWND hwnd, const std::function<DragStep(const MSG&)>& step);
 
 // The thread's modal input source (SetModalInputSource), empty when none.

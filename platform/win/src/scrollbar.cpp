@@ -110,9 +110,67 @@ int PositionAt(const ScrollBar& sb, int start, int end, bool vertical, int thumb
   return sb.min + static_cast<int>((offset * span + room / 2) / room);
 }
 
-void SendScroll(HWND to, bool vertical, WORD code, HWND control) {
-  UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+// The bar drawn again at once: a window's in its frame, a control's as its
+// client area.
+void RedrawBar(HWND hwnd, int bar) {
+  if (!IsWindowVisible(hwnd)) return;
+  if (bar == SB_CTL) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  else PaintWindowScrollBars(hwnd);
+}
+
+// What a bar running over `bar` (in the DC's coordinates) draws.
+folio::win::ScrollBarPaint PictureOf(const ScrollBar& sb, const RECT& bar, bool vertical) {
+  using Part = folio::win::ScrollBarPaint::Part;
+  folio::win::ScrollBarPaint p;
+  p.bar = bar;
+  p.vertical = vertical;
+  p.disabledArrows = sb.disabledArrows & ESB_DISABLE_BOTH;
+  const int start = vertical ? bar.top : bar.left, end = vertical ? bar.bottom : bar.right;
+  const BarParts parts = PartsOf(sb, start, end, vertical);
+  const bool thumb = CanScroll(sb) && p.disabledArrows != ESB_DISABLE_BOTH && parts.thumb > 0;
+  if (vertical) {
+    p.lowArrow = {bar.left, bar.top, bar.right, parts.trackStart};
+    p.highArrow = {bar.left, parts.trackEnd, bar.right, bar.bottom};
+    if (thumb) p.thumb = {bar.left, parts.thumbStart, bar.right, parts.thumbStart + parts.thumb};
+  } else {
+    p.lowArrow = {bar.left, bar.top, parts.trackStart, bar.bottom};
+    p.highArrow = {parts.trackEnd, bar.top, bar.right, bar.bottom};
+    if (thumb) p.thumb = {parts.thumbStart, bar.top, parts.thumbStart + parts.thumb, bar.bottom};
+  }
+  switch (sb.pressed) {
+    case SB_LINEUP: p.pressed = Part::LowArrow; break;
+    case SB_PAGEUP: p.pressed = Part::LowTrack; break;
+    case SB_PAGEDOWN: p.pressed = Part::HighTrack; break;
+    case SB_LINEDOWN: p.pressed = Part::HighArrow; break;
+    default: break;
+  }
+  return p;
+}
+
+// A press on an arrow or on the track beside the thumb of `bar` of `hwnd`:
+// the request goes to `to` at once; while the left button stays down the
+// part shows held, and its release ends the scroll (SB_ENDSCROLL).
+void HoldPart(HWND hwnd, int bar, HWND to, HWND control, bool vertical, WORD code) {
+  const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+  auto press = [&](int part) {
+    {
+      auto lock = LockUser();
+      Window* w = FindWindowLocked(hwnd);
+      if (!w) return;
+      BarOf(*w, bar)->pressed = part;
+    }
+    RedrawBar(hwnd, bar);
+  };
+  const bool held = GetKeyState(VK_LBUTTON) & 0x8000;
+  if (held) press(code);
   SendMessageW(to, message, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(control));
+  if (held) {
+    RunDragLoop(hwnd, [](const MSG& msg) {
+      if (msg.message == WM_LBUTTONUP) return DragStep::Stop;
+      return msg.message == WM_MOUSEMOVE ? DragStep::Go : DragStep::Dispatch;
+    });
+    press(-1);
+  }
   SendMessageW(to, message, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(control));
 }
 
@@ -139,7 +197,7 @@ void TrackThumb(HWND hwnd, int bar, HWND to, HWND control, const ScrollBar& sb, 
       b->trackPos = tracking ? pos : b->pos;
       b->tracking = tracking;
     }
-    if (bar != SB_CTL && IsWindowVisible(hwnd)) PaintWindowScrollBars(hwnd);
+    RedrawBar(hwnd, bar);
   };
   auto send = [&](WORD code) {
     {
@@ -184,7 +242,7 @@ void ClickWindowScrollBar(HWND hwnd, int bar, POINT screen) {
   const int at = vertical ? screen.y : screen.x;
   auto code = CodeAt(sb, start, end, at, vertical);
   if (code == SB_THUMBTRACK) TrackThumb(hwnd, bar, hwnd, nullptr, sb, start, end, at, vertical);
-  else if (code) SendScroll(hwnd, vertical, *code, nullptr);
+  else if (code) HoldPart(hwnd, bar, hwnd, nullptr, vertical, *code);
 }
 
 void PaintWindowScrollBars(HWND hwnd) {
@@ -208,31 +266,32 @@ void PaintWindowScrollBars(HWND hwnd) {
     OffsetRect(&r, -window.left, -window.top);
     return r;
   };
-  auto paint = [&](const ScrollBar& sb, RECT bar, bool vertical) {
-    if (IsRectEmpty(&bar)) return;
-    bar = local(bar);
-    folio::win::ScrollBarPaint p;
-    p.bar = bar;
-    p.vertical = vertical;
-    p.disabledArrows = sb.disabledArrows & ESB_DISABLE_BOTH;
-    const int start = vertical ? bar.top : bar.left, end = vertical ? bar.bottom : bar.right;
-    const BarParts parts = PartsOf(sb, start, end, vertical);
-    const bool thumb = CanScroll(sb) && p.disabledArrows != ESB_DISABLE_BOTH && parts.thumb > 0;
-    if (vertical) {
-      p.lowArrow = {bar.left, bar.top, bar.right, parts.trackStart};
-      p.highArrow = {bar.left, parts.trackEnd, bar.right, bar.bottom};
-      if (thumb) p.thumb = {bar.left, parts.thumbStart, bar.right, parts.thumbStart + parts.thumb};
-    } else {
-      p.lowArrow = {bar.left, bar.top, parts.trackStart, bar.bottom};
-      p.highArrow = {parts.trackEnd, bar.top, bar.right, bar.bottom};
-      if (thumb) p.thumb = {parts.thumbStart, bar.top, parts.thumbStart + parts.thumb, bar.bottom};
-    }
-    bridge->DrawScrollBar(dc, p);
+  auto paint = [&](const ScrollBar& sb, const RECT& bar, bool vertical) {
+    if (!IsRectEmpty(&bar)) bridge->DrawScrollBar(dc, PictureOf(sb, local(bar), vertical));
   };
   paint(v, f.vScroll, true);
   paint(h, f.hScroll, false);
   if (!IsRectEmpty(&f.sizeBox)) bridge->DrawSizeBox(dc, local(f.sizeBox));
   ReleaseDC(hwnd, dc);
+}
+
+void PaintScrollBarControl(HWND hwnd, HDC dc) {
+  std::shared_ptr<folio::win::GdiBridge> bridge = GetGdiBridge();
+  if (!bridge || !dc) return;
+  ScrollBar sb;
+  RECT rc;
+  bool vertical;
+  {
+    auto lock = LockUser();
+    Window* w = FindWindowLocked(hwnd);
+    if (!w) return;
+    vertical = w->style & SBS_VERT;
+    sb = *BarOf(*w, SB_CTL);
+    rc = {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+  }
+  // A disabled control shows grey arrows and no thumb.
+  if (!IsWindowEnabled(hwnd)) sb.disabledArrows = ESB_DISABLE_BOTH;
+  bridge->DrawScrollBar(dc, PictureOf(sb, rc, vertical));
 }
 
 void ClickScrollBarControl(HWND hwnd, POINT client) {
@@ -256,7 +315,7 @@ void ClickScrollBarControl(HWND hwnd, POINT client) {
   const int at = vertical ? client.y + origin.y : client.x + origin.x;
   auto code = CodeAt(sb, start, end, at, vertical);
   if (code == SB_THUMBTRACK) TrackThumb(hwnd, SB_CTL, parent, hwnd, sb, start, end, at, vertical);
-  else if (code) SendScroll(parent, vertical, *code, hwnd);
+  else if (code) HoldPart(hwnd, SB_CTL, parent, hwnd, vertical, *code);
 }
 
 }  // namespace folio::win::detail
@@ -301,7 +360,7 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL bRedraw) {
   if (show) SetBarVisible(hwnd, nBar, *show);
   // Drawn again at once, as the caller asks; a bar just hidden leaves its
   // place to the frame's repaint.
-  if (bRedraw && nBar != SB_CTL && IsWindowVisible(hwnd)) PaintWindowScrollBars(hwnd);
+  if (bRedraw) RedrawBar(hwnd, nBar);
   return pos;
 }
 

@@ -10,6 +10,9 @@ namespace folio::win::detail {
 void ClickWindowScrollBar(HWND hwnd, int bar, POINT screen);
 // The same over a scroll bar control's own area (client point).
 void ClickScrollBarControl(HWND hwnd, POINT client);
+// A scroll bar control's WM_PAINT: its arrows, track and thumb over its
+// client area, drawn as a window's standard scroll bar is.
+void PaintScrollBarControl(HWND hwnd, HDC dc);
 // DefWindowProc's WM_NCPAINT: the window's visible standard scroll bars
 // drawn through the drawing layer.
 void PaintWindowScrollBars(HWND hwnd);

@@ -52,6 +52,7 @@ struct ScrollBar {
   int pos = 0;
   int trackPos = 0;
   bool tracking = false;    // its thumb is dragged: drawn at trackPos
+  int pressed = -1;         // the SB_ request of the part held down, or -1
   UINT disabledArrows = 0;  // ESB_DISABLE_* bits
 };
 

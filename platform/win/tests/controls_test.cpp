@@ -1081,6 +1081,81 @@ TEST_F(Controls, DropDownListStaysOnTheWorkArea) {
   DestroyWindow(combo);
 }
 
+// A dropped list holds the pointer: a press outside it and its box closes
+// it without a choice and reaches nothing under it; a press on the box
+// closes it with the choice made; a drag from the box's button into the
+// list chooses the row it is released on.
+TEST_F(Controls, ADroppedListHoldsThePointer) {
+  HWND under = rec.Create("under", WS_CHILD | WS_VISIBLE, parent, {300, 300, 400, 340});
+  int pressesUnder = 0;
+  rec.On(WM_LBUTTONDOWN, [&](HWND h, UINT, WPARAM, LPARAM) {
+    if (h == under) ++pressesUnder;
+    return std::optional<LRESULT>();
+  });
+  auto code = [](int notification) { return "14:" + std::to_string(notification); };
+  struct Case {
+    const char* name;
+    DWORD kind;
+    bool drag;   // pressed on the button and released on the third row, else clicked there, then again
+    bool onBox;  // that second click on the box, else on the window under the list
+    int chosen;
+    Log heard;
+  };
+  const Case cases[] = {
+      {"press elsewhere", CBS_DROPDOWNLIST, false, false, 0, {code(CBN_SELENDCANCEL), code(CBN_CLOSEUP)}},
+      {"press on the box", CBS_DROPDOWNLIST, false, true, 0, {code(CBN_SELENDOK), code(CBN_CLOSEUP)}},
+      {"press elsewhere, with an edit", CBS_DROPDOWN, false, false, 0, {code(CBN_SELENDCANCEL), code(CBN_CLOSEUP)}},
+      {"drag to a row", CBS_DROPDOWNLIST, true, false, 2,
+       {code(CBN_SELCHANGE), code(CBN_SELENDOK), code(CBN_CLOSEUP)}},
+      {"drag to a row, with an edit", CBS_DROPDOWN, true, false, 2,
+       {code(CBN_SELCHANGE), code(CBN_SELENDOK), code(CBN_CLOSEUP)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND combo = Make(u"ComboBox", c.kind | WS_VSCROLL, 14, {10, 10, 210, 200});
+    for (const char16_t* s : {u"one", u"two", u"three"}) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(combo, &info);
+    const POINT button = At(combo, (info.rcButton.left + info.rcButton.right) / 2, 5);
+    pressesUnder = 0;
+    MouseMoveTo(button);
+    MouseDown(MouseButton::Left, button);
+    Pump();
+    ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(GetCapture(), info.hwndList);
+    commands.clear();
+    if (c.drag) {
+      const int row = static_cast<int>(SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+      MouseMoveTo(At(info.hwndList, 5, 2 * row + 2));
+      MouseUp(MouseButton::Left, At(info.hwndList, 5, 2 * row + 2));
+    } else {
+      MouseUp(MouseButton::Left, button);
+      Pump();
+      // Released on the box, the list stays down for a choice.
+      EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+      MouseClick(MouseButton::Left, c.onBox ? button : At(under, 10, 10));
+    }
+    Pump();
+    EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_FALSE(IsWindowVisible(info.hwndList));
+    EXPECT_EQ(GetCapture(), nullptr);
+    // What the box says of the choice and the list (an edit's changes aside).
+    Log heard;
+    for (const std::string& command : commands)
+      if (command != code(CBN_EDITUPDATE) && command != code(CBN_EDITCHANGE)) heard.push_back(command);
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.chosen);
+    EXPECT_EQ(pressesUnder, 0);
+    DestroyWindow(combo);
+  }
+  // With the list closed, the window under it hears its presses again.
+  MouseClick(MouseButton::Left, At(under, 10, 10));
+  Pump();
+  EXPECT_EQ(pressesUnder, 1);
+}
+
 // A press on a dropped list's bar scrolls the list, which stays dropped: an
 // arrow a row, the track below the thumb a page.
 TEST_F(Controls, APressOnADroppedListsBarScrollsIt) {

@@ -31,9 +31,13 @@ class RecordingBridge : public GdiBridge {
   SIZE FontBaseUnits(HFONT) override { return {6, 13}; }
   void DeleteFont(HFONT) override {}
   SIZE TextExtent(HFONT, std::u16string_view text) override { return {static_cast<LONG>(text.size()) * 6, 13}; }
-  void DrawScrollBar(HDC, const ScrollBarPaint& p) override { thumbs.push_back(p.thumb); }
+  void DrawScrollBar(HDC, const ScrollBarPaint& p) override {
+    thumbs.push_back(p.thumb);
+    pressed.push_back(p.pressed);
+  }
   std::vector<WindowDcRequest> requests;
   std::vector<RECT> thumbs;  // each scroll bar's thumb as drawn
+  std::vector<ScrollBarPaint::Part> pressed;  // and the part it showed held
   std::vector<HBRUSH> fills;
   std::vector<RECT> regionRects;
   int released = 0;
@@ -266,6 +270,57 @@ TEST_F(Painting, ADraggedThumbIsDrawnUnderThePointerThenAtTheOwnersPosition) {
     DestroyWindow(bar);
     bridge->thumbs.clear();
   }
+}
+
+// A press on an arrow or on the track beside the thumb shows that part
+// held while its owner hears the request and until the button's release,
+// on a window's bar and on a scroll bar control alike.
+TEST_F(Painting, APressedArrowOrTrackIsDrawnHeldUntilTheRelease) {
+  using Part = ScrollBarPaint::Part;
+  HWND window = rec.Create("window", WS_CHILD | WS_VISIBLE | WS_VSCROLL, top, {120, 10, 220, 260});
+  HWND control = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_VERT, 240, 10, 17, 250, top,
+                                 nullptr, nullptr, nullptr);
+  SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(window, SB_VERT, &range, TRUE);
+  SetScrollInfo(control, SB_CTL, &range, TRUE);
+  Pump();
+  std::vector<std::pair<WORD, Part>> heard;  // each request and the part drawn held then
+  rec.On(WM_VSCROLL, [&](HWND, UINT, WPARAM w, LPARAM) {
+    heard.emplace_back(LOWORD(w), bridge->pressed.empty() ? Part::None : bridge->pressed.back());
+    return std::optional<LRESULT>(0);
+  });
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  struct Case {
+    const char* name;
+    int y;  // from the bar's top; negative from its bottom
+    WORD code;
+    Part part;
+  };
+  const Case cases[] = {
+      {"up arrow", arrow / 2, SB_LINEUP, Part::LowArrow},
+      {"track below the thumb", 120, SB_PAGEDOWN, Part::HighTrack},
+      {"down arrow", -arrow / 2, SB_LINEDOWN, Part::HighArrow},
+  };
+  for (HWND bar : {window, control}) {
+    RECT area{};
+    GetWindowRect(bar, &area);
+    const int x = area.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(bar == window ? "window, " : "control, ") + c.name);
+      const POINT at{x, c.y >= 0 ? area.top + c.y : area.bottom + c.y};
+      heard.clear();
+      bridge->pressed.clear();
+      MouseMoveTo(at);
+      MouseDown(MouseButton::Left, at);
+      MouseUp(MouseButton::Left, at);
+      Pump();
+      EXPECT_EQ(GetCapture(), nullptr);
+      EXPECT_EQ(heard, (std::vector<std::pair<WORD, Part>>{{c.code, c.part}, {SB_ENDSCROLL, Part::None}}));
+    }
+  }
+  rec.DropHandlers();
+  DestroyWindow(control);
+  DestroyWindow(window);
 }
 
 TEST_F(Painting, BeginPaintHidesTheCaret) {

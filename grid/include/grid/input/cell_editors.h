@@ -118,6 +118,9 @@ class CPaxelEditList {
                          IDataSet* set, std::u16string_view keyColumn,
                          const std::vector<std::u16string>& displayColumns, std::u16string_view filterColumn,
                          std::u16string_view filterValue, int align, bool lines, std::u16string_view typed);
+  // The list window's frame above and below its rows: a list placed for n
+  // rows is n row heights and this much high, and shows its last row whole.
+  static int FrameHeight();
   void Show();
   void Hide();
   void Close();

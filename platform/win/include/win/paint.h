@@ -99,16 +99,20 @@ struct DialogFontRequest {
   BYTE charset = 1;  // DEFAULT_CHARSET
 };
 
-// A standard scroll bar as DefWindowProc's WM_NCPAINT draws it, in the
-// window DC's coordinates: the bar, its two arrow buttons and the thumb
-// (empty when the bar cannot scroll).
+// A standard scroll bar as DefWindowProc's WM_NCPAINT (or a scroll bar
+// control's WM_PAINT) draws it, in the DC's coordinates: the bar, its two
+// arrow buttons and the thumb (empty when the bar cannot scroll).
 struct ScrollBarPaint {
+  // The part the pointer holds down: an arrow shows pushed, the track
+  // between an arrow and the thumb dark.
+  enum class Part { None, LowArrow, LowTrack, HighTrack, HighArrow };
   RECT bar{};
   RECT lowArrow{};   // up or left
   RECT highArrow{};  // down or right
   RECT thumb{};
   bool vertical = true;
   UINT disabledArrows = 0;  // ESB_DISABLE_ bits
+  Part pressed = Part::None;
 };
 
 class GdiBridge {
@@ -152,7 +156,8 @@ class GdiBridge {
   // The size of a bitmap (IMAGE_BITMAP) or an icon (IMAGE_ICON) in pixels;
   // 0 x 0 for a handle that is not one.
   virtual SIZE PictureSize(HANDLE, UINT) { return {0, 0}; }
-  // A window's standard scroll bar, and the box where two bars meet.
+  // A standard scroll bar (a window's or a control's), and the box where a
+  // window's two bars meet.
   virtual void DrawScrollBar(HDC, const ScrollBarPaint&) {}
   virtual void DrawSizeBox(HDC, const RECT&) {}
   // A tree view's rows painted on the DC (win/tree_view_paint.h); without

@@ -117,8 +117,13 @@ struct Combo {
       SetWindowPos(s->list, HWND_TOPMOST, list.left, list.top, list.right - list.left, list.bottom - list.top,
                    SWP_SHOWWINDOW | SWP_NOACTIVATE);
       s->dropped = true;
+      // The dropped list takes every press, so that one outside it closes
+      // it (and reaches nothing under it) and a drag from the button can
+      // end on a row.
+      SetCapture(s->list);
     } else {
       s->dropped = false;
+      if (GetCapture() == s->list) ReleaseCapture();
       ShowWindow(s->list, SW_HIDE);
       Command(hwnd, CBN_CLOSEUP);
     }
@@ -383,6 +388,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
           Command(hwnd, CBN_DBLCLK);
         } else if (code == kListPicked) {
           c.Close(true);
+        } else if (code == kListDismissed) {
+          c.Close(false);
         }
         return 0;
       }

@@ -21,8 +21,11 @@ LRESULT CALLBACK TabControlProc(HWND, UINT, WPARAM, LPARAM);
 
 // A combo box's drop-down list tells the combo box, not its own parent;
 // besides the list box notifications it tells it when a click in the list
-// ended (the choice is made).
+// ended or a press fell on the box (the choice is made), and when a press
+// fell elsewhere or another window took the pointer (the list closes
+// without a choice).
 void SetListOwner(HWND list, HWND combo);
 inline constexpr WORD kListPicked = 0x7F00;
+inline constexpr WORD kListDismissed = 0x7F01;
 
 }  // namespace folio::win::detail

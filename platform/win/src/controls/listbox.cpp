@@ -171,6 +171,41 @@ struct List {
   }
 
   int ItemAt(int y) const { return y < 0 ? -1 : s->top + y / std::max(Height(), 1); }
+
+  // A combo box's list while it is dropped holds the capture: every press
+  // and move comes to it.
+  bool Dropped() const { return s->combo && SendMessageW(s->combo, CB_GETDROPPEDSTATE, 0, 0); }
+
+  // The row under a point of the client area, or -1 outside the rows.
+  int RowAt(LPARAM lParam) const {
+    const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const RECT client = ClientArea(hwnd);
+    const int i = ItemAt(pt.y);
+    return PtInRect(&client, pt) && Valid(static_cast<WPARAM>(i)) ? i : -1;
+  }
+
+  // A press of a dropped list off its client area: the left button on the
+  // list's own scroll bar scrolls; on the combo box the list closes with the
+  // choice made, anywhere else without it, and the press goes no further.
+  // False for a press on the client area.
+  bool PressOutside(LPARAM lParam, bool left) {
+    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const RECT client = ClientArea(hwnd);
+    if (PtInRect(&client, pt)) return false;
+    ClientToScreen(hwnd, &pt);
+    const LPARAM screen = MAKELPARAM(pt.x, pt.y);
+    const LRESULT hit = SendMessageW(hwnd, WM_NCHITTEST, 0, screen);
+    if (hit == HTVSCROLL || hit == HTHSCROLL) {
+      if (left) SendMessageW(hwnd, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), screen);
+      return true;
+    }
+    RECT own, box;
+    GetWindowRect(hwnd, &own);
+    if (PtInRect(&own, pt)) return true;  // its frame
+    GetWindowRect(s->combo, &box);
+    Command(hwnd, PtInRect(&box, pt) ? kListPicked : kListDismissed, s->combo);
+    return true;
+  }
 };
 
 LRESULT Copy(const std::u16string& text, LPARAM out) {
@@ -358,6 +393,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN: {
+      if (l.Dropped() && l.PressOutside(lParam, true)) return 0;
       if (!s.combo) SetFocus(hwnd);
       int i = l.ItemAt(GET_Y_LPARAM(lParam));
       l.Choose(i, (l.Style() & LBS_MULTIPLESEL) || (wParam & MK_CONTROL));
@@ -365,15 +401,43 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       SetCapture(hwnd);
       return 0;
     }
-    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      if (l.Dropped()) {
+        l.PressOutside(lParam, false);
+        return 0;
+      }
+      break;
+    case WM_MOUSEMOVE:
+      // A drag through a dropped list (from the combo box's button, or
+      // begun on a row) chooses the row under the pointer as it goes.
+      if ((wParam & MK_LBUTTON) && l.Dropped()) {
+        const int i = l.RowAt(lParam);
+        if (i >= 0 && i != s.current) l.Choose(i, false);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP: {
+      const bool dropped = l.Dropped();
       if (s.tracking) {
         s.tracking = false;
-        ReleaseCapture();
+        // A dropped list keeps the capture until it closes.
+        if (!dropped) ReleaseCapture();
         // A click in a combo box's list ends the choice.
         if (s.combo) Command(hwnd, kListPicked, s.combo);
+      } else if (dropped) {
+        // A drag from the combo box's button ends on a row: that row is
+        // the choice. Released anywhere else, the list stays down.
+        const int i = l.RowAt(lParam);
+        if (i >= 0) {
+          l.Choose(i, false);
+          Command(hwnd, kListPicked, s.combo);
+        }
       }
       return 0;
+    }
     case WM_LBUTTONDBLCLK: {
+      if (l.Dropped() && l.PressOutside(lParam, true)) return 0;
       int i = l.ItemAt(GET_Y_LPARAM(lParam));
       if (l.Valid(static_cast<WPARAM>(i))) {
         l.Choose(i, false);
@@ -381,7 +445,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     }
-    case WM_CAPTURECHANGED: s.tracking = false; return 0;
+    case WM_CAPTURECHANGED:
+      s.tracking = false;
+      // Another window took the pointer from a dropped list: it closes.
+      if (reinterpret_cast<HWND>(lParam) != hwnd && l.Dropped()) Command(hwnd, kListDismissed, s.combo);
+      return 0;
     case WM_KEYDOWN: {
       int i = s.current, n = l.Count();
       if (!n) return 0;

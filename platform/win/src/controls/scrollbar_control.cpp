@@ -1,8 +1,9 @@
-// The scroll bar control: its SBM_ messages over the SB_CTL state, and
-// presses on its arrows and track.
+// The scroll bar control: its SBM_ messages over the SB_CTL state, its
+// drawing, and presses on its arrows and track.
 #include "../scrollbar_internal.h"
 #include "control_base.h"
 #include "controls.h"
+#include "win/paint.h"
 #include "win/scrollbar.h"
 #include "win/window.h"
 
@@ -23,6 +24,14 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case SBM_SETSCROLLINFO:
       return SetScrollInfo(hwnd, SB_CTL, reinterpret_cast<LPCSCROLLINFO>(lParam), static_cast<BOOL>(wParam));
     case SBM_GETSCROLLINFO: return GetScrollInfo(hwnd, SB_CTL, reinterpret_cast<LPSCROLLINFO>(lParam));
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      PaintScrollBarControl(hwnd, dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole control
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       ClickScrollBarControl(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
