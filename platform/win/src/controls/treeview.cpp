@@ -24,8 +24,6 @@ namespace folio::win::detail {
 
 namespace {
 
-constexpr COLORREF kDefaultColor = 0xFF000000;
-
 struct Node {
   HTREEITEM parent = nullptr;  // null for a root item
   std::vector<HTREEITEM> children;
