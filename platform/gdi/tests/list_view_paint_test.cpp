@@ -133,42 +133,33 @@ TEST_F(ListViewPaint, HeaderButtonsOverRowsOfTextsInTheirColumns) {
     EXPECT_EQ(Box(edges[i].bounds), Box(buttons[i]));
     EXPECT_NE(edges[i].args.find(",0x5,"), std::string::npos) << edges[i].args;  // EDGE_RAISED
   }
-  struct Title {
+  // Each text in its cell or button, less the margins, aligned as its
+  // column says (the item's own text always to the left), cut with an
+  // ellipsis where it does not fit; the titles in the button text colour.
+  struct Placed {
     const char* text;
     RECT area;
     UINT align;
-  } titles[] = {{"Name", {6, 0, 74, header}, DT_LEFT},
-                {"Size", {86, 0, 134, header}, DT_RIGHT},
-                {"Kind", {146, 0, 184, header}, DT_CENTER}};
-  for (const Title& t : titles) {
+    int color;
+  } placed[] = {{"Name", {6, 0, 74, header}, DT_LEFT, COLOR_BTNTEXT},
+                {"Size", {86, 0, 134, header}, DT_RIGHT, COLOR_BTNTEXT},
+                {"Kind", {146, 0, 184, header}, DT_CENTER, COLOR_BTNTEXT},
+                {"rowa", {2, header, 78, header + height}, DT_LEFT, COLOR_WINDOWTEXT},
+                {"1 KB", {86, header, 134, header + height}, DT_RIGHT, COLOR_WINDOWTEXT},
+                {"file", {146, header, 184, header + height}, DT_CENTER, COLOR_WINDOWTEXT}};
+  for (const Placed& t : placed) {
     SCOPED_TRACE(t.text);
     const LoggedCall* call = TextCall(calls, t.text);
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(TextRect(*call), Box(t.area));
     EXPECT_EQ(TextFlags(*call) & (DT_LEFT | DT_RIGHT | DT_CENTER), t.align);
-    EXPECT_NE(call->attributes.find(Hex(GetSysColor(COLOR_BTNTEXT))), std::string::npos);
-    // Titles come after every row's text: the header lies over the rows.
-    EXPECT_GT(call - calls.data(), TextCall(calls, "rowa") - calls.data());
-  }
-
-  struct Cell {
-    const char* text;
-    RECT area;
-    UINT align;
-  } cells[] = {{"rowa", {2, header, 78, header + height}, DT_LEFT},
-               {"1 KB", {86, header, 134, header + height}, DT_RIGHT},
-               {"file", {146, header, 184, header + height}, DT_CENTER}};
-  for (const Cell& c : cells) {
-    SCOPED_TRACE(c.text);
-    const LoggedCall* call = TextCall(calls, c.text);
-    ASSERT_NE(call, nullptr);
-    EXPECT_EQ(TextRect(*call), Box(c.area));
-    EXPECT_EQ(TextFlags(*call) & (DT_LEFT | DT_RIGHT | DT_CENTER), c.align);
     EXPECT_TRUE(TextFlags(*call) & DT_END_ELLIPSIS);
-    EXPECT_NE(call->attributes.find(Hex(GetSysColor(COLOR_WINDOWTEXT))), std::string::npos);
+    EXPECT_NE(call->attributes.find(Hex(GetSysColor(t.color))), std::string::npos) << call->attributes;
   }
   const LoggedCall* cut = TextCall(calls, "a name far too long for its column of eighty pixels");
   ASSERT_NE(cut, nullptr);
+  // The titles come after the last row's text: the header lies over the rows.
+  EXPECT_GT(TextCall(calls, "Name"), cut);
   EXPECT_NE(cut->attributes.find("...\""), std::string::npos) << cut->attributes;
   EXPECT_LE(cut->bounds.right, 78);
   // Nothing is selected: no band, no focus rectangle.
@@ -247,9 +238,9 @@ TEST_F(ListViewPaint, ScrolledRowsStartUnderTheHeaderAndGridLinesFillTheList) {
   ASSERT_FALSE(texts.empty());
   const std::string firstName = "row" + std::string(1, static_cast<char>('a' + top));
   EXPECT_EQ(texts.front().args.rfind("\"" + firstName + "\",", 0), 0u) << texts.front().args;
-  EXPECT_EQ(texts.front().bounds.top >= first.top && texts.front().bounds.bottom <= first.bottom, true);
+  EXPECT_TRUE(texts.front().bounds.top >= first.top && texts.front().bounds.bottom <= first.bottom);
   EXPECT_EQ(TextCall(calls, "rowa"), nullptr);
-  EXPECT_TRUE(Named(calls, "FillRect").size() == 1u);
+  EXPECT_EQ(Named(calls, "FillRect").size(), 1u);
 
   SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
   calls = Paint();

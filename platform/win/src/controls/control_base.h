@@ -79,6 +79,22 @@ LRESULT ScrollRows(HWND hwnd, UINT msg, WPARAM wParam, int& top, int count, int 
   Repaint(hwnd);
   return 0;
 }
+// WM_PAINT and WM_PRINTCLIENT of a control that paints itself: `paint`
+// draws on the DC in wParam as it is (a parent drawing the control off
+// screen), else on the update region. Answers 0.
+template <typename Paint>
+LRESULT PaintControl(HWND hwnd, UINT msg, WPARAM wParam, Paint&& paint) {
+  if (wParam) {
+    paint(reinterpret_cast<HDC>(wParam));
+    return 0;
+  }
+  if (msg == WM_PRINTCLIENT) return 0;
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(hwnd, &ps);
+  paint(dc);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
 // The vertical scroll bar of `count` rows shown `perPage` at a time from
 // `top`; `disableNoScroll` keeps a bar with nothing to scroll, disabled.
 void SetRowScroll(HWND hwnd, int count, int perPage, int top, bool disableNoScroll = false);

@@ -521,20 +521,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_SIZE: v.UpdateScroll(); break;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      // A DC in wParam is painted on as it is (a parent drawing the list
-      // off screen); else the update region is painted.
-      if (wParam) {
-        v.Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
-      }
-      if (msg == WM_PRINTCLIENT) return 0;
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(hwnd, &ps);
-      v.Paint(dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT: return PaintControl(hwnd, msg, wParam, [&](HDC dc) { v.Paint(dc); });
     default: break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
