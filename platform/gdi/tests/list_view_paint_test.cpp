@@ -170,7 +170,7 @@ TEST_F(ListViewPaint, HeaderButtonsOverRowsOfTextsInTheirColumns) {
 // The selected row's band: on the label alone or the whole row, in the
 // highlight colours while the list has the focus (with the focus rectangle
 // around it), in the 3D face while it has not but shows its selection
-// always, not at all otherwise.
+// always, not at all otherwise; the list repaints when the focus moves.
 TEST_F(ListViewPaint, TheSelectionBandFollowsFocusAndStyles) {
   AddRows(3);
   Select(1);
@@ -220,6 +220,12 @@ TEST_F(ListViewPaint, TheSelectionBandFollowsFocusAndStyles) {
     ASSERT_EQ(focus.size(), c.focused ? 1u : 0u);
     if (c.focused) EXPECT_EQ(Box(focus[0].bounds), Box(c.area));
     SetWindowLongW(m_list, GWL_STYLE, GetWindowLongW(m_list, GWL_STYLE) & ~c.style);
+  }
+  // The focus coming and going repaints the list, whose band changes colour.
+  for (HWND to : {m_list, m_other}) {
+    ValidateRect(m_list, nullptr);
+    SetFocus(to);
+    EXPECT_TRUE(GetUpdateRect(m_list, nullptr, FALSE));
   }
 }
 
