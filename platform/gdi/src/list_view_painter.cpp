@@ -55,8 +55,9 @@ void PaintRow(HDC dc, const ListViewPicture& p, const ListViewRowPicture& row, i
     const RECT& column = p.columns[c].button;
     // The item's text stays in its first column, left-aligned after its
     // image; a sub-item's keeps its column's alignment.
-    const RECT area = c == 0 ? RECT{row.label.left + kLabelMargin, row.row.top, column.right - kLabelMargin, row.row.bottom}
-                             : RECT{column.left + kCellMargin, row.row.top, column.right - kCellMargin, row.row.bottom};
+    const RECT area =
+        c == 0 ? RECT{row.label.left + kLabelMargin, row.row.top, column.right - kLabelMargin, row.row.bottom}
+               : RECT{column.left + kCellMargin, row.row.top, column.right - kCellMargin, row.row.bottom};
     const bool onBand = highlighted && row.band.left < column.right && row.band.right > column.left;
     SetTextColor(dc, onBand ? colors.text : p.text);
     DrawCellText(dc, c < row.texts.size() ? row.texts[c] : std::u16string(), area,

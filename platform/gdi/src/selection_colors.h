@@ -14,7 +14,8 @@ struct SelectionColors {
 };
 
 inline SelectionColors SelectionColorsFor(bool active) {
-  return {GetSysColor(active ? COLOR_HIGHLIGHT : COLOR_3DFACE), GetSysColor(active ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)};
+  return {GetSysColor(active ? COLOR_HIGHLIGHT : COLOR_3DFACE),
+          GetSysColor(active ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)};
 }
 
 }  // namespace folio::gdi

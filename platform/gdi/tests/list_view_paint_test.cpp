@@ -45,8 +45,8 @@ class ListViewPaint : public ::testing::Test {
   void SetUp() override {
     m_holder = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
                                nullptr, nullptr);
-    m_other = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_holder, nullptr, nullptr,
-                              nullptr);
+    m_other =
+        CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, m_holder, nullptr, nullptr, nullptr);
     m_list = CreateWindowExW(0, WC_LISTVIEW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, 0, 0, kWidth,
                              kHeight, m_holder, nullptr, nullptr, nullptr);
     folio::win::ListViewSetColumns(m_list, {{u"Name", 80}, {u"Size", 60, LVCFMT_RIGHT}, {u"Kind", 50, LVCFMT_CENTER}});
@@ -84,7 +84,8 @@ class ListViewPaint : public ::testing::Test {
   }
   static std::vector<LoggedCall> Named(const std::vector<LoggedCall>& calls, const std::string& name) {
     std::vector<LoggedCall> out;
-    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out), [&](const LoggedCall& c) { return c.name == name; });
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out),
+                 [&](const LoggedCall& c) { return c.name == name; });
     return out;
   }
   // The DrawText call of a text (its argument starts with the quoted text).
@@ -98,7 +99,9 @@ class ListViewPaint : public ::testing::Test {
     const size_t start = c.args.find("\",") + 2, end = c.args.rfind(',');
     return c.args.substr(start, end - start);
   }
-  static UINT TextFlags(const LoggedCall& c) { return static_cast<UINT>(std::stoul(c.args.substr(c.args.rfind(',') + 1), nullptr, 16)); }
+  static UINT TextFlags(const LoggedCall& c) {
+    return static_cast<UINT>(std::stoul(c.args.substr(c.args.rfind(',') + 1), nullptr, 16));
+  }
 
   folio::com::testing::TempHome m_home;
   folio::com::testing::StaThread m_sta;
@@ -185,13 +188,14 @@ TEST_F(ListViewPaint, TheSelectionBandFollowsFocusAndStyles) {
     DWORD extended;
     bool band;
     RECT area;
-    int back;       // system colour of the band
-    int subText;    // system colour of a sub-item's text
+    int back;     // system colour of the band
+    int subText;  // system colour of a sub-item's text
   } cases[] = {
       {"focused label", true, 0, 0, true, label, COLOR_HIGHLIGHT, COLOR_WINDOWTEXT},
       {"focused row", true, 0, LVS_EX_FULLROWSELECT, true, whole, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT},
       {"unfocused, hidden", false, 0, LVS_EX_FULLROWSELECT, false, {}, 0, COLOR_WINDOWTEXT},
-      {"unfocused, always", false, LVS_SHOWSELALWAYS, LVS_EX_FULLROWSELECT, true, whole, COLOR_3DFACE, COLOR_WINDOWTEXT},
+      {"unfocused, always", false, LVS_SHOWSELALWAYS, LVS_EX_FULLROWSELECT, true, whole, COLOR_3DFACE,
+       COLOR_WINDOWTEXT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

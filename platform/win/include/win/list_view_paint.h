@@ -22,9 +22,9 @@ struct ListViewColumnPicture {
 };
 
 struct ListViewRowPicture {
-  RECT row{};    // the row across its columns
-  RECT label{};  // the item's label: its text in the first column, after the image
-  RECT band{};   // what a selected row highlights: the label, or the row from it on (full-row selection)
+  RECT row{};      // the row across its columns
+  RECT label{};    // the item's label: its text in the first column, after the image
+  RECT band{};     // what a selected row highlights: the label, or the row from it on (full-row selection)
   int image = -1;  // index in the small image list, -1 none
   int imageLeft = 0;
   // The item's text, then its sub-items', one per column.
@@ -35,8 +35,8 @@ struct ListViewRowPicture {
 
 struct ListViewPicture {
   RECT client{};
-  RECT header{};  // empty without a header
-  RECT items{};   // where the rows go: the client area under the header
+  RECT header{};      // empty without a header
+  RECT items{};       // where the rows go: the client area under the header
   COLORREF back = 0;  // resolved colours
   COLORREF text = 0;
   HFONT font = nullptr;

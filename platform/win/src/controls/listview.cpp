@@ -171,7 +171,8 @@ struct View {
         labelLeft = std::min(kListViewLabelMargin + static_cast<int>(imageSize.cx), firstRight);
       }
       const int textWidth = r.texts.empty() || r.texts[0].empty() ? 0 : MeasureText(s->font, r.texts[0]).cx;
-      row.label = {labelLeft, y, std::min(labelLeft + textWidth + 2 * kListViewLabelMargin, firstRight), y + p.rowHeight};
+      const int labelRight = std::min(labelLeft + textWidth + 2 * kListViewLabelMargin, firstRight);
+      row.label = {labelLeft, y, labelRight, y + p.rowHeight};
       row.band = fullRow ? RECT{labelLeft, y, right, y + p.rowHeight} : row.label;
       row.texts = r.texts;
       row.selected = r.state & LVIS_SELECTED;
