@@ -16,6 +16,7 @@
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
 #include "gdi/text.h"
+#include "selection_colors.h"
 #include "win/metrics.h"
 
 namespace folio::gdi {
@@ -79,10 +80,10 @@ void PaintTreeView(HDC dc, const folio::win::TreeViewPicture& p) {
     COLORREF text = p.text;
     const bool highlighted = row.dropHighlighted || (row.selected && (p.focused || p.showSelectionAlways));
     if (highlighted) {
-      const bool active = row.dropHighlighted || p.focused;
+      const SelectionColors colors = SelectionColorsFor(row.dropHighlighted || p.focused);
       RECT area = p.fullRowSelect ? RECT{row.label.left, row.row.top, row.row.right, row.row.bottom} : row.label;
-      FillColor(dc, area, GetSysColor(active ? COLOR_HIGHLIGHT : COLOR_3DFACE));
-      text = GetSysColor(active ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+      FillColor(dc, area, colors.back);
+      text = colors.text;
     } else if (row.hot) {
       text = GetSysColor(COLOR_HOTLIGHT);
     }

@@ -19,6 +19,7 @@
 #include "gdi/window_dc.h"
 #include "gdi_objects.h"
 #include "icon.h"
+#include "list_view_painter.h"
 #include "menu_item_painter.h"
 #include "scroll_bar_painter.h"
 #include "static_painter.h"
@@ -248,6 +249,7 @@ class WindowBridge final : public folio::win::GdiBridge, public folio::win::Cont
     return icon ? SIZE{icon->width, icon->height} : SIZE{0, 0};
   }
   void DrawTreeView(HDC hdc, const folio::win::TreeViewPicture& picture) override { PaintTreeView(hdc, picture); }
+  void DrawListView(HDC hdc, const folio::win::ListViewPicture& picture) override { PaintListView(hdc, picture); }
 
  private:
   std::mutex m_lock;

@@ -79,6 +79,7 @@ namespace folio::win {
 // installs one bridge per process (SetGdiBridge) and then window DCs,
 // background erasing, resource bitmaps and dialog fonts are real.
 struct TreeViewPicture;
+struct ListViewPicture;
 struct WindowDcRequest {
   HWND hwnd = nullptr;
   // Client area or the whole window.
@@ -163,6 +164,9 @@ class GdiBridge {
   // A tree view's rows painted on the DC (win/tree_view_paint.h); without
   // a drawing layer a tree view paints nothing.
   virtual void DrawTreeView(HDC, const TreeViewPicture&) {}
+  // A list view's header and rows painted on the DC (win/list_view_paint.h);
+  // without a drawing layer a list view paints nothing.
+  virtual void DrawListView(HDC, const ListViewPicture&) {}
 };
 
 void SetGdiBridge(std::shared_ptr<GdiBridge> bridge);

@@ -285,22 +285,11 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     // The whole face is painted, background included.
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      const auto paint = [&](HDC dc) {
+    case WM_PRINTCLIENT:
+      return PaintControl(hwnd, msg, wParam, [&](HDC dc) {
         if (IsOwnerDrawn(hwnd)) AskParentToDraw(hwnd, dc, ODA_DRAWENTIRE);
         else PaintButton(hwnd, dc);
-      };
-      if (wParam) {
-        paint(reinterpret_cast<HDC>(wParam));
-        return 0;
-      }
-      if (msg == WM_PRINTCLIENT) return 0;
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(hwnd, &ps);
-      paint(dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+      });
     default: break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -12,6 +12,9 @@
 
 namespace folio::win::detail {
 
+// A colour a control was not told (CLR_DEFAULT): it shows the system's.
+inline constexpr COLORREF kDefaultColor = 0xFF000000;
+
 // The control's state, made on first use.
 template <typename State>
 std::shared_ptr<State> StateOf(HWND hwnd) {
@@ -74,6 +77,22 @@ LRESULT ScrollRows(HWND hwnd, UINT msg, WPARAM wParam, int& top, int count, int 
   top = *moved;
   updateScroll();
   Repaint(hwnd);
+  return 0;
+}
+// WM_PAINT and WM_PRINTCLIENT of a control that paints itself: `paint`
+// draws on the DC in wParam as it is (a parent drawing the control off
+// screen), else on the update region. Answers 0.
+template <typename Paint>
+LRESULT PaintControl(HWND hwnd, UINT msg, WPARAM wParam, Paint&& paint) {
+  if (wParam) {
+    paint(reinterpret_cast<HDC>(wParam));
+    return 0;
+  }
+  if (msg == WM_PRINTCLIENT) return 0;
+  PAINTSTRUCT ps{};
+  HDC dc = BeginPaint(hwnd, &ps);
+  paint(dc);
+  EndPaint(hwnd, &ps);
   return 0;
 }
 // The vertical scroll bar of `count` rows shown `perPage` at a time from

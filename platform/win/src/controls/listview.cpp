@@ -1,5 +1,6 @@
 // The list view control, in the report view the components use: columns,
-// items with sub-items, item states and their notifications.
+// items with sub-items, item states and their notifications, and what it
+// shows (the header's buttons over the rows, the selection, the focus).
 #include <algorithm>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 #include "win/commctrl.h"
 #include "win/dialog.h"
 #include "win/input.h"
+#include "win/list_view_paint.h"
+#include "win/metrics.h"
 #include "win/position.h"
 #include "win/scrollbar.h"
 #include "win/send.h"
@@ -37,7 +40,7 @@ struct ListViewState final : RowListState {
   DWORD extended = 0;
   int mark = -1;
   HFONT font = nullptr;
-  COLORREF background = 0, text = 0, textBackground = 0;
+  COLORREF background = kDefaultColor, text = kDefaultColor, textBackground = kDefaultColor;
   HANDLE images[3] = {};
 };
 
@@ -48,10 +51,10 @@ struct View {
   int Count() const { return static_cast<int>(s->rows.size()); }
   bool Valid(int i) const { return i >= 0 && i < Count(); }
   bool Single() const { return StyleOf(hwnd) & LVS_SINGLESEL; }
+  bool Report() const { return (StyleOf(hwnd) & LVS_TYPEMASK) == LVS_REPORT; }
   int RowHeight() const { return LineHeight(s->font) + 4; }
   int HeaderHeight() const {
-    return ((StyleOf(hwnd) & LVS_TYPEMASK) == LVS_REPORT && !(StyleOf(hwnd) & LVS_NOCOLUMNHEADER)) ? LineHeight(s->font) + 8
-                                                                                                : 0;
+    return Report() && !(StyleOf(hwnd) & LVS_NOCOLUMNHEADER) ? LineHeight(s->font) + 8 : 0;
   }
   int PerPage() const {
     return std::max(1, static_cast<int>(ClientArea(hwnd).bottom - HeaderHeight()) / std::max(RowHeight(), 1));
@@ -64,7 +67,7 @@ struct View {
 
   // The report view always scrolls; the others when made with a bar.
   void UpdateScroll() {
-    if (!s->madeWithBar && (StyleOf(hwnd) & LVS_TYPEMASK) != LVS_REPORT) return;
+    if (!s->madeWithBar && !Report()) return;
     SetRowScroll(hwnd, Count(), PerPage(), s->top);
   }
 
@@ -125,6 +128,63 @@ struct View {
     for (int i = 0; i < Count(); ++i)
       if (s->rows[static_cast<size_t>(i)].state & LVIS_FOCUSED) return i;
     return -1;
+  }
+
+  // The report view as it shows: the header's buttons side by side from
+  // the left, then the rows from the first shown down to one cut by the
+  // bottom edge. The other views show only their background.
+  ListViewPicture Picture() const {
+    ListViewPicture p;
+    const DWORD style = StyleOf(hwnd);
+    p.client = ClientArea(hwnd);
+    p.back = s->background == kDefaultColor ? GetSysColor(COLOR_WINDOW) : s->background;
+    p.text = s->text == kDefaultColor ? GetSysColor(COLOR_WINDOWTEXT) : s->text;
+    p.font = s->font;
+    p.focused = GetFocus() == hwnd;
+    p.showSelectionAlways = style & LVS_SHOWSELALWAYS;
+    p.gridLines = s->extended & LVS_EX_GRIDLINES;
+    if (!Report()) return p;
+    const int headerHeight = HeaderHeight();
+    p.header = headerHeight ? RECT{0, 0, p.client.right, headerHeight} : RECT{};
+    p.items = {0, headerHeight, p.client.right, std::max(p.client.bottom, static_cast<LONG>(headerHeight))};
+    p.rowHeight = RowHeight();
+    int right = 0;
+    for (const Column& c : s->columns) {
+      const int left = right;
+      right += std::max(c.width, 0);
+      p.columns.push_back({RECT{left, 0, right, headerHeight}, c.text, c.fmt});
+    }
+    const bool fullRow = s->extended & LVS_EX_FULLROWSELECT;
+    const int firstRight = p.columns.empty() ? 0 : static_cast<int>(p.columns.front().button.right);
+    SIZE imageSize{};
+    if (auto bridge = GetGdiBridge(); bridge && s->images[LVSIL_SMALL])
+      imageSize = bridge->ImageListImageSize(s->images[LVSIL_SMALL]);
+    p.smallImages = imageSize.cx > 0 ? s->images[LVSIL_SMALL] : nullptr;
+    for (int i = std::max(s->top, 0), y = headerHeight; i < Count() && y < p.client.bottom; ++i, y += p.rowHeight) {
+      const Row& r = s->rows[static_cast<size_t>(i)];
+      ListViewRowPicture row;
+      row.row = {0, y, right, y + p.rowHeight};
+      int labelLeft = 0;
+      if (p.smallImages) {
+        row.image = r.image;
+        row.imageLeft = kListViewLabelMargin;
+        labelLeft = std::min(kListViewLabelMargin + static_cast<int>(imageSize.cx), firstRight);
+      }
+      const int textWidth = r.texts.empty() || r.texts[0].empty() ? 0 : MeasureText(s->font, r.texts[0]).cx;
+      const int labelRight = std::min(labelLeft + textWidth + 2 * kListViewLabelMargin, firstRight);
+      row.label = {labelLeft, y, labelRight, y + p.rowHeight};
+      row.band = fullRow ? RECT{labelLeft, y, right, y + p.rowHeight} : row.label;
+      row.texts = r.texts;
+      row.selected = r.state & LVIS_SELECTED;
+      row.focused = (r.state & LVIS_FOCUSED) && p.focused;
+      p.rows.push_back(std::move(row));
+    }
+    return p;
+  }
+
+  void Paint(HDC dc) const {
+    auto bridge = GetGdiBridge();
+    if (dc && bridge) bridge->DrawListView(dc, Picture());
   }
 
   int Insert(const LVITEMW& item) {
@@ -455,8 +515,14 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL:
     case WM_MOUSEWHEEL: return ScrollRows(hwnd, msg, wParam, s.top, v.Count(), v.PerPage(), [&] { v.UpdateScroll(); });
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: NotifyFocus(hwnd, msg); return 0;
+    case WM_KILLFOCUS:
+      // The selection changes colour and the focus rectangle comes or goes.
+      Repaint(hwnd);
+      NotifyFocus(hwnd, msg);
+      return 0;
     case WM_SIZE: v.UpdateScroll(); break;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintControl(hwnd, msg, wParam, [&](HDC dc) { v.Paint(dc); });
     default: break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -154,18 +154,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     // background inside them.
     case WM_ERASEBKGND: return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      if (wParam) {
-        Paint(hwnd, reinterpret_cast<HDC>(wParam));
-        return 0;
-      }
-      if (msg == WM_PRINTCLIENT) return 0;
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(hwnd, &ps);
-      Paint(hwnd, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT: return PaintControl(hwnd, msg, wParam, [&](HDC dc) { Paint(hwnd, dc); });
     default: break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -24,8 +24,6 @@ namespace folio::win::detail {
 
 namespace {
 
-constexpr COLORREF kDefaultColor = 0xFF000000;
-
 struct Node {
   HTREEITEM parent = nullptr;  // null for a root item
   std::vector<HTREEITEM> children;
@@ -908,20 +906,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
     case WM_KILLFOCUS: NotifyFocus(hwnd, msg); return 0;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      // A DC in wParam is painted on as it is (a parent drawing the tree
-      // off screen); else the update region is painted.
-      if (wParam) {
-        t.Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
-      }
-      if (msg == WM_PRINTCLIENT) return 0;
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(hwnd, &ps);
-      t.Paint(dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT: return PaintControl(hwnd, msg, wParam, [&](HDC dc) { t.Paint(dc); });
     case WM_MOUSELEAVE:
       t.RepaintItem(s.hot);
       s.hot = nullptr;
