@@ -1,4 +1,4 @@
-#include "question_window.h"
+#include "desktop/question_window.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,7 @@
 
 #include "com/message_queue.h"
 #include "core/clock.h"
-#include "desktop_window.h"
+#include "desktop/desktop_window.h"
 #include "gdi/gdi.h"
 #include "win/input.h"
 #include "win/metrics.h"
@@ -18,7 +18,7 @@
 #include "win/win.h"
 #include "win/window.h"
 
-namespace folio::host {
+namespace folio::desktop {
 
 namespace {
 
@@ -169,13 +169,18 @@ void RegisterQuestionClass() {
   });
 }
 
-// The box's size for its text, and where the text goes.
+// The box's size for its text, and where the text goes. The text's lines
+// are as wide as the box's owner leaves room for (a small dialog's box
+// stays inside it), up to 360 pixels.
 SIZE MessageBoxSize(HWND page, const win::Question& q, RECT& text) {
+  RECT area{};
+  GetWindowRect(page, &area);
+  const int room = static_cast<int>(area.right - area.left) - 2 * kMargin - 8;
   HDC dc = GetDC(page);
   HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   const int buttons = static_cast<int>(q.choices.size());
   const int least = std::max(240, buttons * (kButtonWidth + 8) + 2 * kMargin);
-  RECT measure{0, 0, std::max(least - 2 * kMargin, 360), 0};
+  RECT measure{0, 0, std::max(least - 2 * kMargin, std::min(360, room)), 0};
   DrawTextW(dc, q.text.c_str(), static_cast<int>(q.text.size()), &measure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(dc, oldFont);
   ReleaseDC(page, dc);
@@ -236,4 +241,4 @@ int AskInWindow(HWND page, const win::Question& question, const std::function<bo
   return asking.answer;
 }
 
-}  // namespace folio::host
+}  // namespace folio::desktop
