@@ -16,6 +16,12 @@ function(folio_module)
     # holds a copy of, named by its virtual tables. Data, such as the
     # static variables of inline functions, is still shared by name.
     target_link_options(folio_${M_NAME} PRIVATE "LINKER:-Bsymbolic-functions")
+    # The shared modules share one folder, so that a program's and a
+    # module's run path is that folder alone: the loader seeks every library
+    # a program starts with (the C++ runtime, libxml2, ... and their own) in
+    # each folder of the run path before the system's, and with a folder per
+    # module that was some 260 failed look-ups at every start.
+    set_target_properties(folio_${M_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
   else()
     add_library(folio_${M_NAME} STATIC ${M_SOURCES})
   endif()

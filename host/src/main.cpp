@@ -7,6 +7,7 @@
 #include "ado/ado.h"
 #include "com/apartment.h"
 #include "com/message_queue.h"
+#include "com/registry.h"
 #include "command_line.h"
 #include "core/process_memory.h"
 #include "exit_codes.h"
@@ -55,20 +56,28 @@ int RunCommand(const Command& command) {
   }
   if (const auto* regsvr = std::get_if<RegsvrOptions>(&command)) return RunRegsvr(*regsvr, std::cout, std::cerr);
   if (const auto* sites = std::get_if<SitesOptions>(&command)) return RunSites(*sites, std::cout, std::cerr);
-  // Components create XML documents by ProgID.
-  if (HRESULT hr = folio::xml::RegisterClasses(); FAILED(hr))
-    std::cerr << "folio: the XML classes are not available: " << HresultText(hr) << "\n";
-  // The local database reaches its database through the data-access objects.
-  if (HRESULT hr = folio::ado::RegisterClasses(); FAILED(hr))
-    std::cerr << "folio: the data-access classes are not available: " << HresultText(hr) << "\n";
-  // Manager files and the pages' VBScript blocks run in the VBScript engine.
-  if (HRESULT hr = folio::script::RegisterVBScript(); FAILED(hr))
-    std::cerr << "folio: the VBScript engine is not available: " << HresultText(hr) << "\n";
-  // Components drive the spreadsheet program by automation ("Excel.Application").
-  if (HRESULT hr = folio::office::RegisterAutomationClasses(); FAILED(hr))
-    std::cerr << "folio: the spreadsheet program is not available: " << HresultText(hr) << "\n";
-  // Pages and components create the browser control by its class.
-  RegisterWebBrowserClass();
+  {
+    // The classes' keys are checked (and written where missing) in one pass
+    // over the registry file, not a look at the file for every value.
+    folio::com::RegistryTransaction registration;
+    // Components create XML documents by ProgID.
+    if (HRESULT hr = folio::xml::RegisterClasses(); FAILED(hr))
+      std::cerr << "folio: the XML classes are not available: " << HresultText(hr) << "\n";
+    // The local database reaches its database through the data-access objects.
+    if (HRESULT hr = folio::ado::RegisterClasses(); FAILED(hr))
+      std::cerr << "folio: the data-access classes are not available: " << HresultText(hr) << "\n";
+    // Manager files and the pages' VBScript blocks run in the VBScript engine.
+    if (HRESULT hr = folio::script::RegisterVBScript(); FAILED(hr))
+      std::cerr << "folio: the VBScript engine is not available: " << HresultText(hr) << "\n";
+    // Components drive the spreadsheet program by automation ("Excel.Application").
+    if (HRESULT hr = folio::office::RegisterAutomationClasses(); FAILED(hr))
+      std::cerr << "folio: the spreadsheet program is not available: " << HresultText(hr) << "\n";
+    // Pages and components create the browser control by its class.
+    RegisterWebBrowserClass();
+    if (LSTATUS status = registration.Commit(); status != ERROR_SUCCESS)
+      std::cerr << "folio: the classes' keys could not be written to the registry: "
+                << HresultText(HRESULT_FROM_WIN32(status)) << "\n";
+  }
   PageRun run(std::get<RunOptions>(command), std::cout, std::cerr);
   return run.Run();
 }

@@ -1,13 +1,13 @@
+// The data-access classes as a program registers them: their names, keys
+// and class objects, which load the module (ado_module.h).
 #include <array>
 
 #include "ado/ado.h"
+#include "ado/ado_module.h"
 #include "com/activation.h"
-#include "com/class_factory.h"
 #include "com/registry.h"
-#include "command.h"
-#include "connection.h"
 #include "core/guid.h"
-#include "recordset.h"
+#include "core/system_library.h"
 
 namespace folio::ado {
 
@@ -20,19 +20,23 @@ struct ClassEntry {
   com::ClassObjectGetter getter;
 };
 
-template <class T>
-HRESULT GetFactory(REFIID riid, void** ppv) {
-  auto factory = com::Make<com::ClassFactory<T>>();
-  if (!factory) return E_OUTOFMEMORY;
-  return factory->QueryInterface(riid, ppv);
+// A class whose class object the module gives, the module loaded when the
+// class is first created: registering the classes loads nothing.
+template <const CLSID& kClsid>
+HRESULT ModuleClassObject(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  const AdoClassObject module = AdoModule();
+  if (!module) return CO_E_DLLNOTFOUND;
+  return module(kClsid, riid, ppv);
 }
 
 const std::array<ClassEntry, 4>& Classes() {
   static const std::array<ClassEntry, 4> classes{{
-      {CLSID_Connection, u"ADODB.Connection", u"ADODB.Connection", &GetFactory<Connection>},
-      {CLSID_Command, u"ADODB.Command", u"ADODB.Command", &GetFactory<Command>},
-      {CLSID_Recordset, u"ADODB.Recordset", u"ADODB.Recordset", &GetFactory<Recordset>},
-      {CLSID_Parameter, u"ADODB.Parameter", u"ADODB.Parameter", &GetFactory<Parameter>},
+      {CLSID_Connection, u"ADODB.Connection", u"ADODB.Connection", &ModuleClassObject<CLSID_Connection>},
+      {CLSID_Command, u"ADODB.Command", u"ADODB.Command", &ModuleClassObject<CLSID_Command>},
+      {CLSID_Recordset, u"ADODB.Recordset", u"ADODB.Recordset", &ModuleClassObject<CLSID_Recordset>},
+      {CLSID_Parameter, u"ADODB.Parameter", u"ADODB.Parameter", &ModuleClassObject<CLSID_Parameter>},
   }};
   return classes;
 }
@@ -45,6 +49,15 @@ LSTATUS EnsureString(std::u16string_view key, std::u16string_view name, std::u16
 }
 
 }  // namespace
+
+AdoClassObject AdoModule() {
+  static const AdoClassObject entry = [] {
+    AdoClassObject found = nullptr;
+    void* module = core::LoadSystemLibrary(kAdoModuleFile, core::kPlatformModuleFlags);
+    return module && core::SystemLibraryEntry(module, kAdoModuleFile, kAdoModuleEntry, &found) ? found : nullptr;
+  }();
+  return entry;
+}
 
 HRESULT RegisterClasses() {
   LSTATUS status = ERROR_SUCCESS;

@@ -110,40 +110,11 @@ std::unique_ptr<CodePageTable> BuildTable(UINT cp) {
   return t;
 }
 
-// Whether bytes 1 to 0x7F and U+0001 to U+007F are one another, both ways,
-// in the code page: asked of iconv for those alone, without the tables.
-bool ProbeAscii(UINT cp) {
-  const char* name = IconvName(cp);
-  iconv_t dec = iconv_open("UTF-16LE", name);
-  iconv_t enc = iconv_open(name, "UTF-16LE");
-  bool same = dec != reinterpret_cast<iconv_t>(-1) && enc != reinterpret_cast<iconv_t>(-1);
-  for (int b = 1; b < 0x80 && same; ++b) {
-    const unsigned char byte = static_cast<unsigned char>(b);
-    char16_t unit = static_cast<char16_t>(b);
-    char* in = reinterpret_cast<char*>(&unit);
-    size_t inLeft = sizeof unit;
-    unsigned char out[8];
-    char* o = reinterpret_cast<char*>(out);
-    size_t outLeft = sizeof out;
-    iconv(enc, nullptr, nullptr, nullptr, nullptr);
-    same = DecodeOne(dec, &byte, 1) == unit && iconv(enc, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1) &&
-           sizeof out - outLeft == 1 && out[0] == byte;
-  }
-  if (dec != reinterpret_cast<iconv_t>(-1)) iconv_close(dec);
-  if (enc != reinterpret_cast<iconv_t>(-1)) iconv_close(enc);
-  return same;
-}
-
-bool AsciiAsItself(UINT cp) {
-  static std::once_flag once949, once932, once1252;
-  static bool a949, a932, a1252;
-  switch (cp) {
-    case 949: std::call_once(once949, [] { a949 = ProbeAscii(949); }); return a949;
-    case 932: std::call_once(once932, [] { a932 = ProbeAscii(932); }); return a932;
-    case 1252: std::call_once(once1252, [] { a1252 = ProbeAscii(1252); }); return a1252;
-    default: return false;
-  }
-}
+// Whether bytes 1 to 0x7F and U+0001 to U+007F are one another, both ways:
+// so in each narrow code page here (their lead bytes are 0x81 and above, and
+// 932 keeps the backslash and the tilde). Known rather than asked of iconv,
+// whose modules a page of plain ASCII then never loads.
+bool AsciiAsItself(UINT cp) { return IconvName(cp) != nullptr; }
 
 const CodePageTable* TableFor(UINT cp) {
   static std::once_flag once949, once932, once1252;

@@ -1,13 +1,25 @@
 // GIF through giflib: the first image, on its logical screen, with its
-// transparent colour.
+// transparent colour. The library is loaded on the first GIF read.
 #include <gif_lib.h>
 
 #include <cstring>
 
+#include "core/system_library.h"
 #include "image_codec.h"
 
 namespace folio::gdi {
 namespace {
+
+#define FOLIO_GIF_CALLS(X) X(DGifOpen) X(DGifSlurp) X(DGifSavedExtensionToGCB) X(DGifCloseFile)
+
+struct GifLibrary {
+  FOLIO_GIF_CALLS(FOLIO_SYSTEM_LIBRARY_MEMBER)
+};
+
+bool LoadGif(GifLibrary* table) { return FOLIO_SYSTEM_LIBRARY_FILL(table, "libgif.so.7", FOLIO_GIF_CALLS); }
+
+// Null when the library cannot be loaded (the reason on standard error).
+const GifLibrary* Gif() { return core::SystemLibraryTable<GifLibrary, LoadGif>(); }
 
 struct Reader {
   const BYTE* data;
@@ -27,23 +39,25 @@ int Read(GifFileType* gif, GifByteType* out, int length) {
 
 std::optional<Image> DecodeGif(const BYTE* data, size_t size) {
   if (size < 6 || std::memcmp(data, "GIF", 3) != 0) return std::nullopt;
+  const GifLibrary* lib = Gif();
+  if (!lib) return std::nullopt;
   Reader reader{data, size, 0};
   int error = 0;
-  GifFileType* gif = DGifOpen(&reader, Read, &error);
+  GifFileType* gif = lib->DGifOpen(&reader, Read, &error);
   if (!gif) return std::nullopt;
   std::optional<Image> result;
   do {
     if (gif->SWidth <= 0 || gif->SHeight <= 0 ||
         static_cast<long long>(gif->SWidth) * gif->SHeight > kMaxPicturePixels)
       break;
-    if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) break;
+    if (lib->DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) break;
     const SavedImage& frame = gif->SavedImages[0];
     const GifImageDesc& d = frame.ImageDesc;
     ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!map || !frame.RasterBits || d.Width <= 0 || d.Height <= 0) break;
     int transparent = NO_TRANSPARENT_COLOR;
     GraphicsControlBlock gcb;
-    if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
+    if (lib->DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
     Image image;
     image.width = gif->SWidth;
     image.height = gif->SHeight;
@@ -69,7 +83,7 @@ std::optional<Image> DecodeGif(const BYTE* data, size_t size) {
     }
     result = std::move(image);
   } while (false);
-  DGifCloseFile(gif, &error);
+  lib->DGifCloseFile(gif, &error);
   return result;
 }
 

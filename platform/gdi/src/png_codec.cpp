@@ -1,21 +1,40 @@
 // PNG through libpng's simplified interface, which reports errors instead
-// of jumping out.
+// of jumping out. The library is loaded on the first picture read or
+// written as PNG: a page that shows none never loads it.
 #include <png.h>
 
 #include <cstring>
 
+#include "core/system_library.h"
 #include "image_codec.h"
 
 namespace folio::gdi {
+namespace {
+
+#define FOLIO_PNG_CALLS(X) \
+  X(png_image_begin_read_from_memory) X(png_image_finish_read) X(png_image_free) X(png_image_write_to_memory)
+
+struct PngLibrary {
+  FOLIO_PNG_CALLS(FOLIO_SYSTEM_LIBRARY_MEMBER)
+};
+
+bool LoadPng(PngLibrary* table) { return FOLIO_SYSTEM_LIBRARY_FILL(table, "libpng16.so.16", FOLIO_PNG_CALLS); }
+
+// Null when the library cannot be loaded (the reason on standard error).
+const PngLibrary* Png() { return core::SystemLibraryTable<PngLibrary, LoadPng>(); }
+
+}  // namespace
 
 std::optional<Image> DecodePng(const BYTE* data, size_t size) {
+  const PngLibrary* lib = Png();
+  if (!lib) return std::nullopt;
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, data, size)) return std::nullopt;
+  if (!lib->png_image_begin_read_from_memory(&png, data, size)) return std::nullopt;
   if (png.width == 0 || png.height == 0 ||
       static_cast<long long>(png.width) * png.height > kMaxPicturePixels) {
-    png_image_free(&png);
+    lib->png_image_free(&png);
     return std::nullopt;
   }
   png.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
@@ -23,8 +42,8 @@ std::optional<Image> DecodePng(const BYTE* data, size_t size) {
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
   image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-    png_image_free(&png);
+  if (!lib->png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+    lib->png_image_free(&png);
     return std::nullopt;
   }
   for (std::uint32_t p : image.pixels)
@@ -36,7 +55,8 @@ std::optional<Image> DecodePng(const BYTE* data, size_t size) {
 }
 
 bool EncodePngImage(const Image& image, std::vector<BYTE>& out) {
-  if (!image.Valid()) return false;
+  const PngLibrary* lib = Png();
+  if (!image.Valid() || !lib) return false;
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -53,9 +73,9 @@ bool EncodePngImage(const Image& image, std::vector<BYTE>& out) {
     buffer = bytes.data();
   }
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, buffer, 0, nullptr)) return false;
+  if (!lib->png_image_write_to_memory(&png, nullptr, &size, 0, buffer, 0, nullptr)) return false;
   out.resize(size);
-  if (!png_image_write_to_memory(&png, out.data(), &size, 0, buffer, 0, nullptr)) return false;
+  if (!lib->png_image_write_to_memory(&png, out.data(), &size, 0, buffer, 0, nullptr)) return false;
   out.resize(size);
   return true;
 }

@@ -11,17 +11,10 @@ namespace {
 
 using ModuleEntry = const OfficeModuleCalls* (*)();
 
-// The module shares the program's libraries (the platform's modules, the
-// C++ runtime) and the data they share by name (inline statics among them):
-// it binds as a linked library would, lazily, never ahead of the program's
-// own symbols, and is never unloaded (its objects and threads may outlive
-// any caller).
-constexpr int kModuleFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE;
-
 }  // namespace
 
 const OfficeModuleCalls* LoadOfficeModule(const char* file) {
-  void* module = core::LoadSystemLibrary(file, kModuleFlags);
+  void* module = core::LoadSystemLibrary(file, core::kPlatformModuleFlags);
   ModuleEntry entry = nullptr;
   return module && core::SystemLibraryEntry(module, file, kOfficeModuleEntry, &entry) ? entry() : nullptr;
 }
@@ -33,7 +26,7 @@ const OfficeModuleCalls* OfficeModule() {
 
 const OfficeModuleCalls* LoadedOfficeModule() {
   // Not loaded is no error here: asked without a word.
-  void* module = ::dlopen(kOfficeModuleFile, kModuleFlags | RTLD_NOLOAD);
+  void* module = ::dlopen(kOfficeModuleFile, core::kPlatformModuleFlags | RTLD_NOLOAD);
   if (!module) return nullptr;
   ModuleEntry entry = nullptr;
   core::SystemLibraryEntry(module, kOfficeModuleFile, kOfficeModuleEntry, &entry);

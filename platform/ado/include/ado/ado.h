@@ -4,6 +4,8 @@
 // library, over the ODBC driver manager (one ODBC environment per process):
 // a process makes them creatable with RegisterClasses(), which also writes
 // their ProgIDs into the registry (where CLSIDFromProgID looks them up).
+// RegisterClasses loads nothing: the module is loaded when the first object
+// is created (ado_module.h).
 //
 // Pointing a page at a database: a data-source name defined in ~/.odbc.ini
 // or /etc/odbc.ini ($ODBCINI names another file), or a whole connection

@@ -36,6 +36,14 @@ constexpr int kSystemLibraryFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE;
 constexpr int kSystemLibraryFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE | RTLD_DEEPBIND;
 #endif
 
+// How a module of the platform's own that a program loads on first use
+// (the office and data-access modules) is loaded: it shares the program's
+// libraries (the platform's modules, the C++ runtime) and the data they
+// share by name (inline statics among them), so it binds as a linked
+// library would, lazily, never ahead of the program's own symbols, and is
+// never unloaded (its objects and threads may outlive any caller).
+constexpr int kPlatformModuleFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE;
+
 // Loads the first of `names` that the loader finds: builds of one library
 // (one interface, different libraries of their own), the preferred first.
 // *loaded names the one loaded. Null, with every name's reason on standard
