@@ -1559,6 +1559,19 @@ TEST_F(Controls, TreeViews) {
   KeyPress(VK_DOWN);
   Pump();
   EXPECT_EQ(next(TVGN_CARET, nullptr), other);
+  // The focus going and coming repaints the selected row, whose band
+  // changes colour, and only that row.
+  RECT row{};
+  *reinterpret_cast<HTREEITEM*>(&row) = other;
+  ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)));
+  for (HWND to : {parent, tree}) {
+    ValidateRect(tree, nullptr);
+    SetFocus(to);
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(tree, &update, FALSE));
+    EXPECT_EQ(update.top, row.top);
+    EXPECT_EQ(update.bottom, row.bottom);
+  }
   onNotify = nullptr;
   notes.clear();
   SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(root));

@@ -904,7 +904,11 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       break;
     }
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: NotifyFocus(hwnd, msg); return 0;
+    case WM_KILLFOCUS:
+      // The selected row's band changes colour with the focus.
+      t.RepaintItem(s.selected);
+      NotifyFocus(hwnd, msg);
+      return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT: return PaintControl(hwnd, msg, wParam, [&](HDC dc) { t.Paint(dc); });
     case WM_MOUSELEAVE:
