@@ -25,7 +25,7 @@ std::string Page(const std::string& tableText, const std::string& document) {
   buffer.Init(&table.tree(), nullptr, u"file:///t/doc.fol");
   EXPECT_EQ(buffer.Feed(document.data(), static_cast<int>(document.size())), 1);
   EXPECT_EQ(buffer.FeedFinal(), 1);
-  std::string page(static_cast<size_t>(4096), '\0');
+  std::string page(static_cast<size_t>(1) << 16, '\0');
   page.resize(static_cast<size_t>(buffer.ReadOutput(page.data(), static_cast<int>(page.size()))));
   buffer.Finish();
   return page;
@@ -172,6 +172,41 @@ TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
   };
   ExpectAlikeAfterAny(table, elements);
   EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"), "<e id=\"1\" >[x|a]a='x' b='y' </e>");
+}
+
+// A desc or end block applied along the plan of the element before it (the
+// same names) writes what it writes for the element alone, whatever the
+// values hold: a quote the value is written inside, a braced list or a
+// blank that single_auto may leave bare, an empty value, or a value longer
+// than the text the plan's pieces are put together in.
+TEST(RuleApplication, TextBlocksAlongAPlanWriteEachElementsValues) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const std::string table =
+      "description=(e=("
+      "   desc=(type=array, symvalue=single_auto, space=\" \", invertlist, list=(z), text=($*name=$*value))"
+      "   desc=(type=array, symvalue=double, space=\";\", list=(a, b),"
+      "         text=(\"<p \", v=$a, $*name:$b, k=\"it's\", \">\"))"
+      "   desc=(type=array, symvalue=single_auto, list=(a), text=(\"[\", $a, w=$a, q=\"{'x'}\", \"]\"))"
+      "   end=(symvalue=single, list=(b), text=(\"</\", $b, $*name=$*value, \">\"))))";
+  const auto element = [](const std::string& value) { return "<e a='" + value + "' b='" + value + "'/>"; };
+  const std::string elements[] = {
+      element("plain"),
+      element("it&apos;s"),
+      element("say \"hi\""),
+      element("{&apos;a&apos;}"),
+      element(" {&apos;a&apos;}"),
+      element("{a}"),
+      element("\tx"),
+      element(""),
+      element("&amp;&lt;"),
+      element(std::string(600, 'v')),
+      element(std::string(120, 'w') + "&apos;"),
+  };
+  ExpectAlikeAfterAny(table, elements);
+  EXPECT_EQ(Page(table, "<folio><e a='it&apos;s' b=\"{'b'}\"/></folio>"),
+            "a='it&#39;s' b={'b'} <p v=\"it's\";a:\"it's\";b:\"{'b'}\";k=\"it's\";>[it'sw='it&#39;s'q={'x'}]"
+            "</{'b'}b='{&#39;b&#39;}'>");
 }
 
 // A style block writes what the style data of each element gives: the same

@@ -160,6 +160,15 @@ struct ElementNode {
 // What a side of a table's text item is.
 enum class SideForm { None, StarName, Dollar, Decode, VStyle, HStyle, DownloadXml, DownloadVStyle, Path, Literal };
 
+// A piece of a block's text worked out once: the table's texts (joined,
+// with their separators, quotes and spaces), or an attribute's name or value.
+struct TextPiece {
+  enum Kind : std::uint8_t { kText, kName, kValue } kind;
+  char quote;               // a name or value: the quote written as an entity inside it (0: none)
+  std::uint32_t attribute;  // a name or value: which attribute of the element (a plan's pieces)
+  std::string text;         // kText
+};
+
 // A block's text item as the translator applies it: the forms of its sides
 // worked out once per table, and the sides in UTF-8.
 struct CompiledItem {
@@ -232,6 +241,13 @@ struct CompiledBlock {
     std::string tails;
     std::vector<Step> steps;
     const std::vector<CompiledItem>* items = nullptr;  // the list the steps index
+    // A desc or end block whose steps read nothing but table texts and the
+    // attributes' names and values writes, for every element of the plan's
+    // names, those texts in the same order with the same quotes: the steps
+    // worked out once into pieces (pieced), joined for each element.
+    bool pieced = false;
+    std::vector<TextPiece> pieces;
+    size_t piecesText = 0;  // the bytes of the kText pieces together
   };
   bool planned = false;
   Plan plan;
@@ -244,13 +260,8 @@ struct CompiledBlock {
   // attribute's own name and value, with plain quotes and no list, writes
   // the same pieces for every attribute: its texts joined once, between
   // the name and value (quoted where an item quotes them).
-  struct RepeatPiece {
-    enum Kind : std::uint8_t { kText, kName, kValue } kind;
-    char quote;  // a name or value: the quote written as an entity inside it (0: none)
-    std::string text;
-  };
   bool repeatPieces = false;
-  std::vector<RepeatPiece> pieces;
+  std::vector<TextPiece> pieces;
   size_t piecesText = 0;  // the bytes of the kText pieces together
   struct StyleText {
     bool kept = false;

@@ -799,6 +799,117 @@ bool PlannedFor(const CompiledBlock::Plan& plan, const Attributes& attributes) {
   return true;
 }
 
+// The plan's steps as pieces (see TextPiece), as ApplyItem and WriteItem
+// write their items for a desc or end block; the plan stays without pieces
+// when a step reads anything else (an expression, a path, style data).
+void PiecePlan(const CompiledBlock& compiled, CompiledBlock::Plan& plan) {
+  using Piece = TextPiece;
+  plan.pieced = false;
+  plan.pieces.clear();
+  const BlockRule* block = compiled.block;
+  std::vector<Piece> pieces;
+  auto text = [&](std::string_view t) {
+    if (t.empty()) return;
+    if (pieces.empty() || pieces.back().kind != Piece::kText) pieces.push_back({Piece::kText, 0, 0, {}});
+    pieces.back().text += t;
+  };
+  auto character = [&](WCHAR c) {
+    std::string bytes;
+    AppendChar(bytes, c);
+    text(bytes);
+  };
+  // A side of an item: the table's text, or the step's attribute's name or value.
+  struct Side {
+    enum { kNone, kText, kName, kValue } kind;
+    std::string_view text;
+  };
+  for (const CompiledBlock::Step& step : plan.steps) {
+    const CompiledItem& c = (*plan.items)[step.item];
+    const bool attributeLeft = AttributeSide(c);
+    const bool attribute = step.attribute != CompiledBlock::kNoAttribute;
+    Side left{Side::kText, c.left}, right{Side::kNone, {}};
+    if (attributeLeft) {
+      if (!attribute) return;
+      left.kind = c.leftForm == Form::StarName ? Side::kName : Side::kValue;
+      switch (c.rightForm) {
+        case Form::None: break;
+        case Form::StarName: right.kind = Side::kName; break;
+        case Form::Dollar: right.kind = Side::kValue; break;
+        case Form::Literal: right = {Side::kText, c.right}; break;
+        default: return;
+      }
+    } else {
+      if (c.leftRead != Form::Literal) return;
+      switch (c.rightForm) {
+        case Form::None: break;
+        case Form::StarName:
+        case Form::Dollar:
+          if (!attribute) return;
+          right.kind = Side::kValue;
+          break;
+        case Form::Literal: right = {Side::kText, c.right}; break;
+        default: return;
+      }
+    }
+    auto side = [&](const Side& s, char quote) {
+      if (s.kind == Side::kText) {
+        std::string escaped;
+        AppendWithQuoteEntity(escaped, s.text, quote);
+        text(escaped);
+      } else {
+        pieces.push_back({s.kind == Side::kName ? Piece::kName : Piece::kValue, quote, step.attribute, {}});
+      }
+    };
+    side(left, 0);
+    const WCHAR separator = c.text.separator;
+    if (right.kind == Side::kNone && !separator) continue;
+    if (separator) character(separator);
+    WCHAR quoteOpen = block->quoteOpen, quoteClose = block->quoteClose;
+    if (quoteOpen == 1) {
+      // single_auto: apostrophes unless the value is a braced list of
+      // quoted items. A table text is looked at here; an attribute's text
+      // that goes without holds an apostrophe, which the pieces refuse (the
+      // steps write it), so the pieces quote it.
+      const bool quoted = right.kind != Side::kNone && (right.kind != Side::kText || NeedsQuotesOf(right.text));
+      quoteOpen = quoteClose = quoted ? u'\'' : 0;
+    }
+    if (quoteOpen) character(quoteOpen);
+    if (right.kind != Side::kNone)
+      side(right, quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : '\0');
+    if (quoteClose) character(quoteClose);
+    if (compiled.spaceText) text(*compiled.spaceText);
+  }
+  plan.piecesText = 0;
+  for (const Piece& piece : pieces) plan.piecesText += piece.text.size();
+  plan.pieces = std::move(pieces);
+  plan.pieced = true;
+}
+
+// Pieces put together at hand and appended at once, where the names and
+// values (textOf) are short and hold no quote their pieces write as an
+// entity; false (nothing written) otherwise: the items write them then.
+template <size_t kRoom, class TextOf>
+[[gnu::always_inline]] inline bool JoinPieces(std::string& out, const std::vector<TextPiece>& pieces, size_t piecesText,
+                                              TextOf textOf) {
+  if (piecesText > kRoom / 2) return false;
+  char bytes[kRoom];
+  size_t n = 0;
+  for (const TextPiece& piece : pieces) {
+    if (piece.kind == TextPiece::kText) {
+      CopyShort(bytes + n, piece.text.data(), piece.text.size());
+      n += piece.text.size();
+      continue;
+    }
+    const std::string_view text = textOf(piece);
+    // (room for it and every text piece, those written included)
+    if (n + text.size() + piecesText > kRoom) return false;
+    if (!CopyShortQuoted(bytes + n, text.data(), text.size(), piece.quote)) return false;
+    n += text.size();
+  }
+  out.append(bytes, n);
+  return true;
+}
+
 }  // namespace
 
 void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attributes, int kind) {
@@ -812,11 +923,19 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
     // The items take what they took of the last element's attributes.
     if (!plan.passes) return;
     m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
-    for (const CompiledBlock::Step& step : plan.steps) {
-      const CompiledItem& c = items[step.item];
-      const Attribute* attribute =
-          step.attribute == CompiledBlock::kNoAttribute ? nullptr : &attributes[step.attribute];
-      ApplyItem(kind, *compiled, c, attribute, attributes);
+    auto textOf = [&](const TextPiece& piece) {
+      const Attribute& a = attributes[piece.attribute];
+      return piece.kind == TextPiece::kName ? a.first : a.second;
+    };
+    // (a plan's pieces hold all the block's items: more room than those of
+    // one attribute of a repeat block)
+    if (!plan.pieced || !JoinPieces<512>(*m_blockText, plan.pieces, plan.piecesText, textOf)) {
+      for (const CompiledBlock::Step& step : plan.steps) {
+        const CompiledItem& c = items[step.item];
+        const Attribute* attribute =
+            step.attribute == CompiledBlock::kNoAttribute ? nullptr : &attributes[step.attribute];
+        ApplyItem(kind, *compiled, c, attribute, attributes);
+      }
     }
   } else {
     const bool record = compiled->planned;
@@ -837,6 +956,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
       plan.passes = passes;
       plan.kind = kind;
       plan.items = &items;
+      plan.pieced = false;
     }
     if (!passes) return;
     m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
@@ -872,6 +992,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
       ApplyItemWhilePlanning(kind, *compiled, c, found == CompiledBlock::kNoAttribute ? nullptr : &attributes[found],
                              attributes);
     }
+    if (record && kind != 0) PiecePlan(*compiled, plan);
   }
   if (m_blockText == &m_workText) {
     if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
@@ -879,10 +1000,10 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
   }
 }
 
-// The pieces of a repeat block, where its items allow (see RepeatPiece),
+// The pieces of a repeat block, where its items allow (see TextPiece),
 // as ApplyRepeatBlock writes its items one by one.
 void PageTranslator::CompileRepeat(CompiledBlock& c) {
-  using Piece = CompiledBlock::RepeatPiece;
+  using Piece = TextPiece;
   const BlockRule* block = c.block;
   const WCHAR quoteOpen = block->quoteOpen, quoteClose = block->quoteClose;
   if (block->hasList || quoteOpen == 1 || quoteOpen >= 0x80 || quoteClose >= 0x80) return;
@@ -890,12 +1011,12 @@ void PageTranslator::CompileRepeat(CompiledBlock& c) {
   std::vector<Piece> pieces;
   auto text = [&](std::string_view t) {
     if (t.empty()) return;
-    if (pieces.empty() || pieces.back().kind != Piece::kText) pieces.push_back({Piece::kText, 0, {}});
+    if (pieces.empty() || pieces.back().kind != Piece::kText) pieces.push_back({Piece::kText, 0, 0, {}});
     pieces.back().text += t;
   };
   auto side = [&](Form form, const std::string& literal, bool quoted) {
     if (form == Form::StarName || form == Form::Dollar) {
-      pieces.push_back({form == Form::StarName ? Piece::kName : Piece::kValue, quoted ? quote : '\0', {}});
+      pieces.push_back({form == Form::StarName ? Piece::kName : Piece::kValue, quoted ? quote : '\0', 0, {}});
       return;
     }
     if (!quoted) return text(literal);
@@ -928,36 +1049,6 @@ void PageTranslator::CompileRepeat(CompiledBlock& c) {
   c.repeatPieces = true;
 }
 
-namespace {
-
-// An attribute's pieces put together at hand and appended at once, where
-// the attribute's texts are short and hold no quote their pieces write as
-// an entity; false (nothing written) otherwise.
-[[gnu::always_inline]] inline bool ShortPieces(std::string& out, const CompiledBlock& compiled, std::string_view name,
-                                               std::string_view value) {
-  using Piece = CompiledBlock::RepeatPiece;
-  constexpr size_t kRoom = 256;
-  if (compiled.piecesText > kRoom / 2) return false;
-  char bytes[kRoom];
-  size_t n = 0;
-  for (const Piece& piece : compiled.pieces) {
-    if (piece.kind == Piece::kText) {
-      CopyShort(bytes + n, piece.text.data(), piece.text.size());
-      n += piece.text.size();
-      continue;
-    }
-    const std::string_view text = piece.kind == Piece::kName ? name : value;
-    // (room for it and every text piece, those written included)
-    if (n + text.size() + compiled.piecesText > kRoom) return false;
-    if (!CopyShortQuoted(bytes + n, text.data(), text.size(), piece.quote)) return false;
-    n += text.size();
-  }
-  out.append(bytes, n);
-  return true;
-}
-
-}  // namespace
-
 void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes) {
   if (!compiled) return;
   const BlockRule* block = compiled->block;
@@ -965,14 +1056,16 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
   if (block->hasList && block->type && !AnyPasses(*compiled, blockNode, attributes)) return;
   std::string& out = BlockText(*compiled, 1);
   if (compiled->repeatPieces) {
-    using Piece = CompiledBlock::RepeatPiece;
-    for (const auto& [name, value] : attributes) {
-      if (ShortPieces(out, *compiled, name, value)) continue;
-      for (const Piece& piece : compiled->pieces) {
-        if (piece.kind == Piece::kText)
+    for (const Attribute& attribute : attributes) {
+      auto textOf = [&](const TextPiece& piece) {
+        return piece.kind == TextPiece::kName ? attribute.first : attribute.second;
+      };
+      if (JoinPieces<256>(out, compiled->pieces, compiled->piecesText, textOf)) continue;
+      for (const TextPiece& piece : compiled->pieces) {
+        if (piece.kind == TextPiece::kText)
           out += piece.text;
         else
-          AppendWithQuoteEntity(out, piece.kind == Piece::kName ? name : value, piece.quote);
+          AppendWithQuoteEntity(out, textOf(piece), piece.quote);
       }
     }
     if (&out == &m_workText) {

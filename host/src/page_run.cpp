@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "browser_frame.h"
 #include "core/wtext.h"
+#include "desktop/inherited_display.h"
 #include "exit_codes.h"
 #include "hresult_text.h"
 #include "input_lines.h"
@@ -125,20 +127,26 @@ int PageRun::Run() {
     return kExitNotLoaded;
   }
   // `folio open` needs a display before anything of the page is done.
+  std::optional<std::string> display;
   if (m_options.window) {
+    const char* named = std::getenv("DISPLAY");
+    display = named ? named : "";
     std::string error;
-    m_desktop = DesktopWindow::Connect(error);
+    m_desktop = desktop::DesktopWindow::Connect(*display, error);
     if (!m_desktop) {
       m_err << "folio: " << error << "; folio run " << m_options.target << " runs the page headless\n";
       t_current = nullptr;
       return kExitNoDisplay;
     }
   }
+  // The programs the page starts (the installer) show their windows where
+  // the page's are: on this display, or nowhere for a headless run.
+  desktop::ShowStartedProgramsOn(display);
   // The components' message boxes, menus and dialogs are the page's to
   // answer; in a window the user's, there from the page's loading on.
   if (m_desktop) {
-    m_desktopResponder = std::make_shared<DesktopResponder>(
-        *m_desktop, [this] { return ShowWindow(); }, m_responder, m_answers);
+    m_desktopResponder = std::make_shared<desktop::DesktopResponder>(
+        *m_desktop, [this] { return ShowWindow(); }, m_responder, [this] { return m_answers.Left() > 0; });
     folio::win::SetResponder(m_desktopResponder);
   } else {
     folio::win::SetResponder(m_responder);
@@ -422,11 +430,13 @@ HWND PageRun::ShowWindow() {
     Page* top = TopPage();
     return top ? top->PageWindowOf() : nullptr;
   };
-  DesktopWindow::PageSource source{
+  desktop::DesktopWindow::PageSource source{
       [shown] { return shown() ? shown()->Handle() : nullptr; },
       [this] { return TitleOf(TopPage()); },
       [shown] { return shown() ? shown()->Repaint() : 0; },
-      [shown] { return shown() ? shown()->Picture(false, PageWindow::CaretShown::Blinking) : nullptr; }};
+      [shown] { return shown() ? shown()->Picture(false, PageWindow::CaretShown::Blinking) : nullptr; },
+      // Closing the window ends the run.
+      nullptr};
   m_shown = m_desktop->Show(std::move(source), m_showError);
   return m_shown ? m_desktop->Page() : nullptr;
 }

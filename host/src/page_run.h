@@ -27,7 +27,7 @@
 #include "com/ptr.h"
 #include "command_line.h"
 #include "core/clock.h"
-#include "desktop_window.h"
+#include "desktop/desktop_window.h"
 #include "message_boxes.h"
 #include "page_steps.h"
 #include "win/messages.h"
@@ -150,8 +150,8 @@ class PageRun {
 
   folio::com::ComPtr<WebBrowser> m_top;
   std::unique_ptr<OpenedWindows> m_opened;
-  std::unique_ptr<DesktopWindow> m_desktop;  // `folio open`: the window on the display
-  std::shared_ptr<DesktopResponder> m_desktopResponder;
+  std::unique_ptr<desktop::DesktopWindow> m_desktop;  // `folio open`: the window on the display
+  std::shared_ptr<desktop::DesktopResponder> m_desktopResponder;
   bool m_showTried = false;  // the window was shown, or the display refused it
   bool m_shown = false;      // the window was shown
   std::string m_showError;

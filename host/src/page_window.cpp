@@ -10,6 +10,7 @@
 #include "core/ascii_text.h"
 #include "core/variant.h"
 #include "core/wtext.h"
+#include "desktop/window_picture.h"
 #include "gdi/gdi.h"
 #include "html/mshtml.h"
 #include "win/win.h"
@@ -321,41 +322,6 @@ html::Element* PageWindow::ElementAt(POINT client) {
   return m_layout.ElementAt(POINT{client.x + m_scroll.x, client.y + m_scroll.y});
 }
 
-namespace {
-// The visible windows shown over the window tree `window` lies in, bottom
-// first: the pop-ups it owns (at any depth), and the child windows of the
-// desktop its thread made (the drop-down lists of its controls: a child
-// of the desktop belongs to no application window, and shows in front).
-std::vector<HWND> PopupsOf(HWND window) {
-  struct Search {
-    HWND root;
-    DWORD thread;
-    DWORD process;
-    std::vector<HWND> found;
-  } search{GetAncestor(window, GA_ROOT), 0, 0, {}};
-  search.thread = GetWindowThreadProcessId(search.root, &search.process);
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        if (w == s->root || !IsWindowVisible(w)) return TRUE;
-        DWORD process = 0;
-        if ((GetWindowLongW(w, GWL_STYLE) & WS_CHILD) && GetWindowThreadProcessId(w, &process) == s->thread &&
-            process == s->process) {
-          s->found.push_back(w);
-          return TRUE;
-        }
-        for (HWND owner = GetWindow(w, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
-          if (GetAncestor(owner, GA_ROOT) == s->root) {
-            s->found.push_back(w);
-            break;
-          }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return {search.found.rbegin(), search.found.rend()};
-}
-}  // namespace
-
 HRESULT PageWindow::SaveScreenshot(const std::string& path, bool fullPage) {
   if (!m_hwnd) return E_FAIL;
   Relayout();
@@ -373,7 +339,7 @@ HRESULT PageWindow::SaveScreenshot(const std::string& path, bool fullPage) {
     Relayout();
   }
   HRESULT hr = E_FAIL;
-  if (GetAncestor(m_hwnd, GA_ROOT) == m_hwnd && PopupsOf(m_hwnd).empty() && !CaretPlace()) {
+  if (GetAncestor(m_hwnd, GA_ROOT) == m_hwnd && desktop::PopupsOf(m_hwnd).empty() && !CaretPlace()) {
     hr = folio::gdi::SaveWindowPng(m_hwnd, path);
   } else {
     std::shared_ptr<folio::gdi::DrawingSurface> picture = Picture(true, CaretShown::Steady);
@@ -394,30 +360,12 @@ std::uint64_t PageWindow::Repaint() {
   // Scripts change the page without telling the window: it lays the page
   // out again when what it holds changed.
   Relayout();
-  std::uint64_t version = 1469598103934665603ull;  // FNV-1a over what makes the picture
-  auto mix = [&version](std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) {
-      version ^= (value >> (8 * i)) & 0xFF;
-      version *= 1099511628211ull;
-    }
-  };
-  std::vector<HWND> windows{m_hwnd};
-  for (HWND popup : PopupsOf(m_hwnd)) windows.push_back(popup);
-  for (HWND window : windows) {
-    RedrawWindow(window, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
-    std::shared_ptr<folio::gdi::DrawingSurface> surface = folio::gdi::WindowSurface(window);
-    RECT r{};
-    GetWindowRect(window, &r);
-    mix(reinterpret_cast<std::uintptr_t>(window));
-    mix(surface ? surface->Generation() : 0);
-    mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.left)) << 32 | static_cast<std::uint32_t>(r.top));
-    mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.right)) << 32 | static_cast<std::uint32_t>(r.bottom));
-  }
+  std::uint64_t version = desktop::PictureVersion(m_hwnd);
   if (std::optional<RECT> caret = CaretPlace(); caret && CaretBlinkOn()) {
-    mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(caret->left)) << 32 |
-        static_cast<std::uint32_t>(caret->top));
-    mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(caret->right)) << 32 |
-        static_cast<std::uint32_t>(caret->bottom));
+    desktop::MixVersion(version, static_cast<std::uint64_t>(static_cast<std::uint32_t>(caret->left)) << 32 |
+                                     static_cast<std::uint32_t>(caret->top));
+    desktop::MixVersion(version, static_cast<std::uint64_t>(static_cast<std::uint32_t>(caret->right)) << 32 |
+                                     static_cast<std::uint32_t>(caret->bottom));
   }
   return version;
 }
@@ -442,7 +390,7 @@ std::optional<RECT> PageWindow::CaretPlace() const {
 
 std::shared_ptr<folio::gdi::DrawingSurface> PageWindow::Picture(bool repaintAll, CaretShown caretShown) {
   if (!m_hwnd) return nullptr;
-  std::shared_ptr<folio::gdi::DrawingSurface> picture = Composed(repaintAll);
+  std::shared_ptr<folio::gdi::DrawingSurface> picture = desktop::WindowPicture(m_hwnd, repaintAll);
   const std::optional<RECT> caret = caretShown == CaretShown::No ? std::nullopt : CaretPlace();
   if (!picture || !caret || (caretShown == CaretShown::Blinking && !CaretBlinkOn())) return picture;
   // Drawn on a picture of its own: the window's surface keeps no caret.
@@ -458,41 +406,6 @@ std::shared_ptr<folio::gdi::DrawingSurface> PageWindow::Picture(bool repaintAll,
   HDC dc = folio::gdi::CreateSurfaceDC(picture, POINT{0, 0}, nullptr);
   PatBlt(dc, caret->left, caret->top, caret->right - caret->left, caret->bottom - caret->top, DSTINVERT);
   DeleteDC(dc);
-  return picture;
-}
-
-std::shared_ptr<folio::gdi::DrawingSurface> PageWindow::Composed(bool repaintAll) {
-  const UINT redraw = repaintAll ? RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW
-                                 : RDW_ALLCHILDREN | RDW_UPDATENOW;
-  // The window's part of its root's picture (the page's window is the
-  // browser's server window inside the browser's frame).
-  const HWND root = GetAncestor(m_hwnd, GA_ROOT);
-  RedrawWindow(root ? root : m_hwnd, nullptr, nullptr, redraw);
-  std::shared_ptr<folio::gdi::DrawingSurface> whole = folio::gdi::WindowSurface(m_hwnd);
-  const std::vector<HWND> popups = PopupsOf(m_hwnd);
-  if (!whole || (popups.empty() && (!root || root == m_hwnd))) return whole;
-  RECT rootRect{}, pageRect{};
-  GetWindowRect(root ? root : m_hwnd, &rootRect);
-  GetWindowRect(m_hwnd, &pageRect);
-  const int width = std::max<int>(1, pageRect.right - pageRect.left);
-  const int height = std::max<int>(1, pageRect.bottom - pageRect.top);
-  auto picture = std::make_shared<folio::gdi::DrawingSurface>(width, height);
-  HDC to = folio::gdi::CreateSurfaceDC(picture, POINT{0, 0}, nullptr);
-  HDC from = folio::gdi::CreateSurfaceDC(whole, POINT{0, 0}, nullptr);
-  BitBlt(to, 0, 0, width, height, from, pageRect.left - rootRect.left, pageRect.top - rootRect.top, SRCCOPY);
-  DeleteDC(from);
-  for (HWND popup : popups) {
-    RedrawWindow(popup, nullptr, nullptr, redraw);
-    std::shared_ptr<folio::gdi::DrawingSurface> surface = folio::gdi::WindowSurface(popup);
-    if (!surface) continue;
-    RECT r{};
-    GetWindowRect(popup, &r);
-    HDC source = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
-    BitBlt(to, r.left - pageRect.left, r.top - pageRect.top, surface->Width(), surface->Height(), source, 0, 0,
-           SRCCOPY);
-    DeleteDC(source);
-  }
-  DeleteDC(to);
   return picture;
 }
 

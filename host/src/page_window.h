@@ -165,8 +165,6 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   // The element's box in the last layout, in window pixels.
   std::optional<RECT> WindowBox(const html::Element& element) const;
   void OnScroll(int bar, WORD request);
-  // The window's picture with its pop-ups over it.
-  std::shared_ptr<gdi::DrawingSurface> Composed(bool repaintAll);
   // The thread's caret where it shows in the window (window pixels): in a
   // visible window of the page or over it; nothing while it is hidden.
   std::optional<RECT> CaretPlace() const;

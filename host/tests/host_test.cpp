@@ -15,6 +15,7 @@
 #include "command_line.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
+#include "desktop/question_window.h"
 #include "hosted_control.h"
 #include "input_lines.h"
 #include "html/dom.h"
@@ -22,7 +23,6 @@
 #include "message_boxes.h"
 #include "net/urlmon.h"
 #include "page_window.h"
-#include "question_window.h"
 #include "timers.h"
 #include "watchdog.h"
 #include "win/commdlg.h"
@@ -388,7 +388,7 @@ TEST(QuestionWindow, TheKeysTakeTheFocusRoundTheButtonsAndPressTheFocusedOne) {
       }
       return false;
     };
-    EXPECT_EQ(AskInWindow(page, question, play), c.answer);
+    EXPECT_EQ(desktop::AskInWindow(page, question, play), c.answer);
     EXPECT_EQ(seen, c.focus);
     EXPECT_TRUE(IsWindowEnabled(page));
   }

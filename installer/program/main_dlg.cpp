@@ -171,6 +171,9 @@ INT_PTR CMainDlg::DialogProc(UINT message, WPARAM wParam, LPARAM) {
     case WM_CLOSE:
       OnCloseRequest();
       return TRUE;
+    case WM_SHOWWINDOW:
+      if (wParam && Shown) Shown(m_hWnd);
+      return FALSE;
     case WM_COPYDATA: {
       // Only the manager's window may send data, and the inline install
       // information it would carry is not taken (it has no signature).

@@ -9,6 +9,7 @@
 // the dialog.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -95,6 +96,8 @@ class CMainDlg final : public IInstallInfoHost, public IRemovalHost, public win:
   com::ComPtr<CInstallBindStatusCallback<CMainDlg>> CurrentCallback;
   int StepsDone = 0;
   bool NewBrowser = false;
+  // Told when the dialog is being shown (the desktop shows it in a window).
+  std::function<void(HWND)> Shown;
   CInstallOptions& Options() { return m_options; }
   CInstallInfoReader& Reader() { return m_reader; }
   CUserSettings& UserSettings() { return m_userSettings; }

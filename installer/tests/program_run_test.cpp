@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -25,6 +27,7 @@
 #include "com/activation.h"
 #include "com/message_queue.h"
 #include "com/registry.h"
+#include "desktop/inherited_display.h"
 #include "core/wtext.h"
 #include "installer/known_components.h"
 #include "shell/code_download.h"
@@ -35,8 +38,11 @@
 #include "test_support.h"
 #include "win/responder.h"
 #include "win/send.h"
+#include "win/metrics.h"
 #include "win/window.h"
-// Last: it brings the system's file-control names.
+#include "desktop/x_display.h"
+// Last: they bring the system's file-control names.
+#include "desktop/virtual_display.h"
 #include "folio_process.h"
 
 namespace folio::installer {
@@ -129,8 +135,8 @@ class InstallerRun : public ::testing::Test {
            "</Update></DeltaLoad>";
   }
   // Starts the program as the manager does and serves this thread's
-  // messages until it has ended.
-  DWORD RunInstaller() {
+  // messages until it has ended, doing `meanwhile` between messages.
+  DWORD RunInstaller(const std::function<void()>& meanwhile = {}) {
     const std::string document = server.Url("/inst/info.xml");
     std::string line = std::string("\"") + FOLIO_DL4_PROGRAM + "\" " + document + " " + document + " " +
                        std::to_string(reinterpret_cast<intptr_t>(wait));
@@ -143,6 +149,7 @@ class InstallerRun : public ::testing::Test {
     while (std::chrono::steady_clock::now() < until) {
       com::PumpMessages();
       if (WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) break;
+      if (meanwhile) meanwhile();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     com::PumpMessages();
@@ -231,6 +238,51 @@ TEST_F(InstallerRun, AnUnsignedDocumentEndsTheRun) {
   EXPECT_TRUE(heard.started);
   EXPECT_FALSE(heard.finished);
   EXPECT_FALSE(Registered());
+}
+
+// Started from a page whose windows are on a display, the installer shows
+// its dialog there and the user answers its confirmation: "No", where a
+// headless run takes "Yes" and installs.
+TEST_F(InstallerRun, OnItsStartersDisplayTheUserAnswersTheConfirmation) {
+  if (!host::testing::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  std::string error;
+  const auto screen = host::testing::VirtualDisplay::Start(ProgramHome::Dir(), error);
+  ASSERT_TRUE(screen) << error;
+  const auto x = host::testing::XDisplay::Open(screen->Name());
+  ASSERT_TRUE(x);
+  Serve("/inst/info.xml",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DeltaLoad><Options><FinishTimeout>0</FinishTimeout>"
+        "</Options><Update><FILE Name=\"data/words.txt\" modifydate=\"2024-05-02 09:30:00\"/></Update></DeltaLoad>",
+        true);
+  Serve("/inst/data/words.txt", "alpha\nbeta\n", false);
+  const std::string installed = ResolveInstallFolder("", false, false) + "/words.txt";
+  std::filesystem::remove(installed);
+
+  // The box is up once its caption band shows below the dialog's own.
+  const std::uint32_t band = [] {
+    const COLORREF c = GetSysColor(COLOR_ACTIVECAPTION);
+    return std::uint32_t{GetRValue(c)} << 16 | std::uint32_t{GetGValue(c)} << 8 | GetBValue(c);
+  }();
+  bool answered = false;
+  desktop::ShowStartedProgramsOn(screen->Name());
+  const DWORD code = RunInstaller([&] {
+    if (answered) return;
+    const unsigned long window = x->FindWindow("Delta Load 4.0");
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!window || !x->Capture(window, width, height, pixels) || height < 40) return;
+    if (std::find(pixels.begin() + 40 * width, pixels.end(), band) == pixels.end()) return;
+    ASSERT_TRUE(x->Focus(window, std::chrono::seconds(60)));
+    EXPECT_EQ(screen->Xdotool({"key", "Tab", "Return"}).exitCode, 0);
+    answered = true;
+  });
+  desktop::ShowStartedProgramsOn(std::nullopt);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(code & 0xFF, 0xFFu);  // -1
+  EXPECT_TRUE(heard.started);
+  ASSERT_EQ(heard.reports.size(), 1u);
+  EXPECT_EQ(heard.reports[0].first, 2010u);  // declined
+  EXPECT_FALSE(std::filesystem::exists(installed));
 }
 
 // The component folder holds the old module, registered, and a running page

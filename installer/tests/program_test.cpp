@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "com/message_queue.h"
 #include "core/clock.h"
 #include "core/wtext.h"
+#include "desktop/inherited_display.h"
 #include "gdi/imagelist.h"
+#include "installer_desktop.h"
 #include "main_dlg.h"
 #include "net/scripted_source.h"
 #include "shell/process.h"
@@ -209,6 +212,24 @@ TEST_F(InstallerDialog, DeclinedUpdateReportsCancel) {
   EXPECT_EQ(dialog->ExitCode(), -1);
   ASSERT_EQ(log.reports.size(), 1u);
   EXPECT_EQ(log.reports[0].first, 2010u);
+}
+
+// Where the dialog goes: to the desktop only when the program that started
+// the installer shows its own windows on a display that opens. Otherwise
+// the run stays headless: its questions go to the responder in place.
+TEST_F(InstallerDialog, StaysHeadlessUnlessItsStarterIsOnADisplay) {
+  // A display of this machine that no server answers for.
+  int unserved = 4711;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(unserved))) ++unserved;
+  const std::optional<std::string> starters[] = {std::nullopt, std::string(), ":" + std::to_string(unserved)};
+  for (const std::optional<std::string>& starter : starters) {
+    SCOPED_TRACE(starter ? "the starter's display \"" + *starter + "\"" : "a headless starter");
+    desktop::ShowStartedProgramsOn(starter);
+    CInstallerDesktop installerDesktop(desktop::InheritedDisplay());
+    EXPECT_FALSE(installerDesktop.OnDesktop());
+    EXPECT_EQ(win::GetResponder(), responder);
+  }
+  desktop::ShowStartedProgramsOn(std::nullopt);
 }
 
 // The list's small icons: finished, waiting, downloading, working, failed;

@@ -1,14 +1,9 @@
-// `folio open` on a virtual X display for the tests: the display server
-// (Xvfb, started by the test), the user's clicks and keys (xdotool), the
+// `folio open` on a virtual X display for the tests (virtual_display.h): the
 // program started in the background, and the window's pixels compared with
 // a screenshot or a golden image.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,126 +16,43 @@
 #include "folio_process.h"
 #include "gdi/gdi.h"
 #include "png_pixels.h"
+#include "virtual_display.h"
 #include "x_display.h"
 
 namespace folio::host::testing {
 
-using Clock = std::chrono::steady_clock;
-// A sanitized host on a loaded machine may take minutes to load a page.
-constexpr auto kPatience = std::chrono::seconds(300);
 // A running page's answer to one thing the user does (the keyboard taken
 // away, a click): bounded well inside the test runner's time limit, so that
 // an answer that never comes fails with its own message.
 constexpr auto kAnswerPatience = std::chrono::seconds(60);
-
-inline std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string all = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find(':', start);
-    if (end == std::string::npos) end = all.size();
-    std::string candidate = all.substr(start, end - start) + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
-// A program started in the background, its output in files.
-class Process {
- public:
-  Process(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const std::string& out, const std::string& err, int passFd = -1)
-      : m_pid(SpawnProgram(program, args, env, out, err, passFd)) {}
-  ~Process() {
-    if (m_pid > 0 && m_exit < 0) {
-      ::kill(m_pid, SIGKILL);
-      Wait(std::chrono::seconds(10));
-    }
-  }
-  bool Started() const { return m_pid > 0; }
-  // The exit code once it ended within `time`; -1 while it runs.
-  int Wait(Clock::duration time) {
-    const auto until = Clock::now() + time;
-    while (m_pid > 0 && m_exit < 0) {
-      int status = 0;
-      const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-      if (done == m_pid) m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      else if (Clock::now() >= until) break;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return m_exit;
-  }
-  void Terminate() {
-    if (m_pid > 0 && m_exit < 0) ::kill(m_pid, SIGTERM);
-  }
-
- private:
-  pid_t m_pid = -1;
-  int m_exit = -1;
-};
 
 // A colour as the window's captured pixels hold it (0x00RRGGBB).
 inline std::uint32_t Rgb(COLORREF color) {
   return (std::uint32_t{GetRValue(color)} << 16) | (std::uint32_t{GetGValue(color)} << 8) | GetBValue(color);
 }
 
-// Waits, checking now and then, until `done` holds or the patience is out.
-template <class Check>
-bool Eventually(Check done, Clock::duration patience = kPatience) {
-  const auto until = Clock::now() + patience;
-  while (!done()) {
-    if (Clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
 class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xvfb = FindProgram("Xvfb");
-    xdotool = FindProgram("xdotool");
-    if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed: no display to test on";
+    if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed: no display to test on";
     const Finished registered = RunProgram(
         FOLIO_PROGRAM,
         {"regsvr", FOLIO_SERVER_QvDataSet, FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvMenu, FOLIO_SERVER_QvReport},
         home.dir());
     ASSERT_EQ(registered.exitCode, 0) << registered.err;
-    // The server picks a free display and writes its number on fd 3.
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    server = std::make_unique<Process>(
-        xvfb, std::vector<std::string>{"-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-        std::vector<std::string>{}, home.dir() + "/xvfb.out", home.dir() + "/xvfb.err", fds[1]);
-    ::close(fds[1]);
-    ASSERT_TRUE(server->Started());
-    std::string number;
-    pollfd wait{fds[0], POLLIN, 0};
-    char c = 0;
-    while (::poll(&wait, 1, 60000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << ReadFile(home.dir() + "/xvfb.err");
-    display = ":" + number;
+    std::string error;
+    screen = VirtualDisplay::Start(home.dir(), error);
+    ASSERT_TRUE(screen) << error;
+    display = screen->Name();
     x = XDisplay::Open(display);
     ASSERT_TRUE(x) << "cannot open " << display;
   }
   void TearDown() override {
     x.reset();
-    if (server) {
-      server->Terminate();
-      server->Wait(std::chrono::seconds(30));
-    }
+    screen.reset();
   }
 
-  Finished Xdotool(const std::vector<std::string>& args) {
-    return RunProgram("/usr/bin/env", [&] {
-      std::vector<std::string> all{"DISPLAY=" + display, xdotool};
-      all.insert(all.end(), args.begin(), args.end());
-      return all;
-    }(), home.dir());
-  }
+  Finished Xdotool(const std::vector<std::string>& args) { return screen->Xdotool(args); }
 
   // `folio open PAGE` (and `options`) on the test's display, its output in
   // NAME.out and NAME.err.
@@ -293,8 +205,8 @@ class DesktopTest : public ::testing::Test {
   }
 
   TempHome home;
-  std::string xvfb, xdotool, display;
-  std::unique_ptr<Process> server;
+  std::unique_ptr<VirtualDisplay> screen;
+  std::string display;
   std::unique_ptr<XDisplay> x;
 };
 

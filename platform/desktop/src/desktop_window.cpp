@@ -1,4 +1,4 @@
-#include "desktop_window.h"
+#include "desktop/desktop_window.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include "com/message_queue.h"
 #include "core/clock.h"
 #include "core/wtext.h"
-#include "question_window.h"
+#include "desktop/question_window.h"
 #include "win/cursor.h"
 #include "win/input.h"
 #include "win/metrics.h"
@@ -28,7 +28,7 @@
 
 #include "x11_calls.h"
 
-namespace folio::host {
+namespace folio::desktop {
 
 struct DesktopDisplay {
   Display* display = nullptr;
@@ -149,18 +149,17 @@ unsigned int CursorShapeOf(HCURSOR cursor) {
 
 }  // namespace
 
-std::unique_ptr<DesktopWindow> DesktopWindow::Connect(std::string& error) {
-  const char* name = std::getenv("DISPLAY");
-  if (!name || !*name) {
+std::unique_ptr<DesktopWindow> DesktopWindow::Connect(const std::string& name, std::string& error) {
+  if (name.empty()) {
     error = "there is no display to open a window on (DISPLAY is not set)";
     return nullptr;
   }
-  if (!::folio::host::X11()) {
+  if (!::folio::desktop::X11()) {
     error = "the desktop's library (libX11.so.6) cannot be loaded";
     return nullptr;
   }
   auto display = std::make_unique<DesktopDisplay>();
-  display->display = XOpenDisplay(name);
+  display->display = XOpenDisplay(name.c_str());
   if (!display->display) {
     error = std::string("the display \"") + name + "\" cannot be opened";
     return nullptr;
@@ -242,7 +241,23 @@ HWND DesktopWindow::Page() {
 
 void DesktopWindow::FollowPage() {
   if (!m_display->window || m_closed) return;
-  if (HWND now = m_source.window(); now && now != m_page) {
+  HWND now = m_source.window();
+  if (now && now == m_page) {
+    // The program sized its window (a dialog that shows more of itself):
+    // the X window follows.
+    RECT whole{};
+    GetWindowRect(m_page, &whole);
+    const int width = std::max<int>(1, whole.right - whole.left);
+    const int height = std::max<int>(1, whole.bottom - whole.top);
+    if (width == m_width && height == m_height) return;
+    m_width = width;
+    m_height = height;
+    XResizeWindow(m_display->display, m_display->window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    FitWorkArea();
+    m_exposed = true;
+    return;
+  }
+  if (now) {
     m_page = now;
     // The new page takes the window's size, which the user may have
     // changed while there was no page window to give it to.
@@ -326,6 +341,14 @@ void DesktopWindow::Update() {
   } while (!m_closed && XPending(m_display->display) > 0);
 }
 
+// A point of the X window on the window layer's screen: the X window shows
+// the page window's whole rectangle (a dialog's frame and caption too).
+POINT DesktopWindow::ScreenPoint(int x, int y) const {
+  RECT whole{};
+  GetWindowRect(m_page, &whole);
+  return POINT{whole.left + x, whole.top + y};
+}
+
 // The user sees the page window's area and nothing around it: that is the
 // screen's work area, where windows are maximised and menus kept.
 void DesktopWindow::FitWorkArea() {
@@ -358,22 +381,23 @@ void DesktopWindow::TakeEvents() {
         break;
       }
       case ClientMessage:
-        if (static_cast<Atom>(event.xclient.data.l[0]) == m_display->deleteWindow) {
+        if (static_cast<Atom>(event.xclient.data.l[0]) != m_display->deleteWindow) break;
+        if (m_source.close) {
+          // The program decides (it may ask first) and lets the window go.
+          m_source.close();
+        } else {
           m_closed = true;
           // Ends the page's loop, and a modal loop that runs inside it.
           PostQuitMessage(0);
         }
         break;
       case MotionNotify: {
-        POINT at{event.xmotion.x, event.xmotion.y};
-        ClientToScreen(m_page, &at);
-        win::MouseMoveTo(at);
+        win::MouseMoveTo(ScreenPoint(event.xmotion.x, event.xmotion.y));
         break;
       }
       case ButtonPress:
       case ButtonRelease: {
-        POINT at{event.xbutton.x, event.xbutton.y};
-        ClientToScreen(m_page, &at);
+        const POINT at = ScreenPoint(event.xbutton.x, event.xbutton.y);
         const bool press = event.type == ButtonPress;
         switch (event.xbutton.button) {
           case Button1:
@@ -590,7 +614,8 @@ void DesktopWindow::AnswerSelectionRequest(const void* pending) {
 
 int DesktopResponder::Answer(const win::Question& question) {
   if (m_window.Closed()) return m_headless->Answer(question);
-  if (question.kind == win::QuestionKind::MessageBox && m_scripted.Left() > 0) return m_headless->Answer(question);
+  if (question.kind == win::QuestionKind::MessageBox && m_answeredAhead && m_answeredAhead())
+    return m_headless->Answer(question);
   HWND page = m_shown();
   if (!page || m_window.Closed()) return m_headless->Answer(question);
   if (question.kind == win::QuestionKind::MessageBox)
@@ -602,4 +627,4 @@ int DesktopResponder::Answer(const win::Question& question) {
   return win::kActedOnDialog;
 }
 
-}  // namespace folio::host
+}  // namespace folio::desktop

@@ -1,6 +1,7 @@
-// Xlib, loaded when a page is first shown on the desktop (`folio open`)
-// rather than linked: linked, it and the libraries it brings were loaded and
-// relocated by every run, the headless ones too.
+// Xlib, loaded when a window is first shown on the desktop (`folio open`,
+// the installer started from it) rather than linked: linked, it and the
+// libraries it brings were loaded and relocated by every run, the headless
+// ones too.
 //
 // desktop_window.cpp calls it by the calls' own names through x11_calls.h.
 #pragma once
@@ -15,9 +16,9 @@
   X(XCreateGC) X(XCreateImage) X(XCreateSimpleWindow) X(XDefineCursor) X(XDeleteProperty) X(XDestroyWindow) \
   X(XFlush) X(XFree) X(XFreeCursor) X(XFreeGC) X(XGetSelectionOwner) X(XGetWindowProperty) X(XInternAtom) \
   X(XLookupString) X(XMapWindow) X(XNextEvent) X(XOpenDisplay) X(XPeekEvent) X(XPending) X(XPutImage) \
-  X(XSelectInput) X(XSendEvent) X(XSetSelectionOwner) X(XSetWMProtocols) X(XStoreName)
+  X(XResizeWindow) X(XSelectInput) X(XSendEvent) X(XSetSelectionOwner) X(XSetWMProtocols) X(XStoreName)
 
-namespace folio::host {
+namespace folio::desktop {
 
 struct X11Library {
   FOLIO_X11_CALLS(FOLIO_SYSTEM_LIBRARY_MEMBER)
@@ -27,4 +28,4 @@ struct X11Library {
 // standard error, when it cannot be loaded.
 const X11Library* X11();
 
-}  // namespace folio::host
+}  // namespace folio::desktop

@@ -1,4 +1,4 @@
-#include "question_window.h"
+#include "desktop/question_window.h"
 
 #include <algorithm>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "com/message_queue.h"
 #include "core/clock.h"
-#include "desktop_window.h"
+#include "desktop/desktop_window.h"
 #include "gdi/gdi.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -18,7 +18,7 @@
 #include "win/win.h"
 #include "win/window.h"
 
-namespace folio::host {
+namespace folio::desktop {
 
 namespace {
 
@@ -93,12 +93,16 @@ HWND QuestionBox::Open(HWND page) {
   const std::vector<WORD> words = win::EmptyDialogTemplate(m_question.caption, 10, 10);
   if (!CreateModeless(reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), page)) return nullptr;
   const auto font = reinterpret_cast<HFONT>(SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
-  // The text in the dialog's font, wrapped at a width that leaves the
-  // buttons their row.
+  // The text in the dialog's font, its lines as wide as the box's owner
+  // leaves room for (a small dialog's box stays inside it), up to 360
+  // pixels, and never narrower than the buttons' row.
+  RECT area{};
+  GetWindowRect(page, &area);
+  const int room = static_cast<int>(area.right - area.left) - 2 * kMargin - 8;
   const int count = static_cast<int>(m_question.choices.size());
   const int row = count * kButtonWidth + std::max(0, count - 1) * kButtonGap;
   const int least = std::max(240, row + 2 * kMargin);
-  RECT measure{0, 0, std::max(least - 2 * kMargin, 360), 0};
+  RECT measure{0, 0, std::max(least - 2 * kMargin, std::min(360, room)), 0};
   HDC dc = GetDC(m_hWnd);
   HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
   DrawTextW(dc, m_question.text.c_str(), static_cast<int>(m_question.text.size()), &measure,
@@ -129,8 +133,6 @@ HWND QuestionBox::Open(HWND page) {
   RECT frame{0, 0, width, height};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE)));
-  RECT area{};
-  GetWindowRect(page, &area);
   const int cx = frame.right - frame.left, cy = frame.bottom - frame.top;
   SetWindowPos(m_hWnd, HWND_TOPMOST, area.left + (area.right - area.left - cx) / 2,
                area.top + (area.bottom - area.top - cy) / 3, cx, cy, SWP_NOACTIVATE);
@@ -180,4 +182,4 @@ int AskInWindow(HWND page, const win::Question& question, const std::function<bo
   return box.Answered() ? box.Answer() : question.defaultAnswer;
 }
 
-}  // namespace folio::host
+}  // namespace folio::desktop

@@ -1,14 +1,16 @@
-// `folio open`: the page in a window of the X desktop. The window layer's
-// windows stay its own; the X window shows the page window's picture (its
-// controls and the pop-ups it owns drawn over it, as in a screenshot) and
-// hands the user's mouse and keys to the window layer as device input, so
-// they are routed as the page's own input is. Only what changed of the
-// picture since it was last shown is sent to the display.
+// A window of the window layer on the X desktop: `folio open`'s page, and
+// the window of a program a page in such a window started (the installer).
+// The window layer's windows stay its own; the X window shows the shown
+// window's picture (its controls and the pop-ups it owns drawn over it, as
+// in a screenshot) and hands the user's mouse and keys to the window layer
+// as device input, so they are routed as the program's own input is. Only
+// what changed of the picture since it was last shown is sent to the
+// display.
 //
-// Everything but the watcher runs on the page's thread. The watcher waits
-// on the display's connection and, when events come (or a frame's time has
-// passed, for what timers and downloads redrew), posts the page's thread a
-// call to Update() and waits until it has run.
+// Everything but the watcher runs on the shown window's thread. The watcher
+// waits on the display's connection and, when events come (or a frame's
+// time has passed, for what timers and downloads redrew), posts that
+// thread a call to Update() and waits until it has run.
 #pragma once
 
 #include <chrono>
@@ -23,7 +25,6 @@
 #include <vector>
 
 #include "gdi/surface.h"
-#include "message_boxes.h"
 #include "win/clipboard.h"
 #include "win/messages.h"
 #include "win/responder.h"
@@ -32,7 +33,7 @@ namespace folio::com {
 class MessageQueue;
 }
 
-namespace folio::host {
+namespace folio::desktop {
 
 // The display's part, kept out of this header (Xlib's names are not ours).
 struct DesktopDisplay;
@@ -47,23 +48,29 @@ class DesktopWindow final : public win::DesktopClipboard {
   // is followed by the one it went to): `window` its page window (null
   // while there is none) and `title` the window's title; `repaint` paints
   // what waits and answers a number that changes whenever the picture may
-  // have; `picture` gives it as it is now (what a screenshot shows).
+  // have; `picture` gives it as it is now (what a screenshot shows), the
+  // size of the page window's whole rectangle. `close`, when given, is what
+  // the user's closing the X window asks of the program (the window stays
+  // until the program lets it go; called inside Update, it posts what it
+  // asks); without it the window is closed and the thread's loop ends.
   struct PageSource {
     std::function<HWND()> window;
     std::function<std::u16string()> title;
     std::function<std::uint64_t()> repaint;
     std::function<std::shared_ptr<gdi::DrawingSurface>()> picture;
+    std::function<void()> close;
   };
 
-  // Opens the display DISPLAY names; null, with the reason in `error`, when
-  // there is none or it refuses.
-  static std::unique_ptr<DesktopWindow> Connect(std::string& error);
+  // Opens the display `name` (as DISPLAY names one); null, with the reason
+  // in `error`, when there is none or it refuses.
+  static std::unique_ptr<DesktopWindow> Connect(const std::string& name, std::string& error);
   ~DesktopWindow() override;
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-  // Shows the source's page window (its client area the size of the X
-  // window) and starts watching for the user's input.
+  // Shows the source's page window (its whole rectangle the size of the X
+  // window, which follows its size) and starts watching for the user's
+  // input.
   bool Show(PageSource page, std::string& error);
   // The page window shown: the source's now (null before Show, and while a
   // navigation has closed the old page and not yet made the new one's).
@@ -85,13 +92,15 @@ class DesktopWindow final : public win::DesktopClipboard {
  private:
   explicit DesktopWindow(std::unique_ptr<DesktopDisplay> display);
   void Watch();
-  // Takes the source's page window when it changed, and its title then.
+  // Takes the source's page window when it changed, and its title then;
+  // the X window takes the size the page window was given.
   void FollowPage();
   // Reads the source's title and retitles the window when it changed.
   void FollowTitle();
   void SetTitle(std::u16string_view title);
   void TakeEvents();
   void FitWorkArea();
+  POINT ScreenPoint(int x, int y) const;
   void Present();
   void FollowCursor();
   void StopWatching();
@@ -123,18 +132,22 @@ class DesktopWindow final : public win::DesktopClipboard {
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// The responder of `folio open`: dialogs and popup menus wait for the user
-// at the window (the window's events go on being served while they do);
-// message boxes are asked in windows of the page. `shown` gives the page
-// window the desktop window shows, showing it first when the page is still
-// loading; while there is none (the page not yet read), once the window is
-// closed, and for a message box with an answer scripted with --answer, the
-// question goes to `headless`.
+// The responder of a window on the desktop: dialogs and popup menus wait
+// for the user at the window (the window's events go on being served while
+// they do); message boxes are asked in windows over the shown one. `shown`
+// gives the window the desktop window shows, showing it first when there is
+// one to show; while there is none (a page not yet read), once the window
+// is closed, and for a message box whose answer was given in advance
+// (`answeredAhead`, as `folio open --answer` gives them), the question goes
+// to `headless`.
 class DesktopResponder final : public win::Responder {
  public:
   DesktopResponder(DesktopWindow& window, std::function<HWND()> shown, std::shared_ptr<win::Responder> headless,
-                   const MessageBoxAnswers& scripted)
-      : m_window(window), m_shown(std::move(shown)), m_headless(std::move(headless)), m_scripted(scripted) {}
+                   std::function<bool()> answeredAhead)
+      : m_window(window),
+        m_shown(std::move(shown)),
+        m_headless(std::move(headless)),
+        m_answeredAhead(std::move(answeredAhead)) {}
   int Answer(const win::Question& question) override;
   void Notify(const win::Notice& notice) override { m_headless->Notify(notice); }
 
@@ -142,7 +155,7 @@ class DesktopResponder final : public win::Responder {
   DesktopWindow& m_window;
   std::function<HWND()> m_shown;
   std::shared_ptr<win::Responder> m_headless;
-  const MessageBoxAnswers& m_scripted;
+  std::function<bool()> m_answeredAhead;
 };
 
-}  // namespace folio::host
+}  // namespace folio::desktop

@@ -2,7 +2,7 @@
 // table's members are named as the calls.
 #include "x11_library.h"
 
-namespace folio::host {
+namespace folio::desktop {
 
 namespace {
 
@@ -12,4 +12,4 @@ bool Load(X11Library* table) { return FOLIO_SYSTEM_LIBRARY_FILL(table, "libX11.s
 
 const X11Library* X11() { return core::SystemLibraryTable<X11Library, Load>(); }
 
-}  // namespace folio::host
+}  // namespace folio::desktop
