@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "desktop/question_window.h"
+#include "gdi/picture.h"
 #include "hosted_control.h"
 #include "input_lines.h"
 #include "html/dom.h"
@@ -605,7 +607,7 @@ TEST(HostedControl, WithoutQuickActivationTheSiteComesWhenTheControlAsks) {
 
 // A page taller than its window scrolls, unless its body says scroll="no":
 // then the window shows no bars, is laid out for its whole area, and the
-// wheel moves nothing.
+// wheel moves nothing; its whole-page picture is the whole page either way.
 TEST(PageWindow, ABodyOfScrollNoShowsNoScrollBars) {
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   struct Case {
@@ -635,6 +637,14 @@ TEST(PageWindow, ABodyOfScrollNoShowsNoScrollBars) {
       EXPECT_EQ(box->border.right - box->border.left, client.right);
       SendMessageW(window.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
       EXPECT_EQ(window.PageScroll().y > 0, c.scrolls);
+      // The whole page's picture is the document's whole length all the same.
+      const std::string shot = ::testing::TempDir() + "/whole_page.png";
+      ASSERT_EQ(window.SaveScreenshot(shot, true), S_OK);
+      std::ifstream file(shot, std::ios::binary);
+      const std::string png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      std::unique_ptr<folio::gdi::Picture> picture;
+      ASSERT_EQ(folio::gdi::Picture::Load(png.data(), png.size(), picture), S_OK);
+      EXPECT_EQ(picture->SizePixels().cy, 2000);
     }
     document->Close();
   }
