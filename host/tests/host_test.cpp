@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 #include <sstream>
 
@@ -15,6 +16,8 @@
 #include "command_line.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
+#include "desktop/question_window.h"
+#include "gdi/picture.h"
 #include "hosted_control.h"
 #include "input_lines.h"
 #include "html/dom.h"
@@ -300,6 +303,102 @@ TEST(MessageBoxAnswers, ChosenFilesAnswerTheNextOpenDialogs) {
   EXPECT_NE(text.find("folio: dialog \"Pick\": cancelled\n"), std::string::npos) << text;
 }
 
+// A question box asked in a window, worked from the keys: the focus starts
+// on the default button, and Tab and Shift+Tab take it round the buttons
+// both ways, the dark frame and the focus mark going with it; Space
+// presses the focused button when it is let go, Enter at once; Escape
+// answers Cancel, and nothing in a box without it.
+TEST(QuestionWindow, TheKeysTakeTheFocusRoundTheButtonsAndPressTheFocusedOne) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  enum class Act { Press, Down, Up, ShiftPress };
+  struct Key {
+    Act act;
+    BYTE vk;
+  };
+  struct Case {
+    const char* name;
+    std::vector<win::Choice> choices;
+    int defaultAnswer;
+    std::vector<Key> keys;
+    // The focused button before each key: "-" after its label while the
+    // button is held down.
+    std::vector<std::u16string> focus;
+    int answer;
+  };
+  const std::vector<win::Choice> yesNoCancel = {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"Cancel"}};
+  const std::vector<win::Choice> abortRetryIgnore = {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}};
+  const Case cases[] = {
+      {"Tab round and on", yesNoCancel, IDYES,
+       {{Act::Press, VK_TAB}, {Act::Press, VK_TAB}, {Act::Press, VK_TAB}, {Act::Press, VK_TAB}, {Act::Press, VK_RETURN}},
+       {u"Yes", u"No", u"Cancel", u"Yes", u"No"}, IDNO},
+      {"Shift+Tab round and back", yesNoCancel, IDYES,
+       {{Act::ShiftPress, VK_TAB}, {Act::ShiftPress, VK_TAB}, {Act::ShiftPress, VK_TAB}, {Act::ShiftPress, VK_TAB},
+        {Act::Press, VK_RETURN}},
+       {u"Yes", u"Cancel", u"No", u"Yes", u"Cancel"}, IDCANCEL},
+      {"Space pressed on the way down, clicked on the way up", abortRetryIgnore, IDRETRY,
+       {{Act::Press, VK_TAB}, {Act::Down, VK_SPACE}, {Act::Up, VK_SPACE}},
+       {u"Retry", u"Ignore", u"Ignore-"}, IDIGNORE},
+      {"Escape without Cancel", abortRetryIgnore, IDRETRY,
+       {{Act::Press, VK_ESCAPE}, {Act::ShiftPress, VK_TAB}, {Act::Press, VK_RETURN}},
+       {u"Retry", u"Retry", u"Abort"}, IDABORT},
+      {"Escape with Cancel", yesNoCancel, IDNO, {{Act::Press, VK_ESCAPE}}, {u"No"}, IDCANCEL},
+  };
+  HWND page = CreateWindowExW(0, u"Static", u"page", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_TRUE(page);
+  // The focused button's label, after checking that it alone shows the
+  // focus and the default frame.
+  auto focused = []() -> std::u16string {
+    HWND focus = GetFocus();
+    if (!focus || !GetParent(focus)) return u"(no button)";
+    for (HWND h = GetWindow(GetParent(focus), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+      WCHAR cls[16]{};
+      if (!GetClassNameW(h, cls, 16) || std::u16string(cls) != u"Button") continue;
+      const LRESULT state = SendMessageW(h, BM_GETSTATE, 0, 0);
+      const bool isDefault = (GetWindowLongW(h, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+      if (((state & BST_FOCUS) != 0) != (h == focus) || isDefault != (h == focus)) return u"(marks astray)";
+    }
+    WCHAR text[32]{};
+    GetWindowTextW(focus, text, 32);
+    return std::u16string(text) + ((SendMessageW(focus, BM_GETSTATE, 0, 0) & BST_PUSHED) ? u"-" : u"");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::Question question;
+    question.kind = win::QuestionKind::MessageBox;
+    question.caption = u"Orders";
+    question.text = u"Save the order?";
+    question.choices = c.choices;
+    question.defaultAnswer = c.defaultAnswer;
+    std::vector<std::u16string> seen;
+    size_t next = 0;
+    // Called each time the box has served what came: the next key, until
+    // there is none left (the box then takes its default).
+    auto play = [&] {
+      seen.push_back(focused());
+      if (next == c.keys.size()) return true;
+      const Key key = c.keys[next++];
+      switch (key.act) {
+        case Act::Press: win::KeyPress(key.vk); break;
+        case Act::Down: win::KeyDown(key.vk); break;
+        case Act::Up: win::KeyUp(key.vk); break;
+        case Act::ShiftPress:
+          win::KeyDown(VK_SHIFT);
+          win::KeyPress(key.vk);
+          win::KeyUp(VK_SHIFT);
+          break;
+      }
+      return false;
+    };
+    EXPECT_EQ(desktop::AskInWindow(page, question, play), c.answer);
+    EXPECT_EQ(seen, c.focus);
+    EXPECT_TRUE(IsWindowEnabled(page));
+  }
+  DestroyWindow(page);
+  folio::com::PumpMessages();
+  CoUninitialize();
+}
+
 TEST(TimerQueue, RunsEachTimerOnceInTheOrderOfItsTime) {
   folio::core::ScopedClock clock(std::make_shared<folio::core::VirtualClock>());
   auto& now = static_cast<folio::core::VirtualClock&>(folio::core::CurrentClock());
@@ -508,7 +607,7 @@ TEST(HostedControl, WithoutQuickActivationTheSiteComesWhenTheControlAsks) {
 
 // A page taller than its window scrolls, unless its body says scroll="no":
 // then the window shows no bars, is laid out for its whole area, and the
-// wheel moves nothing.
+// wheel moves nothing; its whole-page picture is the whole page either way.
 TEST(PageWindow, ABodyOfScrollNoShowsNoScrollBars) {
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   struct Case {
@@ -538,6 +637,14 @@ TEST(PageWindow, ABodyOfScrollNoShowsNoScrollBars) {
       EXPECT_EQ(box->border.right - box->border.left, client.right);
       SendMessageW(window.Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
       EXPECT_EQ(window.PageScroll().y > 0, c.scrolls);
+      // The whole page's picture is the document's whole length all the same.
+      const std::string shot = ::testing::TempDir() + "/whole_page.png";
+      ASSERT_EQ(window.SaveScreenshot(shot, true), S_OK);
+      std::ifstream file(shot, std::ios::binary);
+      const std::string png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      std::unique_ptr<folio::gdi::Picture> picture;
+      ASSERT_EQ(folio::gdi::Picture::Load(png.data(), png.size(), picture), S_OK);
+      EXPECT_EQ(picture->SizePixels().cy, 2000);
     }
     document->Close();
   }

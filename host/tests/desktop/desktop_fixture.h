@@ -165,9 +165,9 @@ class DesktopTest : public ::testing::Test {
     return pixels[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)];
   }
 
-  // Where a message box's caption band is in captured pixels: its left,
-  // top and right (its bottom left to the caller); right is -1 when no box
-  // is shown.
+  // Where a message box's caption bar is in captured pixels: the left, top
+  // and right of the active caption's colour, where its shading starts (its
+  // bottom left to the caller); right is -1 when no box is shown.
   static RECT CaptionBand(const std::vector<std::uint32_t>& pixels, int w, int h) {
     const std::uint32_t band = Rgb(GetSysColor(COLOR_ACTIVECAPTION));
     RECT box{w, h, -1, -1};

@@ -188,27 +188,30 @@ TEST_F(DesktopTest, AMessageBoxWaitsForTheUserInTheWindow) {
   EXPECT_EQ(ReadFile(err).find("message box"), std::string::npos) << ReadFile(err);
 }
 
-// The keys of a question: the focus starts on the default button, Tab and
-// Shift+Tab move it between the buttons, and Enter and Space press the
-// button that has it.
+// The keys of a question of three buttons: the focus starts on the default
+// button, Tab and Shift+Tab take it round the buttons both ways, and Enter
+// and Space press the button that has it.
 TEST_F(DesktopTest, TabMovesAQuestionsFocusAndEnterOrSpacePressesIt) {
   struct Case {
     std::vector<std::string> keys;
-    const char* answers;
+    const char* answers;  // vbYes 6, vbNo 7, vbCancel 2
   };
   const Case cases[] = {
-      {{"Return"}, "true"},
-      {{"Tab", "Return"}, "false"},
-      {{"Tab", "space"}, "false"},
-      {{"Tab", "Tab", "Return"}, "true"},
-      {{"shift+Tab", "space"}, "false"},
+      {{"Return"}, "6"},
+      {{"Tab", "Tab", "Tab", "Tab", "Return"}, "7"},
+      {{"shift+Tab", "Return"}, "2"},
+      {{"shift+Tab", "shift+Tab", "space"}, "7"},
+      {{"Tab", "Tab", "shift+Tab", "space"}, "7"},
   };
   int n = 0;
   for (const Case& c : cases) {
     const std::string name = "keys" + std::to_string(n++);
     const std::string page = WriteFile(home.dir(), name + ".html",
-                                       "<html><head><title>" + name + "</title></head><body><script>"
-                                       "setTimeout(\"console.log(confirm('Go on?')); window.close()\", 100);"
+                                       "<html><head><title>" + name + "</title></head><body>"
+                                       "<script language=\"VBScript\">Function Ask()\n"
+                                       "  Ask = MsgBox(\"Save the order?\", vbYesNoCancel, \"Orders\")\n"
+                                       "End Function</script><script>"
+                                       "setTimeout(\"console.log(Ask()); window.close()\", 100);"
                                        "</script></body></html>");
     std::unique_ptr<Process> running = Open(page, name);
     Process& open = *running;
@@ -363,8 +366,8 @@ TEST_F(DesktopTest, AnAlertIsABoxThatAClickOnItsButtonCloses) {
   ASSERT_TRUE(open.Started());
   const unsigned long window = WindowOf(open, "Alerting");
   ASSERT_NE(window, 0u) << ReadFile(err);
-  // The box: its caption band, and its frame below; its one button is
-  // centred at its foot.
+  // The box: its caption bar (shaded from the active caption's colour at
+  // its left), and its face below; its one button is centred at its foot.
   int w = 0, h = 0;
   std::vector<std::uint32_t> pixels;
   RECT box{};
@@ -380,6 +383,11 @@ TEST_F(DesktopTest, AnAlertIsABoxThatAClickOnItsButtonCloses) {
   while (box.bottom < h &&
          pixels[static_cast<size_t>(box.bottom) * static_cast<size_t>(w) + static_cast<size_t>(box.left)] == face)
     ++box.bottom;
+  // Its right: along the margin under the button.
+  box.right = box.left;
+  while (box.right < w &&
+         pixels[static_cast<size_t>(box.bottom - 6) * static_cast<size_t>(w) + static_cast<size_t>(box.right)] == face)
+    ++box.right;
   const int buttonX = (box.left + box.right) / 2, buttonY = box.bottom - 24;
   ASSERT_EQ(Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(buttonX),
                      std::to_string(buttonY), "click", "1"})

@@ -1,8 +1,6 @@
 #include "desktop/question_window.h"
 
 #include <algorithm>
-#include <chrono>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,8 +8,10 @@
 #include "core/clock.h"
 #include "desktop/desktop_window.h"
 #include "gdi/gdi.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/dialog_impl.h"
 #include "win/input.h"
-#include "win/metrics.h"
 #include "win/msgbox.h"
 #include "win/paint.h"
 #include "win/position.h"
@@ -22,21 +22,7 @@ namespace folio::desktop {
 
 namespace {
 
-constexpr const char16_t* kClassName = u"FolioQuestion";
-constexpr int kMargin = 12, kCaption = 22, kButtonWidth = 80, kButtonHeight = 24;
-
-// The state of one question while it is asked; the window's user data.
-struct Asking {
-  const win::Question* question = nullptr;
-  bool answered = false;
-  int answer = 0;
-  RECT text{};                // where the text goes
-  std::vector<RECT> buttons;  // the buttons, in the order of the choices
-  int pressed = -1;           // the button the mouse went down on
-  int focused = 0;            // the button Enter and Space press; Tab moves it
-};
-
-Asking* AskingOf(HWND hwnd) { return reinterpret_cast<Asking*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+constexpr int kMargin = 12, kButtonWidth = 80, kButtonHeight = 24, kButtonGap = 8;
 
 // The label as shown: "&" marks no shortcut here.
 std::u16string Shown(std::u16string label) {
@@ -44,19 +30,17 @@ std::u16string Shown(std::u16string label) {
   return label;
 }
 
-void Choose(Asking& asking, int value) {
-  asking.answered = true;
-  asking.answer = value;
+bool HasChoice(const win::Question& q, int value) {
+  return std::any_of(q.choices.begin(), q.choices.end(), [value](const win::Choice& c) { return c.value == value; });
 }
 
-// What Escape answers: Cancel when the box has it, else its only button;
-// nothing (a box without either stays).
+// What Escape (and the close box) answers: Cancel when the box has it, else
+// its only button; nothing (a box without either stays).
 bool EscapeAnswer(const win::Question& q, int& value) {
-  for (const win::Choice& c : q.choices)
-    if (c.value == IDCANCEL) {
-      value = IDCANCEL;
-      return true;
-    }
+  if (HasChoice(q, IDCANCEL)) {
+    value = IDCANCEL;
+    return true;
+  }
   if (q.choices.size() == 1) {
     value = q.choices.front().value;
     return true;
@@ -64,181 +48,138 @@ bool EscapeAnswer(const win::Question& q, int& value) {
   return false;
 }
 
-void PaintQuestion(HWND hwnd, HDC dc, Asking& asking) {
-  RECT client{};
-  GetClientRect(hwnd, &client);
+// One question while it is asked: a dialog whose text is a static and whose
+// choices are push buttons, each with its answer for its id. The buttons,
+// the focus and the keys (Tab and Shift+Tab round the buttons, Space
+// pressing the focused one when it is let go, Enter at once, Escape) are
+// the dialog manager's and the buttons' own, as in every other dialog.
+class QuestionBox final : public win::DialogImpl<QuestionBox> {
+ public:
+  explicit QuestionBox(const win::Question& question) : m_question(question) {}
+  ~QuestionBox() { DestroyUnheard(); }
+  QuestionBox(const QuestionBox&) = delete;
+  QuestionBox& operator=(const QuestionBox&) = delete;
 
-  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  SetBkMode(dc, TRANSPARENT);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  RECT band{client.left, client.top, client.right, client.top + kCaption};
-  FillRect(dc, &band, GetSysColorBrush(COLOR_ACTIVECAPTION));
-  SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
-  band.left += 6;
-  DrawTextW(dc, asking.question->caption.c_str(), static_cast<int>(asking.question->caption.size()), &band,
-            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  RECT text = asking.text;
-  DrawTextW(dc, asking.question->text.c_str(), static_cast<int>(asking.question->text.size()), &text,
-            DT_WORDBREAK | DT_NOPREFIX);
-  for (size_t i = 0; i < asking.buttons.size(); ++i) {
-    RECT button = asking.buttons[i];
-    const win::Choice& choice = asking.question->choices[i];
-    // The focused button is the default one: it carries the dark frame and
-    // the focus mark.
-    const bool focused = static_cast<int>(i) == asking.focused;
-    if (focused) {
-      FrameRect(dc, &button, GetSysColorBrush(COLOR_WINDOWFRAME));
-      InflateRect(&button, -1, -1);
-    }
-    DrawFrameControl(dc, &button, DFC_BUTTON,
-                     DFCS_BUTTONPUSH | (static_cast<int>(i) == asking.pressed ? DFCS_PUSHED : 0));
-    const std::u16string label = Shown(choice.label);
-    DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &button,
-              DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
-    if (focused) {
-      RECT mark = button;
-      InflateRect(&mark, -4, -4);
-      DrawFocusRect(dc, &mark);
-    }
+  // Makes the box over `page` and shows it, the focus on its default
+  // button; null when it could not be made.
+  HWND Open(HWND page);
+  void Close() { DestroyUnheard(); }
+
+  bool Answered() const { return m_answered; }
+  int Answer() const { return m_answer; }
+  void Choose(int value) {
+    m_answered = true;
+    m_answer = value;
   }
-  FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
-  SelectObject(dc, oldFont);
+
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  const win::Question& m_question;
+  bool m_answered = false;
+  int m_answer = 0;
+};
+
+INT_PTR QuestionBox::DialogProc(UINT message, WPARAM wParam, LPARAM) {
+  if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return FALSE;
+  int value = LOWORD(wParam);
+  // Cancel comes from Escape and the close box as well as from a button.
+  if (value == IDCANCEL && !EscapeAnswer(m_question, value)) return TRUE;
+  if (HasChoice(m_question, value)) Choose(value);
+  return TRUE;
 }
 
-LRESULT CALLBACK QuestionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Asking* asking = AskingOf(hwnd);
-  if (!asking) return DefWindowProcW(hwnd, message, wParam, lParam);
-  const win::Question& q = *asking->question;
-  switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      if (HDC dc = BeginPaint(hwnd, &ps)) PaintQuestion(hwnd, dc, *asking);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
-    case WM_KEYDOWN: {
-      int value = 0;
-      const int count = static_cast<int>(q.choices.size());
-      if (wParam == VK_ESCAPE && EscapeAnswer(q, value))
-        Choose(*asking, value);
-      else if ((wParam == VK_RETURN || wParam == VK_SPACE) && count > 0)
-        Choose(*asking, q.choices[static_cast<size_t>(asking->focused)].value);
-      else if (wParam == VK_TAB && count > 0) {
-        const int step = (GetKeyState(VK_SHIFT) & 0x8000) ? count - 1 : 1;
-        asking->focused = (asking->focused + step) % count;
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return 0;
-    }
-    case WM_LBUTTONUP:
-      if (asking->pressed >= 0) {
-        // A button is pressed when the mouse goes up where it went down.
-        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        const size_t i = static_cast<size_t>(asking->pressed);
-        asking->pressed = -1;
-        ReleaseCapture();
-        InvalidateRect(hwnd, nullptr, FALSE);
-        if (PtInRect(&asking->buttons[i], at)) Choose(*asking, q.choices[i].value);
-      }
-      return 0;
-    case WM_LBUTTONDOWN: {
-      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      for (size_t i = 0; i < asking->buttons.size(); ++i)
-        if (PtInRect(&asking->buttons[i], at)) {
-          asking->pressed = static_cast<int>(i);
-          SetCapture(hwnd);
-          InvalidateRect(hwnd, nullptr, FALSE);
-        }
-      return 0;
-    }
-    default: return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-}
-
-void RegisterQuestionClass() {
-  static std::once_flag registered;
-  std::call_once(registered, [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &QuestionProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kClassName;
-    RegisterClassExW(&wc);
-  });
-}
-
-// The box's size for its text, and where the text goes. The text's lines
-// are as wide as the box's owner leaves room for (a small dialog's box
-// stays inside it), up to 360 pixels.
-SIZE MessageBoxSize(HWND page, const win::Question& q, RECT& text) {
+HWND QuestionBox::Open(HWND page) {
+  const std::vector<WORD> words = win::EmptyDialogTemplate(m_question.caption, 10, 10);
+  if (!CreateModeless(reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), page)) return nullptr;
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+  // The text in the dialog's font, its lines as wide as the box's owner
+  // leaves room for (a small dialog's box stays inside it), up to 360
+  // pixels, and never narrower than the buttons' row.
   RECT area{};
   GetWindowRect(page, &area);
   const int room = static_cast<int>(area.right - area.left) - 2 * kMargin - 8;
-  HDC dc = GetDC(page);
-  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  const int buttons = static_cast<int>(q.choices.size());
-  const int least = std::max(240, buttons * (kButtonWidth + 8) + 2 * kMargin);
+  const int count = static_cast<int>(m_question.choices.size());
+  const int row = count * kButtonWidth + std::max(0, count - 1) * kButtonGap;
+  const int least = std::max(240, row + 2 * kMargin);
   RECT measure{0, 0, std::max(least - 2 * kMargin, std::min(360, room)), 0};
-  DrawTextW(dc, q.text.c_str(), static_cast<int>(q.text.size()), &measure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  HDC dc = GetDC(m_hWnd);
+  HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+  DrawTextW(dc, m_question.text.c_str(), static_cast<int>(m_question.text.size()), &measure,
+            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
   SelectObject(dc, oldFont);
-  ReleaseDC(page, dc);
+  ReleaseDC(m_hWnd, dc);
   const int width = std::max(least, static_cast<int>(measure.right) + 2 * kMargin);
-  text = RECT{kMargin, kCaption + kMargin, width - kMargin, kCaption + kMargin + measure.bottom};
-  return SIZE{width, text.bottom + kMargin + kButtonHeight + kMargin};
+  const RECT text{kMargin, kMargin, width - kMargin, kMargin + measure.bottom};
+  const int height = static_cast<int>(text.bottom) + kMargin + kButtonHeight + kMargin;
+
+  auto add = [&](const char16_t* cls, const std::u16string& label, DWORD style, RECT at, int id) {
+    HWND control = win::AddDialogControl(m_hWnd, cls, label.c_str(), style, at, id);
+    if (control && font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  };
+  add(u"Static", m_question.text, SS_LEFT | SS_NOPREFIX, text, -1);
+  // The buttons, centred under the text, in the order of the choices.
+  int x = (width - row) / 2;
+  for (size_t i = 0; i < m_question.choices.size(); ++i) {
+    const win::Choice& choice = m_question.choices[i];
+    const DWORD kind = choice.value == m_question.defaultAnswer ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    add(u"Button", Shown(choice.label), kind | WS_TABSTOP | (i == 0 ? WS_GROUP : 0),
+        RECT{x, height - kMargin - kButtonHeight, x + kButtonWidth, height - kMargin}, choice.value);
+    x += kButtonWidth + kButtonGap;
+  }
+  SendMessageW(m_hWnd, DM_SETDEFID, static_cast<WPARAM>(m_question.defaultAnswer), 0);
+
+  // Its frame round that, centred over the page a third of the way down.
+  RECT frame{0, 0, width, height};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE)));
+  const int cx = frame.right - frame.left, cy = frame.bottom - frame.top;
+  SetWindowPos(m_hWnd, HWND_TOPMOST, area.left + (area.right - area.left - cx) / 2,
+               area.top + (area.bottom - area.top - cy) / 3, cx, cy, SWP_NOACTIVATE);
+  ShowWindow(m_hWnd, SW_SHOW);
+  if (HWND button = GetDlgItem(m_hWnd, m_question.defaultAnswer))
+    SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+  return m_hWnd;
 }
 
 }  // namespace
 
 int AskInWindow(HWND page, const win::Question& question, const std::function<bool()>& gone) {
-  RegisterQuestionClass();
-  Asking asking;
-  asking.question = &question;
-
-  RECT area{};
-  GetWindowRect(page, &area);
-  SIZE size = MessageBoxSize(page, question, asking.text);
-  const POINT at{area.left + (area.right - area.left - size.cx) / 2, area.top + (area.bottom - area.top - size.cy) / 3};
+  QuestionBox box(question);
   const HWND focus = GetFocus();
-  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, kClassName, question.caption.c_str(), WS_POPUP, at.x, at.y, size.cx,
-                              size.cy, page, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!hwnd) return question.defaultAnswer;
-  SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&asking));
-  // The buttons, centred under the text.
-  const int count = static_cast<int>(question.choices.size());
-  const int row = count * kButtonWidth + (count - 1) * 8;
-  int x = (size.cx - row) / 2;
-  for (size_t i = 0; i < question.choices.size(); ++i) {
-    if (question.choices[i].value == question.defaultAnswer) asking.focused = static_cast<int>(i);
-    asking.buttons.push_back(RECT{x, size.cy - kMargin - kButtonHeight, x + kButtonWidth, size.cy - kMargin});
-    x += kButtonWidth + 8;
-  }
   // The page waits while the question is asked.
   const bool wasEnabled = IsWindowEnabled(page);
   if (wasEnabled) EnableWindow(page, FALSE);
-  ShowWindow(hwnd, SW_SHOW);
-  SetFocus(hwnd);
+  const HWND hwnd = box.Open(page);
+  if (!hwnd) {
+    if (wasEnabled) EnableWindow(page, TRUE);
+    return question.defaultAnswer;
+  }
 
   auto queue = com::MessageQueue::Current();
-  while (!asking.answered && IsWindow(hwnd)) {
-    com::PumpMessages();
-    if (asking.answered) break;
+  while (!box.Answered() && IsWindow(hwnd)) {
+    // What comes is served as the page's own loop serves it, the box's
+    // messages through the dialog manager. A quit is left for that loop.
+    MSG msg;
+    while (!box.Answered() && queue->Peek(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT &&
+           queue->Peek(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsDialogMessageW(hwnd, &msg)) continue;
+      if (!win::PreTranslateMessage(msg)) DispatchMessageW(&msg);
+    }
+    if (box.Answered()) break;
     if (gone() || queue->QuitPosted()) {
-      Choose(asking, question.defaultAnswer);
+      box.Choose(question.defaultAnswer);
       break;
     }
     queue->Wait(core::CurrentClock().Now() + kDesktopFrame);
   }
-  if (GetCapture() == hwnd) ReleaseCapture();
-  SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   // The page is enabled before the box goes, as a dialog's owner is: the
   // activation the box leaves goes to a window whose controls may take
   // the focus again.
   if (wasEnabled) EnableWindow(page, TRUE);
-  if (IsWindow(hwnd)) DestroyWindow(hwnd);
+  box.Close();
   if (focus && IsWindow(focus)) SetFocus(focus);
-  return asking.answer;
+  return box.Answered() ? box.Answer() : question.defaultAnswer;
 }
 
 }  // namespace folio::desktop

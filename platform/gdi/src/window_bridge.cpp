@@ -35,6 +35,9 @@ namespace folio::gdi {
 
 namespace {
 
+// The cell height, in pixels at 96 dpi, of an 8-point dialog font.
+constexpr int kDialogCellAt8Points = 13;
+
 // A region object holding the rectangles; the caller deletes it.
 HRGN RegionOf(const std::vector<RECT>& rects) {
   auto region = std::make_shared<Region>();
@@ -169,9 +172,18 @@ class WindowBridge final : public folio::win::GdiBridge, public folio::win::Cont
     return true;
   }
 
+  // A template's point size is its face's size on the system it was laid
+  // out on, where the dialog font's cell (ascent and descent) is 13 pixels
+  // at 8 points and 96 dpi and the dialog units 6 x 13 pixels (as the
+  // window layer reckons them without a drawing layer). The faces that
+  // stand in for it here are taller for the same character height (a
+  // 14-pixel cell at 8 points), which made dialogs and property frames
+  // taller than their templates. So the font is asked for by that cell
+  // height (a positive height): the text fills the lines the template was
+  // drawn for, and the dialog units come out as its author's.
   HFONT CreateDialogFont(const folio::win::DialogFontRequest& request) override {
     LOGFONTW font{};
-    font.lfHeight = -MulDiv(request.pointSize, GetScreenSettings().dpi, 72);
+    font.lfHeight = std::max(1, MulDiv(request.pointSize, kDialogCellAt8Points * GetScreenSettings().dpi, 8 * 96));
     font.lfWeight = request.weight;
     font.lfItalic = request.italic ? 1 : 0;
     font.lfCharSet = request.charset;

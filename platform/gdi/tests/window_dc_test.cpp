@@ -304,4 +304,32 @@ TEST_F(WindowDcs, TheDragImageIsDrawnOverTheWindowAndPutsBackWhatItCovered) {
   EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr);
 }
 
+
+// A dialog's 8-point template font gives the dialog units its template was
+// drawn for, 6 x 13 pixels, and text whose lines fill them: a frame laid
+// out in it is no larger than its template says.
+TEST(DialogFonts, AnEightPointTemplateFontHasItsTemplatesUnitsAndLines) {
+  folio::com::testing::StaThread apartment;
+  const std::vector<WORD> words = folio::win::EmptyDialogTemplate(u"Units", 100, 50);
+  HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), nullptr,
+                                           nullptr, 0);
+  ASSERT_TRUE(dialog);
+  RECT units{0, 0, 4, 8};
+  ASSERT_TRUE(MapDialogRect(dialog, &units));
+  EXPECT_EQ(units.right, 6);
+  EXPECT_EQ(units.bottom, 13);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  EXPECT_EQ(client.right, 150);
+  EXPECT_EQ(client.bottom, 81);
+  HDC dc = GetDC(dialog);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(dialog, dc);
+  EXPECT_EQ(metrics.tmHeight, 13);
+  DestroyWindow(dialog);
+}
+
 }  // namespace

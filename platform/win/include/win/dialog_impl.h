@@ -33,8 +33,9 @@ class DialogImpl {
     if (m_hWnd && IsWindow(m_hWnd)) SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
   }
 
-  // The dialog of the module's template, modal (what EndDialog was given,
-  // -1 when it could not be made) or modeless (its window).
+  // The dialog of the module's template or of one in memory, modal (what
+  // EndDialog was given, -1 when it could not be made) or modeless (its
+  // window).
   INT_PTR RunModal(HINSTANCE instance, LPCWSTR templateName, HWND owner) {
     return DialogBoxParamW(instance, templateName, owner, &StaticDialogProc, Parameter());
   }
@@ -43,6 +44,9 @@ class DialogImpl {
   }
   HWND CreateModeless(HINSTANCE instance, LPCWSTR templateName, HWND owner) {
     return CreateDialogParamW(instance, templateName, owner, &StaticDialogProc, Parameter());
+  }
+  HWND CreateModeless(LPCDLGTEMPLATEW dialogTemplate, HWND owner) {
+    return CreateDialogIndirectParamW(nullptr, dialogTemplate, owner, &StaticDialogProc, Parameter());
   }
 
   // The window destroyed without its last messages reaching the object,
