@@ -11,8 +11,13 @@ std::optional<std::string> InheritedDisplay() {
 }
 
 void ShowStartedProgramsOn(const std::optional<std::string>& display) {
-  if (display && !display->empty()) ::setenv(kDesktopVariable, display->c_str(), 1);
-  else ::unsetenv(kDesktopVariable);
+  // The environment is changed only when it says something else: a page
+  // run in a process whose threads may read it (downloads, proxies) leaves
+  // it alone when it already names the right display, or none.
+  const std::optional<std::string> now = InheritedDisplay();
+  const bool wanted = display && !display->empty();
+  if (wanted && now != display) ::setenv(kDesktopVariable, display->c_str(), 1);
+  else if (!wanted && now) ::unsetenv(kDesktopVariable);
 }
 
 }  // namespace folio::desktop

@@ -16,6 +16,8 @@ struct GifLibrary {
   FOLIO_GIF_CALLS(FOLIO_SYSTEM_LIBRARY_MEMBER)
 };
 
+// The library opened is the one whose header this was built with.
+static_assert(GIFLIB_MAJOR == 5, "libgif.so.7 is giflib 5");
 bool LoadGif(GifLibrary* table) { return FOLIO_SYSTEM_LIBRARY_FILL(table, "libgif.so.7", FOLIO_GIF_CALLS); }
 
 // Null when the library cannot be loaded (the reason on standard error).

@@ -31,6 +31,8 @@ struct JpegLibrary {
   FOLIO_JPEG_CALLS(FOLIO_SYSTEM_LIBRARY_MEMBER)
 };
 
+// The library opened is the one whose header this was built with.
+static_assert(JPEG_LIB_VERSION == 62, "libjpeg.so.62 speaks the 6b interface");
 bool LoadJpeg(JpegLibrary* table) { return FOLIO_SYSTEM_LIBRARY_FILL(table, "libjpeg.so.62", FOLIO_JPEG_CALLS); }
 
 // Null when the library cannot be loaded (the reason on standard error).

@@ -18,6 +18,8 @@ struct PngLibrary {
   FOLIO_PNG_CALLS(FOLIO_SYSTEM_LIBRARY_MEMBER)
 };
 
+// The library opened is the one whose header this was built with.
+static_assert(PNG_LIBPNG_VER_SONUM == 16, "libpng16.so.16 is libpng 1.6");
 bool LoadPng(PngLibrary* table) { return FOLIO_SYSTEM_LIBRARY_FILL(table, "libpng16.so.16", FOLIO_PNG_CALLS); }
 
 // Null when the library cannot be loaded (the reason on standard error).

@@ -18,7 +18,7 @@ namespace {
 
 using Part = folio::win::ScrollBarPaint::Part;
 
-constexpr int kX = 10, kY = 10, kWidth = 17, kHeight = 150;
+constexpr int kBarX = 10, kBarY = 10, kBarWidth = 17, kBarHeight = 150;
 
 // Colours of a bar's pixels, whatever drew them.
 class BarPixels {
@@ -63,7 +63,7 @@ class BarPixels {
 class ControlPixels : public BarPixels {
  public:
   explicit ControlPixels(HWND parent) : m_parent(parent) {}
-  COLORREF At(int x, int y) const override { return folio::gdi::WindowSurface(m_parent)->Pixel(kX + x, kY + y); }
+  COLORREF At(int x, int y) const override { return folio::gdi::WindowSurface(m_parent)->Pixel(kBarX + x, kBarY + y); }
 
  private:
   HWND m_parent;
@@ -83,18 +83,18 @@ class CanvasPixels : public BarPixels {
 TEST(ScrollBarPaint, AControlDrawsTheClassicTrackThumbAndArrows) {
   HWND parent = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 60, 200, nullptr,
                                 nullptr, nullptr, nullptr);
-  HWND bar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_VERT, kX, kY, kWidth, kHeight, parent,
+  HWND bar = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_VERT, kBarX, kBarY, kBarWidth, kBarHeight, parent,
                              nullptr, nullptr, nullptr);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
   SetScrollInfo(bar, SB_CTL, &si, TRUE);
   folio::com::PumpMessages();
   const int arrow = GetSystemMetrics(SM_CYVSCROLL);
-  const int thumb = std::max((kHeight - 2 * arrow) * 10 / 100, 8);
+  const int thumb = std::max((kBarHeight - 2 * arrow) * 10 / 100, 8);
   ControlPixels pixels(parent);
-  pixels.ExpectRaised({0, 0, kWidth, arrow});
-  pixels.ExpectRaised({0, arrow, kWidth, arrow + thumb});
-  pixels.ExpectRaised({0, kHeight - arrow, kWidth, kHeight});
-  pixels.ExpectChecker({0, arrow + thumb, kWidth, kHeight - arrow});
+  pixels.ExpectRaised({0, 0, kBarWidth, arrow});
+  pixels.ExpectRaised({0, arrow, kBarWidth, arrow + thumb});
+  pixels.ExpectRaised({0, kBarHeight - arrow, kBarWidth, kBarHeight});
+  pixels.ExpectChecker({0, arrow + thumb, kBarWidth, kBarHeight - arrow});
   DestroyWindow(parent);
 }
 
@@ -104,14 +104,14 @@ TEST(ScrollBarPaint, AControlDrawsTheClassicTrackThumbAndArrows) {
 TEST(ScrollBarPaint, AHeldTrackIsDarkAndAHeldArrowFlat) {
   const int arrow = 17, thumbTop = 60, thumbBottom = 80;
   folio::win::ScrollBarPaint picture;
-  picture.bar = {0, 0, kWidth, kHeight};
-  picture.lowArrow = {0, 0, kWidth, arrow};
-  picture.highArrow = {0, kHeight - arrow, kWidth, kHeight};
-  picture.thumb = {0, thumbTop, kWidth, thumbBottom};
-  const RECT above{0, arrow, kWidth, thumbTop}, below{0, thumbBottom, kWidth, kHeight - arrow};
+  picture.bar = {0, 0, kBarWidth, kBarHeight};
+  picture.lowArrow = {0, 0, kBarWidth, arrow};
+  picture.highArrow = {0, kBarHeight - arrow, kBarWidth, kBarHeight};
+  picture.thumb = {0, thumbTop, kBarWidth, thumbBottom};
+  const RECT above{0, arrow, kBarWidth, thumbTop}, below{0, thumbBottom, kBarWidth, kBarHeight - arrow};
   for (const Part part : {Part::LowTrack, Part::HighTrack}) {
     SCOPED_TRACE(part == Part::LowTrack ? "above the thumb" : "below the thumb");
-    folio::gdi::testing::TestCanvas canvas(kWidth, kHeight);
+    folio::gdi::testing::TestCanvas canvas(kBarWidth, kBarHeight);
     picture.pressed = part;
     folio::gdi::PaintScrollBar(canvas.Dc(), picture);
     CanvasPixels pixels(canvas);
@@ -119,14 +119,14 @@ TEST(ScrollBarPaint, AHeldTrackIsDarkAndAHeldArrowFlat) {
     pixels.ExpectChecker(below, part == Part::HighTrack);
     pixels.ExpectRaised(picture.thumb);
   }
-  folio::gdi::testing::TestCanvas canvas(kWidth, kHeight);
+  folio::gdi::testing::TestCanvas canvas(kBarWidth, kBarHeight);
   picture.pressed = Part::HighArrow;
   folio::gdi::PaintScrollBar(canvas.Dc(), picture);
   CanvasPixels pixels(canvas);
-  const int mx = kWidth / 2;
-  EXPECT_EQ(canvas.At(mx, kHeight - arrow), GetSysColor(COLOR_3DSHADOW));
-  EXPECT_EQ(canvas.At(mx, kHeight - arrow + 1), GetSysColor(COLOR_3DFACE));
-  EXPECT_EQ(canvas.At(mx, kHeight - 1), GetSysColor(COLOR_3DSHADOW));
+  const int mx = kBarWidth / 2;
+  EXPECT_EQ(canvas.At(mx, kBarHeight - arrow), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(canvas.At(mx, kBarHeight - arrow + 1), GetSysColor(COLOR_3DFACE));
+  EXPECT_EQ(canvas.At(mx, kBarHeight - 1), GetSysColor(COLOR_3DSHADOW));
   pixels.ExpectRaised(picture.lowArrow);
   pixels.ExpectChecker(above);
   pixels.ExpectChecker(below);

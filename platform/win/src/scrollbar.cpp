@@ -426,20 +426,24 @@ BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow) {
 }
 
 BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows) {
-  auto lock = LockUser();
-  Window* w = FindWindowLocked(hWnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
   bool changed = false;
-  for (int bar : {SB_HORZ, SB_VERT, SB_CTL}) {
-    bool applies = wSBflags == static_cast<UINT>(bar) || (wSBflags == SB_BOTH && bar != SB_CTL);
-    if (!applies) continue;
-    ScrollBar* sb = BarOf(*w, bar);
-    changed |= sb->disabledArrows != (wArrows & ESB_DISABLE_BOTH);
-    sb->disabledArrows = wArrows & ESB_DISABLE_BOTH;
+  {
+    auto lock = LockUser();
+    Window* w = FindWindowLocked(hWnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    for (int bar : {SB_HORZ, SB_VERT, SB_CTL}) {
+      bool applies = wSBflags == static_cast<UINT>(bar) || (wSBflags == SB_BOTH && bar != SB_CTL);
+      if (!applies) continue;
+      ScrollBar* sb = BarOf(*w, bar);
+      changed |= sb->disabledArrows != (wArrows & ESB_DISABLE_BOTH);
+      sb->disabledArrows = wArrows & ESB_DISABLE_BOTH;
+    }
   }
+  // The arrows show their new state at once.
+  if (changed) RedrawBar(hWnd, wSBflags == SB_CTL ? SB_CTL : SB_VERT);
   return changed;
 }
 

@@ -484,6 +484,11 @@ TEST_F(Controls, ARichEditsBarsShowWhileThereIsSomethingToScroll) {
     SetWindowTextW(edit, u"");
     Pump();
     EXPECT_EQ(width() < whole, c.barsWhileShort);
+    // The style keeping a rich edit's bars is no digits-only filter.
+    SetFocus(edit);
+    TypeText(u"a1");
+    Pump();
+    EXPECT_EQ(Text(edit), u"a1");
     DestroyWindow(edit);
   }
 }

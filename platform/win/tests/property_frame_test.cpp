@@ -241,6 +241,7 @@ TEST_F(PropertyFrameTest, APageChosenByItsTabIsDrawnOverTheFramesBackground) {
     for (const std::string& step : painted) order += step + "; ";
     const auto background = std::find(painted.rbegin(), painted.rend(), "frame background");
     const auto edge = std::find(painted.rbegin(), painted.rend(), "edit edge");
+    EXPECT_NE(background, painted.rend()) << order;
     EXPECT_TRUE(edge != painted.rend() && edge < background) << order;  // nearer the end: later
     return IDCANCEL;
   });

@@ -442,7 +442,8 @@ void Edit::Char(WCHAR ch) {
     default: break;
   }
   if (ch < 0x20) return;
-  if ((Style() & ES_NUMBER) && (ch < u'0' || ch > u'9')) {
+  // ES_NUMBER's bit is ES_DISABLENOSCROLL in a rich edit.
+  if (!s->rich && (Style() & ES_NUMBER) && (ch < u'0' || ch > u'9')) {
     MessageBeep(0);
     return;
   }

@@ -24,14 +24,10 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case SBM_SETSCROLLINFO:
       return SetScrollInfo(hwnd, SB_CTL, reinterpret_cast<LPCSCROLLINFO>(lParam), static_cast<BOOL>(wParam));
     case SBM_GETSCROLLINFO: return GetScrollInfo(hwnd, SB_CTL, reinterpret_cast<LPSCROLLINFO>(lParam));
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      PaintScrollBarControl(hwnd, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT:
+    case WM_PRINTCLIENT: return PaintControl(hwnd, msg, wParam, [&](HDC dc) { PaintScrollBarControl(hwnd, dc); });
     case WM_ERASEBKGND: return 1;  // WM_PAINT covers the whole control
+    case WM_ENABLE: Repaint(hwnd); return 0;  // drawn greyed or alive
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       ClickScrollBarControl(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
