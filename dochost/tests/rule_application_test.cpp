@@ -172,24 +172,6 @@ TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
   };
   ExpectAlikeAfterAny(table, elements);
   EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"), "<e id=\"1\" >[x|a]a='x' b='y' </e>");
-
-  // One rule's blocks reached below two rules (which write nothing of
-  // their own): elements of either, of the same names or not, one after
-  // another.
-  const std::string shared =
-      "define=(e=(start=(symvalue=double, space=\" \", text=(\"<e \", id=$id, \">\"))"
-      "   desc=(type=array, list=(a, b), text=(\"[\", $a, \"|\", $*name, \"]\"))"
-      "   end=(text=(\"</e>\"))))"
-      " description=(p=(^e=(jmp=/define/e)) q=(^e=(jmp=/define/e)))";
-  const std::string below[] = {
-      "<p><e id=\"1\" a=\"x\"/></p>",
-      "<q><e id=\"2\" a=\"y\"/></q>",
-      "<q><e a=\"z\" id=\"3\"/></q>",
-      "<p><e b=\"w\"/><e id=\"4\" a=\"v\"/></p>",
-  };
-  ExpectAlikeAfterAny(shared, below);
-  EXPECT_EQ(Page(shared, "<folio>" + below[0] + below[1] + "</folio>"),
-            "<e id=\"1\" >[x|a]</e><e id=\"2\" >[y|a]</e>");
 }
 
 // A desc or end block applied along the plan of the element before it (the

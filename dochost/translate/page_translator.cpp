@@ -146,8 +146,6 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   const FoundRule* f = m_table ? FindRule(name, scratch) : nullptr;
   if (!f || !f->found) return TRANSLATE_NO_RULE;
   const ResolvedRule& found = f->rule;
-  m_startedRule = f;
-  m_namesNow = 0;
   m_ruleStack.push_back(found.node);
   m_currentRule = found.node;
 

@@ -231,10 +231,14 @@ struct CompiledBlock {
   struct Plan {
     int kind = -1;  // none yet
     bool passes = false;
-    // The attribute names the plan was made for, as numbered for the
-    // elements of a rule (PageTranslator::NamesNow): one number stands for
-    // one list of names.
-    std::uint64_t names = 0;
+    // The names: each with its first eight bytes in a word (NameHead), its
+    // size, and where its bytes after the eighth start in tails.
+    struct Name {
+      std::uint64_t head;
+      std::uint32_t size, tail;
+    };
+    std::vector<Name> names;
+    std::string tails;
     std::vector<Step> steps;
     const std::vector<CompiledItem>* items = nullptr;  // the list the steps index
     // A desc or end block whose steps read nothing but table texts and the
@@ -306,42 +310,6 @@ inline std::uint64_t NameHead(std::string_view name) {
   return n ? std::uint64_t{static_cast<unsigned char>(p[0])} : 0;
 }
 
-// The attribute names of an element, in order, kept to tell whether the
-// next element has the same: each name with its first eight bytes in a word
-// (NameHead), its size, and where its bytes after the eighth start in tails.
-class AttributeNames {
- public:
-  bool Same(const Attributes& attributes) const {
-    if (m_names.size() != attributes.size()) return false;
-    for (size_t i = 0; i < attributes.size(); ++i) {
-      const std::string_view name = attributes[i].first;
-      const Name& known = m_names[i];
-      if (known.size != name.size() || known.head != NameHead(name)) return false;
-      if (name.size() > 8 && std::memcmp(m_tails.data() + known.tail, name.data() + 8, name.size() - 8) != 0)
-        return false;
-    }
-    return true;
-  }
-  void Take(const Attributes& attributes) {
-    m_names.clear();
-    m_tails.clear();
-    for (const Attribute& a : attributes) {
-      const std::string_view name = a.first;
-      m_names.push_back(
-          {NameHead(name), static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(m_tails.size())});
-      if (name.size() > 8) m_tails += name.substr(8);
-    }
-  }
-
- private:
-  struct Name {
-    std::uint64_t head;
-    std::uint32_t size, tail;
-  };
-  std::vector<Name> m_names;
-  std::string m_tails;
-};
-
 class PageTranslator {
  public:
   PageTranslator();
@@ -400,26 +368,7 @@ class PageTranslator {
     std::vector<CompiledBlock*> descs;
     // What every element asks of the rule's record, kept here at hand.
     bool isLast = false, noText = false, lap = false;
-    // The attribute names of the rule's last element and their number
-    // (NamesNow; 0: none yet). Elements of a rule mostly have the same
-    // names: their blocks' plans are then known good by the number alone.
-    mutable AttributeNames names;
-    mutable std::uint64_t namesNumber = 0;
   };
-  // The number of the attribute names of the element being started, worked
-  // out when a block first asks: the number of its rule's last element
-  // when the names are the same, a new one otherwise.
-  std::uint64_t NamesNow(const Attributes& attributes) {
-    if (!m_namesNow) {
-      if (m_startedRule->namesNumber && m_startedRule->names.Same(attributes)) {
-        m_namesNow = m_startedRule->namesNumber;
-      } else {
-        m_startedRule->names.Take(attributes);
-        m_startedRule->namesNumber = m_namesNow = ++m_namesNumbered;
-      }
-    }
-    return m_namesNow;
-  }
   // StartElement's and EndElement's work, in line in OnStartElement and
   // OnEndElement (every element: a call less for each).
   inline int OpenElement(std::string_view name, const Attributes& attributes, bool synthetic);
@@ -524,11 +473,6 @@ class PageTranslator {
   ElementNode* m_currentNode = nullptr;
   TranslateEngine* m_engine = nullptr;
   std::vector<PageFolder*> m_ruleStack;
-  // The rule of the element being started and its names' number (NamesNow;
-  // 0: not asked yet), and the numbers given so far.
-  const FoundRule* m_startedRule = nullptr;
-  std::uint64_t m_namesNow = 0;
-  std::uint64_t m_namesNumbered = 0;
   // Whether each element open inside the tree is a known one (a rule) or
   // passes through; end tags pair with them in order. (Bytes: a list of
   // bits costs more on every push and pop.)

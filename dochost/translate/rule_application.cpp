@@ -786,6 +786,19 @@ bool PageTranslator::ApplyItemWhilePlanning(int kind, const CompiledBlock& compi
 
 namespace {
 
+// Whether the plan was made for attributes of these names, in this order.
+bool PlannedFor(const CompiledBlock::Plan& plan, const Attributes& attributes) {
+  if (plan.names.size() != attributes.size()) return false;
+  for (size_t i = 0; i < attributes.size(); ++i) {
+    const std::string_view name = attributes[i].first;
+    const CompiledBlock::Plan::Name& known = plan.names[i];
+    if (known.size != name.size() || known.head != NameHead(name)) return false;
+    if (name.size() > 8 && std::memcmp(plan.tails.data() + known.tail, name.data() + 8, name.size() - 8) != 0)
+      return false;
+  }
+  return true;
+}
+
 // The plan's steps as pieces (see TextPiece), as ApplyItem and WriteItem
 // write their items for a desc or end block; the plan stays without pieces
 // when a step reads anything else (an expression, a path, style data).
@@ -906,8 +919,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
   const CompiledBlock::Joined& joined = JoinedItems(*compiled);
   const std::vector<CompiledItem>& items = kind == 0 ? joined.startItems : joined.textItems;
   CompiledBlock::Plan& plan = compiled->plan;
-  const std::uint64_t names = compiled->planned ? NamesNow(attributes) : 0;
-  if (compiled->planned && plan.kind == kind && plan.items == &items && plan.names == names) {
+  if (compiled->planned && plan.kind == kind && plan.items == &items && PlannedFor(plan, attributes)) {
     // The items take what they took of the last element's attributes.
     if (!plan.passes) return;
     m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
@@ -929,8 +941,15 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
     const bool record = compiled->planned;
     if (record) {
       plan.kind = -1;
-      plan.names = names;
+      plan.names.clear();
+      plan.tails.clear();
       plan.steps.clear();
+      for (const Attribute& a : attributes) {
+        const std::string_view name = a.first;
+        plan.names.push_back({NameHead(name), static_cast<std::uint32_t>(name.size()),
+                              static_cast<std::uint32_t>(plan.tails.size())});
+        if (name.size() > 8) plan.tails += name.substr(8);
+      }
     }
     const bool passes = !(block->hasList && block->type) || AnyPasses(*compiled, blockNode, attributes);
     if (record) {
