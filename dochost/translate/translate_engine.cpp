@@ -52,12 +52,9 @@ inline size_t SpanAbove(const char* text, char last) {
 }
 #endif
 
+// (a value's length as the C library measures it: a loop of our own here
+// counted as many instructions and took as long)
 std::string_view View(const XML_Char* text) { return text ? std::string_view(text) : std::string_view(); }
-
-// An attribute's value, measured in line in the blocks SpanAbove reads (no
-// byte of a value is at or below 0 but its end): values are short and come
-// by the hundred thousand, and the C library's measure was a call for each.
-std::string_view ValueView(const XML_Char* text) { return std::string_view(text, SpanAbove(text, '\0')); }
 
 // The handlers: names come as "URI local" (the separator is a blank);
 // names, values and text go to the translator as the parser delivered them.
@@ -85,7 +82,7 @@ void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** a
       qualified.assign(prefix).append(":").append(local);
       local = qualified;
     }
-    attributes.push_back({local, ValueView(a[1])});
+    attributes.push_back({local, View(a[1])});
   }
   std::string_view prefix;
   const std::string_view local = engine->SplitName(name, &prefix);
