@@ -509,7 +509,7 @@ class PageTranslator {
   static constexpr size_t kFoundAtHand = 16;
   FoundAtHand m_foundAtHand[kFoundAtHand];
   // A rule's place at hand: its address mixed, so that rules whose
-  // addresses differ only in high bits (nodes of one table, allocated
+  // addresses agree in a few low bits (nodes of one table, allocated
   // alike) do not take each other's place.
   FoundAtHand& AtHand(const PageFolder* rule) {
     const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(rule) * 0x9E3779B97F4A7C15ull;
