@@ -120,7 +120,7 @@ void PageTranslator::OnEndElement(std::string_view local, std::string_view prefi
 // element's rule is almost always one found before, at hand)
 [[gnu::always_inline]] inline std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelow(
     const PageFolder* rule) {
-  FoundAtHand& h = m_foundAtHand[(reinterpret_cast<std::uintptr_t>(rule) >> 4) % kFoundAtHand];
+  FoundAtHand& h = AtHand(rule);
   if (h.rule == rule && h.found) return *h.found;
   return FoundBelowAnew(rule);
 }
@@ -200,7 +200,7 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
 }
 
 std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelowAnew(const PageFolder* rule) {
-  FoundAtHand& h = m_foundAtHand[(reinterpret_cast<std::uintptr_t>(rule) >> 4) % kFoundAtHand];
+  FoundAtHand& h = AtHand(rule);
   h = {rule, &m_foundRules[rule]};  // the map's lists stay where they are
   return *h.found;
 }

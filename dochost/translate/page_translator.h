@@ -508,6 +508,14 @@ class PageTranslator {
   };
   static constexpr size_t kFoundAtHand = 16;
   FoundAtHand m_foundAtHand[kFoundAtHand];
+  // A rule's place at hand: its address mixed, so that rules whose
+  // addresses agree in a few low bits (nodes of one table, allocated
+  // alike) do not take each other's place.
+  FoundAtHand& AtHand(const PageFolder* rule) {
+    const std::uint64_t mixed = reinterpret_cast<std::uintptr_t>(rule) * 0x9E3779B97F4A7C15ull;
+    static_assert(kFoundAtHand == 16, "the top four bits pick the place");
+    return m_foundAtHand[mixed >> 60];
+  }
   std::unordered_map<const PageFolder*, CompiledBlock> m_compiled;
   // The item names (!name) the table's paths use, gathered once per table.
   std::vector<std::string> m_pathNames;
