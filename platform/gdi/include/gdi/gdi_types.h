@@ -50,8 +50,6 @@ inline constexpr int DC_BRUSH = 18;
 inline constexpr int DC_PEN = 19;
 
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
-inline constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
-inline constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 #define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
 #define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
 #define HGDI_ERROR ((HGDIOBJ)(LONG_PTR)-1)

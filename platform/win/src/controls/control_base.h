@@ -12,9 +12,6 @@
 
 namespace folio::win::detail {
 
-// A colour a control was not told (CLR_DEFAULT): it shows the system's.
-inline constexpr COLORREF kDefaultColor = 0xFF000000;
-
 // The control's state, made on first use.
 template <typename State>
 std::shared_ptr<State> StateOf(HWND hwnd) {

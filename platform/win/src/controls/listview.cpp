@@ -40,7 +40,7 @@ struct ListViewState final : RowListState {
   DWORD extended = 0;
   int mark = -1;
   HFONT font = nullptr;
-  COLORREF background = kDefaultColor, text = kDefaultColor, textBackground = kDefaultColor;
+  COLORREF background = CLR_DEFAULT, text = CLR_DEFAULT, textBackground = CLR_DEFAULT;
   HANDLE images[3] = {};
 };
 
@@ -137,8 +137,8 @@ struct View {
     ListViewPicture p;
     const DWORD style = StyleOf(hwnd);
     p.client = ClientArea(hwnd);
-    p.back = s->background == kDefaultColor ? GetSysColor(COLOR_WINDOW) : s->background;
-    p.text = s->text == kDefaultColor ? GetSysColor(COLOR_WINDOWTEXT) : s->text;
+    p.back = s->background == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : s->background;
+    p.text = s->text == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : s->text;
     p.font = s->font;
     p.focused = GetFocus() == hwnd;
     p.showSelectionAlways = style & LVS_SHOWSELALWAYS;

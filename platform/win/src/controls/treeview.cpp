@@ -56,7 +56,7 @@ struct TreeState final : ControlState {
   HFONT font = nullptr;
   // Back, text and line colours; -1 and, for lines, 0xFF000000 (the default
   // colour) mean the system's.
-  COLORREF colors[3] = {static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), kDefaultColor};
+  COLORREF colors[3] = {static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), CLR_DEFAULT};
   HANDLE images[2] = {};  // normal, state
   // The rows shown, worked out again after a change.
   std::vector<HTREEITEM> visible;
@@ -486,7 +486,7 @@ struct Tree {
     p.client = ClientArea(hwnd);
     p.back = s->colors[0] == static_cast<COLORREF>(-1) ? GetSysColor(COLOR_WINDOW) : s->colors[0];
     p.text = s->colors[1] == static_cast<COLORREF>(-1) ? GetSysColor(COLOR_WINDOWTEXT) : s->colors[1];
-    p.line = s->colors[2] == kDefaultColor ? GetSysColor(COLOR_GRAYTEXT) : s->colors[2];
+    p.line = s->colors[2] == CLR_DEFAULT ? GetSysColor(COLOR_GRAYTEXT) : s->colors[2];
     p.font = s->font;
     p.focused = GetFocus() == hwnd;
     p.lines = style & TVS_HASLINES;
