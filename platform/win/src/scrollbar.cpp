@@ -442,8 +442,9 @@ BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows) {
       sb->disabledArrows = wArrows & ESB_DISABLE_BOTH;
     }
   }
-  // The arrows show their new state at once.
-  if (changed) RedrawBar(hWnd, wSBflags == SB_CTL ? SB_CTL : SB_VERT);
+  // A control's arrows show their new state at once; a window's bars are
+  // drawn with its frame, when its owner next asks.
+  if (changed && wSBflags == SB_CTL) RedrawBar(hWnd, SB_CTL);
   return changed;
 }
 
