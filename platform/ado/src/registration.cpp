@@ -51,11 +51,7 @@ LSTATUS EnsureString(std::u16string_view key, std::u16string_view name, std::u16
 }  // namespace
 
 AdoClassObject AdoModule() {
-  static const AdoClassObject entry = [] {
-    AdoClassObject found = nullptr;
-    void* module = core::LoadSystemLibrary(kAdoModuleFile, core::kPlatformModuleFlags);
-    return module && core::SystemLibraryEntry(module, kAdoModuleFile, kAdoModuleEntry, &found) ? found : nullptr;
-  }();
+  static const AdoClassObject entry = core::PlatformModuleEntry<AdoClassObject>(kAdoModuleFile, kAdoModuleEntry);
   return entry;
 }
 

@@ -14,9 +14,8 @@ using ModuleEntry = const OfficeModuleCalls* (*)();
 }  // namespace
 
 const OfficeModuleCalls* LoadOfficeModule(const char* file) {
-  void* module = core::LoadSystemLibrary(file, core::kPlatformModuleFlags);
-  ModuleEntry entry = nullptr;
-  return module && core::SystemLibraryEntry(module, file, kOfficeModuleEntry, &entry) ? entry() : nullptr;
+  const ModuleEntry entry = core::PlatformModuleEntry<ModuleEntry>(file, kOfficeModuleEntry);
+  return entry ? entry() : nullptr;
 }
 
 const OfficeModuleCalls* OfficeModule() {

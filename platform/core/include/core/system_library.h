@@ -81,6 +81,16 @@ bool SystemLibraryEntry(void* library, const char* libraryName, const char* symb
   return *fn != nullptr;
 }
 
+// The entry point of a module of the platform's own (kPlatformModuleFlags),
+// the module loaded if it is not yet; null, the reason on standard error,
+// when the module or its entry is missing.
+template <class Fn>
+Fn PlatformModuleEntry(const char* file, const char* symbol) {
+  Fn entry = nullptr;
+  void* module = LoadSystemLibrary(file, kPlatformModuleFlags);
+  return module && SystemLibraryEntry(module, file, symbol, &entry) ? entry : nullptr;
+}
+
 // Tables named by a list: CALLS(X) applies X to the name of each call, and
 // the table has a member of that name, the call's pointer.
 #define FOLIO_SYSTEM_LIBRARY_MEMBER(name) decltype(&::name) name;
