@@ -47,7 +47,7 @@ void MarkupWriter::WriteStartTag(const Element& element, std::u16string& out, bo
   const std::vector<Attribute>& attributes = element.Attributes();
   for (size_t i = 0; i < attributes.size(); ++i) {
     const Attribute& a = attributes[i];
-    if ((skipSrc && a.name == u"src") || a.name == u"style" || !WrittenAttribute(a, i)) continue;
+    if ((skipSrc && a.name == u"src") || a.name == u"style" || !WrittenAttribute(element, a, i)) continue;
     WriteAttribute(a.name, a.value, out);
   }
   // The style as scripts left it, which may differ from the attribute.

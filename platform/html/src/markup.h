@@ -30,7 +30,9 @@ class MarkupWriter {
     return false;
   }
   // Whether an attribute (the element's `index`th) is written.
-  virtual bool WrittenAttribute(const Attribute& /*attribute*/, size_t /*index*/) { return true; }
+  virtual bool WrittenAttribute(const Element& /*element*/, const Attribute& /*attribute*/, size_t /*index*/) {
+    return true;
+  }
   // Attributes of the writer's own, written after the element's.
   virtual void WriteOwnAttributes(const Element& /*element*/, std::u16string& /*out*/) {}
   // Helpers for WriteReplaced. `over`: style declarations written after

@@ -40,6 +40,10 @@ struct Box {
 // what it lays out leads back to the page's elements.
 constexpr char16_t kNumberAttribute[] = u"folio-element";
 
+// The most columns and rows a table cell spans, as browsers have it.
+constexpr LONG kMostColumnsSpanned = 1000;
+constexpr LONG kMostRowsSpanned = 65534;
+
 // A length in pixels an attribute gives, within reason.
 std::optional<LONG> Pixels(const Element& element, std::u16string_view name) {
   std::optional<std::u16string> text = element.GetAttribute(name);
@@ -53,6 +57,23 @@ LONG CountAttribute(const Element& element, std::u16string_view name, LONG fallb
   std::optional<LONG> count = Pixels(element, name);
   return count && *count > 0 ? *count : fallback;
 }
+
+// A table cell's span as browsers read it: the leading digits, 1 where
+// there are none or they say 0, at most `most`. The engine takes the
+// attribute as it stands and adds a grid cell for every column spanned.
+LONG SpanOf(const Element& cell, std::u16string_view name, LONG most) {
+  std::optional<std::u16string> text = cell.GetAttribute(name);
+  if (!text) return 1;
+  std::u16string_view digits = core::TrimHtmlSpace(*text);
+  if (!digits.empty() && digits.front() == u'+') digits.remove_prefix(1);
+  LONG span = 0;
+  size_t i = 0;
+  for (; i < digits.size() && digits[i] >= u'0' && digits[i] <= u'9'; ++i)
+    span = std::min<LONG>(span * 10 + (digits[i] - u'0'), most);
+  return i == 0 || span == 0 ? 1 : span;
+}
+
+bool IsTableCell(const Element& element) { return element.Tag() == u"td" || element.Tag() == u"th"; }
 
 // The rows a list box shows.
 LONG ListRows(const Element& select) {
@@ -95,6 +116,12 @@ class LayoutWriter final : public MarkupWriter {
     m_numbers.emplace(&element, number);
     m_elements.emplace_back(const_cast<Element*>(&element));
     WriteAttribute(kNumberAttribute, folio::core::FormatUInt(number), out);
+    if (IsTableCell(element)) {
+      if (element.GetAttribute(u"colspan"))
+        WriteAttribute(u"colspan", folio::core::FormatInt(SpanOf(element, u"colspan", kMostColumnsSpanned)), out);
+      if (element.GetAttribute(u"rowspan"))
+        WriteAttribute(u"rowspan", folio::core::FormatInt(SpanOf(element, u"rowspan", kMostRowsSpanned)), out);
+    }
   }
 
   bool Written(const Element& element) override {
@@ -106,7 +133,9 @@ class LayoutWriter final : public MarkupWriter {
   // The engine looks every attribute of a tag up among those before it:
   // beyond the first kMaxParsedAttributes only those it lays out by are
   // written (the style is written apart).
-  bool WrittenAttribute(const Attribute& attribute, size_t index) override {
+  // A cell's spans are written apart, within the bounds browsers keep.
+  bool WrittenAttribute(const Element& element, const Attribute& attribute, size_t index) override {
+    if (IsTableCell(element) && (attribute.name == u"colspan" || attribute.name == u"rowspan")) return false;
     return index < kMaxParsedAttributes || attribute.name == u"class" || attribute.name == u"id";
   }
 

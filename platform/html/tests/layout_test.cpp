@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "core/wtext.h"
 #include "gdi/gdi.h"
 #include "heap_peak.h"
 #include "html/page_layout.h"
@@ -284,6 +285,46 @@ TEST_F(LayoutTest, ABoxIsNeverLessThanEmpty) {
   ASSERT_TRUE(c);
   EXPECT_EQ(c->right, c->left);
   EXPECT_EQ(c->bottom - c->top, 30);
+}
+
+// A cell spans the columns and rows its attributes say, read as browsers
+// read them (leading digits; none or 0 is one) and within their bounds, so
+// that a span of hundreds of millions is laid out as a thousand columns,
+// in little memory, not as that many cells.
+TEST_F(LayoutTest, ACellSpansWhatItsAttributesSayWithinBrowsersBounds) {
+  controls.sizes = {{u"a", SIZE{200, 20}}, {u"b", SIZE{60, 20}}, {u"c", SIZE{60, 20}}};
+  struct Case {
+    const char16_t* span;
+    bool spans;
+  };
+  // Over the columns: "a" above "b" and "c", which share its width when it spans them.
+  for (const Case& k : {Case{u"2", true}, Case{u"2abc", true}, Case{u" +2", true}, Case{u"399999999=2", true},
+                        Case{u"1", false}, Case{u"0", false}, Case{u"x", false}, Case{u"-3", false}}) {
+    Load(u"<html><body><table><tr><td colspan=\"" + std::u16string(k.span) +
+         u"\"><object id=\"a\"></object></td></tr><tr><td><object id=\"b\"></object></td>"
+         u"<td><object id=\"c\"></object></td></tr></table></body></html>");
+    std::optional<folio::testing::HeapPeak> peak;
+    if (folio::testing::HeapPeak::Available()) peak.emplace();
+    PageLayout layout(*document, controls);
+    ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+    if (peak) EXPECT_LT(peak->Bytes(), size_t{64} << 20) << folio::core::Utf16ToUtf8(k.span);
+    std::optional<RECT> a = layout.BoxOf(*document->FindElementById(u"a"));
+    std::optional<RECT> c = layout.BoxOf(*document->FindElementById(u"c"));
+    ASSERT_TRUE(a && c);
+    EXPECT_EQ(c->left < a->right, k.spans) << folio::core::Utf16ToUtf8(k.span);
+  }
+  // Over the rows: "c", in the second row, stands under "b" when "a" spans both rows.
+  for (const Case& k : {Case{u"2", true}, Case{u"999999999", true}, Case{u"0", false}, Case{u"", false}}) {
+    Load(u"<html><body><table><tr><td rowspan=\"" + std::u16string(k.span) +
+         u"\"><object id=\"a\"></object></td><td><object id=\"b\"></object></td></tr>"
+         u"<tr><td><object id=\"c\"></object></td></tr></table></body></html>");
+    PageLayout layout(*document, controls);
+    ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+    std::optional<RECT> b = layout.BoxOf(*document->FindElementById(u"b"));
+    std::optional<RECT> c = layout.BoxOf(*document->FindElementById(u"c"));
+    ASSERT_TRUE(b && c);
+    EXPECT_EQ(c->left == b->left, k.spans) << folio::core::Utf16ToUtf8(k.span);
+  }
 }
 
 TEST_F(LayoutTest, ALineBreakStartsTheNextLine) {
