@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "core/wtext.h"
@@ -80,6 +82,24 @@ class Controls : public ::testing::Test {
     for (int i = 0; i < 40; ++i) text += u"line\r\n";
     SetWindowTextW(edit, text.c_str());
     return edit;
+  }
+  // WM_HSCROLL sent to a control a step at a time: where its bar goes (-1:
+  // right of where it was), then `check` with the bar's position.
+  struct SidewaysStep {
+    WORD code;
+    int pos;
+  };
+  void StepSideways(HWND control, std::initializer_list<SidewaysStep> steps, const std::function<void(int)>& check) {
+    for (const SidewaysStep& step : steps) {
+      SCOPED_TRACE(step.code);
+      const int before = GetScrollPos(control, SB_HORZ);
+      const bool thumb = step.code == SB_THUMBPOSITION || step.code == SB_THUMBTRACK;
+      SendMessageW(control, WM_HSCROLL, MAKEWPARAM(step.code, thumb ? step.pos : 0), 0);
+      const int pos = GetScrollPos(control, SB_HORZ);
+      if (step.pos >= 0) EXPECT_EQ(pos, step.pos);
+      else EXPECT_GT(pos, before);
+      check(pos);
+    }
   }
   static int FirstLine(HWND edit) { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }
   // A combo box of `kind` with forty rows, the first chosen, its list given
@@ -1354,20 +1374,10 @@ TEST_F(Controls, AReportListScrollsSidewaysAcrossItsColumns) {
   EXPECT_EQ(si.nMax + 1, 270);
   EXPECT_EQ(si.nPage, 200u);
   EXPECT_EQ(si.nPos, 0);
-  struct Step {
-    WORD code;
-    int pos;  // where the bar goes, -1: right of where it was
-  };
-  for (const Step& step : {Step{SB_LINERIGHT, -1}, Step{SB_PAGERIGHT, 70}, Step{SB_LEFT, 0}, Step{SB_THUMBTRACK, 25},
-                           Step{SB_RIGHT, 70}, Step{SB_LINERIGHT, 70}, Step{SB_PAGELEFT, 0}}) {
-    SCOPED_TRACE(step.code);
-    const int before = GetScrollPos(view, SB_HORZ);
-    SendMessageW(view, WM_HSCROLL, MAKEWPARAM(step.code, step.code == SB_THUMBTRACK ? step.pos : 0), 0);
-    const int pos = GetScrollPos(view, SB_HORZ);
-    if (step.pos >= 0) EXPECT_EQ(pos, step.pos);
-    else EXPECT_GT(pos, before);
-    EXPECT_EQ(rowLeft(), -pos);
-  }
+  StepSideways(view,
+               {{SB_LINERIGHT, -1}, {SB_PAGERIGHT, 70}, {SB_LEFT, 0}, {SB_THUMBTRACK, 25}, {SB_RIGHT, 70},
+                {SB_LINERIGHT, 70}, {SB_PAGELEFT, 0}},
+               [&](int pos) { EXPECT_EQ(rowLeft(), -pos); });
   // LVM_SCROLL moves by pixels, within the same range.
   for (const auto& [dx, pos] : {std::pair{40, 40}, std::pair{1000, 70}, std::pair{-25, 45}, std::pair{-1000, 0}}) {
     SCOPED_TRACE(dx);
@@ -1794,20 +1804,10 @@ TEST_F(Controls, ATreeScrollsSidewaysToItsWidestRow) {
     EXPECT_EQ(si.nPos, 0);
     // The label moves left as far as the bar's position says.
     const int last = unscrolled.right - client.right;
-    struct Step {
-      WORD code;
-      int pos;  // where the bar goes, -1: somewhere between
-    };
-    for (const Step& step : {Step{SB_LINERIGHT, -1}, Step{SB_PAGERIGHT, -1}, Step{SB_RIGHT, last},
-                             Step{SB_PAGERIGHT, last}, Step{SB_THUMBPOSITION, 25}, Step{SB_LEFT, 0}}) {
-      SCOPED_TRACE(step.code);
-      const int before = GetScrollPos(tree, SB_HORZ);
-      SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(step.code, step.code == SB_THUMBPOSITION ? step.pos : 0), 0);
-      const int pos = GetScrollPos(tree, SB_HORZ);
-      if (step.pos >= 0) EXPECT_EQ(pos, step.pos);
-      else EXPECT_GT(pos, before);
-      EXPECT_EQ(label().left, unscrolled.left - pos);
-    }
+    StepSideways(tree,
+                 {{SB_LINERIGHT, -1}, {SB_PAGERIGHT, -1}, {SB_RIGHT, last}, {SB_PAGERIGHT, last},
+                  {SB_THUMBPOSITION, 25}, {SB_LEFT, 0}},
+                 [&](int pos) { EXPECT_EQ(label().left, unscrolled.left - pos); });
     // Hiding the long row takes the bar away with the scrolled distance.
     SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
     SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(root));
