@@ -556,7 +556,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL: return ScrollRows(hwnd, msg, wParam, s.top, v.Count(), v.PerPage(), [&] { v.UpdateScroll(); });
     case WM_HSCROLL:
       if (!v.Report()) return 0;
-      return ScrollSideways(hwnd, wParam, s.font, s.scrollX, v.LastX(ClientArea(hwnd).right), [&] { v.UpdateScroll(); });
+      return ScrollSideways(hwnd, wParam, s.font, s.scrollX, v.LastX(ClientArea(hwnd).right),
+                            [&] { v.UpdateScroll(); });
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       // The selection changes colour and the focus rectangle comes or goes.
