@@ -267,6 +267,64 @@ TEST_F(ListViewPaint, ScrolledRowsStartUnderTheHeaderAndGridLinesFillTheList) {
   EXPECT_EQ(lines, expected);
 }
 
+// Scrolled sideways, the header's buttons, the rows' texts, the selected
+// row's band and the grid lines all move left by the bar's position;
+// scrolled to the end, the last column ends at the client's right edge and
+// no button fills the header's rest.
+TEST_F(ListViewPaint, ScrolledSidewaysTheHeaderAndTheRowsMoveTogether) {
+  AddRows(2);
+  Select(1);
+  SetFocus(m_list);
+  const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
+  SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+  // 80 + 60 + 150 pixels of columns in a list 240 wide.
+  SendMessageW(m_list, LVM_SETCOLUMNWIDTH, 2, 150);
+  RECT client{};
+  GetClientRect(m_list, &client);
+  ASSERT_EQ(client.right, kWidth);
+  ASSERT_NE(GetWindowLongW(m_list, GWL_STYLE) & WS_HSCROLL, 0);
+  for (const int pos : {30, 50}) {
+    SCOPED_TRACE(pos);
+    SendMessageW(m_list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, pos), 0);
+    ASSERT_EQ(GetScrollPos(m_list, SB_HORZ), pos);
+    const RECT row = RowRect(1);
+    const int header = RowRect(0).top;
+    const std::vector<LoggedCall> calls = Paint();
+    std::vector<std::string> buttons;
+    for (const LoggedCall& c : Named(calls, "DrawEdge")) buttons.push_back(Box(c.bounds));
+    EXPECT_EQ(buttons, (std::vector<std::string>{Box(RECT{-pos, 0, 80 - pos, header}),
+                                                 Box(RECT{80 - pos, 0, 140 - pos, header}),
+                                                 Box(RECT{140 - pos, 0, 290 - pos, header})}));
+    struct Placed {
+      const char* text;
+      RECT area;
+    } placed[] = {{"Name", {6 - pos, 0, 74 - pos, header}},
+                  {"Kind", {146 - pos, 0, 284 - pos, header}},
+                  {"rowb", {2 - pos, row.top, 78 - pos, row.bottom}},
+                  {"file", {146 - pos, row.top, 284 - pos, row.bottom}}};
+    for (const Placed& t : placed) {
+      SCOPED_TRACE(t.text);
+      const LoggedCall* call = nullptr;
+      for (const LoggedCall& c : calls)
+        if (c.name == "DrawText" && c.args.rfind("\"" + std::string(t.text) + "\",", 0) == 0 &&
+            c.bounds.top >= t.area.top && c.bounds.bottom <= t.area.bottom)
+          call = &c;
+      ASSERT_NE(call, nullptr);
+      EXPECT_EQ(TextRect(*call), Box(t.area));
+    }
+    const std::vector<LoggedCall> fills = Named(calls, "FillRect");
+    ASSERT_GE(fills.size(), 2u);
+    EXPECT_EQ(Box(fills[1].bounds), Box(RECT{-pos, row.top, 290 - pos, row.bottom}));
+    EXPECT_EQ(Box(Named(calls, "DrawFocusRect").at(0).bounds), Box(fills[1].bounds));
+    std::vector<std::string> columnLines;
+    for (const LoggedCall& c : fills)
+      if (c.bounds.right - c.bounds.left == 1) columnLines.push_back(Box(c.bounds));
+    std::vector<std::string> expected;
+    for (int right : {80, 140, 290}) expected.push_back(Box(RECT{right - 1 - pos, header, right - pos, client.bottom}));
+    EXPECT_EQ(columnLines, expected);
+  }
+}
+
 // With a small image list each item's image stands at the start of its
 // first column, centred in the row, and its text after it.
 TEST_F(ListViewPaint, SmallImagesStandBeforeTheItemsTexts) {

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "core/wtext.h"
 #include "win/drag_drop.h"
+#include "win/list_view_rows.h"
 #include "win/richedit.h"
 #include "win_test_support.h"
 
@@ -79,6 +82,24 @@ class Controls : public ::testing::Test {
     for (int i = 0; i < 40; ++i) text += u"line\r\n";
     SetWindowTextW(edit, text.c_str());
     return edit;
+  }
+  // WM_HSCROLL sent to a control a step at a time: where its bar goes (-1:
+  // right of where it was), then `check` with the bar's position.
+  struct SidewaysStep {
+    WORD code;
+    int pos;
+  };
+  void StepSideways(HWND control, std::initializer_list<SidewaysStep> steps, const std::function<void(int)>& check) {
+    for (const SidewaysStep& step : steps) {
+      SCOPED_TRACE(step.code);
+      const int before = GetScrollPos(control, SB_HORZ);
+      const bool thumb = step.code == SB_THUMBPOSITION || step.code == SB_THUMBTRACK;
+      SendMessageW(control, WM_HSCROLL, MAKEWPARAM(step.code, thumb ? step.pos : 0), 0);
+      const int pos = GetScrollPos(control, SB_HORZ);
+      if (step.pos >= 0) EXPECT_EQ(pos, step.pos);
+      else EXPECT_GT(pos, before);
+      check(pos);
+    }
   }
   static int FirstLine(HWND edit) { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }
   // A combo box of `kind` with forty rows, the first chosen, its list given
@@ -1328,6 +1349,154 @@ TEST_F(Controls, ListViews) {
   EXPECT_EQ(std::count(notes.begin(), notes.end(), static_cast<int>(LVN_DELETEITEM)), 3);
 }
 
+// A report list whose columns are wider than it shows a horizontal bar of
+// pixels across them, its page the client area's width; the bar and the
+// rows' rectangles follow WM_HSCROLL and LVM_SCROLL, and the position comes
+// back within range as the columns narrow, go or the list grows.
+TEST_F(Controls, AReportListScrollsSidewaysAcrossItsColumns) {
+  HWND view = Make(u"SysListView32", LVS_REPORT, 40, {10, 10, 210, 110});
+  ListViewSetColumns(view, {{u"Name", 60}, {u"Size", 60}, {u"Kind", 60}});
+  ListViewAppendRow(view, {u"a", u"1", u"x"});
+  ListViewAppendRow(view, {u"b", u"2", u"y"});
+  auto bar = [&] { return (GetWindowLongW(view, GWL_STYLE) & WS_HSCROLL) != 0; };
+  auto rowLeft = [&] {
+    RECT rc{};
+    SendMessageW(view, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rc));
+    return static_cast<int>(rc.left);
+  };
+  EXPECT_FALSE(bar());
+  // 60 + 150 + 60 pixels in a list 200 wide: 70 to scroll.
+  SendMessageW(view, LVM_SETCOLUMNWIDTH, 1, 150);
+  ASSERT_TRUE(bar());
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(view, SB_HORZ, &si));
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_EQ(si.nMax + 1, 270);
+  EXPECT_EQ(si.nPage, 200u);
+  EXPECT_EQ(si.nPos, 0);
+  StepSideways(view,
+               {{SB_LINERIGHT, -1}, {SB_PAGERIGHT, 70}, {SB_LEFT, 0}, {SB_THUMBTRACK, 25}, {SB_RIGHT, 70},
+                {SB_LINERIGHT, 70}, {SB_PAGELEFT, 0}},
+               [&](int pos) { EXPECT_EQ(rowLeft(), -pos); });
+  // LVM_SCROLL moves by pixels, within the same range.
+  for (const auto& [dx, pos] : {std::pair{40, 40}, std::pair{1000, 70}, std::pair{-25, 45}, std::pair{-1000, 0}}) {
+    SCOPED_TRACE(dx);
+    EXPECT_TRUE(SendMessageW(view, LVM_SCROLL, static_cast<WPARAM>(dx), 0));
+    EXPECT_EQ(GetScrollPos(view, SB_HORZ), pos);
+    EXPECT_EQ(rowLeft(), -pos);
+  }
+  // Scrolled to the right end, the list keeps no room past its last column.
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+    bool bar;
+    int pos;
+  } changes[] = {
+      {"a column narrowed", [&] { SendMessageW(view, LVM_SETCOLUMNWIDTH, 1, 100); }, true, 20},
+      {"the list grown", [&] { SetWindowPos(view, nullptr, 0, 0, 220, 100, SWP_NOMOVE | SWP_NOZORDER); }, false, 0},
+      {"the list narrowed again", [&] { SetWindowPos(view, nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER); },
+       true, 0},
+      {"a column gone", [&] { SendMessageW(view, LVM_DELETECOLUMN, 1, 0); }, false, 0},
+      {"a wide column set", [&] {
+         LVCOLUMNW column{};
+         column.mask = LVCF_WIDTH;
+         column.cx = 300;
+         SendMessageW(view, LVM_SETCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+       }, true, 0},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    SendMessageW(view, WM_HSCROLL, SB_RIGHT, 0);
+    change.make();
+    EXPECT_EQ(bar(), change.bar);
+    EXPECT_EQ(GetScrollPos(view, SB_HORZ), change.pos);
+    EXPECT_EQ(rowLeft(), -change.pos);
+  }
+  DestroyWindow(view);
+}
+
+// The bars of a report list take room from each other: a vertical bar can
+// leave the columns too little width, a horizontal one the rows too little
+// height; each goes again with the other.
+TEST_F(Controls, AReportListsBarsMakeRoomForEachOther) {
+  struct Case {
+    const char* name;
+    bool rowsFirst;  // more rows than fit bring the vertical bar, else wider columns the horizontal
+  };
+  for (const Case& c : {Case{"rows bring both bars", true}, Case{"columns bring both bars", false}}) {
+    SCOPED_TRACE(c.name);
+    HWND view = Make(u"SysListView32", LVS_REPORT, 41, {10, 10, 210, 110});
+    ListViewSetColumns(view, {{u"Name", 100}});
+    ListViewAppendRow(view, {u"row"});
+    // The list made as high as its header and four rows exactly.
+    RECT row{};
+    SendMessageW(view, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    SetWindowPos(view, nullptr, 0, 0, 200, row.top + 4 * (row.bottom - row.top), SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_EQ(SendMessageW(view, LVM_GETCOUNTPERPAGE, 0, 0), 4);
+    for (int i = 1; i < 4; ++i) ListViewAppendRow(view, {u"row"});
+    // Columns a pixel narrower than the list.
+    SendMessageW(view, LVM_SETCOLUMNWIDTH, 0, 199);
+    auto bars = [&] { return GetWindowLongW(view, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL); };
+    EXPECT_EQ(bars(), 0);
+    if (c.rowsFirst) ListViewAppendRow(view, {u"row"});
+    else SendMessageW(view, LVM_SETCOLUMNWIDTH, 0, 201);
+    EXPECT_EQ(bars(), WS_HSCROLL | WS_VSCROLL);
+    RECT client{};
+    GetClientRect(view, &client);
+    SCROLLINFO si{sizeof si, SIF_PAGE, 0, 0, 0, 0, 0};
+    GetScrollInfo(view, SB_HORZ, &si);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(client.right));
+    si.fMask = SIF_PAGE;
+    GetScrollInfo(view, SB_VERT, &si);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(SendMessageW(view, LVM_GETCOUNTPERPAGE, 0, 0)));
+    EXPECT_LT(si.nPage, 4u);
+    if (c.rowsFirst) SendMessageW(view, LVM_DELETEITEM, 4, 0);
+    else SendMessageW(view, LVM_SETCOLUMNWIDTH, 0, 199);
+    EXPECT_EQ(bars(), 0);
+    DestroyWindow(view);
+  }
+}
+
+// Scrolled sideways, a point of the list is in the column drawn under it:
+// hit tests, clicks on the header and on the rows name that column.
+TEST_F(Controls, AScrolledReportListFindsTheColumnUnderThePoint) {
+  HWND view = Make(u"SysListView32", LVS_REPORT, 42, {10, 10, 210, 110});
+  ListViewSetColumns(view, {{u"A", 100}, {u"B", 100}, {u"C", 100}});
+  for (int i = 0; i < 3; ++i) ListViewAppendRow(view, {u"a", u"b", u"c"});
+  SendMessageW(view, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 90), 0);
+  ASSERT_EQ(GetScrollPos(view, SB_HORZ), 90);
+  RECT row{};
+  SendMessageW(view, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+  EXPECT_EQ(row.left, -90);
+  EXPECT_EQ(row.right, 210);
+  const int middle = (row.top + row.bottom) / 2;
+  struct Hit {
+    int x;
+    int column;
+  };
+  for (const Hit& hit : {Hit{5, 0}, Hit{9, 0}, Hit{10, 1}, Hit{109, 1}, Hit{110, 2}, Hit{195, 2}}) {
+    SCOPED_TRACE(hit.x);
+    LVHITTESTINFO info{};
+    info.pt = {hit.x, middle};
+    EXPECT_EQ(SendMessageW(view, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&info)), 1);
+    EXPECT_EQ(info.iItem, 1);
+    EXPECT_EQ(info.iSubItem, hit.column);
+  }
+  // The clicks the parent hears of.
+  std::vector<int> columns;
+  onNotify = [&](NMHDR* hdr) -> LRESULT {
+    if (hdr->code == LVN_COLUMNCLICK) columns.push_back(reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem);
+    if (hdr->code == NM_CLICK) columns.push_back(reinterpret_cast<NMITEMACTIVATE*>(hdr)->iSubItem);
+    return 0;
+  };
+  MouseClick(MouseButton::Left, At(view, 15, row.top / 2));
+  MouseClick(MouseButton::Left, At(view, 115, middle));
+  Pump();
+  onNotify = nullptr;
+  EXPECT_EQ(columns, (std::vector<int>{1, 2}));
+  DestroyWindow(view);
+}
+
 // A drop-down list placed to hold its rows exactly shows no bar; placed
 // smaller, it shows one.
 TEST_F(Controls, DropDownListBarFollowsItsHeight) {
@@ -1635,20 +1804,10 @@ TEST_F(Controls, ATreeScrollsSidewaysToItsWidestRow) {
     EXPECT_EQ(si.nPos, 0);
     // The label moves left as far as the bar's position says.
     const int last = unscrolled.right - client.right;
-    struct Step {
-      WORD code;
-      int pos;  // where the bar goes, -1: somewhere between
-    };
-    for (const Step& step : {Step{SB_LINERIGHT, -1}, Step{SB_PAGERIGHT, -1}, Step{SB_RIGHT, last},
-                             Step{SB_PAGERIGHT, last}, Step{SB_THUMBPOSITION, 25}, Step{SB_LEFT, 0}}) {
-      SCOPED_TRACE(step.code);
-      const int before = GetScrollPos(tree, SB_HORZ);
-      SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(step.code, step.code == SB_THUMBPOSITION ? step.pos : 0), 0);
-      const int pos = GetScrollPos(tree, SB_HORZ);
-      if (step.pos >= 0) EXPECT_EQ(pos, step.pos);
-      else EXPECT_GT(pos, before);
-      EXPECT_EQ(label().left, unscrolled.left - pos);
-    }
+    StepSideways(tree,
+                 {{SB_LINERIGHT, -1}, {SB_PAGERIGHT, -1}, {SB_RIGHT, last}, {SB_PAGERIGHT, last},
+                  {SB_THUMBPOSITION, 25}, {SB_LEFT, 0}},
+                 [&](int pos) { EXPECT_EQ(label().left, unscrolled.left - pos); });
     // Hiding the long row takes the bar away with the scrolled distance.
     SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
     SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(root));

@@ -1,6 +1,8 @@
 // What a list view in report view shows, worked out by the window layer for
 // the drawing layer to paint: the header's buttons with the column titles,
-// then the rows on the screen, each with its texts in their columns.
+// then the rows on the screen, each with its texts in their columns. All in
+// the client area's pixels, the columns where the list is scrolled
+// sideways (a column scrolled past starts left of the client area).
 #pragma once
 
 #include <string>

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "../frame.h"
 #include "core/wtext.h"
 #include "win/commctrl.h"
 #include "win/input.h"
+#include "win/menu.h"
 #include "win/metrics.h"
 #include "win/position.h"
 #include "win/scrollbar.h"
@@ -96,6 +98,29 @@ void SetRowScroll(HWND hwnd, int count, int perPage, int top, bool disableNoScro
                 0};
   if (disableNoScroll) si.fMask |= SIF_DISABLENOSCROLL;
   SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+void SetSidewaysScroll(HWND hwnd, int width, int room, int x) {
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(width - 1, 0),
+                static_cast<UINT>(std::max(room, 0)), x, 0};
+  SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+}
+
+SIZE ClientWithBars(HWND hwnd, DWORD bars) {
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  const DWORD style = (StyleOf(hwnd) & ~static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL)) | bars;
+  const auto exStyle = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+  const RECT client = LayoutFrame(style, exStyle, !(style & WS_CHILD) && GetMenu(hwnd), window).client;
+  return {client.right - client.left, client.bottom - client.top};
+}
+
+DWORD ScrollBarsFor(HWND hwnd, int width, int height) {
+  const SIZE bare = ClientWithBars(hwnd, 0);
+  bool wide = width > bare.cx, high = height > bare.cy;
+  if (wide && !high) high = height > ClientWithBars(hwnd, WS_HSCROLL).cy;
+  else if (high && !wide) wide = width > ClientWithBars(hwnd, WS_VSCROLL).cx;
+  return (wide ? WS_HSCROLL : 0u) | (high ? WS_VSCROLL : 0u);
 }
 
 int TopShowing(int row, int top, int perPage) {

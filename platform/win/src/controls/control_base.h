@@ -2,6 +2,7 @@
 // notifications to the parent, fonts and text measuring.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +96,33 @@ LRESULT PaintControl(HWND hwnd, UINT msg, WPARAM wParam, Paint&& paint) {
 // The vertical scroll bar of `count` rows shown `perPage` at a time from
 // `top`; `disableNoScroll` keeps a bar with nothing to scroll, disabled.
 void SetRowScroll(HWND hwnd, int count, int perPage, int top, bool disableNoScroll = false);
+// The horizontal scroll bar of what is `width` pixels wide, shown from pixel
+// `x` a page of `room` pixels at a time (the tree view's rows, the list
+// view's columns).
+void SetSidewaysScroll(HWND hwnd, int width, int room, int x);
+// The standard bars (WS_HSCROLL, WS_VSCROLL) a window needs to show what is
+// `width` by `height` pixels: a bar where it does not fit the client area,
+// which the other bar may have made smaller. Worked out from the window's
+// size, not from the bars it shows, so that two bars that came for each
+// other go together.
+DWORD ScrollBarsFor(HWND hwnd, int width, int height);
+// The size of the window's client area with `bars` (WS_HSCROLL, WS_VSCROLL)
+// shown and no others.
+SIZE ClientWithBars(HWND hwnd, DWORD bars);
+// WM_HSCROLL of a control shown from pixel `x`: a column the width of an
+// "x" in its font, a page the client area's width, no further than `last`.
+// Moves `x`, then `updateScroll` sets the bar and the window is repainted;
+// nothing when the message does not move it. Answers 0, as the controls do.
+template <typename UpdateScroll>
+LRESULT ScrollSideways(HWND hwnd, WPARAM wParam, HFONT font, int& x, int last, UpdateScroll&& updateScroll) {
+  auto moved = ScrolledX(hwnd, wParam, x, std::max(MeasureText(font, u"x").cx, 1),
+                         static_cast<int>(ClientArea(hwnd).right), last);
+  if (!moved || *moved == x) return 0;
+  x = *moved;
+  updateScroll();
+  Repaint(hwnd);
+  return 0;
+}
 // The first row shown once `row` is in view: `top` as it is when the row
 // shows already, else the row at the top or at the bottom of the page.
 int TopShowing(int row, int top, int perPage);

@@ -1,6 +1,8 @@
 // The list view control, in the report view the components use: columns,
 // items with sub-items, item states and their notifications, and what it
-// shows (the header's buttons over the rows, the selection, the focus).
+// shows (the header's buttons over the rows, the selection, the focus),
+// scrolled down by rows and sideways by pixels when the columns are wider
+// than the list.
 #include <algorithm>
 #include <cstring>
 
@@ -39,6 +41,7 @@ struct ListViewState final : RowListState {
   std::vector<Row> rows;
   DWORD extended = 0;
   int mark = -1;
+  int scrollX = 0;  // pixels the header and the rows are scrolled sideways
   HFONT font = nullptr;
   COLORREF background = CLR_DEFAULT, text = CLR_DEFAULT, textBackground = CLR_DEFAULT;
   HANDLE images[3] = {};
@@ -56,8 +59,10 @@ struct View {
   int HeaderHeight() const {
     return Report() && !(StyleOf(hwnd) & LVS_NOCOLUMNHEADER) ? LineHeight(s->font) + 8 : 0;
   }
-  int PerPage() const {
-    return std::max(1, static_cast<int>(ClientArea(hwnd).bottom - HeaderHeight()) / std::max(RowHeight(), 1));
+  int PerPage() const { return PerPageIn(ClientArea(hwnd).bottom); }
+  // The rows a client area `height` pixels high shows whole, at least one.
+  int PerPageIn(LONG height) const {
+    return std::max(1, static_cast<int>(height - HeaderHeight()) / std::max(RowHeight(), 1));
   }
 
   std::u16string& TextOfItem(Row& row, int sub) {
@@ -65,10 +70,36 @@ struct View {
     return row.texts[static_cast<size_t>(sub)];
   }
 
-  // The report view always scrolls; the others when made with a bar.
+  // The columns side by side, all their widths (one of no width or less
+  // takes no room).
+  int ColumnsWidth() const {
+    int width = 0;
+    for (const Column& c : s->columns) width += std::max(c.width, 0);
+    return width;
+  }
+  // The furthest the report view scrolls sideways in a client area `room`
+  // pixels wide: its last column's right edge at the client area's right.
+  int LastX(LONG room) const { return std::max(ColumnsWidth() - static_cast<int>(room), 0); }
+
+  // The report view always scrolls, down by rows and sideways by pixels
+  // across its columns; the others down when made with a bar. Each bar of
+  // the report view takes room from the other's side: which it needs is
+  // worked out for both at once (one row is a page however low the list).
   void UpdateScroll() {
-    if (!s->madeWithBar && !Report()) return;
-    SetRowScroll(hwnd, Count(), PerPage(), s->top);
+    if (!Report()) {
+      if (s->madeWithBar) SetRowScroll(hwnd, Count(), PerPage(), s->top);
+      return;
+    }
+    const int rowsHeight = Count() > 1 ? HeaderHeight() + Count() * RowHeight() : 0;
+    const SIZE room = ClientWithBars(hwnd, ScrollBarsFor(hwnd, ColumnsWidth(), rowsHeight));
+    SetRowScroll(hwnd, Count(), PerPageIn(room.cy), s->top);
+    // Columns narrowed or the list widened: no further than the last
+    // column's right edge.
+    if (const int x = std::min(s->scrollX, LastX(room.cx)); x != s->scrollX) {
+      s->scrollX = x;
+      Repaint(hwnd);
+    }
+    SetSidewaysScroll(hwnd, ColumnsWidth(), room.cx, s->scrollX);
   }
 
   // Changes an item's state with LVN_ITEMCHANGING (which may refuse) and
@@ -115,11 +146,13 @@ struct View {
     return Valid(i) ? i : -1;
   }
 
+  // The column at a point's x in the client area, as scrolled; -1 right of
+  // the last.
   int SubItemAt(int x) const {
-    int left = 0;
+    int right = -s->scrollX;
     for (size_t c = 0; c < s->columns.size(); ++c) {
-      left += s->columns[c].width;
-      if (x < left) return static_cast<int>(c);
+      right += std::max(s->columns[c].width, 0);
+      if (x < right) return static_cast<int>(c);
     }
     return -1;
   }
@@ -132,7 +165,8 @@ struct View {
 
   // The report view as it shows: the header's buttons side by side from
   // the left, then the rows from the first shown down to one cut by the
-  // bottom edge. The other views show only their background.
+  // bottom edge, header and rows moved left as far as the list is scrolled
+  // sideways. The other views show only their background.
   ListViewPicture Picture() const {
     ListViewPicture p;
     const DWORD style = StyleOf(hwnd);
@@ -148,7 +182,8 @@ struct View {
     p.header = headerHeight ? RECT{0, 0, p.client.right, headerHeight} : RECT{};
     p.items = {0, headerHeight, p.client.right, std::max(p.client.bottom, static_cast<LONG>(headerHeight))};
     p.rowHeight = RowHeight();
-    int right = 0;
+    const int scrolledLeft = -s->scrollX;
+    int right = scrolledLeft;
     for (const Column& c : s->columns) {
       const int left = right;
       right += std::max(c.width, 0);
@@ -163,12 +198,12 @@ struct View {
     for (int i = std::max(s->top, 0), y = headerHeight; i < Count() && y < p.client.bottom; ++i, y += p.rowHeight) {
       const Row& r = s->rows[static_cast<size_t>(i)];
       ListViewRowPicture row;
-      row.row = {0, y, right, y + p.rowHeight};
-      int labelLeft = 0;
+      row.row = {scrolledLeft, y, right, y + p.rowHeight};
+      int labelLeft = scrolledLeft;
       if (p.smallImages) {
         row.image = r.image;
-        row.imageLeft = kListViewLabelMargin;
-        labelLeft = std::min(kListViewLabelMargin + static_cast<int>(imageSize.cx), firstRight);
+        row.imageLeft = scrolledLeft + kListViewLabelMargin;
+        labelLeft = std::min(row.imageLeft + static_cast<int>(imageSize.cx), firstRight);
       }
       const int textWidth = r.texts.empty() || r.texts[0].empty() ? 0 : MeasureText(s->font, r.texts[0]).cx;
       const int labelRight = std::min(labelLeft + textWidth + 2 * kListViewLabelMargin, firstRight);
@@ -264,6 +299,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (col->mask & LVCF_FMT) c.fmt = col->fmt;
       int at = std::clamp(static_cast<int>(wParam), 0, static_cast<int>(s.columns.size()));
       s.columns.insert(s.columns.begin() + at, std::move(c));
+      v.UpdateScroll();
       Repaint(hwnd);
       return at;
     }
@@ -276,6 +312,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (col->mask & LVCF_TEXT) c.text = col->pszText ? col->pszText : u"";
         if (col->mask & LVCF_WIDTH) c.width = col->cx;
         if (col->mask & LVCF_FMT) c.fmt = col->fmt;
+        if (col->mask & LVCF_WIDTH) v.UpdateScroll();
         Repaint(hwnd);
       } else {
         if (col->mask & LVCF_TEXT) CopyOut(c.text, col->pszText, col->cchTextMax);
@@ -290,12 +327,14 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       s.columns.erase(s.columns.begin() + static_cast<std::ptrdiff_t>(wParam));
       for (auto& row : s.rows)
         if (wParam < row.texts.size() && wParam > 0) row.texts.erase(row.texts.begin() + static_cast<std::ptrdiff_t>(wParam));
+      v.UpdateScroll();
       Repaint(hwnd);
       return TRUE;
     case LVM_GETCOLUMNWIDTH: return wParam < s.columns.size() ? s.columns[wParam].width : 0;
     case LVM_SETCOLUMNWIDTH:
       if (wParam >= s.columns.size()) return FALSE;
       s.columns[wParam].width = static_cast<short>(LOWORD(lParam)) > 0 ? static_cast<short>(LOWORD(lParam)) : 50;
+      v.UpdateScroll();
       Repaint(hwnd);
       return TRUE;
     case LVM_GETHEADER: return 0;
@@ -419,6 +458,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       Repaint(hwnd);
       return TRUE;
     case LVM_SCROLL:
+      // Sideways by pixels in the report view, down by whole rows.
+      if (v.Report()) s.scrollX = std::clamp(s.scrollX + static_cast<int>(wParam), 0, v.LastX(ClientArea(hwnd).right));
       s.top = std::clamp(s.top + static_cast<int>(lParam) / std::max(v.RowHeight(), 1), 0, std::max(v.Count() - 1, 0));
       v.UpdateScroll();
       Repaint(hwnd);
@@ -427,9 +468,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       auto* rc = reinterpret_cast<RECT*>(lParam);
       if (!rc || !v.Valid(static_cast<int>(wParam))) return FALSE;
       int y = v.HeaderHeight() + (static_cast<int>(wParam) - s.top) * v.RowHeight();
-      int width = 0;
-      for (auto& c : s.columns) width += c.width;
-      *rc = {0, y, width ? width : ClientArea(hwnd).right, y + v.RowHeight()};
+      const int width = v.ColumnsWidth();
+      *rc = {-s.scrollX, y, width ? width - s.scrollX : ClientArea(hwnd).right, y + v.RowHeight()};
       return TRUE;
     }
     case LVM_HITTEST:
@@ -514,6 +554,10 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_VSCROLL:
     case WM_MOUSEWHEEL: return ScrollRows(hwnd, msg, wParam, s.top, v.Count(), v.PerPage(), [&] { v.UpdateScroll(); });
+    case WM_HSCROLL:
+      if (!v.Report()) return 0;
+      return ScrollSideways(hwnd, wParam, s.font, s.scrollX, v.LastX(ClientArea(hwnd).right),
+                            [&] { v.UpdateScroll(); });
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       // The selection changes colour and the focus rectangle comes or goes.

@@ -235,9 +235,7 @@ struct Tree {
     // Pixels: the widest row, a page of the client area's width. Taking
     // its room from the rows changes the vertical bar, which asks again.
     s->scrollX = std::min(s->scrollX, LastX());
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(Widest() - 1, 0),
-                  static_cast<UINT>(ClientArea(hwnd).right), s->scrollX, 0};
-    SetScrollInfo(hwnd, SB_HORZ, &si, TRUE);
+    SetSidewaysScroll(hwnd, Widest(), static_cast<int>(ClientArea(hwnd).right), s->scrollX);
   }
 
   TVITEMW ItemOf(HTREEITEM h) {
@@ -881,17 +879,9 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     }
-    case WM_HSCROLL: {
+    case WM_HSCROLL:
       if (t.Style() & (TVS_NOSCROLL | TVS_NOHSCROLL)) return 0;
-      auto moved = ScrolledX(hwnd, wParam, s.scrollX, std::max(MeasureText(s.font, u"x").cx, 1),
-                             static_cast<int>(ClientArea(hwnd).right), t.LastX());
-      if (moved && *moved != s.scrollX) {
-        s.scrollX = *moved;
-        t.UpdateScroll();
-        Repaint(hwnd);
-      }
-      return 0;
-    }
+      return ScrollSideways(hwnd, wParam, s.font, s.scrollX, t.LastX(), [&] { t.UpdateScroll(); });
     case WM_STYLECHANGED: {
       // Lines at the root move every row by an indent.
       const auto* change = reinterpret_cast<const STYLESTRUCT*>(lParam);
