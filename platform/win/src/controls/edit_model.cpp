@@ -16,6 +16,7 @@
 #include "win/control_paint.h"
 #include "win/paint.h"
 #include "win/send.h"
+#include "win/timer.h"
 #include "win/window.h"
 
 namespace folio::win::detail {
@@ -351,6 +352,30 @@ void Edit::Move(size_t to, bool extend) {
   ScrollToCaret();
   PlaceCaret();
   Repaint(hwnd);
+}
+
+void Edit::DragTo(POINT pt) {
+  const RECT client = ClientArea(hwnd);
+  const int left = s->leftMargin, right = client.right - s->rightMargin;
+  const int column = std::max(MeasureText(s->font, u"x").cx, 1);
+  const bool upDown = Multiline(), sideways = !Wraps();
+  const bool outside = (upDown && (pt.y < 0 || pt.y >= client.bottom)) || (sideways && (pt.x < left || pt.x >= right));
+  // A point just past the bottom edge lies on the line below the last one
+  // shown whole, as one just past the top lies on the line above.
+  if (upDown) pt.y = std::clamp<LONG>(pt.y, -1, client.bottom);
+  if (sideways) pt.x = std::clamp<LONG>(pt.x, left - column, right + column);
+  Move(IndexAt(pt), true);
+  if (outside == s->dragScrolling) return;
+  s->dragScrolling = outside;
+  if (outside) SetTimer(hwnd, kDragScrollTimer, kScrollRepeatDelay, nullptr);
+  else KillTimer(hwnd, kDragScrollTimer);
+}
+
+void Edit::EndDrag() {
+  s->selecting = false;
+  if (!s->dragScrolling) return;
+  s->dragScrolling = false;
+  KillTimer(hwnd, kDragScrollTimer);
 }
 
 size_t Edit::Step(size_t from, bool forward) const {
