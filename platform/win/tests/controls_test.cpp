@@ -1385,6 +1385,59 @@ TEST_F(Controls, APressOnADroppedListsBarScrollsIt) {
   DestroyWindow(combo);
 }
 
+// A drag from a combo box's button through its dropped list and on below
+// the list, held there, goes on choosing the next row and scrolling to it
+// at the steady rate until the release. Held on the box before it reached
+// the rows, it scrolls nothing.
+TEST_F(Controls, ADragHeldBelowADroppedListKeepsScrolling) {
+  VirtualTime time;
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 14, {10, 10, 210, 200});
+  for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+  SendMessageW(combo, CB_SETCURSEL, 20, 0);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(combo, &info);
+  const HWND list = info.hwndList;
+  const POINT button = At(combo, (info.rcButton.left + info.rcButton.right) / 2, 5);
+  auto top = [&] { return static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); };
+  auto chosen = [&] { return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)); };
+  MouseMoveTo(button);
+  MouseDown(MouseButton::Left, button);
+  MouseMoveTo({button.x - 3, button.y});
+  Pump();
+  ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  const int opened = top();
+  ASSERT_GT(opened, 0);
+  time.Advance(5 * kScrollRepeatDelay);
+  Pump();
+  EXPECT_EQ(top(), opened);
+  EXPECT_EQ(chosen(), 20);
+  RECT client{};
+  GetClientRect(list, &client);
+  MouseMoveTo(At(list, 5, 2));
+  Pump();
+  MouseMoveTo(At(list, 5, client.bottom + 30));
+  Pump();
+  const int below = top();
+  EXPECT_EQ(below, opened + 1);  // the move past the bottom: a row
+  for (int tick = 1; tick <= 3; ++tick) {
+    const int was = chosen();
+    time.Advance(kScrollRepeatDelay);
+    Pump();
+    EXPECT_EQ(top(), below + tick);
+    EXPECT_EQ(chosen(), was + 1);
+  }
+  // Released off the rows, the list stays down with the row reached.
+  const int reached = chosen(), shown = top();
+  MouseUp(MouseButton::Left, At(list, 5, client.bottom + 30));
+  Pump();
+  time.Advance(5 * kScrollRepeatDelay);
+  Pump();
+  EXPECT_EQ(top(), shown);
+  EXPECT_EQ(chosen(), reached);
+  DestroyWindow(combo);
+}
+
 // The wheel scrolls a dropped list, whichever of the box and its edit has
 // the focus: the system's lines a notch, a page where it is set to pages;
 // the list stays dropped and the choice where it was.

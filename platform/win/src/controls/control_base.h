@@ -27,6 +27,10 @@ std::shared_ptr<State> StateOf(HWND hwnd) {
   return state;
 }
 
+// The control's own timer that goes on scrolling while a drag's pointer is
+// held past its edge (an edit's selection, a dropped list's choice).
+inline constexpr UINT_PTR kDragScrollTimer = 0xED17;
+
 DWORD StyleOf(HWND hwnd);
 int IdOf(HWND hwnd);
 // WM_COMMAND to the parent (or, for a combo box's parts, the combo box).

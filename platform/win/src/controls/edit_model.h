@@ -14,8 +14,6 @@
 namespace folio::win::detail {
 
 inline constexpr size_t kEditDefaultLimit = 32767;
-// The edit's own timer, which scrolls a selection dragged past its edges.
-inline constexpr UINT_PTR kDragScrollTimer = 0xED17;
 
 struct EditState final : ControlState {
   bool rich = false;

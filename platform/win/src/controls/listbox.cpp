@@ -13,6 +13,7 @@
 #include "win/position.h"
 #include "win/scrollbar.h"
 #include "win/send.h"
+#include "win/timer.h"
 #include "win/window.h"
 
 namespace folio::win::detail {
@@ -37,6 +38,11 @@ struct ListState final : RowListState {
   // parent (the desktop, say).
   HWND owner = nullptr;
   bool tracking = false;
+  // The drag through the dropped list has been over its rows (one from the
+  // combo box's button starts off them), and is held past their top or
+  // bottom: a timer goes on scrolling (kDragScrollTimer).
+  bool dragOverRows = false;
+  bool dragScrolling = false;
 };
 
 struct List {
@@ -182,6 +188,32 @@ struct List {
     const RECT client = ClientArea(hwnd);
     const int i = ItemAt(pt.y);
     return PtInRect(&client, pt) && Valid(static_cast<WPARAM>(i)) ? i : -1;
+  }
+
+  // A drag through a dropped list with the pointer at `pt` (client): the
+  // row under it is chosen. Once the drag has been over the rows, held above
+  // or below them it chooses the row just past that edge, so that the list
+  // scrolls a row at each step, and while the pointer stays there the
+  // drag-scroll timer repeats the step.
+  void DragTo(POINT pt) {
+    const RECT client = ClientArea(hwnd);
+    const int row = RowAt(MAKELPARAM(pt.x, pt.y));
+    s->dragOverRows |= row >= 0;
+    const bool above = s->dragOverRows && pt.y < 0, below = s->dragOverRows && pt.y >= client.bottom;
+    const int i = above ? s->top - 1 : below ? s->top + Visible() : row;
+    if (Valid(static_cast<WPARAM>(i)) && i != s->current) Choose(i, false);
+    const bool outside = above || below;
+    if (outside == s->dragScrolling) return;
+    s->dragScrolling = outside;
+    if (outside) SetTimer(hwnd, kDragScrollTimer, kScrollRepeatDelay, nullptr);
+    else KillTimer(hwnd, kDragScrollTimer);
+  }
+
+  void EndDrag() {
+    s->dragOverRows = false;
+    if (!s->dragScrolling) return;
+    s->dragScrolling = false;
+    KillTimer(hwnd, kDragScrollTimer);
   }
 
   // A press of a dropped list off its client area: the left button on the
@@ -398,6 +430,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       int i = l.ItemAt(GET_Y_LPARAM(lParam));
       l.Choose(i, (l.Style() & LBS_MULTIPLESEL) || (wParam & MK_CONTROL));
       s.tracking = true;
+      s.dragOverRows = l.Valid(static_cast<WPARAM>(i));
       SetCapture(hwnd);
       return 0;
     }
@@ -412,12 +445,24 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       // A drag through a dropped list (from the combo box's button, or
       // begun on a row) chooses the row under the pointer as it goes.
       if ((wParam & MK_LBUTTON) && l.Dropped()) {
-        const int i = l.RowAt(lParam);
-        if (i >= 0 && i != s.current) l.Choose(i, false);
+        l.DragTo({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
       }
       break;
+    case WM_TIMER:
+      if (wParam != kDragScrollTimer) break;
+      // The pointer held past an edge, moved or not: a row further.
+      if (l.Dropped() && GetKeyState(VK_LBUTTON) < 0) {
+        POINT pt;
+        GetCursorPos(&pt);
+        ScreenToClient(hwnd, &pt);
+        l.DragTo(pt);
+      } else {
+        l.EndDrag();
+      }
+      return 0;
     case WM_LBUTTONUP: {
+      l.EndDrag();
       const bool dropped = l.Dropped();
       if (s.tracking) {
         s.tracking = false;
@@ -447,6 +492,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     case WM_CAPTURECHANGED:
       s.tracking = false;
+      l.EndDrag();
       // Another window took the pointer from a dropped list: it closes.
       if (reinterpret_cast<HWND>(lParam) != hwnd && l.Dropped()) Command(hwnd, kListDismissed, s.combo);
       return 0;
