@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "com/message_queue.h"
 #include "core/wtext.h"
 #include "win/drag_drop.h"
 #include "win/list_view_rows.h"
@@ -391,6 +392,13 @@ TEST_F(Controls, ASelectionHeldPastAnEditsEdgeKeepsScrolling) {
       // The end the press made stays.
       EXPECT_TRUE(now.first == pressed.first || now.second == pressed.second);
     }
+    // Past the text's end (or start) nothing is left to do: the edit waits
+    // for the pointer without a timer, and a run that waits for quiet ends.
+    for (int tick = 0; tick < 60; ++tick) {
+      time.Advance(kScrollRepeatDelay);
+      Pump();
+    }
+    EXPECT_TRUE(com::MessageQueue::Current()->IsIdle());
     MouseUp(MouseButton::Left, At(edit, c.held.x, c.held.y));
     Pump();
     const int released = scrolled();
@@ -1427,6 +1435,13 @@ TEST_F(Controls, ADragHeldBelowADroppedListKeepsScrolling) {
     EXPECT_EQ(top(), below + tick);
     EXPECT_EQ(chosen(), was + 1);
   }
+  // At the last row the list waits for the pointer without a timer.
+  for (int tick = 0; tick < 40; ++tick) {
+    time.Advance(kScrollRepeatDelay);
+    Pump();
+  }
+  EXPECT_EQ(chosen(), 39);
+  EXPECT_TRUE(com::MessageQueue::Current()->IsIdle());
   // Released off the rows, the list stays down with the row reached.
   const int reached = chosen(), shown = top();
   MouseUp(MouseButton::Left, At(list, 5, client.bottom + 30));

@@ -364,10 +364,15 @@ void Edit::DragTo(POINT pt) {
   // shown whole, as one just past the top lies on the line above.
   if (upDown) pt.y = std::clamp<LONG>(pt.y, -1, client.bottom);
   if (sideways) pt.x = std::clamp<LONG>(pt.x, left - column, right + column);
+  const size_t caret = s->caret;
+  const int firstLine = s->firstLine, scrollX = s->scrollX;
   Move(IndexAt(pt), true);
-  if (outside == s->dragScrolling) return;
-  s->dragScrolling = outside;
-  if (outside) SetTimer(hwnd, kDragScrollTimer, kScrollRepeatDelay, nullptr);
+  // A step that went nowhere (the text's start or end reached) leaves the
+  // timer at rest until the pointer moves again.
+  const bool going = outside && (s->caret != caret || s->firstLine != firstLine || s->scrollX != scrollX);
+  if (going == s->dragScrolling) return;
+  s->dragScrolling = going;
+  if (going) SetTimer(hwnd, kDragScrollTimer, kScrollRepeatDelay, nullptr);
   else KillTimer(hwnd, kDragScrollTimer);
 }
 

@@ -102,8 +102,8 @@ struct Edit {
   // The selection's drag with the pointer at `pt` (client): extended to the
   // character there, but no further than a line above or below the lines
   // shown, or a column beyond the sides, so that a pointer held past an
-  // edge scrolls a line (or a column) at a time: while it is there the
-  // drag-scroll timer repeats the step.
+  // edge scrolls a line (or a column) at a time: while it is there, and
+  // the step went somewhere, the drag-scroll timer repeats the step.
   void DragTo(POINT pt);
   // The drag's end: the timer stops.
   void EndDrag();

@@ -201,11 +201,14 @@ struct List {
     s->dragOverRows |= row >= 0;
     const bool above = s->dragOverRows && pt.y < 0, below = s->dragOverRows && pt.y >= client.bottom;
     const int i = above ? s->top - 1 : below ? s->top + Visible() : row;
-    if (Valid(static_cast<WPARAM>(i)) && i != s->current) Choose(i, false);
-    const bool outside = above || below;
-    if (outside == s->dragScrolling) return;
-    s->dragScrolling = outside;
-    if (outside) SetTimer(hwnd, kDragScrollTimer, kScrollRepeatDelay, nullptr);
+    const bool moves = Valid(static_cast<WPARAM>(i)) && i != s->current;
+    if (moves) Choose(i, false);
+    // Past the first or the last row the timer rests until the pointer
+    // moves again.
+    const bool going = (above || below) && moves;
+    if (going == s->dragScrolling) return;
+    s->dragScrolling = going;
+    if (going) SetTimer(hwnd, kDragScrollTimer, kScrollRepeatDelay, nullptr);
     else KillTimer(hwnd, kDragScrollTimer);
   }
 
