@@ -76,8 +76,8 @@ namespace folio::win {
 
 // A held arrow or track part repeats its request: first after
 // kScrollFirstDelay milliseconds, then every kScrollRepeatDelay while it
-// stays held. A selection dragged past an edit's edge scrolls on the second
-// rhythm.
+// stays held. A selection dragged past an edit's edge, or a choice past a
+// dropped list's, scrolls on the second rhythm.
 inline constexpr UINT kScrollFirstDelay = 400;
 inline constexpr UINT kScrollRepeatDelay = 50;
 

@@ -14,7 +14,6 @@
 #include "win/input.h"
 #include "win/scrollbar.h"
 #include "win/msgbox.h"
-#include "win/position.h"
 #include "win/send.h"
 #include "win/window.h"
 
@@ -111,14 +110,8 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
     case WM_TIMER:
       if (wParam != kDragScrollTimer) break;
       // The pointer held past an edge, moved or not: a step further.
-      if (s.selecting && GetCapture() == hwnd) {
-        POINT pt;
-        GetCursorPos(&pt);
-        ScreenToClient(hwnd, &pt);
-        e.DragTo(pt);
-      } else {
-        e.EndDrag();
-      }
+      if (s.selecting && GetCapture() == hwnd) e.DragTo(PointerIn(hwnd));
+      else e.EndDrag();
       return 0;
     case WM_LBUTTONUP:
       if (s.selecting) {

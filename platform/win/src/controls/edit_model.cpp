@@ -16,7 +16,6 @@
 #include "win/control_paint.h"
 #include "win/paint.h"
 #include "win/send.h"
-#include "win/timer.h"
 #include "win/window.h"
 
 namespace folio::win::detail {
@@ -369,18 +368,13 @@ void Edit::DragTo(POINT pt) {
   Move(IndexAt(pt), true);
   // A step that went nowhere (the text's start or end reached) leaves the
   // timer at rest until the pointer moves again.
-  const bool going = outside && (s->caret != caret || s->firstLine != firstLine || s->scrollX != scrollX);
-  if (going == s->dragScrolling) return;
-  s->dragScrolling = going;
-  if (going) SetTimer(hwnd, kDragScrollTimer, kScrollRepeatDelay, nullptr);
-  else KillTimer(hwnd, kDragScrollTimer);
+  SetDragScroll(hwnd, s->dragScrolling,
+                outside && (s->caret != caret || s->firstLine != firstLine || s->scrollX != scrollX));
 }
 
 void Edit::EndDrag() {
   s->selecting = false;
-  if (!s->dragScrolling) return;
-  s->dragScrolling = false;
-  KillTimer(hwnd, kDragScrollTimer);
+  SetDragScroll(hwnd, s->dragScrolling, false);
 }
 
 size_t Edit::Step(size_t from, bool forward) const {

@@ -13,7 +13,6 @@
 #include "win/position.h"
 #include "win/scrollbar.h"
 #include "win/send.h"
-#include "win/timer.h"
 #include "win/window.h"
 
 namespace folio::win::detail {
@@ -205,18 +204,12 @@ struct List {
     if (moves) Choose(i, false);
     // Past the first or the last row the timer rests until the pointer
     // moves again.
-    const bool going = (above || below) && moves;
-    if (going == s->dragScrolling) return;
-    s->dragScrolling = going;
-    if (going) SetTimer(hwnd, kDragScrollTimer, kScrollRepeatDelay, nullptr);
-    else KillTimer(hwnd, kDragScrollTimer);
+    SetDragScroll(hwnd, s->dragScrolling, (above || below) && moves);
   }
 
   void EndDrag() {
     s->dragOverRows = false;
-    if (!s->dragScrolling) return;
-    s->dragScrolling = false;
-    KillTimer(hwnd, kDragScrollTimer);
+    SetDragScroll(hwnd, s->dragScrolling, false);
   }
 
   // A press of a dropped list off its client area: the left button on the
@@ -455,14 +448,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_TIMER:
       if (wParam != kDragScrollTimer) break;
       // The pointer held past an edge, moved or not: a row further.
-      if (l.Dropped() && GetKeyState(VK_LBUTTON) < 0) {
-        POINT pt;
-        GetCursorPos(&pt);
-        ScreenToClient(hwnd, &pt);
-        l.DragTo(pt);
-      } else {
-        l.EndDrag();
-      }
+      if (l.Dropped() && GetKeyState(VK_LBUTTON) < 0) l.DragTo(PointerIn(hwnd));
+      else l.EndDrag();
       return 0;
     case WM_LBUTTONUP: {
       l.EndDrag();
