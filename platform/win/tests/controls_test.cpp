@@ -103,6 +103,13 @@ class Controls : public ::testing::Test {
       check(pos);
     }
   }
+  // A window at `rc` with a vertical bar from 0 to 99, ten a page.
+  HWND WindowWithBar(RECT rc) {
+    HWND h = rec.Create("window", WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent, rc);
+    SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+    SetScrollInfo(h, SB_VERT, &range, TRUE);
+    return h;
+  }
   static int FirstLine(HWND edit) { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }
   // A combo box of `kind` with forty rows, the first chosen, its list given
   // room for fewer; focused and dropped. The rows its list shows.
@@ -807,9 +814,7 @@ TEST_F(Controls, AListScrollsNoFurtherThanItsLastPage) {
 TEST_F(Controls, DraggingAThumbScrollsTheBarsOwner) {
   std::u16string lines;
   for (int i = 0; i < 40; ++i) lines += u"line\r\n";
-  HWND plain = rec.Create("plain", WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent, {300, 10, 500, 110});
-  SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
-  SetScrollInfo(plain, SB_VERT, &range, TRUE);
+  HWND plain = WindowWithBar({300, 10, 500, 110});
   std::vector<int> tracked;  // the positions the plain window was told of
   std::vector<WORD> codes;
   rec.On(WM_VSCROLL, [&](HWND h, UINT, WPARAM w, LPARAM) {
@@ -899,9 +904,7 @@ TEST_F(Controls, DraggingAThumbScrollsTheBarsOwner) {
 // a release where the pointer last was. A timer gives up a loop that waits
 // for input instead, so such a loop fails rather than hangs.
 TEST_F(Controls, AThumbDragAsksTheInputSourceForMore) {
-  HWND plain = rec.Create("plain", WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent, {300, 10, 500, 110});
-  SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
-  SetScrollInfo(plain, SB_VERT, &range, TRUE);
+  HWND plain = WindowWithBar({300, 10, 500, 110});
   std::vector<WORD> codes;
   rec.On(WM_VSCROLL, [&](HWND h, UINT, WPARAM w, LPARAM) {
     codes.push_back(LOWORD(w));
@@ -968,11 +971,10 @@ TEST_F(Controls, AThumbDragAsksTheInputSourceForMore) {
 // each when the loop has handled all before it.
 TEST_F(Controls, AHeldArrowRepeatsUntilTheRelease) {
   VirtualTime time;
-  HWND window = rec.Create("window", WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent, {300, 10, 500, 110});
+  HWND window = WindowWithBar({300, 10, 500, 110});
   HWND control = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_VERT, 240, 10, 17, 100, parent,
                                  nullptr, ThisModule(), nullptr);
   SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
-  SetScrollInfo(window, SB_VERT, &range, TRUE);
   SetScrollInfo(control, SB_CTL, &range, TRUE);
   std::vector<WORD> codes;  // the window's requests, or the control's to its parent
   rec.On(WM_VSCROLL, [&](HWND, UINT, WPARAM w, LPARAM) {
@@ -1030,9 +1032,7 @@ TEST_F(Controls, AHeldArrowRepeatsUntilTheRelease) {
 // lies under it.
 TEST_F(Controls, AHeldTrackPagesUntilTheThumbReachesThePointer) {
   VirtualTime time;
-  HWND window = rec.Create("window", WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent, {300, 10, 500, 310});
-  SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
-  SetScrollInfo(window, SB_VERT, &range, TRUE);
+  HWND window = WindowWithBar({300, 10, 500, 310});
   std::vector<WORD> codes;
   // The owner pages by half a page, so that the thumb cannot pass the
   // pointer in one step.
