@@ -151,7 +151,7 @@ folio::win::ScrollBarPaint PictureOf(const ScrollBar& sb, const RECT& bar, bool 
 
 // The repeats of the parts held on this thread, by the ids of their
 // timers. A timer procedure reaches its part in whichever loop takes the
-// WM_TIMER: the hold's own, or one that a script waits in meanwhile.
+// WM_TIMER: the hold's own, or one run meanwhile (a played input's wait).
 struct Repeat {
   std::function<void()> tick;
   bool steady = false;  // past the first delay
