@@ -2,6 +2,7 @@
 #include "win/scrollbar.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "win/paint.h"
 #include "win/position.h"
 #include "win/send.h"
+#include "win/timer.h"
 
 namespace folio::win::detail {
 
@@ -147,12 +149,58 @@ folio::win::ScrollBarPaint PictureOf(const ScrollBar& sb, const RECT& bar, bool 
   return p;
 }
 
-// A press on an arrow or on the track beside the thumb of `bar` of `hwnd`:
-// the request goes to `to` at once; while the left button stays down the
-// part shows held, and its release ends the scroll (SB_ENDSCROLL).
-void HoldPart(HWND hwnd, int bar, HWND to, HWND control, bool vertical, WORD code) {
+// The repeats of the parts held on this thread, by the ids of their
+// timers. A timer procedure reaches its part in whichever loop takes the
+// WM_TIMER: the hold's own, or one run meanwhile (a played input's wait).
+struct Repeat {
+  std::function<void()> tick;
+  bool steady = false;  // past the first delay
+};
+thread_local std::map<UINT_PTR, Repeat> t_repeats;
+
+void CALLBACK RepeatHeldPart(HWND, UINT, UINT_PTR id, DWORD) {
+  auto it = t_repeats.find(id);
+  if (it == t_repeats.end()) return;
+  if (!it->second.steady) {
+    it->second.steady = true;
+    SetTimer(nullptr, id, kScrollRepeatDelay, RepeatHeldPart);
+  }
+  it->second.tick();
+}
+
+// A thread timer that calls `tick` while it lives: after the first delay,
+// then at the steady rate.
+class RepeatTimer {
+ public:
+  explicit RepeatTimer(std::function<void()> tick) : m_id(SetTimer(nullptr, 0, kScrollFirstDelay, RepeatHeldPart)) {
+    if (m_id) t_repeats[m_id] = Repeat{std::move(tick)};
+  }
+  ~RepeatTimer() {
+    if (!m_id) return;
+    KillTimer(nullptr, m_id);
+    t_repeats.erase(m_id);
+  }
+  RepeatTimer(const RepeatTimer&) = delete;
+  RepeatTimer& operator=(const RepeatTimer&) = delete;
+
+ private:
+  UINT_PTR m_id;
+};
+
+// A press on an arrow or on the track beside the thumb of `bar` of `hwnd`,
+// which lies at `area` on the screen: the request goes to `to` at once.
+// While the left button stays down the part shows held and the request
+// repeats, first after a delay, then at a steady rate, as long as the
+// pointer stays on the part: moving off pauses it, moving back resumes it,
+// and on the track the thumb reaching the pointer ends it. The release
+// ends the scroll (SB_ENDSCROLL).
+void HoldPart(HWND hwnd, int bar, HWND to, HWND control, const RECT& area, bool vertical, WORD code) {
   const UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
-  auto press = [&](int part) {
+  const int start = vertical ? area.top : area.left, end = vertical ? area.bottom : area.right;
+  int shown = -1;
+  auto show = [&](int part) {
+    if (part == shown) return;
+    shown = part;
     {
       auto lock = LockUser();
       Window* w = FindWindowLocked(hwnd);
@@ -161,17 +209,40 @@ void HoldPart(HWND hwnd, int bar, HWND to, HWND control, bool vertical, WORD cod
     }
     RedrawBar(hwnd, bar);
   };
+  // Whether `pt` is on the part pressed, as the bar stands now (its owner
+  // moves the thumb as it scrolls).
+  auto on = [&](POINT pt) {
+    ScrollBar sb;
+    {
+      auto lock = LockUser();
+      Window* w = FindWindowLocked(hwnd);
+      if (!w) return false;
+      sb = *BarOf(*w, bar);
+    }
+    return PtInRect(&area, pt) && CodeAt(sb, start, end, vertical ? pt.y : pt.x, vertical) == code;
+  };
+  auto send = [&](WORD what) {
+    SendMessageW(to, message, MAKEWPARAM(what, 0), reinterpret_cast<LPARAM>(control));
+  };
   const bool held = GetKeyState(VK_LBUTTON) & 0x8000;
-  if (held) press(code);
-  SendMessageW(to, message, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(control));
+  if (held) show(code);
+  send(code);
   if (held) {
-    RunDragLoop(hwnd, [](const MSG& msg) {
-      if (msg.message == WM_LBUTTONUP) return DragStep::Stop;
-      return msg.message == WM_MOUSEMOVE ? DragStep::Go : DragStep::Dispatch;
+    RepeatTimer repeat([&] {
+      POINT pt;
+      GetCursorPos(&pt);
+      if (on(pt)) send(code);
+      show(on(pt) ? code : -1);
     });
-    press(-1);
+    RunDragLoop(hwnd, [&](const MSG& msg) {
+      if (msg.message == WM_LBUTTONUP) return DragStep::Stop;
+      if (msg.message != WM_MOUSEMOVE) return DragStep::Dispatch;
+      show(on(msg.pt) ? code : -1);
+      return DragStep::Go;
+    });
+    show(-1);
   }
-  SendMessageW(to, message, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(control));
+  send(SB_ENDSCROLL);
 }
 
 // Dragging the thumb of `bar` of `hwnd`, which runs from `start` to `end`
@@ -242,7 +313,7 @@ void ClickWindowScrollBar(HWND hwnd, int bar, POINT screen) {
   const int at = vertical ? screen.y : screen.x;
   auto code = CodeAt(sb, start, end, at, vertical);
   if (code == SB_THUMBTRACK) TrackThumb(hwnd, bar, hwnd, nullptr, sb, start, end, at, vertical);
-  else if (code) HoldPart(hwnd, bar, hwnd, nullptr, vertical, *code);
+  else if (code) HoldPart(hwnd, bar, hwnd, nullptr, area, vertical, *code);
 }
 
 void PaintWindowScrollBars(HWND hwnd) {
@@ -315,7 +386,7 @@ void ClickScrollBarControl(HWND hwnd, POINT client) {
   const int at = vertical ? client.y + origin.y : client.x + origin.x;
   auto code = CodeAt(sb, start, end, at, vertical);
   if (code == SB_THUMBTRACK) TrackThumb(hwnd, SB_CTL, parent, hwnd, sb, start, end, at, vertical);
-  else if (code) HoldPart(hwnd, SB_CTL, parent, hwnd, vertical, *code);
+  else if (code) HoldPart(hwnd, SB_CTL, parent, hwnd, rc, vertical, *code);
 }
 
 }  // namespace folio::win::detail

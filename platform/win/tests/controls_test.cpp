@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <vector>
 
+#include "com/message_queue.h"
 #include "core/wtext.h"
 #include "win/drag_drop.h"
 #include "win/list_view_rows.h"
@@ -100,6 +102,13 @@ class Controls : public ::testing::Test {
       else EXPECT_GT(pos, before);
       check(pos);
     }
+  }
+  // A window at `rc` with a vertical bar from 0 to 99, ten a page.
+  HWND WindowWithBar(RECT rc) {
+    HWND h = rec.Create("window", WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent, rc);
+    SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+    SetScrollInfo(h, SB_VERT, &range, TRUE);
+    return h;
   }
   static int FirstLine(HWND edit) { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }
   // A combo box of `kind` with forty rows, the first chosen, its list given
@@ -333,6 +342,80 @@ TEST_F(Controls, DraggingAboveAMultilineEditsTopEdgeSelectsTheLineAbove) {
   SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, start, 0), 9);
   EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, end, 0), 10);
+}
+
+// A selection dragged past an edit's edge and held there goes on scrolling
+// at the steady rate, a line (or a few pixels sideways) at each tick, and
+// takes the selection along, until the release; the press's end stays put.
+// Text areas and rich edits up and down, one-line fields sideways.
+TEST_F(Controls, ASelectionHeldPastAnEditsEdgeKeepsScrolling) {
+  VirtualTime time;
+  std::u16string forty;
+  for (int i = 0; i < 40; ++i) forty += u"line\r\n";
+  struct Case {
+    const char* name;
+    const char16_t* cls;
+    DWORD style;
+    RECT rc;
+    int firstLine;  // scrolled to before the press
+    POINT press, held;
+  };
+  const Case cases[] = {
+      {"below a text area", u"Edit", ES_MULTILINE, {10, 10, 210, 60}, 0, {13, 2}, {13, 90}},
+      {"above a text area", u"Edit", ES_MULTILINE, {10, 10, 210, 60}, 20, {13, 30}, {13, -40}},
+      {"below a rich edit", u"RichEdit20W", ES_MULTILINE, {10, 10, 210, 60}, 0, {13, 2}, {13, 90}},
+      {"right of a field", u"Edit", ES_AUTOHSCROLL, {10, 10, 110, 32}, 0, {3, 5}, {150, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND edit = Make(c.cls, c.style, 8, c.rc);
+    SetWindowTextW(edit, (c.style & ES_MULTILINE) ? forty.c_str() : u"abcdefghijklmnopqrstuvwxyz0123456789");
+    SendMessageW(edit, EM_LINESCROLL, 0, c.firstLine);
+    // How far it scrolled: lines down or up, pixels sideways.
+    auto scrolled = [&] {
+      if (!(c.style & ES_MULTILINE)) return -static_cast<int>(static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0))));
+      return std::abs(FirstLine(edit) - c.firstLine);
+    };
+    auto selected = [&] {
+      DWORD start = 0, end = 0;
+      SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      return std::pair<DWORD, DWORD>(start, end);
+    };
+    MouseMoveTo(At(edit, c.press.x, c.press.y));
+    MouseDown(MouseButton::Left, At(edit, c.press.x, c.press.y));
+    MouseMoveTo(At(edit, c.held.x, c.held.y));
+    Pump();
+    const auto pressed = selected();
+    for (int tick = 0; tick < 3; ++tick) {
+      SCOPED_TRACE("tick " + std::to_string(tick));
+      const int before = scrolled();
+      const auto was = selected();
+      time.Advance(kScrollRepeatDelay);
+      Pump();
+      const auto now = selected();
+      if (c.style & ES_MULTILINE) EXPECT_EQ(scrolled(), before + 1);
+      else EXPECT_GT(scrolled(), before);
+      EXPECT_GT(now.second - now.first, was.second - was.first);
+      // The end the press made stays.
+      EXPECT_TRUE(now.first == pressed.first || now.second == pressed.second);
+    }
+    // Past the text's end (or start) nothing is left to do: the edit waits
+    // for the pointer without a timer, and a run that waits for quiet ends.
+    for (int tick = 0; tick < 60; ++tick) {
+      time.Advance(kScrollRepeatDelay);
+      Pump();
+    }
+    EXPECT_TRUE(com::MessageQueue::Current()->IsIdle());
+    MouseUp(MouseButton::Left, At(edit, c.held.x, c.held.y));
+    Pump();
+    const int released = scrolled();
+    const auto kept = selected();
+    time.Advance(5 * kScrollRepeatDelay);
+    Pump();
+    EXPECT_EQ(scrolled(), released);
+    EXPECT_EQ(selected(), kept);
+    DestroyWindow(edit);
+  }
 }
 
 // Typing past the right edge, or moving the caret there, scrolls the line so
@@ -731,9 +814,7 @@ TEST_F(Controls, AListScrollsNoFurtherThanItsLastPage) {
 TEST_F(Controls, DraggingAThumbScrollsTheBarsOwner) {
   std::u16string lines;
   for (int i = 0; i < 40; ++i) lines += u"line\r\n";
-  HWND plain = rec.Create("plain", WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent, {300, 10, 500, 110});
-  SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
-  SetScrollInfo(plain, SB_VERT, &range, TRUE);
+  HWND plain = WindowWithBar({300, 10, 500, 110});
   std::vector<int> tracked;  // the positions the plain window was told of
   std::vector<WORD> codes;
   rec.On(WM_VSCROLL, [&](HWND h, UINT, WPARAM w, LPARAM) {
@@ -823,9 +904,7 @@ TEST_F(Controls, DraggingAThumbScrollsTheBarsOwner) {
 // a release where the pointer last was. A timer gives up a loop that waits
 // for input instead, so such a loop fails rather than hangs.
 TEST_F(Controls, AThumbDragAsksTheInputSourceForMore) {
-  HWND plain = rec.Create("plain", WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent, {300, 10, 500, 110});
-  SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
-  SetScrollInfo(plain, SB_VERT, &range, TRUE);
+  HWND plain = WindowWithBar({300, 10, 500, 110});
   std::vector<WORD> codes;
   rec.On(WM_VSCROLL, [&](HWND h, UINT, WPARAM w, LPARAM) {
     codes.push_back(LOWORD(w));
@@ -883,6 +962,112 @@ TEST_F(Controls, AThumbDragAsksTheInputSourceForMore) {
     EXPECT_EQ(GetScrollPos(plain, SB_VERT), c.end);
     EXPECT_EQ(codes, (std::vector<WORD>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
   }
+}
+
+// An arrow held down scrolls a line at once, again after the first delay,
+// then at the steady rate; the pointer moved off the arrow pauses it and
+// moved back resumes it; the release ends it. A window's bar and a scroll
+// bar control hold alike. The steps come from the thread's input source,
+// each when the loop has handled all before it.
+TEST_F(Controls, AHeldArrowRepeatsUntilTheRelease) {
+  VirtualTime time;
+  HWND window = WindowWithBar({300, 10, 500, 110});
+  HWND control = CreateWindowExW(0, u"ScrollBar", u"", WS_CHILD | WS_VISIBLE | SBS_VERT, 240, 10, 17, 100, parent,
+                                 nullptr, ThisModule(), nullptr);
+  SCROLLINFO range{sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(control, SB_CTL, &range, TRUE);
+  std::vector<WORD> codes;  // the window's requests, or the control's to its parent
+  rec.On(WM_VSCROLL, [&](HWND, UINT, WPARAM w, LPARAM) {
+    codes.push_back(LOWORD(w));
+    return std::optional<LRESULT>(0);
+  });
+  auto lines = [&] { return std::count(codes.begin(), codes.end(), SB_LINEDOWN); };
+  for (HWND bar : {window, control}) {
+    SCOPED_TRACE(bar == window ? "window" : "control");
+    RECT area{};
+    GetWindowRect(bar, &area);
+    const POINT arrow{area.right - GetSystemMetrics(SM_CXVSCROLL) / 2, area.bottom - GetSystemMetrics(SM_CYVSCROLL) / 2};
+    const POINT beside{area.right - GetSystemMetrics(SM_CXVSCROLL) - 20, arrow.y};
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+      long lines;  // heard since the press, once the step is handled
+    };
+    const Step steps[] = {
+        {"short of the first delay", [&] { time.Advance(kScrollFirstDelay - 1); }, 1},
+        {"the first delay", [&] { time.Advance(1); }, 2},
+        {"the steady rate", [&] { time.Advance(kScrollRepeatDelay); }, 3},
+        {"and again", [&] { time.Advance(kScrollRepeatDelay); }, 4},
+        {"moved off the arrow", [&] { MouseMoveTo(beside); }, 4},
+        {"held off it", [&] { time.Advance(kScrollRepeatDelay); }, 4},
+        {"and on", [&] { time.Advance(kScrollRepeatDelay); }, 4},
+        {"and on", [&] { time.Advance(kScrollRepeatDelay); }, 4},
+        {"moved back", [&] { MouseMoveTo(arrow); }, 4},
+        {"held on it", [&] { time.Advance(kScrollRepeatDelay); }, 5},
+        {"released", [&] { MouseUp(MouseButton::Left, arrow); }, 5},
+    };
+    size_t played = 0;
+    SetModalInputSource([&] {
+      if (played > 0) EXPECT_EQ(lines(), steps[played - 1].lines) << steps[played - 1].what;
+      if (played == std::size(steps)) return false;
+      steps[played++].act();
+      return true;
+    });
+    codes.clear();
+    MouseMoveTo(arrow);
+    MouseDown(MouseButton::Left, arrow);
+    Pump();
+    SetModalInputSource(nullptr);
+    EXPECT_EQ(played, std::size(steps));
+    time.Advance(10 * kScrollRepeatDelay);
+    Pump();
+    EXPECT_EQ(lines(), 5);
+    EXPECT_EQ(codes.back(), SB_ENDSCROLL);
+    EXPECT_EQ(GetCapture(), nullptr);
+  }
+  rec.DropHandlers();
+  DestroyWindow(control);
+}
+
+// The track held below the thumb pages down until the thumb reaches the
+// pointer, and no further however long the press lasts: the thumb then
+// lies under it.
+TEST_F(Controls, AHeldTrackPagesUntilTheThumbReachesThePointer) {
+  VirtualTime time;
+  HWND window = WindowWithBar({300, 10, 500, 310});
+  std::vector<WORD> codes;
+  // The owner pages by half a page, so that the thumb cannot pass the
+  // pointer in one step.
+  rec.On(WM_VSCROLL, [&](HWND h, UINT, WPARAM w, LPARAM) {
+    codes.push_back(LOWORD(w));
+    if (LOWORD(w) == SB_PAGEDOWN) SetScrollPos(h, SB_VERT, GetScrollPos(h, SB_VERT) + 5, TRUE);
+    return std::optional<LRESULT>(0);
+  });
+  RECT area{};
+  GetWindowRect(window, &area);
+  const POINT at{area.right - GetSystemMetrics(SM_CXVSCROLL) / 2, (area.top + area.bottom) / 2};
+  // Forty ticks, then the release.
+  int played = 0;
+  SetModalInputSource([&] {
+    if (played == 41) return false;
+    if (played == 40) MouseUp(MouseButton::Left, at);
+    else time.Advance(played == 0 ? kScrollFirstDelay : kScrollRepeatDelay);
+    ++played;
+    return true;
+  });
+  MouseMoveTo(at);
+  MouseDown(MouseButton::Left, at);
+  Pump();
+  SetModalInputSource(nullptr);
+  const long pages = std::count(codes.begin(), codes.end(), SB_PAGEDOWN);
+  EXPECT_GT(pages, 2);
+  EXPECT_LT(pages, 15);
+  EXPECT_EQ(codes.back(), SB_ENDSCROLL);
+  codes.clear();
+  MouseDown(MouseButton::Left, at);
+  MouseUp(MouseButton::Left, at);
+  Pump();
+  EXPECT_EQ(codes, (std::vector<WORD>{SB_THUMBPOSITION, SB_ENDSCROLL}));
 }
 
 // An item a multiple-selection list selects, or makes its caret, is
@@ -1207,6 +1392,66 @@ TEST_F(Controls, APressOnADroppedListsBarScrollsIt) {
     EXPECT_TRUE(IsWindowVisible(list));
     EXPECT_EQ(GetFocus(), combo);
   }
+  DestroyWindow(combo);
+}
+
+// A drag from a combo box's button through its dropped list and on below
+// the list, held there, goes on choosing the next row and scrolling to it
+// at the steady rate until the release. Held on the box before it reached
+// the rows, it scrolls nothing.
+TEST_F(Controls, ADragHeldBelowADroppedListKeepsScrolling) {
+  VirtualTime time;
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 14, {10, 10, 210, 200});
+  for (int i = 0; i < 40; ++i) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+  SendMessageW(combo, CB_SETCURSEL, 20, 0);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(combo, &info);
+  const HWND list = info.hwndList;
+  const POINT button = At(combo, (info.rcButton.left + info.rcButton.right) / 2, 5);
+  auto top = [&] { return static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); };
+  auto chosen = [&] { return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)); };
+  MouseMoveTo(button);
+  MouseDown(MouseButton::Left, button);
+  MouseMoveTo({button.x - 3, button.y});
+  Pump();
+  ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  const int opened = top();
+  ASSERT_GT(opened, 0);
+  time.Advance(5 * kScrollRepeatDelay);
+  Pump();
+  EXPECT_EQ(top(), opened);
+  EXPECT_EQ(chosen(), 20);
+  RECT client{};
+  GetClientRect(list, &client);
+  MouseMoveTo(At(list, 5, 2));
+  Pump();
+  MouseMoveTo(At(list, 5, client.bottom + 30));
+  Pump();
+  const int below = top();
+  EXPECT_EQ(below, opened + 1);  // the move past the bottom: a row
+  for (int tick = 1; tick <= 3; ++tick) {
+    const int was = chosen();
+    time.Advance(kScrollRepeatDelay);
+    Pump();
+    EXPECT_EQ(top(), below + tick);
+    EXPECT_EQ(chosen(), was + 1);
+  }
+  // At the last row the list waits for the pointer without a timer.
+  for (int tick = 0; tick < 40; ++tick) {
+    time.Advance(kScrollRepeatDelay);
+    Pump();
+  }
+  EXPECT_EQ(chosen(), 39);
+  EXPECT_TRUE(com::MessageQueue::Current()->IsIdle());
+  // Released off the rows, the list stays down with the row reached.
+  const int reached = chosen(), shown = top();
+  MouseUp(MouseButton::Left, At(list, 5, client.bottom + 30));
+  Pump();
+  time.Advance(5 * kScrollRepeatDelay);
+  Pump();
+  EXPECT_EQ(top(), shown);
+  EXPECT_EQ(chosen(), reached);
   DestroyWindow(combo);
 }
 

@@ -72,6 +72,17 @@ struct SCROLLINFO {
 using LPSCROLLINFO = SCROLLINFO*;
 using LPCSCROLLINFO = const SCROLLINFO*;
 
+namespace folio::win {
+
+// A held arrow or track part repeats its request: first after
+// kScrollFirstDelay milliseconds, then every kScrollRepeatDelay while it
+// stays held. A selection dragged past an edit's edge, or a choice past a
+// dropped list's, scrolls on the second rhythm.
+inline constexpr UINT kScrollFirstDelay = 400;
+inline constexpr UINT kScrollRepeatDelay = 50;
+
+}  // namespace folio::win
+
 // Answers the new position.
 int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
 BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi);

@@ -11,6 +11,7 @@
 #include "win/position.h"
 #include "win/scrollbar.h"
 #include "win/send.h"
+#include "win/timer.h"
 #include "win/window.h"
 
 namespace folio::win::detail {
@@ -47,6 +48,20 @@ RECT ClientArea(HWND hwnd) {
 }
 
 void Repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
+
+void SetDragScroll(HWND hwnd, bool& going, bool go) {
+  if (go == going) return;
+  going = go;
+  if (go) SetTimer(hwnd, kDragScrollTimer, kScrollRepeatDelay, nullptr);
+  else KillTimer(hwnd, kDragScrollTimer);
+}
+
+POINT PointerIn(HWND hwnd) {
+  POINT pt{};
+  GetCursorPos(&pt);
+  ScreenToClient(hwnd, &pt);
+  return pt;
+}
 
 int ThumbPosition(HWND hwnd, int bar, WPARAM wParam) {
   SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};

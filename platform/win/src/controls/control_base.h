@@ -27,6 +27,10 @@ std::shared_ptr<State> StateOf(HWND hwnd) {
   return state;
 }
 
+// The control's own timer that goes on scrolling while a drag's pointer is
+// held past its edge (an edit's selection, a dropped list's choice).
+inline constexpr UINT_PTR kDragScrollTimer = 0xED17;
+
 DWORD StyleOf(HWND hwnd);
 int IdOf(HWND hwnd);
 // WM_COMMAND to the parent (or, for a combo box's parts, the combo box).
@@ -38,6 +42,11 @@ std::u16string TextOf(HWND hwnd);
 int LineHeight(HFONT font);
 RECT ClientArea(HWND hwnd);
 void Repaint(HWND hwnd);
+// The drag-scroll timer of `hwnd` set going at the steady rate, or stopped,
+// as `go` says; `going` is the control's record of it.
+void SetDragScroll(HWND hwnd, bool& going, bool go);
+// The pointer, in `hwnd`'s client coordinates.
+POINT PointerIn(HWND hwnd);
 // The position a thumb's drag is at, in full: SB_THUMBTRACK's and
 // SB_THUMBPOSITION's own word (wParam's high half) holds only its low 16
 // bits.

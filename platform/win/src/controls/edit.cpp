@@ -105,11 +105,17 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (s.selecting && GetCapture() == hwnd) e.Move(e.IndexAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), true);
+      if (s.selecting && GetCapture() == hwnd) e.DragTo({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_TIMER:
+      if (wParam != kDragScrollTimer) break;
+      // The pointer held past an edge, moved or not: a step further.
+      if (s.selecting && GetCapture() == hwnd) e.DragTo(PointerIn(hwnd));
+      else e.EndDrag();
       return 0;
     case WM_LBUTTONUP:
       if (s.selecting) {
-        s.selecting = false;
+        e.EndDrag();
         ReleaseCapture();
       }
       return 0;
@@ -124,7 +130,7 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       e.Select(from, to);
       return 0;
     }
-    case WM_CAPTURECHANGED: s.selecting = false; return 0;
+    case WM_CAPTURECHANGED: e.EndDrag(); return 0;
     case WM_COPY: e.Copy(); return 0;
     case WM_CUT:
       if (!e.ReadOnly() && !s.passwordChar) {

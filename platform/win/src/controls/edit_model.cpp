@@ -353,6 +353,30 @@ void Edit::Move(size_t to, bool extend) {
   Repaint(hwnd);
 }
 
+void Edit::DragTo(POINT pt) {
+  const RECT client = ClientArea(hwnd);
+  const int left = s->leftMargin, right = client.right - s->rightMargin;
+  const int column = std::max(MeasureText(s->font, u"x").cx, 1);
+  const bool upDown = Multiline(), sideways = !Wraps();
+  const bool outside = (upDown && (pt.y < 0 || pt.y >= client.bottom)) || (sideways && (pt.x < left || pt.x >= right));
+  // A point just past the bottom edge lies on the line below the last one
+  // shown whole, as one just past the top lies on the line above.
+  if (upDown) pt.y = std::clamp<LONG>(pt.y, -1, client.bottom);
+  if (sideways) pt.x = std::clamp<LONG>(pt.x, left - column, right + column);
+  const size_t caret = s->caret;
+  const int firstLine = s->firstLine, scrollX = s->scrollX;
+  Move(IndexAt(pt), true);
+  // A step that went nowhere (the text's start or end reached) leaves the
+  // timer at rest until the pointer moves again.
+  SetDragScroll(hwnd, s->dragScrolling,
+                outside && (s->caret != caret || s->firstLine != firstLine || s->scrollX != scrollX));
+}
+
+void Edit::EndDrag() {
+  s->selecting = false;
+  SetDragScroll(hwnd, s->dragScrolling, false);
+}
+
 size_t Edit::Step(size_t from, bool forward) const {
   std::u16string text = Text();
   if (forward) {

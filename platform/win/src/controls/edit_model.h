@@ -34,6 +34,9 @@ struct EditState final : ControlState {
   // Made with a horizontal bar: the bar follows the columns shown.
   bool madeWithHBar = false;
   bool selecting = false;
+  // The pointer of the selection's drag is past an edge: a timer goes on
+  // scrolling (kDragScrollTimer).
+  bool dragScrolling = false;
   // Rich edit
   DWORD eventMask = ENM_NONE;
   CHARFORMATW format{};
@@ -96,6 +99,14 @@ struct Edit {
   void Paste();
   void Undo();
   void Move(size_t to, bool extend);
+  // The selection's drag with the pointer at `pt` (client): extended to the
+  // character there, but no further than a line above or below the lines
+  // shown, or a column beyond the sides, so that a pointer held past an
+  // edge scrolls a line (or a column) at a time: while it is there, and
+  // the step went somewhere, the drag-scroll timer repeats the step.
+  void DragTo(POINT pt);
+  // The drag's end: the timer stops.
+  void EndDrag();
 
   // One character back or forward, a line break counting as one.
   size_t Step(size_t from, bool forward) const;

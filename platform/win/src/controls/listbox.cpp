@@ -37,6 +37,11 @@ struct ListState final : RowListState {
   // parent (the desktop, say).
   HWND owner = nullptr;
   bool tracking = false;
+  // The drag through the dropped list has been over its rows (one from the
+  // combo box's button starts off them), and is held past their top or
+  // bottom: a timer goes on scrolling (kDragScrollTimer).
+  bool dragOverRows = false;
+  bool dragScrolling = false;
 };
 
 struct List {
@@ -182,6 +187,29 @@ struct List {
     const RECT client = ClientArea(hwnd);
     const int i = ItemAt(pt.y);
     return PtInRect(&client, pt) && Valid(static_cast<WPARAM>(i)) ? i : -1;
+  }
+
+  // A drag through a dropped list with the pointer at `pt` (client): the
+  // row under it is chosen. Once the drag has been over the rows, held above
+  // or below them it chooses the row just past that edge, so that the list
+  // scrolls a row at each step, and while the pointer stays there the
+  // drag-scroll timer repeats the step.
+  void DragTo(POINT pt) {
+    const RECT client = ClientArea(hwnd);
+    const int row = RowAt(MAKELPARAM(pt.x, pt.y));
+    s->dragOverRows |= row >= 0;
+    const bool above = s->dragOverRows && pt.y < 0, below = s->dragOverRows && pt.y >= client.bottom;
+    const int i = above ? s->top - 1 : below ? s->top + Visible() : row;
+    const bool moves = Valid(static_cast<WPARAM>(i)) && i != s->current;
+    if (moves) Choose(i, false);
+    // Past the first or the last row the timer rests until the pointer
+    // moves again.
+    SetDragScroll(hwnd, s->dragScrolling, (above || below) && moves);
+  }
+
+  void EndDrag() {
+    s->dragOverRows = false;
+    SetDragScroll(hwnd, s->dragScrolling, false);
   }
 
   // A press of a dropped list off its client area: the left button on the
@@ -398,6 +426,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       int i = l.ItemAt(GET_Y_LPARAM(lParam));
       l.Choose(i, (l.Style() & LBS_MULTIPLESEL) || (wParam & MK_CONTROL));
       s.tracking = true;
+      s.dragOverRows = l.Valid(static_cast<WPARAM>(i));
       SetCapture(hwnd);
       return 0;
     }
@@ -412,12 +441,18 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       // A drag through a dropped list (from the combo box's button, or
       // begun on a row) chooses the row under the pointer as it goes.
       if ((wParam & MK_LBUTTON) && l.Dropped()) {
-        const int i = l.RowAt(lParam);
-        if (i >= 0 && i != s.current) l.Choose(i, false);
+        l.DragTo({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
       }
       break;
+    case WM_TIMER:
+      if (wParam != kDragScrollTimer) break;
+      // The pointer held past an edge, moved or not: a row further.
+      if (l.Dropped() && GetKeyState(VK_LBUTTON) < 0) l.DragTo(PointerIn(hwnd));
+      else l.EndDrag();
+      return 0;
     case WM_LBUTTONUP: {
+      l.EndDrag();
       const bool dropped = l.Dropped();
       if (s.tracking) {
         s.tracking = false;
@@ -447,6 +482,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     case WM_CAPTURECHANGED:
       s.tracking = false;
+      l.EndDrag();
       // Another window took the pointer from a dropped list: it closes.
       if (reinterpret_cast<HWND>(lParam) != hwnd && l.Dropped()) Command(hwnd, kListDismissed, s.combo);
       return 0;
