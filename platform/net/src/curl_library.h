@@ -1,7 +1,12 @@
 // libcurl, loaded when the first http(s) transfer or cookie needs it rather
 // than with the program: a page read from a file never speaks HTTP, and
-// libcurl brings some twenty libraries of its own (TLS, Kerberos, LDAP,
-// SSH) whose loading every start would otherwise pay.
+// libcurl brings near thirty libraries of its own (TLS, Kerberos, LDAP,
+// SSH and, through it, libcrypto) whose loading every start would otherwise
+// pay. That loading is what a page read over HTTP costs beyond one read from
+// a file (some 400 page faults, most of them the libraries' relocated data
+// copied as it is written; libcrypto's alone 120); the transfer itself is
+// little. It costs the same whether the process's other threads (which
+// wait meanwhile) are started yet or not, so it waits for the first transfer.
 #pragma once
 
 #include <curl/curl.h>

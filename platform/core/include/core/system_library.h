@@ -22,7 +22,9 @@ namespace folio::core {
 
 // How a system library is loaded. Its calls bind when first made, as a
 // linked library's do: binding them all at once (a large library brings
-// dozens of its own) cost more than the load itself. The library and the
+// dozens of its own) cost more than the load itself. A library built to be
+// bound whole as it loads is bound so whatever is asked: libcurl and most of
+// the libraries it brings (GnuTLS, libcrypto, LDAP) are. The library and the
 // libraries it brings find each other's symbols first: otherwise every
 // symbol one of them needs from another is first sought, in vain, through
 // every library the program links (some sixty), which made the loader's
