@@ -186,6 +186,71 @@ TEST(TreeViewPaint, LinesButtonsLabelsSelectionAndTheHotLabel) {
   DestroyWindow(holder);
 }
 
+// A selected row as tall as the font's cell keeps its label's underscore in
+// its band: the underscore inks the band's last rows and nothing of it the
+// row below.
+TEST(TreeViewPaint, TheSelectedRowsBandHoldsTheUnderscore) {
+  folio::com::testing::TempHome home;
+  folio::com::testing::StaThread sta;
+  HWND holder = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND tree = CreateWindowExW(0, u"SysTreeView32", u"", WS_CHILD | WS_VISIBLE | TVS_SHOWSELALWAYS, 0, 0, 200, 120,
+                              holder, nullptr, nullptr, nullptr);
+  // The fixed test face at a size where hinting would put the underscore
+  // below the cell.
+  LOGFONTW lf{};
+  lf.lfHeight = -15;
+  const char16_t face[] = u"DejaVu Sans";
+  std::memcpy(lf.lfFaceName, face, sizeof face);
+  HFONT font = CreateFontIndirectW(&lf);
+  SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 120);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, oldFont);
+  SendMessageW(tree, TVM_SETITEMHEIGHT, static_cast<WPARAM>(tm.tmHeight), 0);
+  auto add = [&](const char16_t* text) {
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = TVI_ROOT;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = const_cast<LPWSTR>(text);
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  };
+  HTREEITEM selected = add(u"a_b");
+  add(u"c");
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(selected));
+  constexpr COLORREF back = 0x00FFFF;
+  SendMessageW(tree, TVM_SETBKCOLOR, 0, back);
+  RECT band{};
+  std::memcpy(&band, &selected, sizeof selected);
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&band));
+  ASSERT_EQ(band.bottom - band.top, tm.tmHeight);
+  SendMessageW(tree, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+
+  // The unfocused selection's band: below the baseline only the underscore
+  // inks it; the row below stays untouched under it.
+  const COLORREF face3d = GetSysColor(COLOR_3DFACE);
+  EXPECT_EQ(GetPixel(dc, band.left + 1, band.top + 1), face3d);
+  const RECT underBaseline{band.left, band.top + tm.tmAscent, band.right, band.bottom};
+  const int inked = (underBaseline.right - underBaseline.left) * (underBaseline.bottom - underBaseline.top) -
+                    CountColor(dc, underBaseline, face3d);
+  EXPECT_GT(inked, 3);
+  const RECT rowBelow{band.left, band.bottom, band.right, band.bottom + 1};
+  EXPECT_EQ(CountColor(dc, rowBelow, back), band.right - band.left);
+
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  DestroyWindow(holder);
+  DeleteObject(font);
+}
+
 }  // namespace
 
 namespace {
