@@ -675,8 +675,8 @@ void Canvas::DrawLayout(PangoLayout* layout, double x, double y, LONG bottom, st
   RECT area{static_cast<LONG>(std::floor(x)) + std::min(ink.x, logical.x) - 2,
             static_cast<LONG>(std::floor(y)) + std::min(ink.y, logical.y) - 2,
             static_cast<LONG>(std::ceil(x)) + std::max(ink.x + ink.width, logical.x + logical.width) + 2,
-            std::min<LONG>(static_cast<LONG>(std::ceil(y)) + std::max(ink.y + ink.height, logical.y + logical.height) + 2,
-                           bottom)};
+            static_cast<LONG>(std::ceil(y)) + std::max(ink.y + ink.height, logical.y + logical.height) + 2};
+  area.bottom = std::min(area.bottom, bottom);
   if (clipRect) area = Intersect(area, *clipRect);
   if (Empty(area)) return;
   RECT b = Limit(ToTarget(area));

@@ -1,8 +1,9 @@
 // Cairo, pango, fontconfig and the HarfBuzz and GLib calls they need, loaded
 // when the process first draws, lays out text or asks for a font's metrics
-// rather than linked: linked, they and the thirty-odd libraries they bring were
-// loaded and relocated at every start, the larger part of starting a page
-// that draws nothing and whose fonts' metrics are stored (font_metrics_store.h).
+// rather than linked: linked, they and the thirty-odd libraries they bring
+// were loaded and relocated at every start, the larger part of starting a
+// page that draws nothing and whose fonts' metrics are stored
+// (font_metrics_store.h).
 //
 // Files of this library call them by their own names through
 // graphics_calls.h, which routes each name to this table.
@@ -48,8 +49,8 @@
   X(pango_language_from_string) X(pango_layout_get_baseline) X(pango_layout_get_extents) X(pango_layout_get_iter) \
   X(pango_layout_get_pixel_extents) X(pango_layout_get_type) X(pango_layout_iter_free) \
   X(pango_layout_iter_get_cluster_extents) X(pango_layout_iter_get_index) X(pango_layout_iter_get_run_readonly) \
-  X(pango_layout_iter_next_cluster) X(pango_layout_iter_next_run) X(pango_layout_new) X(pango_layout_set_attributes) X(pango_layout_set_font_description) \
-  X(pango_layout_set_single_paragraph_mode) X(pango_layout_set_text)
+  X(pango_layout_iter_next_cluster) X(pango_layout_iter_next_run) X(pango_layout_new) X(pango_layout_set_attributes) \
+  X(pango_layout_set_font_description) X(pango_layout_set_single_paragraph_mode) X(pango_layout_set_text)
 #define FOLIO_FONTCONFIG_CALLS(X) \
   X(FcConfigBuildFonts) X(FcConfigCreate) X(FcConfigDestroy) X(FcConfigGetCacheDirs) X(FcConfigGetConfigFiles) \
   X(FcConfigGetFontDirs) X(FcConfigParseAndLoad) X(FcConfigSetCurrent) X(FcFontList) X(FcFontSetDestroy) \

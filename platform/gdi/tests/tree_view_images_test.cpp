@@ -107,6 +107,16 @@ int CountColor(HDC dc, RECT area, COLORREF color) {
   return count;
 }
 
+// Adds an item of `text` as the last child of `parent`.
+HTREEITEM AddItem(HWND tree, HTREEITEM parent, const char16_t* text) {
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = parent;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT;
+  ins.item.pszText = const_cast<LPWSTR>(text);
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
 TEST(TreeViewPaint, LinesButtonsLabelsSelectionAndTheHotLabel) {
   folio::com::testing::TempHome home;
   folio::com::testing::StaThread sta;
@@ -116,17 +126,9 @@ TEST(TreeViewPaint, LinesButtonsLabelsSelectionAndTheHotLabel) {
                               WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
                                   TVS_TRACKSELECT | TVS_SHOWSELALWAYS,
                               0, 0, 200, 120, holder, nullptr, nullptr, nullptr);
-  auto add = [&](HTREEITEM parent, const char16_t* text) {
-    TVINSERTSTRUCTW ins{};
-    ins.hParent = parent;
-    ins.hInsertAfter = TVI_LAST;
-    ins.item.mask = TVIF_TEXT;
-    ins.item.pszText = const_cast<LPWSTR>(text);
-    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
-  };
-  HTREEITEM parent = add(TVI_ROOT, u"Parent");
-  HTREEITEM child = add(parent, u"Child");
-  add(TVI_ROOT, u"Second");
+  HTREEITEM parent = AddItem(tree, TVI_ROOT, u"Parent");
+  HTREEITEM child = AddItem(tree, parent, u"Child");
+  AddItem(tree, TVI_ROOT, u"Second");
   SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(child));
   constexpr COLORREF back = 0x00FFFF, text = 0x0000FF, line = 0x808000;
@@ -192,8 +194,8 @@ TEST(TreeViewPaint, LinesButtonsLabelsSelectionAndTheHotLabel) {
 TEST(TreeViewPaint, TheSelectedRowsBandHoldsTheUnderscore) {
   folio::com::testing::TempHome home;
   folio::com::testing::StaThread sta;
-  HWND holder = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr, nullptr,
-                                nullptr);
+  HWND holder =
+      CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr, nullptr, nullptr);
   HWND tree = CreateWindowExW(0, u"SysTreeView32", u"", WS_CHILD | WS_VISIBLE | TVS_SHOWSELALWAYS, 0, 0, 200, 120,
                               holder, nullptr, nullptr, nullptr);
   // The fixed test face at a size where hinting would put the underscore
@@ -214,16 +216,8 @@ TEST(TreeViewPaint, TheSelectedRowsBandHoldsTheUnderscore) {
   GetTextMetricsW(dc, &tm);
   SelectObject(dc, oldFont);
   SendMessageW(tree, TVM_SETITEMHEIGHT, static_cast<WPARAM>(tm.tmHeight), 0);
-  auto add = [&](const char16_t* text) {
-    TVINSERTSTRUCTW ins{};
-    ins.hParent = TVI_ROOT;
-    ins.hInsertAfter = TVI_LAST;
-    ins.item.mask = TVIF_TEXT;
-    ins.item.pszText = const_cast<LPWSTR>(text);
-    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
-  };
-  HTREEITEM selected = add(u"a_b");
-  add(u"c");
+  HTREEITEM selected = AddItem(tree, TVI_ROOT, u"a_b");
+  AddItem(tree, TVI_ROOT, u"c");
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(selected));
   constexpr COLORREF back = 0x00FFFF;
   SendMessageW(tree, TVM_SETBKCOLOR, 0, back);
