@@ -665,19 +665,24 @@ std::optional<std::uint32_t> Canvas::GetPixel(int x, int y) {
   return view.Row(ty)[tx] & 0xFFFFFF;
 }
 
-void Canvas::DrawLayout(PangoLayout* layout, double x, double y, std::uint32_t color, const RECT* clipRect) {
+void Canvas::DrawLayout(PangoLayout* layout, double x, double y, LONG bottom, std::uint32_t color,
+                        const RECT* clipRect) {
   if (!Active() || m_clip.Empty()) return;
   PangoRectangle ink, logical;
   pango_layout_get_pixel_extents(layout, &ink, &logical);
+  // What the text may ink: its ink and logical boxes with a margin for
+  // smoothing, above `bottom`.
   RECT area{static_cast<LONG>(std::floor(x)) + std::min(ink.x, logical.x) - 2,
             static_cast<LONG>(std::floor(y)) + std::min(ink.y, logical.y) - 2,
             static_cast<LONG>(std::ceil(x)) + std::max(ink.x + ink.width, logical.x + logical.width) + 2,
             static_cast<LONG>(std::ceil(y)) + std::max(ink.y + ink.height, logical.y + logical.height) + 2};
+  area.bottom = std::min(area.bottom, bottom);
   if (clipRect) area = Intersect(area, *clipRect);
+  if (Empty(area)) return;
   RECT b = Limit(ToTarget(area));
   if (IsRaster() && Empty(b)) return;
   if (IsRaster()) m_target->BeforeAccess(b);
-  cairo_t* cr = VectorContext(clipRect);
+  cairo_t* cr = VectorContext(&area);
   SetSourcePixel(cr, color);
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);

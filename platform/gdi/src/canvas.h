@@ -73,9 +73,9 @@ class Canvas {
   void TransparentBlt(const RECT& dest, const BlitSource& source, std::uint32_t transparent);
   void SetPixel(int x, int y, std::uint32_t color, int rop2);
   std::optional<std::uint32_t> GetPixel(int x, int y);
-  // Draws a laid-out text with its top-left corner at (x, y), clipped to the
-  // DC's clip and, when given, to `clipRect`.
-  void DrawLayout(PangoLayout* layout, double x, double y, std::uint32_t color, const RECT* clipRect);
+  // Draws a laid-out text with its top-left corner at (x, y), above the row
+  // `bottom`, clipped to the DC's clip and, when given, to `clipRect`.
+  void DrawLayout(PangoLayout* layout, double x, double y, LONG bottom, std::uint32_t color, const RECT* clipRect);
 
  private:
   RECT ToTarget(const RECT& r) const;

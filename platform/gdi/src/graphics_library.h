@@ -1,8 +1,9 @@
-// Cairo, pango, fontconfig and the GLib calls they need, loaded when the
-// process first draws, lays out text or asks for a font's metrics rather
-// than linked: linked, they and the thirty-odd libraries they bring were
-// loaded and relocated at every start, the larger part of starting a page
-// that draws nothing and whose fonts' metrics are stored (font_metrics_store.h).
+// Cairo, pango, fontconfig and the HarfBuzz and GLib calls they need, loaded
+// when the process first draws, lays out text or asks for a font's metrics
+// rather than linked: linked, they and the thirty-odd libraries they bring
+// were loaded and relocated at every start, the larger part of starting a
+// page that draws nothing and whose fonts' metrics are stored
+// (font_metrics_store.h).
 //
 // Files of this library call them by their own names through
 // graphics_calls.h, which routes each name to this table.
@@ -42,23 +43,25 @@
   X(pango_cairo_show_layout) X(pango_context_get_metrics) X(pango_context_set_round_glyph_positions) \
   X(pango_font_description_free) X(pango_font_description_new) X(pango_font_description_set_absolute_size) \
   X(pango_font_description_set_family) X(pango_font_description_set_style) X(pango_font_description_set_weight) \
-  X(pango_font_description_to_string) X(pango_font_map_create_context) \
+  X(pango_font_description_to_string) X(pango_font_get_hb_font) X(pango_font_map_create_context) \
   X(pango_font_metrics_get_approximate_char_width) X(pango_font_metrics_get_ascent) \
   X(pango_font_metrics_get_descent) X(pango_font_metrics_get_height) X(pango_font_metrics_unref) \
   X(pango_language_from_string) X(pango_layout_get_baseline) X(pango_layout_get_extents) X(pango_layout_get_iter) \
   X(pango_layout_get_pixel_extents) X(pango_layout_get_type) X(pango_layout_iter_free) \
-  X(pango_layout_iter_get_cluster_extents) X(pango_layout_iter_get_index) X(pango_layout_iter_next_cluster) \
-  X(pango_layout_new) X(pango_layout_set_attributes) X(pango_layout_set_font_description) \
-  X(pango_layout_set_single_paragraph_mode) X(pango_layout_set_text)
+  X(pango_layout_iter_get_cluster_extents) X(pango_layout_iter_get_index) X(pango_layout_iter_get_run_readonly) \
+  X(pango_layout_iter_next_cluster) X(pango_layout_iter_next_run) X(pango_layout_new) X(pango_layout_set_attributes) \
+  X(pango_layout_set_font_description) X(pango_layout_set_single_paragraph_mode) X(pango_layout_set_text)
 #define FOLIO_FONTCONFIG_CALLS(X) \
   X(FcConfigBuildFonts) X(FcConfigCreate) X(FcConfigDestroy) X(FcConfigGetCacheDirs) X(FcConfigGetConfigFiles) \
   X(FcConfigGetFontDirs) X(FcConfigParseAndLoad) X(FcConfigSetCurrent) X(FcFontList) X(FcFontSetDestroy) \
   X(FcInit) X(FcLangSetHasLang) X(FcObjectSetBuild) X(FcObjectSetDestroy) X(FcPatternCreate) \
   X(FcPatternDestroy) X(FcPatternGetInteger) X(FcPatternGetLangSet) X(FcPatternGetString) X(FcStrListDone) \
   X(FcStrListNext)
+#define FOLIO_HARFBUZZ_CALLS(X) X(hb_font_get_glyph_extents) X(hb_font_get_scale)
 #define FOLIO_GLIB_CALLS(X) \
   X(g_free) X(g_object_ref) X(g_object_unref) X(g_type_check_instance_cast)
-#define FOLIO_GRAPHICS_CALLS(X) FOLIO_CAIRO_CALLS(X) FOLIO_PANGO_CALLS(X) FOLIO_FONTCONFIG_CALLS(X) FOLIO_GLIB_CALLS(X)
+#define FOLIO_GRAPHICS_CALLS(X) \
+  FOLIO_CAIRO_CALLS(X) FOLIO_PANGO_CALLS(X) FOLIO_FONTCONFIG_CALLS(X) FOLIO_HARFBUZZ_CALLS(X) FOLIO_GLIB_CALLS(X)
 
 namespace folio::gdi {
 

@@ -94,14 +94,23 @@ RECT DrawTextRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect
   }
   if (!text.empty() && canvas.Active()) {
     std::uint32_t color = dc.PixelOf(dc.state.textColor);
-    double baseline = top + font->metrics.ascent;
+    const int baseline = top + font->metrics.ascent;
+    // The glyphs ink within the cell, as they do on a display whose cell
+    // covers every glyph's ink, and lower only where the font itself draws
+    // below its descent: hinting snaps an edge that lies on the descent
+    // (the underscore's, a bar's) up to a row further down, onto the line
+    // or row below, where a selected row's band does not reach and the next
+    // row's background would cut it.
+    auto bottom = [&](const TextLine& laid) { return std::max<LONG>(cell.bottom, baseline + laid.outlineDescent); };
     if (!dx) {
-      canvas.DrawLayout(line.layout.get(), left, baseline - line.baseline, color, clip ? &*clip : nullptr);
+      canvas.DrawLayout(line.layout.get(), left, baseline - line.baseline, bottom(line), color,
+                        clip ? &*clip : nullptr);
     } else {
       for (size_t i = 0; i < text.size(); ++i) {
         size_t n = (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) ? 2 : 1;
         TextLine one = engine.Layout(*font, text.substr(i, n));
-        canvas.DrawLayout(one.layout.get(), left + positions[i], baseline - one.baseline, color, clip ? &*clip : nullptr);
+        canvas.DrawLayout(one.layout.get(), left + positions[i], baseline - one.baseline, bottom(one), color,
+                          clip ? &*clip : nullptr);
         i += n - 1;
       }
     }

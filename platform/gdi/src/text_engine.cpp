@@ -49,6 +49,7 @@ TextLine Copy(const TextLine& line) {
   copy.layout.reset(PANGO_LAYOUT(g_object_ref(line.layout.get())));
   copy.width = line.width;
   copy.baseline = line.baseline;
+  copy.outlineDescent = line.outlineDescent;
   copy.positions = line.positions;
   return copy;
 }
@@ -121,6 +122,36 @@ void ReadMetrics(PangoContext* context, RealFont& f) {
   m.internalLeading = std::max(0, m.height - m.emPixels);
   m.aveCharWidth = Round(pango_font_metrics_get_approximate_char_width(pm) / double(PANGO_SCALE));
   pango_font_metrics_unref(pm);
+}
+
+// How far below the baseline the layout's glyph outlines reach, in pixels
+// rounded up: from the unhinted outlines of each run's font; a character
+// no font has (drawn as a box of its code) reaches as far as its box.
+int OutlineDescent(PangoLayout* layout, int emPixels, const PangoRectangle& ink, int baseline) {
+  double lowest = 0;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoGlyphItem* run = pango_layout_iter_get_run_readonly(iter);
+    if (!run) continue;
+    hb_font_t* hb = pango_font_get_hb_font(run->item->analysis.font);
+    int xScale = 0, yScale = 0;
+    if (hb) hb_font_get_scale(hb, &xScale, &yScale);
+    for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+      const PangoGlyphInfo& glyph = run->glyphs->glyphs[i];
+      if (glyph.glyph == PANGO_GLYPH_EMPTY) continue;
+      hb_glyph_extents_t extents{};
+      if ((glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) || !hb || yScale <= 0 ||
+          !hb_font_get_glyph_extents(hb, glyph.glyph, &extents)) {
+        lowest = std::max(lowest, double(ink.y + ink.height - baseline));
+        continue;
+      }
+      // The font's scale stands for its em.
+      const double bottom = -double(extents.y_bearing + extents.height) * emPixels / yScale;
+      lowest = std::max(lowest, bottom + double(glyph.geometry.y_offset) / PANGO_SCALE);
+    }
+  } while (pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+  return static_cast<int>(std::ceil(lowest));
 }
 
 PangoAttrList* Attributes(const RealFont& f, int charExtra) {
@@ -253,6 +284,9 @@ TextLine TextEngine::LayOut(const RealFont& font, std::u16string_view text, int 
   pango_layout_get_extents(layout, nullptr, &logical);
   line.width = Round(logical.width / double(PANGO_SCALE));
   line.baseline = Round(pango_layout_get_baseline(layout) / double(PANGO_SCALE));
+  PangoRectangle ink;
+  pango_layout_get_pixel_extents(layout, &ink, nullptr);
+  line.outlineDescent = OutlineDescent(layout, font.metrics.emPixels, ink, line.baseline);
 
   // Cluster start positions by byte index, then per UTF-16 boundary.
   std::vector<int> atByte(utf8.size() + 1, -1);

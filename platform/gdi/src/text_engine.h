@@ -51,6 +51,9 @@ struct TextLine {
   LayoutPtr layout;
   int width = 0;     // device pixels, character spacing included
   int baseline = 0;  // pixels from the layout's top to its baseline
+  // How far below the baseline the glyphs' outlines reach, in whole pixels
+  // (rounded up): as the font draws them, before hinting moves their edges.
+  int outlineDescent = 0;
   // x of each UTF-16 index boundary, 0 .. size (device pixels).
   std::vector<int> positions;
 };

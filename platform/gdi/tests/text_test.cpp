@@ -1,6 +1,10 @@
 // Text measurement, output and DrawText layout with the fixed test font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 #include "core/codepage.h"
 #include "golden.h"
 #include "test_canvas.h"
@@ -118,6 +122,67 @@ TEST(Text, AlignmentOpaqueBackgroundAndCurrentPosition) {
   POINT p;
   GetCurrentPositionEx(c.Dc(), &p);
   EXPECT_EQ(p.x, 34);
+}
+
+// The first and last rows of x in [x0, x1) that hold ink, and the darkest
+// channel there; first is -1 when nothing is inked.
+struct InkedRows {
+  int first = -1, last = -1;
+  int darkest = 255;
+};
+InkedRows RowsInked(const TestCanvas& c, int x0, int x1) {
+  InkedRows rows;
+  for (int y = 0; y < c.Height(); ++y)
+    for (int x = x0; x < x1; ++x) {
+      const COLORREF p = c.At(x, y);
+      if (p == RGB(255, 255, 255)) continue;
+      if (rows.first < 0) rows.first = y;
+      rows.last = y;
+      rows.darkest = std::min<int>({rows.darkest, GetRValue(p), GetGValue(p), GetBValue(p)});
+    }
+  return rows;
+}
+
+// At every size the underscore inks inside the cell (hinting would put its
+// lower edge, which lies on the font's descent, a row further down at some
+// sizes, onto the line below) and stays a solid line; the baseline is where
+// the ascent says, so the rest of the text does not move. The Korean
+// character set takes its cell from the Korean face as well.
+TEST(Text, TheCellHoldsTheUnderscoreAndTheAscentIsTheBaseline) {
+  constexpr int kTop = 10;
+  for (BYTE charset : {ANSI_CHARSET, HANGUL_CHARSET})
+    for (int size = 12; size <= 24; ++size) {
+      TestCanvas c(60, 60);
+      FontScope f(c.Dc(), TestFont(-size, FW_NORMAL, charset));
+      TEXTMETRICW tm{};
+      GetTextMetricsW(c.Dc(), &tm);
+      TextOutW(c.Dc(), 0, kTop, u"_", 1);
+      TextOutW(c.Dc(), 30, kTop, u"H", 1);
+      const InkedRows under = RowsInked(c, 0, 30), letter = RowsInked(c, 30, 60);
+      SCOPED_TRACE("charset " + std::to_string(charset) + ", " + std::to_string(size) + " pixels, cell " +
+                   std::to_string(tm.tmHeight));
+      EXPECT_GE(under.first, kTop + tm.tmAscent);
+      EXPECT_LT(under.last, kTop + tm.tmHeight);
+      EXPECT_LT(under.darkest, 64);
+      // A flat-bottomed letter stands on the baseline.
+      EXPECT_EQ(letter.last, kTop + tm.tmAscent - 1);
+      EXPECT_LT(letter.darkest, 64);
+    }
+}
+
+// What a font itself draws below its descent is drawn: the comma under a
+// Romanian t reaches below the cell of the fixed-pitch face.
+TEST(Text, InkTheFontDrawsBelowItsCellIsKept) {
+  TestCanvas c(40, 60);
+  LOGFONTW lf{};
+  lf.lfHeight = -24;
+  const char16_t face[] = u"DejaVu Sans Mono";
+  std::copy(std::begin(face), std::end(face), lf.lfFaceName);
+  FontScope f(c.Dc(), CreateFontIndirectW(&lf));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(c.Dc(), &tm);
+  TextOutW(c.Dc(), 5, 10, u"\u021B", 1);  // ț
+  EXPECT_GT(RowsInked(c, 0, 40).last, 10 + tm.tmHeight - 1);
 }
 
 TEST(Text, ExtTextOutClipsAndFillsItsRectangle) {

@@ -107,6 +107,16 @@ int CountColor(HDC dc, RECT area, COLORREF color) {
   return count;
 }
 
+// Adds an item of `text` as the last child of `parent`.
+HTREEITEM AddItem(HWND tree, HTREEITEM parent, const char16_t* text) {
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = parent;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT;
+  ins.item.pszText = const_cast<LPWSTR>(text);
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
 TEST(TreeViewPaint, LinesButtonsLabelsSelectionAndTheHotLabel) {
   folio::com::testing::TempHome home;
   folio::com::testing::StaThread sta;
@@ -116,17 +126,9 @@ TEST(TreeViewPaint, LinesButtonsLabelsSelectionAndTheHotLabel) {
                               WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
                                   TVS_TRACKSELECT | TVS_SHOWSELALWAYS,
                               0, 0, 200, 120, holder, nullptr, nullptr, nullptr);
-  auto add = [&](HTREEITEM parent, const char16_t* text) {
-    TVINSERTSTRUCTW ins{};
-    ins.hParent = parent;
-    ins.hInsertAfter = TVI_LAST;
-    ins.item.mask = TVIF_TEXT;
-    ins.item.pszText = const_cast<LPWSTR>(text);
-    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
-  };
-  HTREEITEM parent = add(TVI_ROOT, u"Parent");
-  HTREEITEM child = add(parent, u"Child");
-  add(TVI_ROOT, u"Second");
+  HTREEITEM parent = AddItem(tree, TVI_ROOT, u"Parent");
+  HTREEITEM child = AddItem(tree, parent, u"Child");
+  AddItem(tree, TVI_ROOT, u"Second");
   SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(child));
   constexpr COLORREF back = 0x00FFFF, text = 0x0000FF, line = 0x808000;
@@ -184,6 +186,63 @@ TEST(TreeViewPaint, LinesButtonsLabelsSelectionAndTheHotLabel) {
   DeleteObject(bitmap);
   DeleteDC(dc);
   DestroyWindow(holder);
+}
+
+// A selected row as tall as the font's cell keeps its label's underscore in
+// its band: the underscore inks the band's last rows and nothing of it the
+// row below.
+TEST(TreeViewPaint, TheSelectedRowsBandHoldsTheUnderscore) {
+  folio::com::testing::TempHome home;
+  folio::com::testing::StaThread sta;
+  HWND holder =
+      CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr, nullptr, nullptr);
+  HWND tree = CreateWindowExW(0, u"SysTreeView32", u"", WS_CHILD | WS_VISIBLE | TVS_SHOWSELALWAYS, 0, 0, 200, 120,
+                              holder, nullptr, nullptr, nullptr);
+  // The fixed test face at a size where hinting would put the underscore
+  // below the cell.
+  LOGFONTW lf{};
+  lf.lfHeight = -15;
+  const char16_t face[] = u"DejaVu Sans";
+  std::memcpy(lf.lfFaceName, face, sizeof face);
+  HFONT font = CreateFontIndirectW(&lf);
+  SendMessageW(tree, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 120);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, oldFont);
+  SendMessageW(tree, TVM_SETITEMHEIGHT, static_cast<WPARAM>(tm.tmHeight), 0);
+  HTREEITEM selected = AddItem(tree, TVI_ROOT, u"a_b");
+  AddItem(tree, TVI_ROOT, u"c");
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(selected));
+  constexpr COLORREF back = 0x00FFFF;
+  SendMessageW(tree, TVM_SETBKCOLOR, 0, back);
+  RECT band{};
+  std::memcpy(&band, &selected, sizeof selected);
+  SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&band));
+  ASSERT_EQ(band.bottom - band.top, tm.tmHeight);
+  SendMessageW(tree, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+
+  // The unfocused selection's band: below the baseline only the underscore
+  // inks it; the row below stays untouched under it.
+  const COLORREF face3d = GetSysColor(COLOR_3DFACE);
+  EXPECT_EQ(GetPixel(dc, band.left + 1, band.top + 1), face3d);
+  const RECT underBaseline{band.left, band.top + tm.tmAscent, band.right, band.bottom};
+  const int inked = (underBaseline.right - underBaseline.left) * (underBaseline.bottom - underBaseline.top) -
+                    CountColor(dc, underBaseline, face3d);
+  EXPECT_GT(inked, 3);
+  const RECT rowBelow{band.left, band.bottom, band.right, band.bottom + 1};
+  EXPECT_EQ(CountColor(dc, rowBelow, back), band.right - band.left);
+
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  DestroyWindow(holder);
+  DeleteObject(font);
 }
 
 }  // namespace
