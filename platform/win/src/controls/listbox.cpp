@@ -197,9 +197,7 @@ struct List {
   // Whether a drag with the button held moves the choice: through a dropped
   // list, and from a press in a list whose clicks choose (not one whose
   // clicks toggle items, nor one that selects nothing).
-  bool Follows() const {
-    return Dropped() || (s->tracking && !(Style() & (LBS_MULTIPLESEL | LBS_NOSEL)));
-  }
+  bool Follows() const { return Dropped() || (s->tracking && !(Style() & (LBS_MULTIPLESEL | LBS_NOSEL))); }
 
   // The items as the press left them, for a drag of an extended selection.
   void KeepPressed() {
