@@ -1,6 +1,7 @@
 #include "field_window.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "com/object.h"
@@ -221,13 +222,35 @@ void FieldWindow::Command(WORD code) {
           for (LRESULT i = 0; i < items; ++i)
             if (SendMessageW(m_hwnd, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) selected.push_back(static_cast<size_t>(i));
         }
+        // A list's press holds the pointer while its drag goes on: the
+        // change is told at the release, as one (ButtonReleased).
+        const bool pressed = m_kind == Kind::List && GetCapture() == m_hwnd;
+        if (pressed && !m_chosenAtPress) m_chosenAtPress = Chosen();
         m_showing = true;
         m_field->TakeSelection(selected);
         m_showing = false;
+        if (pressed) break;
+        m_chosenAtPress.reset();
         FireChange();
       }
       break;
   }
+}
+
+void FieldWindow::ButtonReleased() {
+  if (!m_chosenAtPress) return;
+  const std::vector<size_t> before = *std::exchange(m_chosenAtPress, std::nullopt);
+  // Held: the page's handlers may take the field out of the page.
+  const ComPtr<html::Element> held = m_element;
+  if (Chosen() != before) FireChange();
+}
+
+std::vector<size_t> FieldWindow::Chosen() const {
+  std::vector<size_t> chosen;
+  const std::vector<html::FormControl::Option> options = m_field->Options();
+  for (size_t i = 0; i < options.size(); ++i)
+    if (options[i].selected) chosen.push_back(i);
+  return chosen;
 }
 
 void FieldWindow::FocusTaken() {

@@ -9,7 +9,9 @@
 // (html/dom.h: FireEvent, Click).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "com/connection_point.h"
 #include "com/ptr.h"
@@ -36,6 +38,10 @@ class FieldWindow final : public PlacedControl {
   void Show();
   // A notification of the window to the page's window (WM_COMMAND).
   void Command(WORD code);
+  // The left button came up on the field's window: a list's onchange,
+  // held back while the press and its drag went on, is told once, when
+  // its choice is not what it was before the press.
+  void ButtonReleased();
   // The window took the focus: what the field held then, against which its
   // onchange is decided when the focus leaves.
   void FocusTaken();
@@ -68,6 +74,7 @@ class FieldWindow final : public PlacedControl {
   void ShowChosenRows();  // a list's chosen items in view, from its top
   void FireChange();
   std::u16string WindowText() const;
+  std::vector<size_t> Chosen() const;  // a list's selected options
 
   folio::com::ComPtr<html::Element> m_element;
   html::FormControl* m_field;
@@ -79,6 +86,9 @@ class FieldWindow final : public PlacedControl {
   bool m_showing = false;           // the window is being given what the field holds
   std::u16string m_valueAtFocus;   // text fields: onchange is decided against it
   bool m_focused = false;
+  // A list's choice before the press whose changes wait for the release;
+  // none while nothing waits.
+  std::optional<std::vector<size_t>> m_chosenAtPress;
 };
 
 }  // namespace folio::host

@@ -143,6 +143,12 @@ bool Page::OfferMouse(MSG& msg) {
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {
+      // A list tells the change its press and drag made as the button
+      // comes up; its handlers may take the field out of the page.
+      if (field && msg.message == WM_LBUTTONUP) {
+        field->ButtonReleased();
+        field = m_fields ? m_fields->Of(msg.hwnd) : nullptr;
+      }
       html::EventInfo up = event(u"mouseup");
       up.button = msg.message == WM_LBUTTONUP ? 1 : msg.message == WM_RBUTTONUP ? 2 : 4;
       const bool cancelled = html::FireEvent(*element, std::move(up)).cancelled;

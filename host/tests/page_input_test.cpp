@@ -252,6 +252,36 @@ TEST_F(PageInputTest, ListsAndChecksChangeByMouseAndKeys) {
       << played.err;
 }
 
+// A press and a drag through a list tell its change once, as the button
+// comes up (before onmouseup), and only when the choice is not what it was
+// before the press; a drag held below the list scrolls it on. A multiple
+// list's drag makes a range.
+TEST_F(PageInputTest, ADragThroughAListTellsItsChangeOnce) {
+  std::string options;
+  for (int i = 0; i < 20; ++i) options += "<option>o" + std::to_string(i);
+  const std::string body =
+      std::string(kLog) +
+      "<select id=l size=6 " + At(0, 0, 100) + " onchange=\"log('l ' + this.selectedIndex)\"" +
+      " onmouseup=\"log('up')\">" + options + "</select>\n"
+      "<select id=m multiple size=6 " + At(200, 0, 100) + " onchange=\"var v = [];"
+      " for (var i = 0; i < this.options.length; ++i) if (this.options[i].selected) v.push(i); log('m ' + v)\">" +
+      options + "</select>\n";
+  const Played played = Play("drag", body,
+                             // Down the list from its first row.
+                             "down 20 5\nmove 20 25\nmove 20 45\nup 20 45\n"
+                             // Away and back to where it began.
+                             "down 20 45\nmove 20 5\nmove 20 45\nup 20 45\n"
+                             // Past its bottom edge: it scrolls on to its
+                             // last row before the next step (a step waits
+                             // for quiet), and is released there.
+                             "down 20 5\nmove 20 200\nup 20 200\n"
+                             // A range of the multiple list.
+                             "down 220 5\nmove 220 25\nmove 220 45\nup 220 45\n"
+                             "script told(); say(l.selectedIndex)\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"l 2, up, up, l 19, up, m 0,1,2", "19"})) << played.err;
+}
+
 // A list opens on its chosen options: the last chosen is in view, the rows
 // scrolled no further than that takes. A click on each list's first row
 // tells which option leads it.

@@ -1099,6 +1099,150 @@ TEST_F(Controls, AMultipleListScrollsToTheItemItSelects) {
   EXPECT_EQ(SendMessageW(list, LB_SETCARETINDEX, 10, FALSE), LB_ERR);
 }
 
+// A drag from a press through a list's rows: a list that chooses one item
+// moves its choice to the row under the pointer, and its parent hears each
+// change once; an extended selection reaches from the anchor to it (a press
+// with Ctrl gives the range the anchor's state and leaves the other items
+// as they were); a list whose clicks toggle items keeps what the press left.
+// After the release the pointer chooses nothing.
+TEST_F(Controls, ADragThroughAListFollowsThePointer) {
+  using Rows = std::vector<int>;
+  struct Case {
+    const char* name;
+    DWORD style;
+    bool ctrl;
+    Rows before;  // selected before the press
+    Rows path;    // the press's row, then the rows moved to
+    Rows selected;
+    int caret, changes;
+  };
+  const Case cases[] = {
+      {"one choice", 0, false, {}, {1, 3, 3, 2}, {2}, 2, 3},
+      {"one choice, back where it began", 0, false, {1}, {1, 2, 1}, {1}, 1, 2},
+      {"extended", LBS_EXTENDEDSEL, false, {5}, {1, 3, 3, 2}, {1, 2}, 2, 3},
+      {"extended upwards", LBS_EXTENDEDSEL, false, {}, {3, 1}, {1, 2, 3}, 1, 2},
+      {"extended with Ctrl", LBS_EXTENDEDSEL, true, {5}, {1, 3, 2}, {1, 2, 5}, 2, 3},
+      {"extended with Ctrl, from a selected item", LBS_EXTENDEDSEL, true, {2, 3, 5}, {2, 4}, {5}, 4, 2},
+      {"toggled by clicks", LBS_MULTIPLESEL, false, {5}, {1, 3, 2}, {1, 5}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND list = Make(u"ListBox", LBS_NOTIFY | WS_VSCROLL | c.style, 12, {10, 10, 210, 130});
+    SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(20, 0));  // six rows shown
+    for (int i = 0; i < 6; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+    for (int i : c.before)
+      SendMessageW(list, c.style ? LB_SETSEL : LB_SETCURSEL, c.style ? TRUE : static_cast<WPARAM>(i), i);
+    // The k-th point of the path, on a row: each a pixel further on in it,
+    // so that the pointer moves at each step.
+    auto point = [&](size_t k) {
+      const int at = static_cast<int>(k);
+      return At(list, 5 + at, 20 * c.path[k] + 2 + at);
+    };
+    if (c.ctrl) KeyDown(VK_CONTROL);
+    MouseMoveTo(point(0));
+    MouseDown(MouseButton::Left, point(0));
+    Pump();
+    for (size_t k = 1; k < c.path.size(); ++k) {
+      MouseMoveTo(point(k));
+      Pump();
+    }
+    MouseUp(MouseButton::Left, point(c.path.size() - 1));
+    if (c.ctrl) KeyUp(VK_CONTROL);
+    Pump();
+    auto selected = [&] {
+      Rows out;
+      for (int i = 0; i < 6; ++i)
+        if (SendMessageW(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) out.push_back(i);
+      return out;
+    };
+    EXPECT_EQ(selected(), c.selected);
+    EXPECT_EQ(SendMessageW(list, LB_GETCARETINDEX, 0, 0), c.caret);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "12:" + std::to_string(LBN_SELCHANGE)), c.changes);
+    EXPECT_EQ(GetCapture(), nullptr);
+    MouseMoveTo(At(list, 5, 2));
+    Pump();
+    EXPECT_EQ(selected(), c.selected);
+    DestroyWindow(list);
+  }
+}
+
+// A drag held past a list's edge goes on choosing the next row and
+// scrolling to it at the steady rate, a change told each step; it rests at
+// the list's end, and the release ends it wherever it is. An extended
+// selection grows a row at each step.
+TEST_F(Controls, ADragHeldPastAListsEdgeKeepsScrolling) {
+  VirtualTime time;
+  struct Case {
+    const char* name;
+    DWORD style;
+    int top;    // scrolled to before the press, on its middle row
+    bool down;  // held below the list, else above
+    bool toTheEnd;
+  };
+  const Case cases[] = {
+      {"below, to the end", 0, 0, true, true},
+      {"above, to the start", 0, 10, false, true},
+      {"below, released on the way", 0, 0, true, false},
+      {"extended, below", LBS_EXTENDEDSEL, 5, true, true},
+      {"extended, above, released on the way", LBS_EXTENDEDSEL, 10, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND list = Make(u"ListBox", LBS_NOTIFY | WS_VSCROLL | c.style, 12, {10, 10, 210, 70});
+    SendMessageW(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(20, 0));  // three rows shown
+    for (int i = 0; i < 20; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+    SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(c.top), 0);
+    auto top = [&] { return static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0)); };
+    auto caret = [&] { return static_cast<int>(SendMessageW(list, LB_GETCARETINDEX, 0, 0)); };
+    auto count = [&] {
+      int n = 0;
+      for (int i = 0; i < 20; ++i) n += SendMessageW(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
+      return n;
+    };
+    auto changes = [&] { return std::count(commands.begin(), commands.end(), "12:" + std::to_string(LBN_SELCHANGE)); };
+    const int step = c.down ? 1 : -1, pressed = c.top + 1;
+    const POINT held = At(list, 5, c.down ? 90 : -30);
+    MouseMoveTo(At(list, 5, 30));
+    MouseDown(MouseButton::Left, At(list, 5, 30));
+    MouseMoveTo(held);
+    Pump();
+    // The move past the edge: the row beyond it.
+    EXPECT_EQ(caret(), pressed + 2 * step);
+    EXPECT_EQ(top(), c.top + step);
+    for (int tick = 1; tick <= 3; ++tick) {
+      SCOPED_TRACE("tick " + std::to_string(tick));
+      const auto heard = changes();
+      time.Advance(kScrollRepeatDelay);
+      Pump();
+      EXPECT_EQ(caret(), pressed + (2 + tick) * step);
+      EXPECT_EQ(top(), c.top + (1 + tick) * step);
+      EXPECT_EQ(changes(), heard + 1);
+      EXPECT_EQ(count(), c.style ? 3 + tick : 1);
+    }
+    if (c.toTheEnd) {
+      // At the first or the last row the list waits for the pointer without
+      // a timer.
+      for (int tick = 0; tick < 30; ++tick) {
+        time.Advance(kScrollRepeatDelay);
+        Pump();
+      }
+      EXPECT_EQ(caret(), c.down ? 19 : 0);
+      EXPECT_TRUE(com::MessageQueue::Current()->IsIdle());
+    }
+    const int reached = caret(), shown = top();
+    MouseUp(MouseButton::Left, held);
+    Pump();
+    const auto heard = changes();
+    time.Advance(5 * kScrollRepeatDelay);
+    Pump();
+    EXPECT_EQ(caret(), reached);
+    EXPECT_EQ(top(), shown);
+    EXPECT_EQ(changes(), heard);
+    EXPECT_EQ(count(), c.style ? std::abs(reached - pressed) + 1 : 1);
+    DestroyWindow(list);
+  }
+}
+
 // A list handed to the desktop still tells the window that made it of its
 // changes (its rows are drawn by that window too: the combo box's pictures
 // show them).

@@ -1,6 +1,7 @@
 // The list box control, and the list of a combo box ("ComboLBox").
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "control_base.h"
 #include "controls.h"
@@ -37,11 +38,15 @@ struct ListState final : RowListState {
   // parent (the desktop, say).
   HWND owner = nullptr;
   bool tracking = false;
-  // The drag through the dropped list has been over its rows (one from the
+  // The drag has been over the rows (one through a dropped list from the
   // combo box's button starts off them), and is held past their top or
   // bottom: a timer goes on scrolling (kDragScrollTimer).
   bool dragOverRows = false;
   bool dragScrolling = false;
+  // An extended selection as the press left it: a drag gives the range from
+  // the anchor to the pointer the anchor's state, the other items what they
+  // had here.
+  std::vector<bool> pressed;
 };
 
 struct List {
@@ -189,11 +194,49 @@ struct List {
     return PtInRect(&client, pt) && Valid(static_cast<WPARAM>(i)) ? i : -1;
   }
 
-  // A drag through a dropped list with the pointer at `pt` (client): the
-  // row under it is chosen. Once the drag has been over the rows, held above
-  // or below them it chooses the row just past that edge, so that the list
-  // scrolls a row at each step, and while the pointer stays there the
-  // drag-scroll timer repeats the step.
+  // Whether a drag with the button held moves the choice: through a dropped
+  // list, and from a press in a list whose clicks choose (not one whose
+  // clicks toggle items, nor one that selects nothing).
+  bool Follows() const { return Dropped() || (s->tracking && !(Style() & (LBS_MULTIPLESEL | LBS_NOSEL))); }
+
+  // The items as the press left them, for a drag of an extended selection.
+  void KeepPressed() {
+    s->pressed.clear();
+    if (Style() & LBS_EXTENDEDSEL)
+      for (const Item& item : s->items) s->pressed.push_back(item.selected);
+  }
+
+  // An extended selection dragged to `i`: the range from the anchor to it
+  // as the anchor was left by the press, the other items as they were then;
+  // the caret at `i`. The parent hears of a change.
+  void SelectRange(int i) {
+    const auto was = [&](int k) {
+      return static_cast<size_t>(k) < s->pressed.size() && s->pressed[static_cast<size_t>(k)];
+    };
+    // With no anchor yet (a first press off the items) the range starts at
+    // `i`, selected.
+    bool on = true;
+    if (Valid(static_cast<WPARAM>(s->anchor))) on = was(s->anchor);
+    else s->anchor = i;
+    const int from = std::min(s->anchor, i), to = std::max(s->anchor, i);
+    bool changed = false;
+    for (int k = 0; k < Count(); ++k) {
+      Item& item = s->items[static_cast<size_t>(k)];
+      const bool now = k >= from && k <= to ? on : was(k);
+      changed |= item.selected != now;
+      item.selected = now;
+    }
+    s->current = i;
+    ShowItem(i);
+    Repaint(hwnd);
+    if (changed) Tell(LBN_SELCHANGE);
+  }
+
+  // A drag with the pointer at `pt` (client): the row under it is chosen
+  // (an extended selection reaches to it). Once the drag has been over the
+  // rows, held above or below them it chooses the row just past that edge,
+  // so that the list scrolls a row at each step, and while the pointer
+  // stays there the drag-scroll timer repeats the step.
   void DragTo(POINT pt) {
     const RECT client = ClientArea(hwnd);
     const int row = RowAt(MAKELPARAM(pt.x, pt.y));
@@ -201,7 +244,8 @@ struct List {
     const bool above = s->dragOverRows && pt.y < 0, below = s->dragOverRows && pt.y >= client.bottom;
     const int i = above ? s->top - 1 : below ? s->top + Visible() : row;
     const bool moves = Valid(static_cast<WPARAM>(i)) && i != s->current;
-    if (moves) Choose(i, false);
+    if (moves && (Style() & LBS_EXTENDEDSEL)) SelectRange(i);
+    else if (moves) Choose(i, false);
     // Past the first or the last row the timer rests until the pointer
     // moves again.
     SetDragScroll(hwnd, s->dragScrolling, (above || below) && moves);
@@ -209,6 +253,7 @@ struct List {
 
   void EndDrag() {
     s->dragOverRows = false;
+    s->pressed.clear();
     SetDragScroll(hwnd, s->dragScrolling, false);
   }
 
@@ -423,11 +468,15 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_LBUTTONDOWN: {
       if (l.Dropped() && l.PressOutside(lParam, true)) return 0;
       if (!s.combo) SetFocus(hwnd);
+      // The pointer is held from the press on: the parent hears the press's
+      // change as the start of a drag that may change more.
+      s.tracking = true;
+      SetCapture(hwnd);
       int i = l.ItemAt(GET_Y_LPARAM(lParam));
       l.Choose(i, (l.Style() & LBS_MULTIPLESEL) || (wParam & MK_CONTROL));
-      s.tracking = true;
+      if (l.Valid(static_cast<WPARAM>(i))) s.anchor = i;
+      l.KeepPressed();
       s.dragOverRows = l.Valid(static_cast<WPARAM>(i));
-      SetCapture(hwnd);
       return 0;
     }
     case WM_RBUTTONDOWN:
@@ -438,9 +487,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       break;
     case WM_MOUSEMOVE:
-      // A drag through a dropped list (from the combo box's button, or
-      // begun on a row) chooses the row under the pointer as it goes.
-      if ((wParam & MK_LBUTTON) && l.Dropped()) {
+      // A drag from a press, or through a dropped list (from the combo
+      // box's button too), chooses the row under the pointer as it goes.
+      if ((wParam & MK_LBUTTON) && l.Follows()) {
         l.DragTo({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
       }
@@ -448,7 +497,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_TIMER:
       if (wParam != kDragScrollTimer) break;
       // The pointer held past an edge, moved or not: a row further.
-      if (l.Dropped() && GetKeyState(VK_LBUTTON) < 0) l.DragTo(PointerIn(hwnd));
+      if (GetKeyState(VK_LBUTTON) < 0 && l.Follows()) l.DragTo(PointerIn(hwnd));
       else l.EndDrag();
       return 0;
     case WM_LBUTTONUP: {
