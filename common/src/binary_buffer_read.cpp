@@ -358,7 +358,7 @@ bool CBinaryDataBuffer::TakeRowsInPlace(std::string_view bytes, const RowTaker& 
     if (start < at && end > at) {
       keep(static_cast<std::size_t>(std::min<std::uint64_t>(end - at, bytes.size())));
       if (end > at) return true;  // still cut
-      if (!TakeRow(s.pending.Data() + (start - s.pendingAt), take)) return false;
+      if (!TakeRow(s.pending.Data() + (start - s.pendingAt), e.length, take)) return false;
     }
   }
   const auto* piece = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -372,7 +372,7 @@ bool CBinaryDataBuffer::TakeRowsInPlace(std::string_view bytes, const RowTaker& 
       return true;
     }
     if (start + e.length > at + bytes.size()) break;
-    if (!TakeRow(piece + (start - at), take)) return false;
+    if (!TakeRow(piece + (start - at), e.length, take)) return false;
   }
   // Nothing before the next record is needed any more, nor, once every
   // record is taken, anything before the trailing section.
@@ -492,17 +492,16 @@ bool CBinaryDataBuffer::TakeKeptRows(const RowTaker& take) {
     const std::uint64_t at = s.counts.DataAt() + e.offset;
     if (s.pendingAt + s.pending.Size() < at + e.length) break;
     // The bytes it no longer needs go at the next Feed.
-    if (!TakeRow(s.pending.Data() + (at - s.pendingAt), take)) return false;
+    if (!TakeRow(s.pending.Data() + (at - s.pendingAt), e.length, take)) return false;
   }
   return true;
 }
 
-bool CBinaryDataBuffer::TakeRow(const unsigned char* record, const RowTaker& take) {
+bool CBinaryDataBuffer::TakeRow(const unsigned char* record, std::uint32_t length, const RowTaker& take) {
   Steps& s = *m_steps;
-  const IndexEntry e = Entry(s.next);
   ++s.next;
   s.index.DropBefore(s.next);
-  if (!take(Record{record, e.length})) {
+  if (!take(Record{record, length})) {
     s.phase = Steps::kBroken;
     return false;
   }

@@ -250,11 +250,13 @@ class CPaxelRecord::BareValueSource {
 
 // The row is fresh (zero-filled, no texts, no original copy): a value equal
 // to the cell's zero is left as it is, the rest written without reading the
-// cell, exactly as the cell conversions store a fresh row's values.
+// cell, exactly as the cell conversions store a fresh row's values. Kept
+// inside its two callers, each of which reads one kind of source: the
+// call between them, and the copy of the source it made, cost every record
+// some thirty instructions.
 template <class Source>
-CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan,
-                                                      const std::vector<BufferRowPlan::Cell>& cells,
-                                                      const Source& source) {
+[[gnu::always_inline]] inline CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(
+    const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, const Source& source) {
   // A copy of its own, which no call the loop makes can see: the reader's
   // place stays in registers rather than being written back and read again
   // around every call.
@@ -262,7 +264,8 @@ CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan,
   // A fresh slot's zeros are a normal row's status and level.
   static_assert(kRowNormal == 0);
   if (m_recordSize <= 0) return Stored::kNoPlace;
-  ForgetTotals();
+  // Checked here: a load's rows go into a store that keeps no sums.
+  if (m_totals) ForgetTotals();
   const RowId row = AppendBlankRow();
   if (row == kNoRow) return Stored::kNoPlace;
   const RowPages::Place place = RowPages::Locate(row);

@@ -252,9 +252,9 @@ class CBinaryDataBuffer {
   // Takes the records of a piece (records in index order), keeping only
   // the bytes still needed; false when one broke the format.
   bool TakeRowsInPlace(std::string_view bytes, const RowTaker& take);
-  // Reads the next record, at `record`, and hands it over; false when it
-  // broke the format.
-  bool TakeRow(const unsigned char* record, const RowTaker& take);
+  // Hands over the next record, at `record`, of the length its index entry
+  // gives; false when it broke the format.
+  bool TakeRow(const unsigned char* record, std::uint32_t length, const RowTaker& take);
   IndexEntry Entry(std::size_t k) const;  // of the index read in steps
 
   UINT m_codePage;

@@ -47,10 +47,13 @@ class BodyInflater {
 
  private:
   struct Stream;
+  // The stream's closing sum, read and compared once the data has ended.
+  Step Sum(const char*& in, std::size_t& inLeft);
   std::unique_ptr<Stream> m_stream;
   unsigned long long m_claimed;
   unsigned long long m_produced = 0;
   bool m_ended = false;
+  bool m_failed = false;  // what follows a failure is not read
 };
 
 class InflatedBody {

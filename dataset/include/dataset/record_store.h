@@ -330,8 +330,9 @@ class CPaxelRecord {
   // runs out; the caller forgets the totals and sets the status.
   RowId PlaceBlankRow(int& position);
   // PlaceBlankRow at the end of the live rows, without a call while the
-  // pages and the list have room (loads reserve it).
-  RowId AppendBlankRow() {
+  // pages and the list have room (loads reserve it): kept inline in the
+  // store loops, which take one row per record.
+  [[gnu::always_inline]] RowId AppendBlankRow() {
     if (m_live.size() < m_live.capacity())
       if (const RowId r = m_pages.TakeNext(); r != kNoRow) {
         m_live.push_back(r);
