@@ -380,6 +380,7 @@ void PageRun::Serve() {
     }
     const auto now = folio::core::CurrentClock().Now();
     if (now >= m_deadline) {
+      TimeUp();
       Stop(State::TimedOut);
       break;
     }
@@ -465,6 +466,7 @@ void PageRun::ServeFor(std::chrono::milliseconds time) {
     const auto now = folio::core::CurrentClock().Now();
     if (now >= until || !Running()) break;
     if (now >= m_deadline) {
+      TimeUp();
       Stop(State::TimedOut);
       break;
     }
@@ -478,6 +480,7 @@ void PageRun::ServeUntil(const std::function<bool()>& done) {
     folio::com::PumpMessages();
     if (!Running() || done() || queue->QuitPosted() || queue->IsIdle()) break;
     if (folio::core::CurrentClock().Now() >= m_deadline) {
+      TimeUp();
       Stop(State::TimedOut);
       break;
     }
@@ -511,6 +514,11 @@ void PageRun::ReportTimeout() {
 }
 
 void PageRun::TimeUp() {
+  // On a loaded machine the watchdog may wake well after the deadline, when
+  // the page's thread has already seen it pass and gone on (a dialog answered
+  // and closed, a script stopped at once): what was pending is what the first
+  // to see the time up found.
+  if (m_timeUpSeen.exchange(true)) return;
   std::vector<std::string> pending = m_queue ? m_queue->DescribePending() : std::vector<std::string>{};
   // The window layer's count of timers is the pages' timers, told by them.
   std::erase_if(pending, [](const std::string& item) { return item.ends_with(" timer(s)"); });

@@ -63,6 +63,11 @@ class PageRun {
   core::Clock::time_point Deadline() const { return m_deadline; }
   // Whether the time was up (from the watchdog's thread) for any reason.
   bool TimeIsUp() const { return m_timeUp.load(); }
+  // The run's time is up: what is pending is kept to be told, the scripts
+  // are interrupted and every loop of the page's thread ends. The first to
+  // see the time up calls it, the watchdog or the page's own thread; later
+  // calls do nothing.
+  void TimeUp();
 
   // False once the run has stopped, or its time is up (which stops it).
   bool Running();
@@ -134,7 +139,6 @@ class PageRun {
   Page* TopPage() const;
   void ReportTimeout();
   void Shutdown();
-  void TimeUp();
   [[noreturn]] void Stuck();
 
   RunOptions m_options;
@@ -160,6 +164,7 @@ class PageRun {
 
   // Shared with the watchdog's thread.
   std::atomic<bool> m_timeUp{false};
+  std::atomic<bool> m_timeUpSeen{false};
   std::mutex m_timeLock;
   std::vector<Page*> m_pages;  // live pages, in the order they were made
   std::vector<std::string> m_pendingAtTimeUp;

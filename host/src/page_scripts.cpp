@@ -21,6 +21,8 @@ bool IsJavaScriptLanguage(std::u16string_view language) {
 void Page::ArmTimeLimit() {
   if (!m_engine) return;
   auto left = m_run.Deadline() - folio::core::CurrentClock().Now();
+  // Past the deadline the run ends; what was pending is told as it is now.
+  if (left <= folio::core::Clock::duration::zero()) m_run.TimeUp();
   const auto limit =
       std::max(std::chrono::milliseconds(1), std::chrono::duration_cast<std::chrono::milliseconds>(left));
   m_engine->SetTimeLimit(limit);
