@@ -2083,6 +2083,57 @@ TEST_F(Controls, ATreeScrollsSidewaysToItsWidestRow) {
   DestroyWindow(tree);
 }
 
+// The bars of a tree take room from each other: more rows than fit bring a
+// vertical bar that can leave the widest row too little width, a wider row
+// a horizontal bar that can leave the rows too little height; both go again
+// once the tree fits without either.
+TEST_F(Controls, ATreesBarsMakeRoomForEachOther) {
+  struct Case {
+    const char* name;
+    bool rowsFirst;  // a fifth row brings the vertical bar, else a wider row the horizontal
+  };
+  for (const Case& c : {Case{"rows bring both bars", true}, Case{"a wide row brings both bars", false}}) {
+    SCOPED_TRACE(c.name);
+    HWND tree = Make(u"SysTreeView32", 0, 18, {10, 10, 210, 110});
+    HTREEITEM widest = AddTreeItem(tree, TVI_ROOT, u"the widest row");
+    for (int i = 1; i < 4; ++i) AddTreeItem(tree, TVI_ROOT, u"row");
+    RECT label{};
+    std::memcpy(&label, &widest, sizeof widest);
+    SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+    const auto height = static_cast<int>(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));
+    // The tree made as wide as its widest row and as high as its four rows.
+    SetWindowPos(tree, nullptr, 0, 0, label.right, 4 * height, SWP_NOMOVE | SWP_NOZORDER);
+    auto bars = [&] {
+      SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0);  // the bars as the tree has them once filled
+      return GetWindowLongW(tree, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+    };
+    auto setText = [&](const char16_t* text) {
+      TVITEMW item{};
+      item.mask = TVIF_TEXT;
+      item.hItem = widest;
+      item.pszText = const_cast<LPWSTR>(text);
+      SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    };
+    EXPECT_EQ(bars(), 0);
+    HTREEITEM fifth = nullptr;
+    if (c.rowsFirst) fifth = AddTreeItem(tree, TVI_ROOT, u"row");
+    else setText(u"the widest row, wider");
+    EXPECT_EQ(bars(), WS_HSCROLL | WS_VSCROLL);
+    RECT client{};
+    GetClientRect(tree, &client);
+    SCROLLINFO si{sizeof si, SIF_PAGE, 0, 0, 0, 0, 0};
+    GetScrollInfo(tree, SB_HORZ, &si);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(client.right));
+    GetScrollInfo(tree, SB_VERT, &si);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0)));
+    EXPECT_LT(si.nPage, 4u);
+    if (c.rowsFirst) SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(fifth));
+    else setText(u"the widest row");
+    EXPECT_EQ(bars(), 0);
+    DestroyWindow(tree);
+  }
+}
+
 TEST_F(Controls, UpDownWithABuddy) {
   HWND buddy = Make(u"Edit", 0, 20, {10, 10, 110, 30});
   HWND spin = Make(u"msctls_updown32", UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 21,
