@@ -1742,6 +1742,60 @@ TEST_F(Controls, AScrolledReportListFindsTheColumnUnderThePoint) {
   DestroyWindow(view);
 }
 
+// A report list has no column to move the focus to: Left and Right scroll
+// it sideways by the bar's line, rows or none, and leave the rows alone;
+// Home and End still move along the rows.
+TEST_F(Controls, ArrowsScrollAReportListSideways) {
+  HWND view = Make(u"SysListView32", LVS_REPORT | LVS_SINGLESEL, 43, {10, 10, 210, 110});
+  ListViewSetColumns(view, {{u"A", 100}, {u"B", 100}, {u"C", 100}});
+  for (int i = 0; i < 3; ++i) ListViewAppendRow(view, {u"a", u"b", u"c"});
+  // A line as the bar's arrow scrolls it.
+  SendMessageW(view, WM_HSCROLL, SB_LINERIGHT, 0);
+  const int line = GetScrollPos(view, SB_HORZ);
+  ASSERT_GT(line, 0);
+  SendMessageW(view, WM_HSCROLL, SB_RIGHT, 0);
+  const int last = GetScrollPos(view, SB_HORZ);
+  SendMessageW(view, WM_HSCROLL, SB_LEFT, 0);
+  LVITEMW chosen{};
+  chosen.stateMask = chosen.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(view, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&chosen));
+  SetFocus(view);
+  auto focused = [&] {
+    return static_cast<int>(SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  };
+  struct Key {
+    BYTE key;
+    int pos;
+    int row;
+  };
+  for (const Key& k : {Key{VK_RIGHT, line, 1}, Key{VK_RIGHT, 2 * line, 1}, Key{VK_LEFT, line, 1}, Key{VK_LEFT, 0, 1},
+                       Key{VK_LEFT, 0, 1}, Key{VK_END, 0, 2}, Key{VK_HOME, 0, 0}}) {
+    SCOPED_TRACE(static_cast<int>(k.key));
+    notes.clear();
+    KeyPress(k.key);
+    Pump();
+    EXPECT_EQ(GetScrollPos(view, SB_HORZ), k.pos);
+    RECT row{};
+    SendMessageW(view, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    EXPECT_EQ(row.left, -k.pos);
+    EXPECT_EQ(focused(), k.row);
+    EXPECT_EQ(SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), k.row);
+    // The parent hears of the key either way.
+    EXPECT_NE(std::find(notes.begin(), notes.end(), static_cast<int>(LVN_KEYDOWN)), notes.end());
+  }
+  // No further than the last column's right edge; the header scrolls with
+  // no rows under it.
+  SendMessageW(view, WM_HSCROLL, SB_RIGHT, 0);
+  KeyPress(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(GetScrollPos(view, SB_HORZ), last);
+  SendMessageW(view, LVM_DELETEALLITEMS, 0, 0);
+  KeyPress(VK_LEFT);
+  Pump();
+  EXPECT_EQ(GetScrollPos(view, SB_HORZ), last - line);
+  DestroyWindow(view);
+}
+
 // A drop-down list placed to hold its rows exactly shows no bar; placed
 // smaller, it shows one.
 TEST_F(Controls, DropDownListBarFollowsItsHeight) {
