@@ -103,6 +103,19 @@ class Controls : public ::testing::Test {
       check(pos);
     }
   }
+  // A control showing both bars whose pages are what the bars leave: the
+  // horizontal one's the client area's width, the vertical one's the
+  // `perPage` rows shown whole, fewer than the `rows` shown without bars.
+  static void ExpectPagesLeftByBothBars(HWND control, LRESULT perPage, int rows) {
+    RECT client{};
+    GetClientRect(control, &client);
+    SCROLLINFO si{sizeof si, SIF_PAGE, 0, 0, 0, 0, 0};
+    GetScrollInfo(control, SB_HORZ, &si);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(client.right));
+    GetScrollInfo(control, SB_VERT, &si);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(perPage));
+    EXPECT_LT(si.nPage, static_cast<UINT>(rows));
+  }
   // A window at `rc` with a vertical bar from 0 to 99, ten a page.
   HWND WindowWithBar(RECT rc) {
     HWND h = rec.Create("window", WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent, rc);
@@ -1686,15 +1699,7 @@ TEST_F(Controls, AReportListsBarsMakeRoomForEachOther) {
     if (c.rowsFirst) ListViewAppendRow(view, {u"row"});
     else SendMessageW(view, LVM_SETCOLUMNWIDTH, 0, 201);
     EXPECT_EQ(bars(), WS_HSCROLL | WS_VSCROLL);
-    RECT client{};
-    GetClientRect(view, &client);
-    SCROLLINFO si{sizeof si, SIF_PAGE, 0, 0, 0, 0, 0};
-    GetScrollInfo(view, SB_HORZ, &si);
-    EXPECT_EQ(si.nPage, static_cast<UINT>(client.right));
-    si.fMask = SIF_PAGE;
-    GetScrollInfo(view, SB_VERT, &si);
-    EXPECT_EQ(si.nPage, static_cast<UINT>(SendMessageW(view, LVM_GETCOUNTPERPAGE, 0, 0)));
-    EXPECT_LT(si.nPage, 4u);
+    ExpectPagesLeftByBothBars(view, SendMessageW(view, LVM_GETCOUNTPERPAGE, 0, 0), 4);
     if (c.rowsFirst) SendMessageW(view, LVM_DELETEITEM, 4, 0);
     else SendMessageW(view, LVM_SETCOLUMNWIDTH, 0, 199);
     EXPECT_EQ(bars(), 0);
@@ -2173,14 +2178,7 @@ TEST_F(Controls, ATreesBarsMakeRoomForEachOther) {
     if (c.rowsFirst) fifth = AddTreeItem(tree, TVI_ROOT, u"row");
     else setText(u"the widest row, wider");
     EXPECT_EQ(bars(), WS_HSCROLL | WS_VSCROLL);
-    RECT client{};
-    GetClientRect(tree, &client);
-    SCROLLINFO si{sizeof si, SIF_PAGE, 0, 0, 0, 0, 0};
-    GetScrollInfo(tree, SB_HORZ, &si);
-    EXPECT_EQ(si.nPage, static_cast<UINT>(client.right));
-    GetScrollInfo(tree, SB_VERT, &si);
-    EXPECT_EQ(si.nPage, static_cast<UINT>(SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0)));
-    EXPECT_LT(si.nPage, 4u);
+    ExpectPagesLeftByBothBars(tree, SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0), 4);
     if (c.rowsFirst) SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(fifth));
     else setText(u"the widest row");
     EXPECT_EQ(bars(), 0);
