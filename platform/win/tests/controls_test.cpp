@@ -103,6 +103,19 @@ class Controls : public ::testing::Test {
       check(pos);
     }
   }
+  // A control showing both bars whose pages are what the bars leave: the
+  // horizontal one's the client area's width, the vertical one's the
+  // `perPage` rows shown whole, fewer than the `rows` shown without bars.
+  static void ExpectPagesLeftByBothBars(HWND control, LRESULT perPage, int rows) {
+    RECT client{};
+    GetClientRect(control, &client);
+    SCROLLINFO si{sizeof si, SIF_PAGE, 0, 0, 0, 0, 0};
+    GetScrollInfo(control, SB_HORZ, &si);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(client.right));
+    GetScrollInfo(control, SB_VERT, &si);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(perPage));
+    EXPECT_LT(si.nPage, static_cast<UINT>(rows));
+  }
   // A window at `rc` with a vertical bar from 0 to 99, ten a page.
   HWND WindowWithBar(RECT rc) {
     HWND h = rec.Create("window", WS_CHILD | WS_VISIBLE | WS_VSCROLL, parent, rc);
@@ -1830,15 +1843,7 @@ TEST_F(Controls, AReportListsBarsMakeRoomForEachOther) {
     if (c.rowsFirst) ListViewAppendRow(view, {u"row"});
     else SendMessageW(view, LVM_SETCOLUMNWIDTH, 0, 201);
     EXPECT_EQ(bars(), WS_HSCROLL | WS_VSCROLL);
-    RECT client{};
-    GetClientRect(view, &client);
-    SCROLLINFO si{sizeof si, SIF_PAGE, 0, 0, 0, 0, 0};
-    GetScrollInfo(view, SB_HORZ, &si);
-    EXPECT_EQ(si.nPage, static_cast<UINT>(client.right));
-    si.fMask = SIF_PAGE;
-    GetScrollInfo(view, SB_VERT, &si);
-    EXPECT_EQ(si.nPage, static_cast<UINT>(SendMessageW(view, LVM_GETCOUNTPERPAGE, 0, 0)));
-    EXPECT_LT(si.nPage, 4u);
+    ExpectPagesLeftByBothBars(view, SendMessageW(view, LVM_GETCOUNTPERPAGE, 0, 0), 4);
     if (c.rowsFirst) SendMessageW(view, LVM_DELETEITEM, 4, 0);
     else SendMessageW(view, LVM_SETCOLUMNWIDTH, 0, 199);
     EXPECT_EQ(bars(), 0);
@@ -1883,6 +1888,60 @@ TEST_F(Controls, AScrolledReportListFindsTheColumnUnderThePoint) {
   Pump();
   onNotify = nullptr;
   EXPECT_EQ(columns, (std::vector<int>{1, 2}));
+  DestroyWindow(view);
+}
+
+// A report list has no column to move the focus to: Left and Right scroll
+// it sideways by the bar's line, rows or none, and leave the rows alone;
+// Home and End still move along the rows.
+TEST_F(Controls, ArrowsScrollAReportListSideways) {
+  HWND view = Make(u"SysListView32", LVS_REPORT | LVS_SINGLESEL, 43, {10, 10, 210, 110});
+  ListViewSetColumns(view, {{u"A", 100}, {u"B", 100}, {u"C", 100}});
+  for (int i = 0; i < 3; ++i) ListViewAppendRow(view, {u"a", u"b", u"c"});
+  // A line as the bar's arrow scrolls it.
+  SendMessageW(view, WM_HSCROLL, SB_LINERIGHT, 0);
+  const int line = GetScrollPos(view, SB_HORZ);
+  ASSERT_GT(line, 0);
+  SendMessageW(view, WM_HSCROLL, SB_RIGHT, 0);
+  const int last = GetScrollPos(view, SB_HORZ);
+  SendMessageW(view, WM_HSCROLL, SB_LEFT, 0);
+  LVITEMW chosen{};
+  chosen.stateMask = chosen.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(view, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&chosen));
+  SetFocus(view);
+  auto focused = [&] {
+    return static_cast<int>(SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  };
+  struct Key {
+    BYTE key;
+    int pos;
+    int row;
+  };
+  for (const Key& k : {Key{VK_RIGHT, line, 1}, Key{VK_RIGHT, 2 * line, 1}, Key{VK_LEFT, line, 1}, Key{VK_LEFT, 0, 1},
+                       Key{VK_LEFT, 0, 1}, Key{VK_END, 0, 2}, Key{VK_HOME, 0, 0}}) {
+    SCOPED_TRACE(static_cast<int>(k.key));
+    notes.clear();
+    KeyPress(k.key);
+    Pump();
+    EXPECT_EQ(GetScrollPos(view, SB_HORZ), k.pos);
+    RECT row{};
+    SendMessageW(view, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    EXPECT_EQ(row.left, -k.pos);
+    EXPECT_EQ(focused(), k.row);
+    EXPECT_EQ(SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), k.row);
+    // The parent hears of the key either way.
+    EXPECT_NE(std::find(notes.begin(), notes.end(), static_cast<int>(LVN_KEYDOWN)), notes.end());
+  }
+  // No further than the last column's right edge; the header scrolls with
+  // no rows under it.
+  SendMessageW(view, WM_HSCROLL, SB_RIGHT, 0);
+  KeyPress(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(GetScrollPos(view, SB_HORZ), last);
+  SendMessageW(view, LVM_DELETEALLITEMS, 0, 0);
+  KeyPress(VK_LEFT);
+  Pump();
+  EXPECT_EQ(GetScrollPos(view, SB_HORZ), last - line);
   DestroyWindow(view);
 }
 
@@ -2225,6 +2284,50 @@ TEST_F(Controls, ATreeScrollsSidewaysToItsWidestRow) {
   GetScrollInfo(tree, SB_HORZ, &si);
   EXPECT_EQ(si.nMax + 1, label.right);
   DestroyWindow(tree);
+}
+
+// The bars of a tree take room from each other: more rows than fit bring a
+// vertical bar that can leave the widest row too little width, a wider row
+// a horizontal bar that can leave the rows too little height; both go again
+// once the tree fits without either.
+TEST_F(Controls, ATreesBarsMakeRoomForEachOther) {
+  struct Case {
+    const char* name;
+    bool rowsFirst;  // a fifth row brings the vertical bar, else a wider row the horizontal
+  };
+  for (const Case& c : {Case{"rows bring both bars", true}, Case{"a wide row brings both bars", false}}) {
+    SCOPED_TRACE(c.name);
+    HWND tree = Make(u"SysTreeView32", 0, 18, {10, 10, 210, 110});
+    HTREEITEM widest = AddTreeItem(tree, TVI_ROOT, u"the widest row");
+    for (int i = 1; i < 4; ++i) AddTreeItem(tree, TVI_ROOT, u"row");
+    RECT label{};
+    std::memcpy(&label, &widest, sizeof widest);
+    SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+    const auto height = static_cast<int>(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));
+    // The tree made as wide as its widest row and as high as its four rows.
+    SetWindowPos(tree, nullptr, 0, 0, label.right, 4 * height, SWP_NOMOVE | SWP_NOZORDER);
+    auto bars = [&] {
+      SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0);  // the bars as the tree has them once filled
+      return GetWindowLongW(tree, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+    };
+    auto setText = [&](const char16_t* text) {
+      TVITEMW item{};
+      item.mask = TVIF_TEXT;
+      item.hItem = widest;
+      item.pszText = const_cast<LPWSTR>(text);
+      SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    };
+    EXPECT_EQ(bars(), 0);
+    HTREEITEM fifth = nullptr;
+    if (c.rowsFirst) fifth = AddTreeItem(tree, TVI_ROOT, u"row");
+    else setText(u"the widest row, wider");
+    EXPECT_EQ(bars(), WS_HSCROLL | WS_VSCROLL);
+    ExpectPagesLeftByBothBars(tree, SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0), 4);
+    if (c.rowsFirst) SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(fifth));
+    else setText(u"the widest row");
+    EXPECT_EQ(bars(), 0);
+    DestroyWindow(tree);
+  }
 }
 
 TEST_F(Controls, UpDownWithABuddy) {

@@ -102,6 +102,12 @@ struct View {
     SetSidewaysScroll(hwnd, ColumnsWidth(), room.cx, s->scrollX);
   }
 
+  // WM_HSCROLL's `wParam` in the report view, the one that scrolls sideways.
+  LRESULT ScrollSidewaysBy(WPARAM wParam) {
+    if (!Report()) return 0;
+    return ScrollSideways(hwnd, wParam, s->font, s->scrollX, LastX(ClientArea(hwnd).right), [&] { UpdateScroll(); });
+  }
+
   // Changes an item's state with LVN_ITEMCHANGING (which may refuse) and
   // LVN_ITEMCHANGED.
   bool ChangeState(int i, UINT state, UINT mask) {
@@ -542,6 +548,10 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       NMLVKEYDOWN nm{};
       nm.wVKey = static_cast<WORD>(wParam);
       Notify(hwnd, nm.hdr, LVN_KEYDOWN);
+      // No column takes the focus in the report view: Left and Right scroll
+      // it sideways as the bar's arrows do, with or without rows.
+      if (v.Report() && (wParam == VK_LEFT || wParam == VK_RIGHT))
+        return v.ScrollSidewaysBy(wParam == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT);
       int i = v.Focused(), n = v.Count();
       if (!n) return 0;
       if (wParam == VK_RETURN) {
@@ -554,10 +564,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_VSCROLL:
     case WM_MOUSEWHEEL: return ScrollRows(hwnd, msg, wParam, s.top, v.Count(), v.PerPage(), [&] { v.UpdateScroll(); });
-    case WM_HSCROLL:
-      if (!v.Report()) return 0;
-      return ScrollSideways(hwnd, wParam, s.font, s.scrollX, v.LastX(ClientArea(hwnd).right),
-                            [&] { v.UpdateScroll(); });
+    case WM_HSCROLL: return v.ScrollSidewaysBy(wParam);
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       // The selection changes colour and the focus rectangle comes or goes.

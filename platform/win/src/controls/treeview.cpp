@@ -66,6 +66,9 @@ struct TreeState final : ControlState {
   // The scroll bar waits for the next message that is not an item's
   // insertion or reading, so that filling a tree costs no layout per item.
   bool scrollStale = false;
+  // Counts the times the bars were worked out: a bar shown or hidden
+  // resizes the tree, which works them out again before the first is done.
+  unsigned scrollFlushes = 0;
   // The widest row shown, worked out again after a change.
   int widest = 0;
   bool widestStale = true;
@@ -91,7 +94,9 @@ struct Tree {
     if (s->lineHeight < 0) s->lineHeight = LineHeight(s->font);
     return std::max(s->lineHeight + 3, 16);
   }
-  int PerPage() const { return std::max(1, static_cast<int>(ClientArea(hwnd).bottom) / std::max(Height(), 1)); }
+  int PerPage() const { return PerPageIn(ClientArea(hwnd).bottom); }
+  // The rows a client area `height` pixels high shows whole, at least one.
+  int PerPageIn(LONG height) const { return std::max(1, static_cast<int>(height) / std::max(Height(), 1)); }
   bool HasButton(const Node& n) const { return !n.children.empty() || n.childrenFlag > 0; }
 
   void Changed() {
@@ -217,25 +222,33 @@ struct Tree {
     s->widestStale = false;
     return s->widest;
   }
-  // The furthest the tree scrolls sideways: its widest row's end at the
-  // client area's right.
-  int LastX() { return std::max(Widest() - static_cast<int>(ClientArea(hwnd).right), 0); }
+  // The furthest the tree scrolls sideways in a client area `room` pixels
+  // wide: its widest row's end at the client area's right.
+  int LastX(LONG room) { return std::max(Widest() - static_cast<int>(room), 0); }
 
   void UpdateScroll() {
     s->scrollStale = true;
     FlushScroll();
   }
+  // Down by rows, sideways by pixels across the widest row. Each bar takes
+  // room from the other's side: which the tree needs is worked out for both
+  // at once from its window's size, so that two bars that came for each
+  // other go together (one row is a page however low the tree).
   void FlushScroll() {
     if (!s->scrollStale) return;
-    if (!(Style() & (TVS_NOSCROLL | TVS_NOHSCROLL))) MeasurePage();
+    const bool sideways = !(Style() & (TVS_NOSCROLL | TVS_NOHSCROLL));
+    if (sideways) MeasurePage();
     s->scrollStale = false;
     if (Style() & TVS_NOSCROLL) return;
-    SetRowScroll(hwnd, static_cast<int>(Visible().size()), PerPage(), s->top);
-    if (Style() & TVS_NOHSCROLL) return;
-    // Pixels: the widest row, a page of the client area's width. Taking
-    // its room from the rows changes the vertical bar, which asks again.
-    s->scrollX = std::min(s->scrollX, LastX());
-    SetSidewaysScroll(hwnd, Widest(), static_cast<int>(ClientArea(hwnd).right), s->scrollX);
+    const int rows = static_cast<int>(Visible().size());
+    const int width = sideways ? Widest() : 0, height = rows > 1 ? rows * Height() : 0;
+    const SIZE room = ClientWithBars(hwnd, ScrollBarsFor(hwnd, width, height));
+    const unsigned flush = ++s->scrollFlushes;
+    SetRowScroll(hwnd, rows, PerPageIn(room.cy), s->top);
+    // The resize measured the rows of its page and set both bars for them.
+    if (!sideways || flush != s->scrollFlushes) return;
+    s->scrollX = std::min(s->scrollX, LastX(room.cx));
+    SetSidewaysScroll(hwnd, width, room.cx, s->scrollX);
   }
 
   TVITEMW ItemOf(HTREEITEM h) {
@@ -881,7 +894,8 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_HSCROLL:
       if (t.Style() & (TVS_NOSCROLL | TVS_NOHSCROLL)) return 0;
-      return ScrollSideways(hwnd, wParam, s.font, s.scrollX, t.LastX(), [&] { t.UpdateScroll(); });
+      return ScrollSideways(hwnd, wParam, s.font, s.scrollX, t.LastX(ClientArea(hwnd).right),
+                            [&] { t.UpdateScroll(); });
     case WM_STYLECHANGED: {
       // Lines at the root move every row by an indent.
       const auto* change = reinterpret_cast<const STYLESTRUCT*>(lParam);
