@@ -212,7 +212,9 @@ void FieldWindow::Command(WORD code) {
       break;
     case Kind::DropDown:
     case Kind::List:
-      if (code == CBN_SELCHANGE || code == LBN_SELCHANGE) {  // the same code, 1
+      if (m_kind == Kind::DropDown && code == CBN_CLOSEUP) {
+        TellHeldChange();
+      } else if (code == CBN_SELCHANGE || code == LBN_SELCHANGE) {  // the same code, 1
         std::vector<size_t> selected;
         if (m_kind == Kind::DropDown) {
           const LRESULT at = SendMessageW(m_hwnd, CB_GETCURSEL, 0, 0);
@@ -222,15 +224,18 @@ void FieldWindow::Command(WORD code) {
           for (LRESULT i = 0; i < items; ++i)
             if (SendMessageW(m_hwnd, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) selected.push_back(static_cast<size_t>(i));
         }
-        // A list's press holds the pointer while its drag goes on: the
-        // change is told at the release, as one (ButtonReleased).
-        const bool pressed = m_kind == Kind::List && GetCapture() == m_hwnd;
-        if (pressed && !m_chosenAtPress) m_chosenAtPress = Chosen();
+        // A list's press holds the pointer while its drag goes on, and a
+        // drop-down's list stays down while the pointer and the keys go
+        // through its rows: the change is told as one, at the release or
+        // as the list closes up (TellHeldChange).
+        const bool held = m_kind == Kind::List ? GetCapture() == m_hwnd
+                                               : SendMessageW(m_hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
+        if (held && !m_chosenBefore) m_chosenBefore = Chosen();
         m_showing = true;
         m_field->TakeSelection(selected);
         m_showing = false;
-        if (pressed) break;
-        m_chosenAtPress.reset();
+        if (held) break;
+        m_chosenBefore.reset();
         FireChange();
       }
       break;
@@ -238,8 +243,22 @@ void FieldWindow::Command(WORD code) {
 }
 
 void FieldWindow::ButtonReleased() {
-  if (!m_chosenAtPress) return;
-  const std::vector<size_t> before = *std::exchange(m_chosenAtPress, std::nullopt);
+  if (m_kind == Kind::List) TellHeldChange();
+}
+
+void FieldWindow::EscapePressed() {
+  if (m_kind != Kind::DropDown || !m_chosenBefore) return;
+  // The field goes back to its choice (its sink shows it in the window),
+  // and as the list closes up nothing is left to tell.
+  const std::vector<size_t> before = *std::exchange(m_chosenBefore, std::nullopt);
+  // Held: what hears of the field (a binder) may take it out of the page.
+  const ComPtr<html::Element> held = m_element;
+  m_field->TakeSelection(before);
+}
+
+void FieldWindow::TellHeldChange() {
+  if (!m_chosenBefore) return;
+  const std::vector<size_t> before = *std::exchange(m_chosenBefore, std::nullopt);
   // Held: the page's handlers may take the field out of the page.
   const ComPtr<html::Element> held = m_element;
   if (Chosen() != before) FireChange();

@@ -42,6 +42,10 @@ class FieldWindow final : public PlacedControl {
   // held back while the press and its drag went on, is told once, when
   // its choice is not what it was before the press.
   void ButtonReleased();
+  // Escape, on its way to the field's window: a drop-down whose list is
+  // down goes back to the choice it had before its rows were gone
+  // through, and tells no change as its window closes the list.
+  void EscapePressed();
   // The window took the focus: what the field held then, against which its
   // onchange is decided when the focus leaves.
   void FocusTaken();
@@ -73,6 +77,9 @@ class FieldWindow final : public PlacedControl {
   void ShowOptions();
   void ShowChosenRows();  // a list's chosen items in view, from its top
   void FireChange();
+  // A held-back change told once, when the choice is not what it was
+  // before it was held.
+  void TellHeldChange();
   std::u16string WindowText() const;
   std::vector<size_t> Chosen() const;  // a list's selected options
 
@@ -86,9 +93,10 @@ class FieldWindow final : public PlacedControl {
   bool m_showing = false;           // the window is being given what the field holds
   std::u16string m_valueAtFocus;   // text fields: onchange is decided against it
   bool m_focused = false;
-  // A list's choice before the press whose changes wait for the release;
-  // none while nothing waits.
-  std::optional<std::vector<size_t>> m_chosenAtPress;
+  // A list's choice before the press whose changes wait for the release,
+  // or a drop-down's before its list went through rows whose changes wait
+  // for it to close up; none while nothing waits.
+  std::optional<std::vector<size_t>> m_chosenBefore;
 };
 
 }  // namespace folio::host

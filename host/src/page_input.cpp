@@ -193,6 +193,8 @@ bool Page::OfferKeyToElement(MSG& msg) {
     msg.wParam = static_cast<WPARAM>(outcome.keyCode);
   }
   if (message != WM_KEYDOWN) return false;
+  // A drop-down's list closes on Escape without the choice its rows made.
+  if (msg.wParam == VK_ESCAPE && field) field->EscapePressed();
   const bool plain = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
   if (msg.wParam == VK_TAB && plain) return MoveFocus(GetKeyState(VK_SHIFT) < 0);
   if (msg.wParam == VK_RETURN && plain && field) {

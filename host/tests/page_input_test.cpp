@@ -282,6 +282,42 @@ TEST_F(PageInputTest, ADragThroughAListTellsItsChangeOnce) {
   EXPECT_EQ(played.said, (Texts{"l 2, up, up, l 19, up, m 0,1,2", "19"})) << played.err;
 }
 
+// A drop-down's list tells its change once, as it closes up on a choice
+// that is not the one it dropped with: by a release on a row (a drag from
+// the box, or a click), by a press outside it. Escape puts the choice it
+// dropped with back and tells nothing. Closed, its keys tell each change
+// at once.
+TEST_F(PageInputTest, ADroppedListTellsItsChangeOnceAsItClosesUp) {
+  std::string options;
+  for (int i = 0; i < 8; ++i) options += "<option>o" + std::to_string(i);
+  const std::string body = std::string(kLog) + "<select id=s " + At(0, 0, 120) +
+                           " onchange=\"log('s ' + this.selectedIndex)\">" + options + "</select>\n";
+  const Played played = Play("dropped", body,
+                             // A drag from the box down the rows, released
+                             // on one.
+                             "down 60 10\nmove 60 30\nmove 60 50\nmove 60 70\nup 60 70\n"
+                             "script told()\n"
+                             // Dropped and closed by a click on the box; a
+                             // drag away and back to the choice.
+                             "click 60 10\nclick 60 10\n"
+                             "down 60 10\nmove 60 120\nmove 60 70\nup 60 70\n"
+                             "script told()\n"
+                             // Down by the keys, back by Escape.
+                             "click 60 10\nkey Down\nkey Down\nkey Escape\n"
+                             "script told(); say(s.selectedIndex)\n"
+                             // Closed, each key tells its change (from
+                             // the choice Escape put back in the box).
+                             "key Down\nkey Up\ntype o\n"
+                             "script told()\n"
+                             // A click on a row; down by a key and a press
+                             // outside.
+                             "click 60 10\nclick 60 120\n"
+                             "click 60 10\nkey Down\nclick 300 300\n"
+                             "script told(); say(s.selectedIndex)\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"s 2", "", "", "2", "s 3, s 2, s 3", "s 5, s 6", "6"})) << played.err;
+}
+
 // A list opens on its chosen options: the last chosen is in view, the rows
 // scrolled no further than that takes. A click on each list's first row
 // tells which option leads it.

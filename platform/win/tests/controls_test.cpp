@@ -1672,6 +1672,29 @@ TEST_F(Controls, ADroppedListMovesByTheListKeys) {
   }
 }
 
+// A press on the box soon after the one that dropped its list, the list
+// closed by a key between them, drops it again: it comes as a double click.
+TEST_F(Controls, APressSoonAfterTheLastDropsTheListAgain) {
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 14, {10, 10, 210, 200});
+  for (const char16_t* s : {u"one", u"two"}) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  const POINT box = At(combo, 20, 5);
+  for (BYTE key : {VK_ESCAPE, VK_RETURN}) {
+    SCOPED_TRACE("key " + std::to_string(key));
+    MouseClick(MouseButton::Left, box);
+    Pump();
+    ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    KeyPress(key);
+    Pump();
+    ASSERT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    MouseClick(MouseButton::Left, box);
+    Pump();
+    EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    KeyPress(VK_ESCAPE);
+    Pump();
+  }
+  DestroyWindow(combo);
+}
+
 // A drop-down list a control makes and shows itself (no combo box behind
 // it) scrolls at a press on its bar without taking activation, and the
 // focus, from the window it drops from.

@@ -428,7 +428,10 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
       }
       break;
-    case WM_LBUTTONDOWN: {
+    // A press soon after the last on the box (a list closed by a key
+    // between them) is a press all the same.
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
       if (GetFocus() != hwnd && !IsChild(hwnd, GetFocus())) SetFocus(hwnd);
       RECT rc = ClientArea(hwnd);
       bool onButton = GET_X_LPARAM(lParam) >= rc.right - kButtonWidth;
