@@ -212,6 +212,9 @@ void FieldWindow::Command(WORD code) {
       break;
     case Kind::DropDown:
     case Kind::List:
+      // A list whose drag ended without a release to it (the pointer was
+      // taken) tells that drag's change before anything else.
+      if (m_kind == Kind::List && m_chosenBefore && GetCapture() != m_hwnd) TellHeldChange();
       if (m_kind == Kind::DropDown && code == CBN_CLOSEUP) {
         TellHeldChange();
       } else if (code == CBN_SELCHANGE || code == LBN_SELCHANGE) {  // the same code, 1
@@ -278,6 +281,7 @@ void FieldWindow::FocusTaken() {
 }
 
 void FieldWindow::FocusLeft() {
+  if (m_kind == Kind::List) TellHeldChange();
   if (!m_focused) return;
   m_focused = false;
   if ((m_kind == Kind::Edit || m_kind == Kind::TextArea) && m_field->Value() != m_valueAtFocus) FireChange();

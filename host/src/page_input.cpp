@@ -152,6 +152,7 @@ bool Page::OfferMouse(MSG& msg) {
       html::EventInfo up = event(u"mouseup");
       up.button = msg.message == WM_LBUTTONUP ? 1 : msg.message == WM_RBUTTONUP ? 2 : 4;
       const bool cancelled = html::FireEvent(*element, std::move(up)).cancelled;
+      field = m_fields ? m_fields->Of(msg.hwnd) : nullptr;
       // Down and up on one element make a click; a button's own window
       // tells its clicks (by the mouse or the keys) itself.
       const ComPtr<html::Element> pressed = std::exchange(m_pressed, nullptr);
@@ -185,6 +186,8 @@ bool Page::OfferKeyToElement(MSG& msg) {
   }
   const LONG told = info.keyCode;
   const html::EventOutcome outcome = html::FireEvent(*element, std::move(info));
+  // Its handlers may have taken the field out of the page.
+  field = m_fields ? m_fields->Of(msg.hwnd) : nullptr;
   // A handler that cancels keeps the key from the field; one that changes
   // keyCode changes the key (a character of 0 is none).
   if (outcome.cancelled) return true;

@@ -61,7 +61,8 @@ class PageRun {
   MessageBoxAnswers& Answers() { return m_answers; }
   PageResponder& Responder() { return *m_responder; }
   core::Clock::time_point Deadline() const { return m_deadline; }
-  // Whether the time was up (from the watchdog's thread) for any reason.
+  // Whether the time was up (seen by the watchdog's thread or the page's own)
+  // for any reason.
   bool TimeIsUp() const { return m_timeUp.load(); }
   // The run's time is up: what is pending is kept to be told, the scripts
   // are interrupted and every loop of the page's thread ends. The first to

@@ -318,6 +318,22 @@ TEST_F(PageInputTest, ADroppedListTellsItsChangeOnceAsItClosesUp) {
   EXPECT_EQ(played.said, (Texts{"s 2", "", "", "2", "s 3, s 2, s 3", "s 5, s 6", "6"})) << played.err;
 }
 
+// A field that its own key or mouseup handler takes out of the page is
+// gone when the handler returns: nothing of it is used after.
+TEST_F(PageInputTest, AFieldItsHandlerTakesAwayIsLeftAlone) {
+  const std::string body = std::string(kLog) + "<select id=d " + At(0, 0, 120) +
+                           " onkeydown=\"if (event.keyCode == 27) this.parentElement.removeChild(this)\">"
+                           "<option>a<option>b</select>\n"
+                           "<select id=l size=3 " + At(200, 0, 120) +
+                           " onmouseup=\"this.parentElement.removeChild(this)\"><option>a<option>b</select>\n";
+  const Played played = Play("taken", body,
+                             "click 60 10\nkey Down\nkey Escape\n"
+                             "down 260 8\nup 260 8\n"
+                             "script say(document.getElementsByTagName('select').length)\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"0"})) << played.err;
+}
+
 // A list opens on its chosen options: the last chosen is in view, the rows
 // scrolled no further than that takes. A click on each list's first row
 // tells which option leads it.

@@ -509,6 +509,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_UPDATE: Repaint(hwnd); return TRUE;
     case WM_SETFONT:
       s.font = reinterpret_cast<HFONT>(wParam);
+      // The header's and the rows' heights follow the font, and the bars them.
+      v.UpdateScroll();
       if (lParam) Repaint(hwnd);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
