@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../com/tests/test_support.h"
+#include "../../win/tests/tree_items.h"
 #include "gdi/draw.h"
 #include "gdi/gdi.h"
 #include "gdi/imagelist.h"
@@ -19,6 +20,8 @@
 #include "win/win.h"
 
 namespace {
+
+using folio::win::test::AddTreeItem;
 
 std::vector<LPARAM> g_tipsAsked;
 
@@ -107,16 +110,6 @@ int CountColor(HDC dc, RECT area, COLORREF color) {
   return count;
 }
 
-// Adds an item of `text` as the last child of `parent`.
-HTREEITEM AddItem(HWND tree, HTREEITEM parent, const char16_t* text) {
-  TVINSERTSTRUCTW ins{};
-  ins.hParent = parent;
-  ins.hInsertAfter = TVI_LAST;
-  ins.item.mask = TVIF_TEXT;
-  ins.item.pszText = const_cast<LPWSTR>(text);
-  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
-}
-
 TEST(TreeViewPaint, LinesButtonsLabelsSelectionAndTheHotLabel) {
   folio::com::testing::TempHome home;
   folio::com::testing::StaThread sta;
@@ -126,9 +119,9 @@ TEST(TreeViewPaint, LinesButtonsLabelsSelectionAndTheHotLabel) {
                               WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
                                   TVS_TRACKSELECT | TVS_SHOWSELALWAYS,
                               0, 0, 200, 120, holder, nullptr, nullptr, nullptr);
-  HTREEITEM parent = AddItem(tree, TVI_ROOT, u"Parent");
-  HTREEITEM child = AddItem(tree, parent, u"Child");
-  AddItem(tree, TVI_ROOT, u"Second");
+  HTREEITEM parent = AddTreeItem(tree, TVI_ROOT, u"Parent");
+  HTREEITEM child = AddTreeItem(tree, parent, u"Child");
+  AddTreeItem(tree, TVI_ROOT, u"Second");
   SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(child));
   constexpr COLORREF back = 0x00FFFF, text = 0x0000FF, line = 0x808000;
@@ -216,8 +209,8 @@ TEST(TreeViewPaint, TheSelectedRowsBandHoldsTheUnderscore) {
   GetTextMetricsW(dc, &tm);
   SelectObject(dc, oldFont);
   SendMessageW(tree, TVM_SETITEMHEIGHT, static_cast<WPARAM>(tm.tmHeight), 0);
-  HTREEITEM selected = AddItem(tree, TVI_ROOT, u"a_b");
-  AddItem(tree, TVI_ROOT, u"c");
+  HTREEITEM selected = AddTreeItem(tree, TVI_ROOT, u"a_b");
+  AddTreeItem(tree, TVI_ROOT, u"c");
   SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(selected));
   constexpr COLORREF back = 0x00FFFF;
   SendMessageW(tree, TVM_SETBKCOLOR, 0, back);

@@ -14,6 +14,7 @@
 #include "win/drag_drop.h"
 #include "win/list_view_rows.h"
 #include "win/richedit.h"
+#include "tree_items.h"
 #include "win_test_support.h"
 
 namespace folio::win::test {
@@ -62,15 +63,6 @@ class Controls : public ::testing::Test {
     KeyPress(key);
     KeyUp(VK_CONTROL);
     Pump();
-  }
-  // An item with a text, last under its parent.
-  static HTREEITEM AddTreeItem(HWND tree, HTREEITEM parentItem, const char16_t* text) {
-    TVINSERTSTRUCTW ins{};
-    ins.hParent = parentItem;
-    ins.hInsertAfter = TVI_LAST;
-    ins.item.mask = TVIF_TEXT;
-    ins.item.pszText = const_cast<LPWSTR>(text);
-    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
   }
   POINT At(HWND h, int x, int y) {
     POINT pt{x, y};
