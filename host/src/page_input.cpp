@@ -144,14 +144,12 @@ bool Page::OfferMouse(MSG& msg) {
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {
       // A list tells the change its press and drag made as the button
-      // comes up; its handlers may take the field out of the page.
-      if (field && msg.message == WM_LBUTTONUP) {
-        field->ButtonReleased();
-        field = m_fields ? m_fields->Of(msg.hwnd) : nullptr;
-      }
+      // comes up, before the mouseup.
+      if (field && msg.message == WM_LBUTTONUP) field->ButtonReleased();
       html::EventInfo up = event(u"mouseup");
       up.button = msg.message == WM_LBUTTONUP ? 1 : msg.message == WM_RBUTTONUP ? 2 : 4;
       const bool cancelled = html::FireEvent(*element, std::move(up)).cancelled;
+      // The handlers of both may have taken the field out of the page.
       field = m_fields ? m_fields->Of(msg.hwnd) : nullptr;
       // Down and up on one element make a click; a button's own window
       // tells its clicks (by the mouse or the keys) itself.

@@ -211,6 +211,9 @@ bool PageRun::Running() {
 }
 
 void PageRun::Stop(State state) {
+  // The page's thread has seen the deadline pass, perhaps before the
+  // watchdog did: what is pending now is what is told.
+  if (state == State::TimedOut) TimeUp();
   if (!Running()) return;
   m_state = state;
 }
@@ -380,7 +383,6 @@ void PageRun::Serve() {
     }
     const auto now = folio::core::CurrentClock().Now();
     if (now >= m_deadline) {
-      TimeUp();
       Stop(State::TimedOut);
       break;
     }
@@ -466,7 +468,6 @@ void PageRun::ServeFor(std::chrono::milliseconds time) {
     const auto now = folio::core::CurrentClock().Now();
     if (now >= until || !Running()) break;
     if (now >= m_deadline) {
-      TimeUp();
       Stop(State::TimedOut);
       break;
     }
@@ -480,7 +481,6 @@ void PageRun::ServeUntil(const std::function<bool()>& done) {
     folio::com::PumpMessages();
     if (!Running() || done() || queue->QuitPosted() || queue->IsIdle()) break;
     if (folio::core::CurrentClock().Now() >= m_deadline) {
-      TimeUp();
       Stop(State::TimedOut);
       break;
     }

@@ -58,19 +58,13 @@ LONG CountAttribute(const Element& element, std::u16string_view name, LONG fallb
   return count && *count > 0 ? *count : fallback;
 }
 
-// A table cell's span as browsers read it: the leading digits, 1 where
-// there are none or they say 0, at most `most`. The engine takes the
+// A table cell's span as browsers read it: its leading number, 1 where
+// there is none or it is not positive, at most `most`. The engine takes the
 // attribute as it stands and adds a grid cell for every column spanned.
 LONG SpanOf(const Element& cell, std::u16string_view name, LONG most) {
   std::optional<std::u16string> text = cell.GetAttribute(name);
-  if (!text) return 1;
-  std::u16string_view digits = core::TrimHtmlSpace(*text);
-  if (!digits.empty() && digits.front() == u'+') digits.remove_prefix(1);
-  LONG span = 0;
-  size_t i = 0;
-  for (; i < digits.size() && digits[i] >= u'0' && digits[i] <= u'9'; ++i)
-    span = std::min<LONG>(span * 10 + (digits[i] - u'0'), most);
-  return i == 0 || span == 0 ? 1 : span;
+  const long span = text ? folio::core::WToL(text->c_str()) : 0;
+  return span > 0 ? std::min<LONG>(span, most) : 1;
 }
 
 bool IsTableCell(const Element& element) { return element.Tag() == u"td" || element.Tag() == u"th"; }
