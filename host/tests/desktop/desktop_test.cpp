@@ -437,6 +437,44 @@ TEST_F(DesktopTest, AnAlertWhileThePageLoadsWaitsInTheWindow) {
   }
 }
 
+// A window that another program destroys, rather than asks to close: the
+// page ends as when the user closes it, whether it draws again afterwards
+// (a field's blinking caret), waits for an answer in a box, or is still.
+TEST_F(DesktopTest, AWindowAnotherProgramDestroysEndsThePage) {
+  struct Case {
+    const char* what;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"a blinking caret", "<input id=who><script>document.getElementById('who').focus();</script>"},
+      {"a box waiting", "<p>read</p><script>setTimeout(\"alert('waiting'); console.log('answered')\", 100);</script>"},
+      {"a still page", "<p>read</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string page =
+        WriteFile(home.dir(), "gone.html",
+                  std::string("<html><head><title>Gone</title></head><body>") +
+                      c.body + "</body></html>");
+    const std::string err = home.dir() + "/gone.err";
+    std::unique_ptr<Process> running = Open(page, "gone");
+    Process& open = *running;
+    ASSERT_TRUE(open.Started());
+    const unsigned long window = WindowOf(open, "Gone");
+    ASSERT_NE(window, 0u) << ReadFile(err);
+    // Shown, the box too where there is one.
+    ASSERT_TRUE(Eventually([&] {
+      int w = 0, h = 0;
+      std::vector<std::uint32_t> pixels;
+      return x->Capture(window, w, h, pixels) &&
+             (std::string(c.what) != "a box waiting" || CaptionBand(pixels, w, h).right > 0);
+    })) << ReadFile(err);
+    x->Destroy(window);
+    EXPECT_EQ(open.Wait(kAnswerPatience), 0) << ReadFile(err);
+    EXPECT_EQ(ReadFile(err).find("X Error"), std::string::npos) << ReadFile(err);
+  }
+}
+
 // A page that navigates, after its load (a button the user clicks) or while
 // its load waits for a box the user answers: the window shows the new page
 // at the window's size, takes its title, and the user's keys, clicks and

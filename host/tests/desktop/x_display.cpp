@@ -123,6 +123,11 @@ void XDisplay::AskToClose(unsigned long window) {
   XFlush(d);
 }
 
+void XDisplay::Destroy(unsigned long window) {
+  XDestroyWindow(D(m_display), window);
+  XFlush(D(m_display));
+}
+
 std::optional<std::string> XDisplay::ReadClipboard() {
   Display* d = D(m_display);
   const Atom clipboard = XInternAtom(d, "CLIPBOARD", False), utf8 = XInternAtom(d, "UTF8_STRING", False),

@@ -51,6 +51,9 @@ class XDisplay {
   void Resize(unsigned long window, int width, int height);
   // What a window manager sends when the user closes the window.
   void AskToClose(unsigned long window);
+  // The window destroyed by this program, as a tool that closes windows by
+  // force does, without asking its own.
+  void Destroy(unsigned long window);
   // Another program's window, shown at the screen's far corner.
   unsigned long MakeWindow();
   // The keyboard given to a window, as a window manager gives it to the

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <vector>
 
 #include "com/message_queue.h"
 #include "core/clock.h"
@@ -37,15 +39,59 @@ struct DesktopDisplay {
   Atom deleteWindow = 0;
   Atom clipboard = 0, utf8 = 0, targets = 0, text = 0, incoming = 0;
   std::map<unsigned int, ::Cursor> cursors;  // by font cursor shape
+  // The display said the window is no more (another program destroyed
+  // it): set by the error handler, on the thread that made the call.
+  bool windowGone = false;
 
-  ~DesktopDisplay() {
-    if (!display) return;
-    for (auto& [shape, cursor] : cursors) XFreeCursor(display, cursor);
-    if (gc) XFreeGC(display, gc);
-    if (window) XDestroyWindow(display, window);
-    XCloseDisplay(display);
-  }
+  ~DesktopDisplay();
 };
+
+namespace {
+
+// Another program may destroy the window (a session's cleanup, a tool that
+// closes windows by force) rather than ask to close it. What is sent to the
+// window until its destruction is read fails on the display: Xlib's own
+// handler would end the program for it. Those failures are told to the
+// window's display instead; any other goes to the handler there was.
+std::mutex g_displaysLock;
+std::vector<DesktopDisplay*> g_displays;
+XErrorHandler g_otherErrors = nullptr;
+bool g_watchingErrors = false;  // (set once: the handler stays for the program's life)
+
+int OnDisplayError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    std::lock_guard<std::mutex> guard(g_displaysLock);
+    for (DesktopDisplay* known : g_displays)
+      if (known->display == display && known->window && error->resourceid == known->window) {
+        known->windowGone = true;
+        return 0;
+      }
+  }
+  return g_otherErrors ? g_otherErrors(display, error) : 0;
+}
+
+void WatchErrorsOf(DesktopDisplay* display) {
+  std::lock_guard<std::mutex> guard(g_displaysLock);
+  if (!g_watchingErrors) {
+    g_otherErrors = XSetErrorHandler(OnDisplayError);
+    g_watchingErrors = true;
+  }
+  g_displays.push_back(display);
+}
+
+}  // namespace
+
+DesktopDisplay::~DesktopDisplay() {
+  {
+    std::lock_guard<std::mutex> guard(g_displaysLock);
+    std::erase(g_displays, this);
+  }
+  if (!display) return;
+  for (auto& [shape, cursor] : cursors) XFreeCursor(display, cursor);
+  if (gc) XFreeGC(display, gc);
+  if (window) XDestroyWindow(display, window);
+  XCloseDisplay(display);
+}
 
 namespace {
 
@@ -204,6 +250,7 @@ bool DesktopWindow::Show(PageSource page, std::string& error) {
     error = "the display refused a window";
     return false;
   }
+  WatchErrorsOf(m_display.get());
   m_display->clipboard = XInternAtom(d, "CLIPBOARD", False);
   m_display->utf8 = XInternAtom(d, "UTF8_STRING", False);
   m_display->targets = XInternAtom(d, "TARGETS", False);
@@ -332,13 +379,28 @@ void DesktopWindow::StopWatching() {
 void DesktopWindow::Update() {
   if (!m_display->window) return;
   do {
+    if (m_display->windowGone) {
+      Gone();
+      return;
+    }
     FollowPage();
     if (std::chrono::steady_clock::now() - m_titleRead >= std::chrono::seconds(1)) FollowTitle();
     TakeEvents();
     if (!m_closed) Present();
-    FollowCursor();
+    if (!m_closed) FollowCursor();
     XFlush(m_display->display);
   } while (!m_closed && XPending(m_display->display) > 0);
+}
+
+// The window was destroyed by another program: there is no one left to
+// ask, so the page ends as when the user closes it and nothing asks first.
+// Nothing is sent to the window any more.
+void DesktopWindow::Gone() {
+  win::SetDesktopClipboard(nullptr);
+  m_ownsClipboard = false;
+  m_display->window = 0;
+  m_closed = true;
+  PostQuitMessage(0);
 }
 
 // A point of the X window on the window layer's screen: the X window shows
@@ -380,6 +442,9 @@ void DesktopWindow::TakeEvents() {
         m_exposed = true;
         break;
       }
+      case DestroyNotify:
+        if (event.xdestroywindow.window == m_display->window) Gone();
+        break;
       case ClientMessage:
         if (static_cast<Atom>(event.xclient.data.l[0]) != m_display->deleteWindow) break;
         if (m_source.close) {

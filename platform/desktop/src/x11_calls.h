@@ -33,6 +33,7 @@
 #define XResizeWindow (::folio::desktop::X11()->XResizeWindow)
 #define XSelectInput (::folio::desktop::X11()->XSelectInput)
 #define XSendEvent (::folio::desktop::X11()->XSendEvent)
+#define XSetErrorHandler (::folio::desktop::X11()->XSetErrorHandler)
 #define XSetSelectionOwner (::folio::desktop::X11()->XSetSelectionOwner)
 #define XSetWMProtocols (::folio::desktop::X11()->XSetWMProtocols)
 #define XStoreName (::folio::desktop::X11()->XStoreName)

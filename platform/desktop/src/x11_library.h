@@ -16,7 +16,8 @@
   X(XCreateGC) X(XCreateImage) X(XCreateSimpleWindow) X(XDefineCursor) X(XDeleteProperty) X(XDestroyWindow) \
   X(XFlush) X(XFree) X(XFreeCursor) X(XFreeGC) X(XGetSelectionOwner) X(XGetWindowProperty) X(XInternAtom) \
   X(XLookupString) X(XMapWindow) X(XNextEvent) X(XOpenDisplay) X(XPeekEvent) X(XPending) X(XPutImage) \
-  X(XResizeWindow) X(XSelectInput) X(XSendEvent) X(XSetSelectionOwner) X(XSetWMProtocols) X(XStoreName)
+  X(XResizeWindow) X(XSelectInput) X(XSendEvent) X(XSetErrorHandler) X(XSetSelectionOwner) X(XSetWMProtocols) \
+  X(XStoreName)
 
 namespace folio::desktop {
 

@@ -75,7 +75,7 @@ class DesktopWindow final : public win::DesktopClipboard {
   // The page window shown: the source's now (null before Show, and while a
   // navigation has closed the old page and not yet made the new one's).
   HWND Page();
-  // The user closed the window.
+  // The user closed the window (or another program destroyed it).
   bool Closed() const { return m_closed; }
   // Takes the display's events (input, exposure, resizing, closing) and
   // shows what changed of the page's picture. On the page's thread.
@@ -99,6 +99,7 @@ class DesktopWindow final : public win::DesktopClipboard {
   void FollowTitle();
   void SetTitle(std::u16string_view title);
   void TakeEvents();
+  void Gone();
   void FitWorkArea();
   POINT ScreenPoint(int x, int y) const;
   void Present();

@@ -264,8 +264,11 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (c.HasEdit()) {
         DWORD editStyle = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0) |
                           ((style & CBS_UPPERCASE) ? ES_UPPERCASE : 0) | ((style & CBS_LOWERCASE) ? ES_LOWERCASE : 0);
-        s.edit = CreateWindowExW(0, u"Edit", u"", editStyle, 0, 0, 0, 0, hwnd, reinterpret_cast<HMENU>(kComboEditId),
-                                 instance, nullptr);
+        // A simple combo box's field is sunken as a dialog's edit is (the
+        // others' field is drawn with their drop button).
+        const DWORD editExStyle = c.Kind() == CBS_SIMPLE ? WS_EX_CLIENTEDGE : 0;
+        s.edit = CreateWindowExW(editExStyle, u"Edit", u"", editStyle, 0, 0, 0, 0, hwnd,
+                                 reinterpret_cast<HMENU>(kComboEditId), instance, nullptr);
         if (s.edit)
           s.editProc = reinterpret_cast<WNDPROC>(
               SetWindowLongPtrW(s.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboEditProc)));
