@@ -298,8 +298,10 @@ bool FieldWindow::EnterPressed() {
   return true;
 }
 
-void FieldWindow::SelectAll() {
-  if (m_kind == Kind::Edit || m_kind == Kind::TextArea) SendMessageW(m_hwnd, EM_SETSEL, 0, -1);
+bool FieldWindow::SelectAll() {
+  if (m_kind != Kind::Edit && m_kind != Kind::TextArea) return false;
+  SendMessageW(m_hwnd, EM_SETSEL, 0, -1);
+  return true;
 }
 
 void FieldWindow::MoveTo(const RECT* place) {

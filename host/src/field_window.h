@@ -56,8 +56,8 @@ class FieldWindow final : public PlacedControl {
   // when the field is its only text field). False for any other field,
   // whose window takes the key itself.
   bool EnterPressed();
-  // Its text selected (select()).
-  void SelectAll();
+  // Its text selected (select(), Ctrl+A); false for a field without text.
+  bool SelectAll();
   // Whether the field is a button of any kind (Enter and Space click it).
   bool IsButton() const;
   // Whether its window takes the mouse's clicks as clicks of its own (the

@@ -198,6 +198,10 @@ bool Page::OfferKeyToElement(MSG& msg) {
   if (msg.wParam == VK_ESCAPE && field) field->EscapePressed();
   const bool plain = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
   if (msg.wParam == VK_TAB && plain) return MoveFocus(GetKeyState(VK_SHIFT) < 0);
+  // Ctrl+A selects a text field's whole text, as the browser's own fields
+  // do (the platform's plain edit takes no such key).
+  const bool controlOnly = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0;
+  if (msg.wParam == 'A' && controlOnly && field && field->SelectAll()) return true;
   if (msg.wParam == VK_RETURN && plain && field) {
     if (field->IsButton()) {
       html::Click(*element, EventOf(u"click"));

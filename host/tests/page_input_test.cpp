@@ -431,6 +431,25 @@ TEST_F(PageInputTest, TypingIntoAFieldReachedWithTabReplacesItsText) {
   EXPECT_EQ(played.said, (Texts{"first1 4 3"})) << played.err;
 }
 
+// Ctrl+A in a text field or a text area selects its whole text, so that
+// what is typed next replaces it (a full field of maxlength too); the page
+// still hears the key.
+TEST_F(PageInputTest, CtrlASelectsAFieldsWholeText) {
+  const std::string body = "<input id=date maxlength=8 value=20261114 " + At(0, 0, 120, 22) +
+                           " onkeydown=\"if (event.ctrlKey && event.keyCode != 17) say('down ' + event.keyCode)\">\n"
+                           "<textarea id=note " + At(0, 40, 160, 60) + ">two\nlines</textarea>";
+  const Played played = Play("selectall", body,
+                             "click 20 10\n"
+                             "key ctrl+a\n"
+                             "type 20261201\n"
+                             "click 20 60\n"
+                             "key ctrl+a\n"
+                             "type one\n"
+                             "script say(date.value + ' / ' + note.value)\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"down 65", "20261201 / one"})) << played.err;
+}
+
 // Keys typed into a field go to it, not to the component that was active
 // before; a paste lands in the field that has the focus, and the key typed
 // after it is not lost.

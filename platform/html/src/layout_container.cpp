@@ -61,6 +61,12 @@ std::u16string FaceOf(std::string_view families) {
 void DrawSide(HDC dc, const RECT& band, const litehtml::border& side, bool topOrLeft, bool horizontal) {
   if (side.width <= 0 || side.style == litehtml::border_style_none || side.style == litehtml::border_style_hidden)
     return;
+  // A band of no area draws nothing (a box placed past the engine's
+  // integers comes with its edges the wrong way round); the band's extent
+  // is reckoned wider than its edges, which may lie a whole int apart.
+  if (band.right <= band.left || band.bottom <= band.top) return;
+  const long long across = horizontal ? static_cast<long long>(band.bottom) - band.top
+                                      : static_cast<long long>(band.right) - band.left;
   const COLORREF color = ColorOf(side.color);
   switch (side.style) {
     case litehtml::border_style_inset: Fill(dc, band, topOrLeft ? Darker(color) : Lighter(color)); return;
@@ -68,15 +74,16 @@ void DrawSide(HDC dc, const RECT& band, const litehtml::border& side, bool topOr
     case litehtml::border_style_groove:
     case litehtml::border_style_ridge: {
       RECT outer = band, inner = band;
-      if (horizontal) outer.bottom = inner.top = band.top + (band.bottom - band.top) / 2;
-      else outer.right = inner.left = band.left + (band.right - band.left) / 2;
+      const LONG half = static_cast<LONG>(across / 2);
+      if (horizontal) outer.bottom = inner.top = band.top + half;
+      else outer.right = inner.left = band.left + half;
       const bool groove = side.style == litehtml::border_style_groove;
       Fill(dc, outer, groove ? Darker(color) : Lighter(color));
       Fill(dc, inner, groove ? Lighter(color) : Darker(color));
       return;
     }
     case litehtml::border_style_double: {
-      const LONG third = std::max<LONG>(1, (horizontal ? band.bottom - band.top : band.right - band.left) / 3);
+      const LONG third = static_cast<LONG>(std::max<long long>(1, across / 3));
       RECT a = band, b = band;
       if (horizontal) a.bottom = a.top + third, b.top = b.bottom - third;
       else a.right = a.left + third, b.left = b.right - third;
@@ -86,7 +93,7 @@ void DrawSide(HDC dc, const RECT& band, const litehtml::border& side, bool topOr
     }
     case litehtml::border_style_dotted:
     case litehtml::border_style_dashed: {
-      const long long thick = std::max<long long>(1, horizontal ? band.bottom - band.top : band.right - band.left);
+      const long long thick = std::max<long long>(1, across);
       const long long dash = side.style == litehtml::border_style_dotted ? thick : 3 * thick;
       long long from = horizontal ? band.left : band.top, to = horizontal ? band.right : band.bottom;
       // Only the dashes the clip lets through, in the pattern's own phase: a

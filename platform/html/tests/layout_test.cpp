@@ -628,7 +628,12 @@ TEST_F(LayoutTest, DottedAndDashedSidesKeepTheirPatternWhereverTheDrawingStarts)
 TEST_F(LayoutTest, SidesWiderThanAnyPageAreDrawnWithoutOverflow) {
   Load(u"<html><body style=\"margin: 0\"><div style=\"height: 20px; border: 2444444444px solid #0000ff\">a</div>"
        u"<div style=\"border:2444444444\">b</div>"
-       u"<div style=\"height: 20px; border-right: 2147483647px solid #ff0000\">c</div></body></html>");
+       u"<div style=\"height: 20px; border-right: 2147483647px solid #ff0000\">c</div>"
+       // (boxes wider than any page, their sides of every kind that splits a side)
+       u"<div style=\"position: relative; left: -20px; float: right; width: 2888888888px; border: 3px double red\">d</div>"
+       u"<div style=\"float: right; width: 2888888888px; border: 4px groove red\">e</div>"
+       u"<div style=\"float: right; width: 2888888888px; border: 4px ridge red\">f</div>"
+       u"<div style=\"float: right; width: 2888888888px; border: 2px dotted red\">g</div></body></html>");
   PageLayout layout(*document, controls);
   layout.Update(SIZE{200, 100});
   Drawn(layout, POINT{0, 0}, SIZE{200, 100});
