@@ -426,7 +426,12 @@ class WindowTall : public Tag {
       this->get_document()->container()->get_client_rect(client);
       height = client.height;
     }
-    height = std::max(0, height - this->content_margins_height());
+    // (summed wider than an int: a style may give margins past its range)
+    const litehtml::margins margins = this->get_margins(), borders = this->get_borders(),
+                            paddings = this->get_paddings();
+    const long long around = 0LL + margins.top + margins.bottom + borders.top + borders.bottom + paddings.top +
+                             paddings.bottom;
+    height = static_cast<int>(std::clamp<long long>(height - around, 0, INT_MAX));
     return true;
   }
 

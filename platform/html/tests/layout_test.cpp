@@ -640,6 +640,19 @@ TEST_F(LayoutTest, SidesWiderThanAnyPageAreDrawnWithoutOverflow) {
   EXPECT_GE(layout.PageSize().cy, 100);
 }
 
+// A body whose margins, borders or padding are past what an int holds: the
+// window-tall body's room is reckoned without overflow and comes out none.
+TEST_F(LayoutTest, ABodyWithSpacingPastAnIntIsLaidOut) {
+  for (const char16_t* style : {u"margin: 10000000000001px", u"margin: 1200000000px 0 1200000000px 0",
+                                u"padding: 1200000000px; border: 1200000000px solid red"}) {
+    SCOPED_TRACE(folio::core::Utf16ToUtf8(style));
+    Load(std::u16string(u"<html><body style=\"") + style + u"\"><div style=\"height: 50%\">a</div></body></html>");
+    PageLayout layout(*document, controls);
+    layout.Update(SIZE{200, 100});
+    Drawn(layout, POINT{0, 0}, SIZE{200, 100});
+  }
+}
+
 // An element of 40,000 attributes read into the model and laid out: by its
 // attributes in memory (the parsers look each attribute up among those
 // before it only within parts of a few hundred).
