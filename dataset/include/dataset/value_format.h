@@ -103,6 +103,7 @@ inline std::uint64_t EightDigits(std::uint64_t w) {
     const unsigned digits =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
     const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.'))));
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
     const unsigned first = static_cast<unsigned char>(lo);
     const bool negative = first == '-';
     const unsigned sign = negative || first == '+';
@@ -112,28 +113,22 @@ inline std::uint64_t EightDigits(std::uint64_t w) {
     const unsigned point = (points >> (sign + whole)) & 1;
     const unsigned fraction = point ? static_cast<unsigned>(__builtin_ctz(~(digits >> (sign + whole + 1)))) : 0;
     const unsigned end = sign + whole + point + fraction;
-    if (whole - 1 < 8 && whole + fraction <= 8) {
-      // The byte after the number (end is 10 at most): one that would go
-      // on with it (a digit, a point, a sign, an exponent) leaves the text
-      // to the full parse.
-      const unsigned next = static_cast<unsigned char>(end < 8 ? lo >> (8 * end) : hi >> (8 * (end - 8))) - '+';
-      constexpr std::uint64_t kGoesOn = (1ull << ('+' - '+')) | (1ull << ('-' - '+')) | (1ull << ('.' - '+')) |
-                                        (0x3FFull << ('0' - '+')) | (1ull << ('E' - '+')) | (1ull << ('e' - '+'));
-      if (next >= 64 || !((kGoesOn >> next) & 1)) {
-        // The words that end with the whole digits and with the number:
-        // the digits their top bytes, shifted together without the point,
-        // the bytes below them zeros.
-        std::uint64_t wholeWord, endWord;
-        std::memcpy(&wholeWord, p + sign + whole - 8, sizeof wholeWord);
-        std::memcpy(&endWord, p + end - 8, sizeof endWord);
-        const std::uint64_t number =
-            EightDigits(((wholeWord & (~std::uint64_t(0) << (64 - 8 * whole))) >> (8 * fraction)) |
-                        (endWord & ~(~std::uint64_t(0) >> (8 * fraction))));
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-        // Converted as a signed integer, as the byte-by-byte parse does.
-        const double magnitude = static_cast<double>(static_cast<std::int64_t>(number)) / kPowers[fraction];
-        return negative ? -magnitude : magnitude;
-      }
+    // Taken here: the number ends with the value or its NUL (a byte that
+    // would go on with it, or any other, is left to the full parse).
+    if (whole - 1 < 8 && whole + fraction <= 8 && ((zeros >> end) & 1)) {
+      // The words that end with the whole digits and with the number:
+      // the digits their top bytes, shifted together without the point,
+      // the bytes below them zeros.
+      std::uint64_t wholeWord, endWord;
+      std::memcpy(&wholeWord, p + sign + whole - 8, sizeof wholeWord);
+      std::memcpy(&endWord, p + end - 8, sizeof endWord);
+      const std::uint64_t number =
+          EightDigits(((wholeWord & (~std::uint64_t(0) << (64 - 8 * whole))) >> (8 * fraction)) |
+                      (endWord & ~(~std::uint64_t(0) >> (8 * fraction))));
+      static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+      // Converted as a signed integer, as the byte-by-byte parse does.
+      const double magnitude = static_cast<double>(static_cast<std::int64_t>(number)) / kPowers[fraction];
+      return negative ? -magnitude : magnitude;
     }
   }
 #endif
