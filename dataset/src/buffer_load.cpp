@@ -237,7 +237,7 @@ class CPaxelRecord::BareValueSource {
     out = wire::GetInt64(reinterpret_cast<const unsigned char*>(m_bytes.data()));
     return true;
   }
-  [[gnu::always_inline]] double Real() const { return ParseLoadedDecimal(m_bytes); }
+  [[gnu::always_inline]] double Real() const { return ParsePlainFirst(m_bytes); }
   WireValue Value(int code) const {
     WireValue value;
     CBinaryDataBuffer::ReadBareValue(code, m_bytes, value);
