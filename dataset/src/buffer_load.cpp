@@ -105,7 +105,8 @@ CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const CBinaryDataBuffer
     cell.size = c.size;
     cell.prefix = m_pages.FieldPrefix(c.offset);
     const bool numberGiven = base == wire::kInt || base == wire::kBigint || base == wire::kDecimal;
-    if (!numberGiven && IsTextType(c.type)) cell.action = BufferRowPlan::kText;
+    if (!numberGiven && IsTextType(c.type))
+      cell.action = plan.asciiAsItself ? BufferRowPlan::kPlainText : BufferRowPlan::kText;
     else if (base == wire::kInt && c.type == kTypeInt) cell.action = BufferRowPlan::kInt32;
     else if (base == wire::kBigint && c.type == kTypeBigint) cell.action = BufferRowPlan::kInt64;
     else if (base == wire::kDecimal && c.type == kTypeDecimal) cell.action = BufferRowPlan::kDouble;
@@ -129,8 +130,8 @@ CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const CBinaryDataBuffer
 [[gnu::always_inline]] inline void CPaxelRecord::StoreBufferText(const BufferRowPlan& plan,
                                                                  const BufferRowPlan::Cell& cell, RowId row,
                                                                  TextHeap::Handle& slot, std::string_view bytes,
-                                                                 bool inRecord) {
-  if (inRecord && plan.asciiAsItself) {
+                                                                 bool plainInRecord) {
+  if (plainInRecord) {
     if (!m_texts.Repeats(cell.field)) {
       if (bytes.size() <= TextHeap::kLongestNarrow) {
         // Mostly distinct texts: checked and copied into the heap in one pass.
@@ -201,11 +202,11 @@ class CPaxelRecord::ReadValueSource {
   std::string_view Bytes() const { return m_value->bytes; }
   bool Int32(std::int32_t& out) const {
     out = static_cast<std::int32_t>(m_value->integer);
-    return true;
+    return !m_value->empty;
   }
   bool Int64(std::int64_t& out) const {
     out = m_value->integer;
-    return true;
+    return !m_value->empty;
   }
   double Real() const { return m_value->real; }
   WireValue Value(int) const { return *m_value; }
@@ -270,13 +271,20 @@ template <class Source>
   if (row == kNoRow) return Stored::kNoPlace;
   const RowPages::Place place = RowPages::Locate(row);
   unsigned char* const page = m_pages.Page(place);
+  // One branch on the action a value: an empty value is the cell's own
+  // (an int of any other length than its own is not stored either).
   for (const BufferRowPlan::Cell& cell : cells) {
     if (!values.Next(cell)) return Stored::kBroken;
-    if (values.Empty() || cell.action == BufferRowPlan::kSkip) continue;
     switch (cell.action) {
       case BufferRowPlan::kText:
-        StoreBufferText(plan, cell, row, RowPages::At<TextHeap::Handle>(page, place, cell.prefix), values.Bytes(),
-                        Source::kInRecord);
+        if (!values.Empty())
+          StoreBufferText(plan, cell, row, RowPages::At<TextHeap::Handle>(page, place, cell.prefix), values.Bytes(),
+                          false);
+        break;
+      case BufferRowPlan::kPlainText:
+        if (!values.Empty())
+          StoreBufferText(plan, cell, row, RowPages::At<TextHeap::Handle>(page, place, cell.prefix), values.Bytes(),
+                          Source::kInRecord);
         break;
       case BufferRowPlan::kInt32:
         if (std::int32_t n; values.Int32(n)) RowPages::At<std::int32_t>(page, place, cell.prefix) = n;
@@ -286,12 +294,15 @@ template <class Source>
         break;
       case BufferRowPlan::kDouble:
         // Zero (either sign) is the cell's own value.
+        if (values.Empty()) break;
         if (const double real = values.Real(); real != 0) RowPages::At<double>(page, place, cell.prefix) = real;
         break;
       case BufferRowPlan::kConvert:
+        if (values.Empty()) break;
         if (const WireValue v = values.Value(cell.code); !v.empty) StoreBufferConverted(plan, cell, row, v);
         break;
       case BufferRowPlan::kSkip: break;
+      default: __builtin_unreachable();  // the plan sets no other action
     }
   }
   if (m_texts.WantsCompaction()) MaybeCompactTexts();

@@ -211,6 +211,7 @@ TEST_F(BufferLoadTest, BrokenBuffersAreRefusedWithoutTouchingTheTable) {
       {"record shorter than its offsets", patch(index + 4, 20)},
       {"value offsets out of order", patch(data + 12, firstValueOffset3 + 1)},
       {"value offset past the record", patch(data + 8, 5000)},
+      {"first value offset past the record", patch(data + 4, 5000)},
       {"int value of 3 bytes",
        Wrap('G', Body("t", {{"n", 2, 0, 10, 0}, {"s", 1, 0, 5, 0}}, {Record(2, {"abc", Terminated("x")})}))},
       {"bigint value of 4 bytes", Wrap('G', Body("t", {{"n", 13, 0, 10, 0}}, {Record(2, {Int(1)})}))},

@@ -174,7 +174,8 @@ class CBinaryDataBuffer {
           m_values(record.data + 4 + 4 * count),
           m_area(record.length - static_cast<std::uint32_t>(4 + 4 * count)),
           m_left(count),
-          m_at(count ? wire::Get32(m_offsets) : 0) {}
+          m_at(count ? wire::Get32(m_offsets) : 0),
+          m_room(static_cast<std::int64_t>(m_area) - m_at) {}
     // The bytes of the next value of a checked record; no more calls than
     // `count`.
     std::string_view Next() {
@@ -189,9 +190,13 @@ class CBinaryDataBuffer {
     bool Next(const LengthRule& rule, std::string_view& bytes) {
       m_offsets += 4;
       const std::uint32_t end = --m_left ? wire::Get32(m_offsets) : m_area;
-      if ((end < m_at) | (end > m_area) | !rule.Allows(end - m_at)) return false;
-      bytes = std::string_view(reinterpret_cast<const char*>(m_values + m_at), end - m_at);
+      // One test for both ends: the length wraps past what is left of the
+      // area when the value would end before it starts.
+      const std::uint32_t size = end - m_at;
+      if (size > m_room || !rule.Allows(size)) return false;
+      bytes = std::string_view(reinterpret_cast<const char*>(m_values + m_at), size);
       m_at = end;
+      m_room -= size;
       return true;
     }
 
@@ -202,6 +207,7 @@ class CBinaryDataBuffer {
     std::uint32_t m_area;
     std::size_t m_left;
     std::uint32_t m_at;
+    std::int64_t m_room;  // the area's bytes from m_at on: negative when m_at lies past it
   };
   // A value of a column of base code `code` from its bytes as they
   // travel, not encoded: what ReadValues gives for it.

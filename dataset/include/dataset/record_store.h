@@ -233,7 +233,9 @@ class CPaxelRecord {
   // every record, and the plan spares them the per-cell lookups. It holds
   // while the store's columns stay as they were when it was made.
   struct BufferRowPlan {
-    enum Action : std::uint8_t { kSkip, kText, kInt32, kInt64, kDouble, kConvert };
+    // kPlainText: a text whose code page reads bytes 1 to 0x7F as
+    // themselves, so that plain ASCII is stored as it travels.
+    enum Action : std::uint8_t { kSkip, kText, kPlainText, kInt32, kInt64, kDouble, kConvert };
     struct Cell {
       Action action = kSkip;
       int column = 0; // the column of the store
@@ -521,10 +523,11 @@ class CPaxelRecord {
   bool PutAsciiText(TextHeap::Handle& cell, int field, int size, std::string_view text);
   // A value of a buffer's record into a fresh row's cell (AppendBufferRow,
   // AppendBufferRecord): a text's bytes as they travel, or a value whose
-  // type the column converts. `inRecord`: the bytes lie inside their
-  // record, after its head (CopyPlainAscii may read before them).
+  // type the column converts. `plainInRecord`: the code page reads plain
+  // ASCII as itself and the bytes lie inside their record, after its head
+  // (CopyPlainAscii may read before them).
   void StoreBufferText(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row, TextHeap::Handle& slot,
-                       std::string_view bytes, bool inRecord);
+                       std::string_view bytes, bool plainInRecord);
   void StoreBufferConverted(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
                             const WireValue& value);
   // Where AppendBufferRow and AppendBufferRecord take a record's values

@@ -110,7 +110,10 @@ class TextHeap {
   }
   // Whether PutRepeated still looks the texts of `lane` up.
   bool Repeats(int lane) const {
-    return lane >= 0 && (static_cast<std::size_t>(lane) >= m_laneStates.size() || m_laneStates[lane] != kOff);
+    // A lane with a state (the common case, tested first), else any lane
+    // not yet seen.
+    const auto at = static_cast<std::size_t>(lane);
+    return at < m_laneStates.size() ? m_laneStates[at] != kOff : lane >= 0;
   }
   // As Put, for a text of `lane` that other cells of the lane may hold too:
   // the handle of the same text kept before, when there is one.
@@ -161,7 +164,9 @@ class TextHeap {
     // Room for a record of `units` units in the last chunk, or null: its
     // handle (without the pool's flag) and where it goes.
     char16_t* Room(std::uint32_t units, Handle& h) {
-      if (chunks.empty() || fill + units > chunkSize) return nullptr;
+      // Without chunks the size is 0, which no record (of a unit at
+      // least) fits.
+      if (fill + units > chunkSize) return nullptr;
       h = static_cast<Handle>(((chunks.size() - 1) << 16) | fill);
       char16_t* const p = chunks.back() + fill;
       fill += units;
