@@ -439,7 +439,9 @@ TEST_F(DesktopTest, AnAlertWhileThePageLoadsWaitsInTheWindow) {
 
 // A window that another program destroys, rather than asks to close: the
 // page ends as when the user closes it, whether it draws again afterwards
-// (a field's blinking caret), waits for an answer in a box, or is still.
+// (a field's blinking caret, a page redrawn every few milliseconds, whose
+// drawing meets the destruction in flight), waits for an answer in a box,
+// or is still.
 TEST_F(DesktopTest, AWindowAnotherProgramDestroysEndsThePage) {
   struct Case {
     const char* what;
@@ -447,6 +449,8 @@ TEST_F(DesktopTest, AWindowAnotherProgramDestroysEndsThePage) {
   };
   const Case cases[] = {
       {"a blinking caret", "<input id=who><script>document.getElementById('who').focus();</script>"},
+      {"a page drawing all the time",
+       "<p id=n>0</p><script>var n = 0; setInterval(\"document.getElementById('n').innerText = ++n\", 5);</script>"},
       {"a box waiting", "<p>read</p><script>setTimeout(\"alert('waiting'); console.log('answered')\", 100);</script>"},
       {"a still page", "<p>read</p>"},
   };

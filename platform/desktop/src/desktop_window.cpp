@@ -42,6 +42,9 @@ struct DesktopDisplay {
   // The display said the window is no more (another program destroyed
   // it): set by the error handler, on the thread that made the call.
   bool windowGone = false;
+  // The window once it is gone: what was sent to it before is still
+  // answered with errors that are no fault of the program's.
+  ::Window goneWindow = 0;
 
   ~DesktopDisplay();
 };
@@ -62,7 +65,8 @@ int OnDisplayError(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow || error->error_code == BadDrawable) {
     std::lock_guard<std::mutex> guard(g_displaysLock);
     for (DesktopDisplay* known : g_displays)
-      if (known->display == display && known->window && error->resourceid == known->window) {
+      if (known->display == display && error->resourceid != 0 &&
+          (error->resourceid == known->window || error->resourceid == known->goneWindow)) {
         known->windowGone = true;
         return 0;
       }
@@ -82,15 +86,16 @@ void WatchErrorsOf(DesktopDisplay* display) {
 }  // namespace
 
 DesktopDisplay::~DesktopDisplay() {
-  {
-    std::lock_guard<std::mutex> guard(g_displaysLock);
-    std::erase(g_displays, this);
+  if (display) {
+    for (auto& [shape, cursor] : cursors) XFreeCursor(display, cursor);
+    if (gc) XFreeGC(display, gc);
+    if (window) XDestroyWindow(display, window);
+    // (the errors its closing reads, of a window destroyed meanwhile by
+    // another program, are still told apart)
+    XCloseDisplay(display);
   }
-  if (!display) return;
-  for (auto& [shape, cursor] : cursors) XFreeCursor(display, cursor);
-  if (gc) XFreeGC(display, gc);
-  if (window) XDestroyWindow(display, window);
-  XCloseDisplay(display);
+  std::lock_guard<std::mutex> guard(g_displaysLock);
+  std::erase(g_displays, this);
 }
 
 namespace {
@@ -393,14 +398,23 @@ void DesktopWindow::Update() {
 }
 
 // The window was destroyed by another program: there is no one left to
-// ask, so the page ends as when the user closes it and nothing asks first.
+// ask, so the page ends as when the user closes it, nothing asking first.
 // Nothing is sent to the window any more.
 void DesktopWindow::Gone() {
+  // What was sent to the window before is answered now, while it is known.
+  XSync(m_display->display, False);
   win::SetDesktopClipboard(nullptr);
   m_ownsClipboard = false;
+  m_display->goneWindow = m_display->window;
   m_display->window = 0;
   m_closed = true;
-  PostQuitMessage(0);
+  if (m_source.close) {
+    // The program closes as it closes (its question answered without the
+    // window, which is closed).
+    m_source.close();
+  } else {
+    PostQuitMessage(0);
+  }
 }
 
 // A point of the X window on the window layer's screen: the X window shows

@@ -37,3 +37,4 @@
 #define XSetSelectionOwner (::folio::desktop::X11()->XSetSelectionOwner)
 #define XSetWMProtocols (::folio::desktop::X11()->XSetWMProtocols)
 #define XStoreName (::folio::desktop::X11()->XStoreName)
+#define XSync (::folio::desktop::X11()->XSync)

@@ -17,7 +17,7 @@
   X(XFlush) X(XFree) X(XFreeCursor) X(XFreeGC) X(XGetSelectionOwner) X(XGetWindowProperty) X(XInternAtom) \
   X(XLookupString) X(XMapWindow) X(XNextEvent) X(XOpenDisplay) X(XPeekEvent) X(XPending) X(XPutImage) \
   X(XResizeWindow) X(XSelectInput) X(XSendEvent) X(XSetErrorHandler) X(XSetSelectionOwner) X(XSetWMProtocols) \
-  X(XStoreName)
+  X(XStoreName) X(XSync)
 
 namespace folio::desktop {
 

@@ -445,7 +445,9 @@ class WindowTall : public Tag {
       int content = 0;
       if (!this->m_boxes.empty()) {
         const litehtml::box& last = *this->m_boxes.back();
-        content = this->collapse_bottom_margin() ? last.bottom() - last.bottom_margin() : last.bottom();
+        // (the box's bottom reckoned wider than an int: a margin may put it past one)
+        const long long bottom = 0LL + last.top() + last.height();
+        content = ClampedEdge(this->collapse_bottom_margin() ? bottom - last.bottom_margin() : bottom);
       }
       if (this->is_floats_holder()) content = std::max(content, this->get_floats_height());
       this->m_pos.height = std::max(this->m_pos.height, content);

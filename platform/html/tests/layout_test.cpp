@@ -640,16 +640,30 @@ TEST_F(LayoutTest, SidesWiderThanAnyPageAreDrawnWithoutOverflow) {
   EXPECT_GE(layout.PageSize().cy, 100);
 }
 
-// A body whose margins, borders or padding are past what an int holds: the
-// window-tall body's room is reckoned without overflow and comes out none.
+// A body whose margins, borders or padding are past what an int holds, or
+// whose content ends past one: the window-tall body's room and height are
+// reckoned without overflow (a sum that wrapped would leave the page
+// shorter than its content).
 TEST_F(LayoutTest, ABodyWithSpacingPastAnIntIsLaidOut) {
-  for (const char16_t* style : {u"margin: 10000000000001px", u"margin: 1200000000px 0 1200000000px 0",
-                                u"padding: 1200000000px; border: 1200000000px solid red"}) {
-    SCOPED_TRACE(folio::core::Utf16ToUtf8(style));
-    Load(std::u16string(u"<html><body style=\"") + style + u"\"><div style=\"height: 50%\">a</div></body></html>");
+  struct Case {
+    const char16_t* body;
+    const char16_t* content;
+    LONG atLeast;  // the page's height
+  };
+  const Case cases[] = {
+      {u"margin: 10000000000001px", u"", 100},
+      {u"margin: 1200000000px 0 1200000000px 0", u"", 100},
+      {u"padding: 1200000000px; border: 1200000000px solid red", u"", 100},
+      {u"margin: 0", u"<div style=\"margin: 1200000000px 0\">b</div>", 1200000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(folio::core::Utf16ToUtf8(c.body));
+    Load(std::u16string(u"<html><body style=\"") + c.body + u"\"><div style=\"height: 50%\">a</div>" + c.content +
+         u"</body></html>");
     PageLayout layout(*document, controls);
     layout.Update(SIZE{200, 100});
     Drawn(layout, POINT{0, 0}, SIZE{200, 100});
+    EXPECT_GE(layout.PageSize().cy, c.atLeast);
   }
 }
 
