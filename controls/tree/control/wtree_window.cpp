@@ -294,7 +294,11 @@ LRESULT CPaxelWTree::OnTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
       if (HasCustomDraw()) return OnTreeScroll(hwnd, message, wParam, lParam);
       break;
     case WM_MOUSEMOVE: OnTreeMouseMove(hwnd, wParam, lParam); return 0;
-    case WM_MOUSELEAVE: OnTreeMouseLeave(); return 0;
+    case WM_MOUSELEAVE:
+      // The tree window's own hot tracking hears of it too, or its hot
+      // node stays underlined after the mouse has gone.
+      OnTreeMouseLeave();
+      break;
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(wParam) == hwnd && OnTreeSetCursor()) return TRUE;
       break;

@@ -168,6 +168,13 @@ TEST_F(TreeDrawTest, TheHoverFollowsTheNodesAWheelScrollMovesUnderTheMouse) {
     win::MouseMoveTo({at.x + 150, at.y});
     Settle();
     EXPECT_EQ(OnScreen(tree.get(), now, c.hover), 0);
+    // Out of the tree, onto the page beside it, the hover goes too.
+    win::MouseMoveTo(at);
+    Settle();
+    EXPECT_GT(OnScreen(tree.get(), now, c.hover), 0);
+    win::MouseMoveTo({at.x + 400, at.y});
+    Settle();
+    EXPECT_EQ(OnScreen(tree.get(), now, c.hover), 0);
     tree->Close(OLECLOSE_NOSAVE);
   }
 }
