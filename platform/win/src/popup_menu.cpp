@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/message_queue.h"
@@ -99,6 +100,12 @@ class Tracker {
 
   // The menu asked for, at the point the flags align it to.
   void OpenFirst(HMENU menu, POINT at) {
+    // A press held as the menu opens (a menu bar's button opens its menu on
+    // the press): its release chooses only once the pointer has moved, so
+    // that a menu opened over the pointer (one too tall to open below its
+    // button) is not chosen from by the click that opened it.
+    m_heldAtOpen = GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0;
+    GetCursorPos(&m_openedAt);
     auto level = Measure(menu);
     const SIZE size = WindowSize(*level);
     const RECT area = Area();
@@ -132,6 +139,8 @@ class Tracker {
     const bool over = HitTest(screen, level, item);
     switch (message) {
       case WM_MOUSEMOVE:
+        if (m_heldAtOpen && screen.x == m_openedAt.x && screen.y == m_openedAt.y) break;
+        m_heldAtOpen = false;
         if (over)
           Select(level, item);
         else if (!m_levels.empty() && !OpensNext(m_levels.size() - 1))
@@ -140,6 +149,7 @@ class Tracker {
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
       case WM_MBUTTONDOWN:
+        m_heldAtOpen = false;
         if (!over)
           Finish(0);
         else
@@ -148,6 +158,7 @@ class Tracker {
       case WM_LBUTTONUP:
       case WM_RBUTTONUP:
         if (message == WM_RBUTTONUP && !(m_flags & TPM_RIGHTBUTTON)) break;
+        if (std::exchange(m_heldAtOpen, false)) break;
         if (over && item >= 0) Pick(level, static_cast<size_t>(item));
         break;
       default: break;
@@ -431,6 +442,8 @@ class Tracker {
   std::vector<std::unique_ptr<Level>> m_levels;
   bool m_done = false;
   int m_answer = 0;
+  bool m_heldAtOpen = false;  // the press held as the menu opened, the pointer not moved since
+  POINT m_openedAt{};
 };
 
 bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }

@@ -123,6 +123,36 @@ TEST_F(PopupMenus, AClickOnAnItemPicksItAndReleasesAndPressesOutsideDoWhatTheySh
   DestroyMenu(menu);
 }
 
+// A menu opened on a press (a menu bar's button), over the pointer: the
+// release of that press picks nothing until the pointer has moved; moved
+// onto an item, the release picks it.
+TEST_F(PopupMenus, TheReleaseOfThePressThatOpenedAMenuOverThePointerPicksOnlyAfterAMove) {
+  HMENU menu = Menu();
+  struct Case {
+    bool move;
+    int picked;
+  };
+  for (const Case c : {Case{false, 102}, Case{true, 100}}) {
+    SCOPED_TRACE(c.move ? "moved" : "not moved");
+    // The press, held over where the menu's first item comes.
+    const POINT press{60, 60 + kLine / 2 + GetSystemMetrics(SM_CXDLGFRAME)};
+    MouseDown(MouseButton::Left, press);
+    Pump();
+    UserDoes([&](const std::vector<HWND>& windows) {
+      ASSERT_EQ(windows.size(), 1u);
+      if (c.move) MouseMoveTo(ItemPoint(windows[0], 0, kLine));
+      MouseUp(MouseButton::Left, c.move ? ItemPoint(windows[0], 0, kLine) : press);
+      // Not picked by the release: a click on Delete picks.
+      MouseClick(MouseButton::Left, ItemPoint(windows[0], 2, kLine));
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 60, 0, owner, nullptr), c.picked);
+  }
+  // (the pointer left where no later menu opens)
+  MouseMoveTo(POINT{300, 250});
+  Pump();
+  DestroyMenu(menu);
+}
+
 TEST_F(PopupMenus, TheKeysMoveOpenCloseAndPick) {
   HMENU menu = Menu();
   struct Case {
