@@ -65,13 +65,9 @@ BodyInflater::Step BodyInflater::Inflate(const char*& in, std::size_t& inLeft, c
   if (m_ended) return kEnded;
   if (m_failed) return kFailed;
   Stream& stream = *m_stream;
-  auto failed = [this] {
-    m_failed = true;
-    return kFailed;
-  };
   if (stream.phase == Stream::kHeader) {
     if (!stream.Gather(in, inLeft, 2)) return kMore;
-    if (!HeaderReads(stream.bytes)) return failed();
+    if (!HeaderReads(stream.bytes)) return Fail();
     stream.phase = Stream::kData;
     stream.have = 0;
   }
@@ -92,13 +88,13 @@ BodyInflater::Step BodyInflater::Inflate(const char*& in, std::size_t& inLeft, c
     out += written;
     outLeft -= written;
     m_produced += written;
-    if (m_produced > m_claimed) return failed();  // the output passes the claim
+    if (m_produced > m_claimed) return Fail();  // the output passes the claim
     if (result == Z_STREAM_END) {
       stream.phase = Stream::kSum;
       return Sum(in, inLeft);
     }
     if (result == Z_MEM_ERROR) throw std::bad_alloc();
-    if (result != Z_OK && result != Z_BUF_ERROR) return failed();
+    if (result != Z_OK && result != Z_BUF_ERROR) return Fail();
     if (inLeft == 0 || outLeft == 0) return kMore;
     if (read == 0 && written == 0) return kMore;
   }
@@ -109,10 +105,7 @@ BodyInflater::Step BodyInflater::Sum(const char*& in, std::size_t& inLeft) {
   if (!stream.Gather(in, inLeft, 4)) return kMore;
   const unsigned char* b = stream.bytes;
   const std::uint32_t sum = std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
-  if (sum != stream.sum) {
-    m_failed = true;
-    return kFailed;
-  }
+  if (sum != stream.sum) return Fail();
   m_ended = true;
   return kEnded;
 }

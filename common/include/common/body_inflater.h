@@ -49,6 +49,11 @@ class BodyInflater {
   struct Stream;
   // The stream's closing sum, read and compared once the data has ended.
   Step Sum(const char*& in, std::size_t& inLeft);
+  // A failure: nothing after it is read.
+  Step Fail() {
+    m_failed = true;
+    return kFailed;
+  }
   std::unique_ptr<Stream> m_stream;
   unsigned long long m_claimed;
   unsigned long long m_produced = 0;
