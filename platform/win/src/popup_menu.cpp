@@ -1,12 +1,14 @@
 // The popup menu while it is up. Each open menu (the one asked for and the
 // submenus the user opens) is a window of the menu class: its items stacked
-// top to bottom, strings drawn by the drawing layer, owner-drawn items
+// top to bottom (in further columns when they would run past the bottom of
+// the screen's work area), strings drawn by the drawing layer, owner-drawn items
 // measured (WM_MEASUREITEM) and drawn (WM_DRAWITEM) by the owner. The menu
 // holds the mouse: moving over an item chooses it for the keys and opens its
 // submenu, a release over a command picks it, a press outside the menus
 // dismiss them (a release outside does nothing, so that a menu opened by a
 // press stays up when the button goes up). The loop takes the keys: Up and
-// Down move, Right and Enter open a submenu, Left and Escape close one,
+// Down move, Right and Enter open a submenu, Left and Escape close one
+// (in a menu of several columns Left and Right first move across them),
 // Enter picks a command, a letter picks the item it is the shortcut of,
 // Escape on the first menu, Alt and F10 dismiss.
 #include "popup_menu.h"
@@ -186,9 +188,11 @@ class Tracker {
       case VK_RIGHT:
         if (level.hot >= 0 && Opens(level.items[static_cast<size_t>(level.hot)]))
           Pick(deepest, static_cast<size_t>(level.hot), true);
+        else
+          StepAcross(deepest, 1);
         break;
       case VK_LEFT:
-        if (deepest > 0) CloseFrom(deepest);
+        if (!StepAcross(deepest, -1) && deepest > 0) CloseFrom(deepest);
         break;
       case VK_RETURN:
         if (level.hot >= 0) Pick(deepest, static_cast<size_t>(level.hot), true);
@@ -262,12 +266,26 @@ class Tracker {
     }
     const int strings = CheckColumn() + labels + (accelerators ? kAcceleratorGap + accelerators : 0) + kArrowColumn;
     if (labels || accelerators) width = std::max(width, strings);
-    int y = 0;
+    // Items that would run past the bottom of the work area go on in a
+    // further column, as many as it takes, so that every item stays on the
+    // screen and in reach.
+    const int room = ColumnRoom();
+    int x = 0, y = 0;
     for (const SIZE& size : sizes) {
-      level->rects.push_back(RECT{0, y, width, y + size.cy});
+      if (y > 0 && y + size.cy > room) x += width, y = 0;
+      level->rects.push_back(RECT{x, y, x + width, y + size.cy});
       y += size.cy;
     }
     return level;
+  }
+
+  // The height a column of items may take: the work area's, less the
+  // menu window's frame.
+  static int ColumnRoom() {
+    const RECT area = Area();
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, kMenuStyle, FALSE, kMenuExStyle);
+    return std::max<int>(1, (area.bottom - area.top) - (frame.bottom - frame.top));
   }
 
   void Show(std::unique_ptr<Level> level, POINT at, SIZE size) {
@@ -375,6 +393,29 @@ class Tracker {
         return;
       }
     }
+  }
+
+  // In a menu of several columns: the item of the next column (delta 1) or
+  // the one before (-1) level with the chosen one, or the nearest above it;
+  // false when there is no such column.
+  bool StepAcross(size_t index, int delta) {
+    Level& level = *m_levels[index];
+    if (level.hot < 0) return false;
+    const RECT from = level.rects[static_cast<size_t>(level.hot)];
+    const LONG column = delta > 0 ? from.right : from.left - (from.right - from.left);
+    int best = -1;
+    for (size_t i = 0; i < level.items.size(); ++i) {
+      const RECT& r = level.rects[i];
+      if (r.left != column || IsSeparator(level.items[i]) || r.top > from.top) continue;
+      best = static_cast<int>(i);  // the lowest that starts no lower than the chosen one
+    }
+    if (best < 0) return false;
+    CloseFrom(index + 1);
+    const int was = level.hot;
+    level.hot = best;
+    Redraw(level, was);
+    Redraw(level, best);
+    return true;
   }
 
   // Into a submenu just opened by the keys: its first item chosen.

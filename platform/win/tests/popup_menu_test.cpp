@@ -180,6 +180,61 @@ TEST_F(PopupMenus, TheKeysMoveOpenCloseAndPick) {
   DestroyMenu(menu);
 }
 
+// A menu taller than the work area goes on in further columns: the whole
+// menu on the screen, each item in reach of the mouse and of the keys
+// (Left and Right move across the columns).
+TEST_F(PopupMenus, AMenuTallerThanTheWorkAreaGoesOnInColumns) {
+  RECT was{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &was, 0));
+  RECT area{0, 0, 1000, 300};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0));
+  HMENU menu = CreatePopupMenu();
+  constexpr int kItems = 40;
+  for (int i = 0; i < kItems; ++i) {
+    std::u16string text = u"Item ";
+    for (char c : std::to_string(i)) text += static_cast<char16_t>(c);
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(300 + i), text.c_str());
+  }
+  int perColumn = 0, columns = 0;
+  UserDoes([&](const std::vector<HWND>& windows) {
+    ASSERT_EQ(windows.size(), 1u);
+    RECT frame{}, client{};
+    GetWindowRect(windows[0], &frame);
+    GetClientRect(windows[0], &client);
+    EXPECT_GE(frame.top, area.top);
+    EXPECT_LE(frame.bottom, area.bottom);
+    perColumn = client.bottom / kLine;
+    ASSERT_GT(perColumn, 0);
+    columns = (kItems + perColumn - 1) / perColumn;
+    ASSERT_GT(columns, 1);
+    // The last item, at the foot of the last column's items.
+    const int border = GetSystemMetrics(SM_CXDLGFRAME);
+    const int width = client.right / columns;
+    MouseClick(MouseButton::Left, POINT{frame.left + border + (columns - 1) * width + 10,
+                                        frame.top + border + ((kItems - 1) % perColumn) * kLine + kLine / 2});
+  });
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 60, 0, owner, nullptr), 300 + kItems - 1);
+  struct Case {
+    std::vector<BYTE> keys;
+    int picked;
+  };
+  const std::vector<Case> cases = {
+      {{VK_DOWN, VK_RIGHT, VK_RETURN}, 300 + perColumn},                  // across to the next column
+      {{VK_DOWN, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_RETURN}, 300 + perColumn},  // and back
+      {{VK_DOWN, VK_LEFT, VK_RETURN}, 300},                               // no column before the first
+      {{VK_UP, VK_RIGHT, VK_RETURN}, 300 + kItems - 1},                   // nor after the last
+      {{VK_UP, VK_LEFT, VK_RETURN}, 300 + (columns - 2) * perColumn + (kItems - 1) % perColumn},
+  };
+  for (const Case& c : cases) {
+    UserDoes([&](const std::vector<HWND>&) {
+      for (BYTE key : c.keys) KeyPress(key);
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 60, 0, owner, nullptr), c.picked) << c.keys.size() << " keys";
+  }
+  DestroyMenu(menu);
+  EXPECT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &was, 0));
+}
+
 // Owner-drawn items: the owner measures each (the check column added to the
 // width it asks for); their captions name them where no one draws them.
 TEST_F(PopupMenus, TheOwnerMeasuresItsItemsAndTheirCaptionsNameThem) {
