@@ -96,9 +96,10 @@ class CPaxelWMenu final : public com::Object<com::DispatchImpl<IMenu, MenuTable>
   IOleClientSite* ImageNotifySite() override { return ClientSite(); }
 
   // ---- Popups (wmenu_popup.cpp) -------------------------------------------------
-  // Shows the popup of top-level item i (0-based); false when there is
-  // nothing to show.
-  bool OpenPopup(int i);
+  // Shows the popup of top-level item i (0-based) until the user chooses
+  // or dismisses it; false when there is nothing to show. byKeys: opened
+  // from the keyboard, whose button stays marked after.
+  bool OpenPopup(int i, bool byKeys = false);
   // Adds the rows from `row` up to `end` of `level` to the menu, deeper
   // ones as submenus; `row` ends at the last row taken. The level read
   // last.

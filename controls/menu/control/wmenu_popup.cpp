@@ -95,7 +95,7 @@ int CPaxelWMenu::FillPopup(LONG& row, LONG end, int level, HMENU menu) {
   return next;
 }
 
-bool CPaxelWMenu::OpenPopup(int i) {
+bool CPaxelWMenu::OpenPopup(int i, bool byKeys) {
   if (i < 0 || i >= static_cast<int>(m_bar.m_buttons.size()) || i >= static_cast<int>(m_bar.m_items.size())) return false;
   const CBtnInfo& top = *m_bar.m_items[static_cast<size_t>(i)];
   // A leaf or a disabled item has nothing to show.
@@ -121,6 +121,16 @@ bool CPaxelWMenu::OpenPopup(int i) {
   }
   DestroyMenu(m_hPopup);
   m_hPopup = nullptr;
+  // The menu took the release of the press that opened it, and the press
+  // that dismissed it: the button comes up, and the bar shows the keys'
+  // button, or what lies under the pointer now.
+  m_bar.ClearStates();
+  m_bar.m_nPressed = -1;
+  POINT pointer{};
+  if (byKeys)
+    m_bar.SetHot(m_bar.m_nKey);
+  else if (GetCursorPos(&pointer) && ScreenToClient(window, &pointer))
+    m_bar.HoverAt(pointer, m_imgMarginAdjust);
   return true;
 }
 
@@ -151,7 +161,7 @@ void CPaxelWMenu::OnLButtonDown(WPARAM keys, POINT at) {
 bool CPaxelWMenu::PreTranslateKey(MSG& msg, HRESULT&) {
   if (msg.message != WM_KEYDOWN) return false;
   m_bar.KeyStep(msg);
-  if (msg.wParam == VK_DOWN) OpenPopup(m_bar.m_nKey);
+  if (msg.wParam == VK_DOWN) OpenPopup(m_bar.m_nKey, true);
   return false;
 }
 

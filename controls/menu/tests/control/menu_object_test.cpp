@@ -235,6 +235,53 @@ TEST_F(MenuTest, ClicksChooseLeavesAtOnceAndItemsFromTheirPopup) {
   win::SetResponder(nullptr);
 }
 
+// The popup takes the release of the press that opened it and the press
+// that dismisses it: once it is gone the button is up again, and the bar
+// shows what lies under the pointer then (nothing, or a button hot), or
+// the keys' button when the keys opened it.
+TEST_F(MenuTest, ADismissedPopupLeavesItsButtonUp) {
+  Rows({1, 2, 2, 1, 2});
+  CPaxelWMenu* menu = Shown();
+  auto responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+  win::SetResponder(responder);
+  const auto& buttons = menu->Bar().m_buttons;
+  auto states = [&] {
+    std::string s;
+    for (const auto& b : buttons) s += b->m_bPressed ? 'P' : b->m_bHot ? 'H' : '-';
+    return s;
+  };
+  // The pointer, in the menu's window, where it is when the popup goes.
+  auto dismissWithPointerAt = [&](POINT at) {
+    ClientToScreen(menu->Window(), &at);
+    responder->Push([at](const win::Question&) {
+      SetCursorPos(at.x, at.y);
+      return 0;
+    });
+  };
+  const POINT press = ButtonCentre(0);
+  for (const auto& [pointer, shown] : {std::pair{POINT{-50, -50}, "--"}, std::pair{ButtonCentre(1), "-H"}}) {
+    SCOPED_TRACE(shown);
+    dismissWithPointerAt(pointer);
+    SendMessageW(menu->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+    com::PumpMessages();
+    EXPECT_EQ(states(), shown);
+  }
+  // Opened by the keys (as the page's host hands a key to the control in
+  // place) and dismissed: the keys' button stays marked.
+  responder->Push(0);
+  MSG key{menu->Window(), WM_KEYDOWN, VK_DOWN, 0, 0, {}};
+  ComPtr<IOleInPlaceActiveObject> active;
+  ASSERT_EQ(menu->QueryInterface(IOleInPlaceActiveObject::iid, active.put_void()), S_OK);
+  active->TranslateAccelerator(&key);
+  com::PumpMessages();
+  std::string marked(buttons.size(), '-');
+  marked[static_cast<size_t>(menu->Bar().m_nKey)] = 'H';
+  EXPECT_EQ(states(), marked);
+  EXPECT_EQ(responder->Asked().size(), 3u);
+  EXPECT_TRUE(log.empty());
+  win::SetResponder(nullptr);
+}
+
 TEST_F(MenuTest, BindingErrorsAndBorderStyles) {
   Rows({1, 1});
   CPaxelWMenu* menu = Shown({{u"DataID", Variant(u"ds")}, {u"TextColumn", Variant(u"NOPE")}, {u"LevelColumn", Variant(u"L")}});
