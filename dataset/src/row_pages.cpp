@@ -22,6 +22,8 @@ void RowPages::Layout() {
 }
 
 int RowPages::AddField(int width) {
+  // Waiting rows are decoded in the layout they were kept for.
+  DecodeAll();
   if (m_pages.empty()) {
     m_fields.push_back({width, 0});
     m_laidOut = false;
@@ -65,7 +67,9 @@ RowId RowPages::AllocateElsewhere() {
     Place p = Locate(row);
     if (p.page == m_pages.size()) {
       m_pages.reserve(m_pages.size() + 1);
+      m_compact.reserve(m_pages.size() + 1);
       m_pages.push_back(static_cast<unsigned char*>(m_arena.Take(p.capacity * (m_rowBytes ? m_rowBytes : 1))));
+      m_compact.emplace_back();
       // The last page may end past the last slot a handle can name.
       m_room = static_cast<RowId>(std::min<std::uint64_t>(std::uint64_t(row) - p.index + p.capacity, kNoRow));
     }
@@ -80,6 +84,8 @@ RowId RowPages::AllocateElsewhere() {
 
 void RowPages::CopyRow(RowId from, RowId to) {
   Place a = Locate(from), b = Locate(to);
+  Reach(a.page);
+  Reach(b.page);
   for (const auto& f : m_fields)
     std::memcpy(m_pages[b.page] + b.capacity * f.prefix + b.index * f.width,
                 m_pages[a.page] + a.capacity * f.prefix + a.index * f.width, f.width);
@@ -89,9 +95,12 @@ void RowPages::Reserve(std::size_t rows) {
   if (rows == 0) return;
   const RowId last = static_cast<RowId>(std::min<std::size_t>(rows - 1, kNoRow - 1));
   m_pages.reserve(Locate(last).page + 1);
+  m_compact.reserve(Locate(last).page + 1);
 }
 
 void RowPages::FreePages() {
+  m_compact.clear();
+  m_waiting = 0;
   m_arena.Clear();
   m_pages.clear();
   m_next = 0;
@@ -111,6 +120,74 @@ void RowPages::Reset() {
   m_laidOut = true;
 }
 
-std::size_t RowPages::Bytes() const { return m_arena.Bytes(); }
+std::size_t RowPages::Bytes() const {
+  std::size_t bytes = m_arena.Bytes();
+  if (m_waiting)
+    for (const CompactRows& c : m_compact) bytes += c.capacity;
+  return bytes;
+}
+
+unsigned char* RowPages::CompactRoom(RowId row, std::size_t most) {
+  if (!m_decoder || row + 1 != m_next) return nullptr;
+  const Place p = Locate(row);
+  CompactRows& c = m_compact[p.page];
+  if (c.count && c.first + c.count != p.index) return nullptr;
+  if (c.capacity - c.used < most) {
+    // Room for the page's other slots too, guessed from this row: a page's
+    // rows are kept in one buffer, grown seldom.
+    std::size_t capacity = c.capacity ? c.capacity + c.capacity / 2 : kCompactLead + most * (p.capacity - p.index);
+    capacity = std::max(capacity, c.used + most + (c.used ? 0 : kCompactLead));
+    auto* bytes = static_cast<unsigned char*>(std::realloc(c.bytes, capacity));
+    if (!bytes) throw std::bad_alloc();
+    if (!c.bytes) {
+      // What lies before a row's first value may be read with it.
+      std::memset(bytes, 0, kCompactLead);
+      c.used = kCompactLead;
+      c.read = kCompactLead;
+    }
+    c.bytes = bytes;
+    c.capacity = capacity;
+  }
+  return c.bytes + c.used;
+}
+
+void RowPages::KeepCompact(RowId row, std::size_t size) {
+  const Place p = Locate(row);
+  CompactRows& c = m_compact[p.page];
+  if (c.count == 0) {
+    c.first = p.index;
+    ++m_waiting;
+  }
+  ++c.count;
+  c.used += size;
+  // A full page gives back the room its guess left over.
+  if (p.index + 1 == p.capacity && c.used < c.capacity)
+    if (auto* bytes = static_cast<unsigned char*>(std::realloc(c.bytes, c.used))) {
+      c.bytes = bytes;
+      c.capacity = c.used;
+    }
+}
+
+void RowPages::Decode(std::uint32_t page) {
+  // Out of the list while it is decoded: the decoder's own reaches of the
+  // page find nothing waiting there.
+  CompactRows rows = std::move(m_compact[page]);
+  --m_waiting;
+  try {
+    m_decoder->DecodeRows(page, rows);
+  } catch (...) {
+    // What was not decoded still waits.
+    if (rows.count) {
+      m_compact[page] = std::move(rows);
+      ++m_waiting;
+    }
+    throw;
+  }
+}
+
+void RowPages::DecodeAll() {
+  for (std::uint32_t page = 0; m_waiting && page < m_compact.size(); ++page)
+    if (m_compact[page].count) Decode(page);
+}
 
 }  // namespace folio::dataset
