@@ -507,8 +507,10 @@ int CPaxelRecord::MarkRows(int first, int last) {
 
 int CPaxelRecord::ClearAllMarks() {
   int count = 0;
+  // A row waiting to be decoded is unmarked: every load clears the marks,
+  // and need not decode its rows for that.
   for (RowId r : m_live)
-    if (Mark(r) == 1) Mark(r) = 0, ++count;
+    if (!m_pages.Waits(r) && Mark(r) == 1) Mark(r) = 0, ++count;
   return count;
 }
 

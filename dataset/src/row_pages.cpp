@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
+
+#include "common/bulk_block.h"
 
 namespace folio::dataset {
 
@@ -99,8 +102,7 @@ void RowPages::Reserve(std::size_t rows) {
 }
 
 void RowPages::FreePages() {
-  m_compact.clear();
-  m_waiting = 0;
+  FreeCompact();
   m_arena.Clear();
   m_pages.clear();
   m_next = 0;
@@ -120,34 +122,39 @@ void RowPages::Reset() {
   m_laidOut = true;
 }
 
-std::size_t RowPages::Bytes() const {
-  std::size_t bytes = m_arena.Bytes();
-  if (m_waiting)
-    for (const CompactRows& c : m_compact) bytes += c.capacity;
-  return bytes;
-}
-
 unsigned char* RowPages::CompactRoom(RowId row, std::size_t most) {
   if (!m_decoder || row + 1 != m_next) return nullptr;
   const Place p = Locate(row);
   CompactRows& c = m_compact[p.page];
   if (c.count && c.first + c.count != p.index) return nullptr;
-  if (c.capacity - c.used < most) {
-    // Room for the page's other slots too, guessed from this row: a page's
-    // rows are kept in one buffer, grown seldom.
-    std::size_t capacity = c.capacity ? c.capacity + c.capacity / 2 : kCompactLead + most * (p.capacity - p.index);
-    capacity = std::max(capacity, c.used + most + (c.used ? 0 : kCompactLead));
-    auto* bytes = static_cast<unsigned char*>(std::realloc(c.bytes, capacity));
-    if (!bytes) throw std::bad_alloc();
-    if (!c.bytes) {
-      // What lies before a row's first value may be read with it.
-      std::memset(bytes, 0, kCompactLead);
-      c.used = kCompactLead;
-      c.read = kCompactLead;
-    }
-    c.bytes = bytes;
-    c.capacity = capacity;
+  // The page being filled grows at the end of the last block; elsewhere
+  // (its first row, or a block full) its bytes move to room of their own.
+  CompactBlock* last = m_compactBlocks.empty() ? nullptr : &m_compactBlocks.back();
+  const bool atEnd = c.count && c.block + 1 == m_compactBlocks.size() && c.bytes + c.used == last->data + last->used;
+  if (atEnd && last->size - last->used >= most) return c.bytes + c.used;
+  const std::size_t keep = c.count ? c.used : kCompactLead;
+  if (!last || last->size - last->used < keep + most) {
+    const std::size_t size = BulkArena::BlockSize(last ? last->size : 0, keep + most);
+    m_compactBlocks.reserve(m_compactBlocks.size() + 1);
+    unsigned char* data = common::TakeBulkBlock(size);
+    if (!data) throw std::bad_alloc();
+    m_compactBlocks.push_back({data, size, 0, 0});
+    last = &m_compactBlocks.back();
   }
+  unsigned char* bytes = last->data + last->used;
+  ++last->pages;
+  // What lies before a row's first value may be read with it: zeros, or
+  // the rows before.
+  if (c.count) {
+    std::memcpy(bytes, c.bytes, c.used);
+    ReleaseCompact(c.block);
+  } else {
+    std::memset(bytes, 0, kCompactLead);
+    c.used = c.read = kCompactLead;
+  }
+  c.bytes = bytes;
+  c.block = static_cast<std::uint32_t>(m_compactBlocks.size() - 1);
+  last->used += c.used;
   return c.bytes + c.used;
 }
 
@@ -160,34 +167,50 @@ void RowPages::KeepCompact(RowId row, std::size_t size) {
   }
   ++c.count;
   c.used += size;
-  // A full page gives back the room its guess left over.
-  if (p.index + 1 == p.capacity && c.used < c.capacity)
-    if (auto* bytes = static_cast<unsigned char*>(std::realloc(c.bytes, c.used))) {
-      c.bytes = bytes;
-      c.capacity = c.used;
-    }
+  m_compactBlocks[c.block].used += size;
+}
+
+void RowPages::ReleaseCompact(std::uint32_t block) {
+  CompactBlock& b = m_compactBlocks[block];
+  if (--b.pages) return;
+  common::GiveBackBulkBlock(b.data, b.size);
+  // Its size stays for the next block's.
+  b = {nullptr, b.size, b.size, 0};
+}
+
+void RowPages::FreeCompact() {
+  for (const CompactBlock& b : m_compactBlocks) common::GiveBackBulkBlock(b.data, b.size);
+  m_compactBlocks.clear();
+  m_compact.clear();
+  m_waiting = 0;
 }
 
 void RowPages::Decode(std::uint32_t page) {
   // Out of the list while it is decoded: the decoder's own reaches of the
   // page find nothing waiting there.
-  CompactRows rows = std::move(m_compact[page]);
+  CompactRows rows = std::exchange(m_compact[page], CompactRows());
   --m_waiting;
   try {
     m_decoder->DecodeRows(page, rows);
   } catch (...) {
     // What was not decoded still waits.
-    if (rows.count) {
-      m_compact[page] = std::move(rows);
-      ++m_waiting;
-    }
+    m_compact[page] = rows;
+    ++m_waiting;
     throw;
   }
+  ReleaseCompact(rows.block);
 }
 
 void RowPages::DecodeAll() {
   for (std::uint32_t page = 0; m_waiting && page < m_compact.size(); ++page)
     if (m_compact[page].count) Decode(page);
+}
+
+std::size_t RowPages::Bytes() const {
+  std::size_t bytes = m_arena.Bytes();
+  for (const CompactBlock& b : m_compactBlocks)
+    if (b.data) bytes += b.size;
+  return bytes;
 }
 
 }  // namespace folio::dataset

@@ -40,28 +40,13 @@ class RowPages {
 
   // The rows of one page kept compact: `count` rows from the page's slot
   // `first` on, one after the other in `bytes` (their form is the
-  // owner's), the first `read` of which are decoded. The buffer keeps
+  // owner's), the first `read` of which are decoded. The bytes keep
   // kCompactLead bytes before the first row.
   struct CompactRows {
-    CompactRows() = default;
-    CompactRows(CompactRows&& other) noexcept { Swap(other); }
-    CompactRows& operator=(CompactRows&& other) noexcept {
-      CompactRows gone(std::move(other));
-      Swap(gone);
-      return *this;
-    }
-    ~CompactRows() { std::free(bytes); }
-    void Swap(CompactRows& other) noexcept {
-      std::swap(bytes, other.bytes);
-      std::swap(used, other.used);
-      std::swap(capacity, other.capacity);
-      std::swap(read, other.read);
-      std::swap(first, other.first);
-      std::swap(count, other.count);
-    }
-    unsigned char* bytes = nullptr;  // malloc'd
-    std::size_t used = 0, capacity = 0, read = 0;
+    unsigned char* bytes = nullptr;  // in the compact block `block`
+    std::size_t used = 0, read = 0;
     std::uint32_t first = 0, count = 0;
+    std::uint32_t block = 0;
   };
   static constexpr std::size_t kCompactLead = 8;
   // Stores the waiting rows of page `page` into their slots, advancing
@@ -104,6 +89,7 @@ class RowPages {
   // Exchanges rows and fields with another.
   void Swap(RowPages& other) noexcept {
     m_compact.swap(other.m_compact);
+    m_compactBlocks.swap(other.m_compactBlocks);
     std::swap(m_waiting, other.m_waiting);
     m_fields.swap(other.m_fields);
     std::swap(m_rowBytes, other.m_rowBytes);
@@ -199,6 +185,17 @@ class RowPages {
       if (m_compact[page].count) Decode(page);
   }
   void Decode(std::uint32_t page);
+  // The compact bytes of the pages sit in blocks of their own (bulk
+  // blocks, huge pages from 2 MiB: a load fills them at the speed it reads
+  // them), one after the other; a block is given back once every page
+  // kept there is decoded or dropped.
+  struct CompactBlock {
+    unsigned char* data;
+    std::size_t size, used;
+    std::uint32_t pages;  // pages whose waiting rows it holds
+  };
+  void ReleaseCompact(std::uint32_t block);
+  void FreeCompact();
   // Allocate when a freed slot waits or a page is to be made.
   RowId AllocateElsewhere();
 
@@ -211,6 +208,7 @@ class RowPages {
   RowId m_room = 0;  // slots below are in the pages made
   std::vector<RowId> m_free;
   std::vector<CompactRows> m_compact;  // per page
+  std::vector<CompactBlock> m_compactBlocks;
   std::uint32_t m_waiting = 0;         // pages with waiting rows
   Decoder* m_decoder = nullptr;
 };
