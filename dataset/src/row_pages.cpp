@@ -142,16 +142,15 @@ unsigned char* RowPages::CompactRoom(RowId row, std::size_t most) {
     last = &m_compactBlocks.back();
   }
   unsigned char* bytes = last->data + last->used;
-  ++last->pages;
-  // What lies before a row's first value may be read with it: zeros, or
-  // the rows before.
-  if (c.count) {
-    std::memcpy(bytes, c.bytes, c.used);
-    ReleaseCompact(c.block);
-  } else {
+  if (!c.count) {
+    // What lies before a row's first value may be read with it. The page
+    // takes the room once its first row is kept.
     std::memset(bytes, 0, kCompactLead);
-    c.used = c.read = kCompactLead;
+    return bytes + kCompactLead;
   }
+  ++last->pages;
+  std::memcpy(bytes, c.bytes, c.used);
+  ReleaseCompact(c.block);
   c.bytes = bytes;
   c.block = static_cast<std::uint32_t>(m_compactBlocks.size() - 1);
   last->used += c.used;
@@ -161,13 +160,19 @@ unsigned char* RowPages::CompactRoom(RowId row, std::size_t most) {
 void RowPages::KeepCompact(RowId row, std::size_t size) {
   const Place p = Locate(row);
   CompactRows& c = m_compact[p.page];
+  CompactBlock& last = m_compactBlocks.back();
   if (c.count == 0) {
+    c.bytes = last.data + last.used;
+    c.used = c.read = kCompactLead;
+    c.block = static_cast<std::uint32_t>(m_compactBlocks.size() - 1);
     c.first = p.index;
+    last.used += kCompactLead;
+    ++last.pages;
     ++m_waiting;
   }
   ++c.count;
   c.used += size;
-  m_compactBlocks[c.block].used += size;
+  last.used += size;
 }
 
 void RowPages::ReleaseCompact(std::uint32_t block) {

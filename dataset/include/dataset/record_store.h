@@ -16,11 +16,13 @@
 //
 // A table read as it comes (AppendBufferRecord) is checked record by record
 // as ever, and each row made at once (counts, status, RowId, live list),
-// but its values are first kept compact in the row's page: a length byte
-// per value and the values as they travelled, fewer bytes than the row
-// takes stored. A page's rows are stored, by the same code a load stores
-// them with, the first time anything reaches the page (any cell or header
-// read or written there), and its compact bytes freed. The decode is a
+// but its values are first kept compact with the row's page (RowPages): a
+// length byte per value and the values as they travelled, fewer bytes than
+// the row takes stored. A page's rows are stored, by the same code a load
+// stores them with, the first time anything reaches the page (any cell or
+// header read or written there), and their compact bytes freed (a block of
+// them once all its pages are decoded). Until then the row's slot is
+// zero-filled, untouched memory. The decode is a
 // write under a read: the store, like every apartment object, is used by
 // its page's thread alone (downloads, imports and exports running on other
 // threads reach it by posting to that thread), and a staged store is

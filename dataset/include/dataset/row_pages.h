@@ -7,15 +7,15 @@
 // Freed slots are reused before new ones are taken.
 //
 // Compact rows: a load may hand a row's values over as they travel rather
-// than store them (KeepCompact), the row's slot taken and left zero-filled.
-// They wait in a buffer of the row's page, and the whole page is decoded
-// (by the Decoder the owner gave) the first time anything reaches its
-// memory: At, Page and CopyRow decode first, behind one test of a count
-// that is zero while no page waits. A change of the layout (AddField)
-// decodes every page first; ClearRows and Reset drop what waits; Swap takes
-// it along. A decode writes into the pages and the owner's texts, even
-// under a const read: like every other use of the pages, it belongs to the
-// owner's one thread.
+// than store them (CompactRoom, KeepCompact), the row's slot taken and left
+// zero-filled (its memory untouched). The rows a page waits for lie one
+// after the other in compact blocks, and the whole page is decoded (by the
+// Decoder the owner gave) the first time anything reaches its memory: At,
+// Page and CopyRow decode first, behind one test of a count that is zero
+// while no page waits. A change of the layout (AddField) decodes every page
+// first; ClearRows and Reset drop what waits; Swap takes it along. A decode
+// writes into the pages and the owner's texts, even under a const read:
+// like every other use of the pages, it belongs to the owner's one thread.
 #pragma once
 
 #include <bit>
