@@ -253,11 +253,12 @@ std::uint64_t ReadEveryCell(CPaxelRecord& store) {
 // The plain packet loaded, then every cell read once: what a table costs
 // that is read whole (rows a load keeps compact are decoded by the reads).
 void BM_LoadPlainPacketReadAll(benchmark::State& state) {
+  const std::string& packet = PlainPacket();
   double loadMs = 0, readMs = 0;
   for (auto _ : state) {
     CPaxelRecord store;
     int rows = 0;
-    loadMs += 1000 * bench::TimeOf(bench::Clock::Thread, [&] { rows = LoadInto(store, PlainPacket()); });
+    loadMs += 1000 * bench::TimeOf(bench::Clock::Thread, [&] { rows = LoadInto(store, packet); });
     if (rows != kRows) state.SkipWithError("rows lost");
     std::uint64_t sum = 0;
     readMs += 1000 * bench::TimeOf(bench::Clock::Thread, [&] { sum = ReadEveryCell(store); });
