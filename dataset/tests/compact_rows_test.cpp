@@ -154,6 +154,12 @@ TEST(CompactRowsTest, AnyFirstOperationFindsTheRowsALoadStores) {
        }},
       // Texts released from the first pages while later ones wait: the
       // heap is compacted past rows that hold no text yet.
+      {"overwrite long texts",
+       [](CPaxelRecord& s, bool) {
+         int changed = 0;
+         for (int r = 0; r < 100; r += 3) changed += s.SetCellString(r, 7, u"short", false);
+         return core::FormatInt(changed);
+       }},
       {"delete many rows and commit",
        [](CPaxelRecord& s, bool) {
          for (int r = 0; r < 100; ++r) s.DeleteRow(0, true);
