@@ -107,6 +107,17 @@ TEST(CompactRowsTest, AnyFirstOperationFindsTheRowsALoadStores) {
        [](CPaxelRecord& s, bool) { return std::u16string(s.CellTextAt(kRows - 1, 7)); }},
       {"set a cell",
        [](CPaxelRecord& s, bool) { return core::FormatInt(s.SetCellString(200, 1, u"changed", true)); }},
+      // Narrow texts are converted in a buffer of the store's that the
+      // decode of the row's page converts its own texts in too.
+      {"set a cell from narrow text",
+       [](CPaxelRecord& s, bool) {
+         return core::FormatInt(s.SetCellStringA(250, 1, 949, "\xB9\xD9\xB2\xEF \xC0\xCC\xB8\xA7", false));
+       }},
+      {"append a row from a narrow line",
+       [](CPaxelRecord& s, bool) {
+         return core::FormatInt(s.AppendRowTextA(949, "k9,\xB9\xD9\xB2\xEF,1,2.5,20240101,7,C1,\xB8\xDE\xB8\xF0,3",
+                                                 kRowNormal, 0));
+       }},
       {"delete and undo a row",
        [](CPaxelRecord& s, bool) {
          s.DeleteRow(150, false);

@@ -530,6 +530,9 @@ class CPaxelRecord {
   int SetFromNarrow(RowId row, int column, UINT codePage, std::string_view text, bool fresh = false);
   std::string m_lineBytes;
   std::u16string m_lineWide;
+  // The same for a page's decode: the operation whose reach of a waiting
+  // page set the decode off may hold a text converted in m_lineWide.
+  std::u16string m_decodeWide;
   // Bytes 1 to 0x7F only.
   static bool IsPlainAscii(std::string_view text);
   // Puts plain ASCII bytes (IsPlainAscii, read as themselves: see
