@@ -7,7 +7,9 @@
 // virtual machine they can outweigh the parse itself).
 // BM_PlainPacketOverCopy and BM_CompressedPacketOverInflate set a load
 // beside copying (or inflating) the same bytes, in turn, and print the
-// ratio: the figures to watch.
+// ratio: the figures to watch. A load keeps a streamed table's rows compact
+// until they are read: BM_LoadPlainPacketReadAll loads the plain packet and
+// reads every cell once, what a table read whole costs.
 //
 // With FOLIO_BENCH_CSV_OUT set to a path, the CSV answer is also written
 // there, for bench/pandas_csv.py to read the same bytes. With
@@ -222,17 +224,56 @@ void BM_CompressedPacketOverInflate(benchmark::State& state) {
       {"load_ms", "inflate_ms", "ratio"});
 }
 
+// The column types of a store.
+std::vector<int> TypesOf(CPaxelRecord& store) {
+  std::vector<int> types(static_cast<std::size_t>(store.GetColumnCount()));
+  for (std::size_t c = 0; c < types.size(); ++c) {
+    BSTR id = nullptr;
+    int property = 0, size = 0, decimals = 0;
+    store.GetColumnInfo(static_cast<int>(c), &id, &types[c], &property, &size, &decimals);
+    SysFreeString(id);
+  }
+  return types;
+}
+
+// Every cell of a loaded store read once, as the column's type reads it.
+std::uint64_t ReadEveryCell(CPaxelRecord& store) {
+  const std::vector<int> types = TypesOf(store);
+  std::uint64_t sum = 0;
+  for (int r = 0; r < store.GetRowCount(); ++r)
+    for (int c = 0; c < static_cast<int>(types.size()); ++c) switch (types[static_cast<std::size_t>(c)]) {
+        case kTypeInt: sum += static_cast<std::uint64_t>(store.CellIntAt(r, c)); break;
+        case kTypeBigint: sum += static_cast<std::uint64_t>(store.CellInt64At(r, c)); break;
+        case kTypeDecimal: sum += static_cast<std::uint64_t>(store.CellDoubleAt(r, c)); break;
+        default: sum += store.CellTextAt(r, c).size();
+      }
+  return sum;
+}
+
+// The plain packet loaded, then every cell read once: what a table costs
+// that is read whole (rows a load keeps compact are decoded by the reads).
+void BM_LoadPlainPacketReadAll(benchmark::State& state) {
+  const std::string& packet = PlainPacket();
+  double loadMs = 0, readMs = 0;
+  for (auto _ : state) {
+    CPaxelRecord store;
+    int rows = 0;
+    loadMs += 1000 * bench::TimeOf(bench::Clock::Thread, [&] { rows = LoadInto(store, packet); });
+    if (rows != kRows) state.SkipWithError("rows lost");
+    std::uint64_t sum = 0;
+    readMs += 1000 * bench::TimeOf(bench::Clock::Thread, [&] { sum = ReadEveryCell(store); });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+  state.counters["load_ms"] = loadMs / static_cast<double>(state.iterations());
+  state.counters["read_ms"] = readMs / static_cast<double>(state.iterations());
+}
+
 // Every row of a loaded store: its status, then per column its value as
 // the column's type reads it.
 void DumpStore(CPaxelRecord& store, std::ostream& out) {
   const int columns = store.GetColumnCount();
-  std::vector<int> types(static_cast<std::size_t>(columns));
-  for (int c = 0; c < columns; ++c) {
-    BSTR id = nullptr;
-    int property = 0, size = 0, decimals = 0;
-    store.GetColumnInfo(c, &id, &types[static_cast<std::size_t>(c)], &property, &size, &decimals);
-    SysFreeString(id);
-  }
+  const std::vector<int> types = TypesOf(store);
   out << std::hex;
   for (int r = 0; r < store.GetRowCount(); ++r) {
     out << store.GetRowStatus(r);
@@ -277,5 +318,6 @@ BENCHMARK(BM_LoadCompressedPacket)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(BM_CopyPlainPacket)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainPacketOverCopy)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_CompressedPacketOverInflate)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_LoadPlainPacketReadAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

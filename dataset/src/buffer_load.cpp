@@ -1,6 +1,8 @@
 // Importing a data-set buffer into the record store.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #include "common/number_text.h"
 #include "core/codepage.h"
@@ -87,7 +89,10 @@ int CPaxelRecord::LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int a
 
 CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const CBinaryDataBuffer& buffer, UINT codePage) {
   const std::vector<WireColumn>& columns = buffer.Columns();
+  // Rows kept compact are decoded by the plan they were kept with.
+  static std::atomic<std::uint64_t> plans{0};
   BufferRowPlan plan;
+  plan.serial = ++plans;
   plan.codePage = codePage;
   plan.asciiAsItself = core::ReadsAsciiAsItself(codePage);
   const std::size_t n = std::min(columns.size(), m_columns.size());
@@ -216,15 +221,11 @@ class CPaxelRecord::ReadValueSource {
   const WireValue* m_value = nullptr;
 };
 
-// A record's values from their bytes as they travel, one per value column,
-// read as ReadBareValue reads them: an int or bigint of its exact size, a
-// decimal's text parsed, a text as it travels. Each value's place and
-// length are checked as it is read.
-class CPaxelRecord::BareValueSource {
+// One value as it travels, read as ReadBareValue reads it: an int or bigint
+// of its exact size, a decimal's text parsed, a text as it travels.
+class CPaxelRecord::TravellingValue {
  public:
   static constexpr bool kInRecord = true;
-  BareValueSource(const CBinaryDataBuffer::Record& record, std::size_t count) : m_values(record, count) {}
-  bool Next(const BufferRowPlan::Cell& cell) { return m_values.Next(cell.rule, m_bytes); }
   bool Empty() const { return m_bytes.empty(); }
   std::string_view Bytes() const { return m_bytes; }
   bool Int32(std::int32_t& out) const {
@@ -244,33 +245,74 @@ class CPaxelRecord::BareValueSource {
     return value;
   }
 
- private:
-  CBinaryDataBuffer::RecordValues m_values;
+ protected:
   std::string_view m_bytes;
 };
+
+// A record's values from their bytes as they travel, one per value column.
+// Each value's place and length are checked as it is read.
+class CPaxelRecord::BareValueSource : public TravellingValue {
+ public:
+  BareValueSource(const CBinaryDataBuffer::Record& record, std::size_t count) : m_values(record, count) {}
+  bool Next(const BufferRowPlan::Cell& cell) { return m_values.Next(cell.rule, m_bytes); }
+
+ private:
+  CBinaryDataBuffer::RecordValues m_values;
+};
+
+// A row kept compact (KeepRecordCompact): a byte per value for its length
+// (255: the length follows in four bytes), then the values one after the
+// other, as they travelled. It was checked when it was kept; the bytes
+// before it (at least RowPages::kCompactLead) may be read with its first
+// value, as a record's head may.
+class CPaxelRecord::CompactValueSource : public TravellingValue {
+ public:
+  CompactValueSource(const unsigned char* row, std::size_t count) : m_lengths(row) {
+    const unsigned char* values = row;
+    for (std::size_t i = 0; i < count; ++i) values += *values == kLongValue ? 5 : 1;
+    m_values = reinterpret_cast<const char*>(values);
+  }
+  bool Next(const BufferRowPlan::Cell&) {
+    std::size_t size = *m_lengths++;
+    if (size == kLongValue) {
+      size = wire::Get32(m_lengths);
+      m_lengths += 4;
+    }
+    m_bytes = std::string_view(m_values, size);
+    m_values += size;
+    return true;
+  }
+  // Past the row, once every value has been read.
+  const unsigned char* End() const { return reinterpret_cast<const unsigned char*>(m_values); }
+
+  static constexpr unsigned char kLongValue = 255;
+
+ private:
+  const unsigned char* m_lengths;
+  const char* m_values;
+};
+
+// A fresh row at the end for a record's values; kNoPlace when it has none.
+// A load's rows go into a store that keeps no sums.
+[[gnu::always_inline]] inline RowId CPaxelRecord::AppendBufferSlot() {
+  // A fresh slot's zeros are a normal row's status and level.
+  static_assert(kRowNormal == 0);
+  if (m_recordSize <= 0) return kNoRow;
+  if (m_totals) ForgetTotals();
+  return AppendBlankRow();
+}
 
 // The row is fresh (zero-filled, no texts, no original copy): a value equal
 // to the cell's zero is left as it is, the rest written without reading the
 // cell, exactly as the cell conversions store a fresh row's values. Kept
-// inside its two callers, each of which reads one kind of source: the
-// call between them, and the copy of the source it made, cost every record
-// some thirty instructions.
+// inside its callers, each of which reads one kind of source: the call
+// between them, and the copy of the source it made, cost every record some
+// thirty instructions.
 template <class Source>
-[[gnu::always_inline]] inline CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(
-    const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, const Source& source) {
-  // A copy of its own, which no call the loop makes can see: the reader's
-  // place stays in registers rather than being written back and read again
-  // around every call.
-  Source values = source;
-  // A fresh slot's zeros are a normal row's status and level.
-  static_assert(kRowNormal == 0);
-  if (m_recordSize <= 0) return Stored::kNoPlace;
-  // Checked here: a load's rows go into a store that keeps no sums.
-  if (m_totals) ForgetTotals();
-  const RowId row = AppendBlankRow();
-  if (row == kNoRow) return Stored::kNoPlace;
+[[gnu::always_inline]] inline CPaxelRecord::Stored CPaxelRecord::StoreBufferValues(
+    const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, Source& values, RowId row,
+    unsigned char* const page) {
   const RowPages::Place place = RowPages::Locate(row);
-  unsigned char* const page = m_pages.Page(place);
   // One branch on the action a value: an empty value is the cell's own
   // (an int of any other length than its own is not stored either).
   for (const BufferRowPlan::Cell& cell : cells) {
@@ -305,8 +347,21 @@ template <class Source>
       default: __builtin_unreachable();  // the plan sets no other action
     }
   }
-  if (m_texts.WantsCompaction()) MaybeCompactTexts();
   return Stored::kRow;
+}
+
+template <class Source>
+[[gnu::always_inline]] inline CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(
+    const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, const Source& source) {
+  // A copy of its own, which no call the loop makes can see: the reader's
+  // place stays in registers rather than being written back and read again
+  // around every call.
+  Source values = source;
+  const RowId row = AppendBufferSlot();
+  if (row == kNoRow) return Stored::kNoPlace;
+  const Stored stored = StoreBufferValues(plan, cells, values, row, m_pages.Page(RowPages::Locate(row)));
+  if (stored == Stored::kRow && m_texts.WantsCompaction()) MaybeCompactTexts();
+  return stored;
 }
 
 bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<WireValue>& values) {
@@ -315,8 +370,72 @@ bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<
 }
 
 CPaxelRecord::Stored CPaxelRecord::AppendBufferRecord(const BufferRowPlan& plan, const CBinaryDataBuffer::Record& record) {
-  BareValueSource source(record, plan.bare.size());
-  return AppendBufferValues(plan, plan.bare, source);
+  // The rows waiting in this store are decoded by one plan.
+  if (m_compactPlan && m_compactPlan->serial != plan.serial) {
+    m_pages.DecodeAll();
+    m_compactPlan.reset();
+  }
+  if (!m_compactPlan) m_compactPlan = std::make_unique<BufferRowPlan>(plan);
+  const RowId row = AppendBufferSlot();
+  if (row == kNoRow) return Stored::kNoPlace;
+  if (KeepRecordCompact(plan, row, record)) return Stored::kRow;
+  // A row that cannot wait, or a record that breaks the format (its row
+  // then filled as far as it reads, as ever).
+  BareValueSource values(record, plan.bare.size());
+  const Stored stored = StoreBufferValues(plan, plan.bare, values, row, m_pages.Page(RowPages::Locate(row)));
+  if (stored == Stored::kRow && m_texts.WantsCompaction()) MaybeCompactTexts();
+  return stored;
+}
+
+bool CPaxelRecord::KeepRecordCompact(const BufferRowPlan& plan, RowId row, const CBinaryDataBuffer::Record& record) {
+  const std::size_t count = plan.bare.size();
+  // At most a length of five bytes a value, and the values, which lie
+  // within the record.
+  unsigned char* const room = m_pages.CompactRoom(row, 5 * count + record.length);
+  if (!room) return false;
+  CBinaryDataBuffer::RecordValues values(record, count);
+  unsigned char* lengths = room;
+  const char* area = nullptr;
+  std::size_t areaSize = 0;
+  std::string_view bytes;
+  for (const BufferRowPlan::Cell& cell : plan.bare) {
+    if (!values.Next(cell.rule, bytes)) return false;
+    // The values lie one after the other: the first one's place and their
+    // sizes give the whole area.
+    if (!area) area = bytes.data();
+    areaSize += bytes.size();
+    if (bytes.size() < CompactValueSource::kLongValue) {
+      *lengths++ = static_cast<unsigned char>(bytes.size());
+    } else {
+      *lengths++ = CompactValueSource::kLongValue;
+      wire::Put32(lengths, static_cast<std::uint32_t>(bytes.size()));
+      lengths += 4;
+    }
+  }
+  if (areaSize) std::memcpy(lengths, area, areaSize);
+  m_pages.KeepCompact(row, static_cast<std::size_t>(lengths - room) + areaSize);
+  return true;
+}
+
+void CPaxelRecord::DecodeRows(std::uint32_t page, RowPages::CompactRows& rows) {
+  const BufferRowPlan& plan = *m_compactPlan;
+  // A decode stores what the rows held from their load: it changes no sum,
+  // and texts handed out before it stay where they are.
+  const bool decoding = m_decoding;
+  m_decoding = true;
+  struct Restore {
+    bool& flag;
+    bool was;
+    ~Restore() { flag = was; }
+  } restore{m_decoding, decoding};
+  unsigned char* const memory = m_pages.Page(RowPages::Locate(RowPages::FirstRow(page)));
+  while (rows.count) {
+    CompactValueSource values(rows.bytes + rows.read, plan.bare.size());
+    StoreBufferValues(plan, plan.bare, values, RowPages::FirstRow(page) + rows.first, memory);
+    rows.read = static_cast<std::size_t>(values.End() - rows.bytes);
+    ++rows.first;
+    --rows.count;
+  }
 }
 
 bool CPaxelRecord::AdoptRows(CPaxelRecord& staged) {
@@ -328,7 +447,10 @@ bool CPaxelRecord::AdoptRows(CPaxelRecord& staged) {
         m_columns[i].clientField != staged.m_columns[i].clientField)
       return false;
   ForgetTotals();
+  // Rows still waiting come along with the plan that decodes them: the
+  // layouts are the same.
   m_pages.Swap(staged.m_pages);
+  m_compactPlan = std::move(staged.m_compactPlan);
   std::swap(m_texts, staged.m_texts);
   m_live.swap(staged.m_live);
   staged.ClearRows();

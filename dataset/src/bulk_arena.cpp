@@ -20,9 +20,7 @@ std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * 
 void* BulkArena::Take(std::size_t bytes) {
   bytes = RoundUp(std::max<std::size_t>(bytes, 1), 16);
   if (m_blocks.empty() || m_blocks.back().size - m_used < bytes) {
-    std::size_t size = m_blocks.empty() ? kFirstBlock : std::min(m_blocks.back().size * 2, kLargestGrowth);
-    size = std::max(size, RoundUp(bytes, kPageBytes));
-    if (size >= kHuge) size = RoundUp(size, kHuge);
+    const std::size_t size = BlockSize(m_blocks.empty() ? 0 : m_blocks.back().size, bytes);
     m_blocks.reserve(m_blocks.size() + 1);
     unsigned char* data = common::TakeBulkBlock(size);
     if (!data) throw std::bad_alloc();
@@ -33,6 +31,13 @@ void* BulkArena::Take(std::size_t bytes) {
   m_used += bytes;
   m_taken += bytes;
   return p;
+}
+
+std::size_t BulkArena::BlockSize(std::size_t last, std::size_t bytes) {
+  std::size_t size = last == 0 ? kFirstBlock : std::min(last * 2, kLargestGrowth);
+  size = std::max(size, RoundUp(bytes, kPageBytes));
+  if (size >= kHuge) size = RoundUp(size, kHuge);
+  return size;
 }
 
 void BulkArena::Clear() {

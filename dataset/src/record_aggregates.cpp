@@ -32,7 +32,7 @@ void CPaxelRecord::ForgetTotals() {
 }
 
 void CPaxelRecord::ForgetTotal(int column) {
-  if (m_totals && (m_totalRow == kNoRow || m_totalColumn != column)) m_totals->Forget(column);
+  if (m_totals && !m_decoding && (m_totalRow == kNoRow || m_totalColumn != column)) m_totals->Forget(column);
 }
 
 bool CPaxelRecord::MoveTotal(RowId row, int column, bool in) {

@@ -30,7 +30,10 @@ int StorageOf(const ColumnRecord& c) {
 
 }  // namespace
 
-CPaxelRecord::CPaxelRecord() { ResetPages(); }
+CPaxelRecord::CPaxelRecord() {
+  m_pages.SetDecoder(&m_decoder);
+  ResetPages();
+}
 
 void CPaxelRecord::ResetPages() {
   m_pages.Reset();
@@ -364,6 +367,7 @@ int CPaxelRecord::HasChangedIndexColumn() {
 }
 
 std::size_t CPaxelRecord::StorageBytes() const {
+  const_cast<RowPages&>(m_pages).DecodeAll();
   return m_pages.Bytes() + m_texts.Bytes() + (m_live.capacity() + m_filtered.capacity()) * sizeof(RowId);
 }
 

@@ -482,6 +482,7 @@ int CPaxelRecord::ClearRows() {
   m_detached.clear();
   m_detachedAt.clear();
   m_pages.ClearRows();
+  m_compactPlan.reset();
   m_texts.Clear();
   m_live.shrink_to_fit();
   m_filtered.shrink_to_fit();
@@ -506,8 +507,10 @@ int CPaxelRecord::MarkRows(int first, int last) {
 
 int CPaxelRecord::ClearAllMarks() {
   int count = 0;
+  // A row waiting to be decoded is unmarked: every load clears the marks,
+  // and need not decode its rows for that.
   for (RowId r : m_live)
-    if (Mark(r) == 1) Mark(r) = 0, ++count;
+    if (!m_pages.Waits(r) && Mark(r) == 1) Mark(r) = 0, ++count;
   return count;
 }
 
@@ -518,7 +521,7 @@ int CPaxelRecord::ClearAllMarks() {
 // only a row and its original copy share texts, so each pair is moved
 // together.
 void CPaxelRecord::MaybeCompactTexts() {
-  if (!m_texts.WantsCompaction()) return;
+  if (!m_texts.WantsCompaction() || m_decoding) return;
   TextHeap fresh;
   std::vector<int> fields;
   for (const auto& c : m_columns)
@@ -536,8 +539,10 @@ void CPaxelRecord::MaybeCompactTexts() {
       TextCell(r, f) = moved;
     }
   };
+  // A row still waiting to be decoded holds no text yet.
   for (List* list : {&m_live, &m_filtered})
-    for (RowId r : *list) move(r, Status(r) == kRowUpdated ? OriginalOf(r) : kNoRow);
+    for (RowId r : *list)
+      if (!m_pages.Waits(r)) move(r, Status(r) == kRowUpdated ? OriginalOf(r) : kNoRow);
   for (RowId block : m_detached)
     if (block != kNoRow && OriginalOf(block) == kNoRow) move(block, kNoRow);
   fresh.TakeRepeated(m_texts);

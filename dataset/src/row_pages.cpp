@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
+
+#include "common/bulk_block.h"
 
 namespace folio::dataset {
 
@@ -22,6 +25,8 @@ void RowPages::Layout() {
 }
 
 int RowPages::AddField(int width) {
+  // Waiting rows are decoded in the layout they were kept for.
+  DecodeAll();
   if (m_pages.empty()) {
     m_fields.push_back({width, 0});
     m_laidOut = false;
@@ -65,7 +70,9 @@ RowId RowPages::AllocateElsewhere() {
     Place p = Locate(row);
     if (p.page == m_pages.size()) {
       m_pages.reserve(m_pages.size() + 1);
+      m_compact.reserve(m_pages.size() + 1);
       m_pages.push_back(static_cast<unsigned char*>(m_arena.Take(p.capacity * (m_rowBytes ? m_rowBytes : 1))));
+      m_compact.emplace_back();
       // The last page may end past the last slot a handle can name.
       m_room = static_cast<RowId>(std::min<std::uint64_t>(std::uint64_t(row) - p.index + p.capacity, kNoRow));
     }
@@ -80,6 +87,8 @@ RowId RowPages::AllocateElsewhere() {
 
 void RowPages::CopyRow(RowId from, RowId to) {
   Place a = Locate(from), b = Locate(to);
+  Reach(a.page);
+  Reach(b.page);
   for (const auto& f : m_fields)
     std::memcpy(m_pages[b.page] + b.capacity * f.prefix + b.index * f.width,
                 m_pages[a.page] + a.capacity * f.prefix + a.index * f.width, f.width);
@@ -89,9 +98,11 @@ void RowPages::Reserve(std::size_t rows) {
   if (rows == 0) return;
   const RowId last = static_cast<RowId>(std::min<std::size_t>(rows - 1, kNoRow - 1));
   m_pages.reserve(Locate(last).page + 1);
+  m_compact.reserve(Locate(last).page + 1);
 }
 
 void RowPages::FreePages() {
+  FreeCompact();
   m_arena.Clear();
   m_pages.clear();
   m_next = 0;
@@ -111,6 +122,100 @@ void RowPages::Reset() {
   m_laidOut = true;
 }
 
-std::size_t RowPages::Bytes() const { return m_arena.Bytes(); }
+unsigned char* RowPages::CompactRoom(RowId row, std::size_t most) {
+  if (!m_decoder || row + 1 != m_next) return nullptr;
+  const Place p = Locate(row);
+  CompactRows& c = m_compact[p.page];
+  if (c.count && c.first + c.count != p.index) return nullptr;
+  // The page being filled grows at the end of the last block; elsewhere
+  // (its first row, or a block full) its bytes move to room of their own.
+  CompactBlock* last = m_compactBlocks.empty() ? nullptr : &m_compactBlocks.back();
+  const bool atEnd = c.count && c.block + 1 == m_compactBlocks.size() && c.bytes + c.used == last->data + last->used;
+  if (atEnd && last->size - last->used >= most) return c.bytes + c.used;
+  const std::size_t keep = c.count ? c.used : kCompactLead;
+  if (!last || last->size - last->used < keep + most) {
+    const std::size_t size = BulkArena::BlockSize(last ? last->size : 0, keep + most);
+    m_compactBlocks.reserve(m_compactBlocks.size() + 1);
+    unsigned char* data = common::TakeBulkBlock(size);
+    if (!data) throw std::bad_alloc();
+    m_compactBlocks.push_back({data, size, 0, 0});
+    last = &m_compactBlocks.back();
+  }
+  unsigned char* bytes = last->data + last->used;
+  if (!c.count) {
+    // What lies before a row's first value may be read with it. The page
+    // takes the room once its first row is kept.
+    std::memset(bytes, 0, kCompactLead);
+    return bytes + kCompactLead;
+  }
+  ++last->pages;
+  std::memcpy(bytes, c.bytes, c.used);
+  ReleaseCompact(c.block);
+  c.bytes = bytes;
+  c.block = static_cast<std::uint32_t>(m_compactBlocks.size() - 1);
+  last->used += c.used;
+  return c.bytes + c.used;
+}
+
+void RowPages::KeepCompact(RowId row, std::size_t size) {
+  const Place p = Locate(row);
+  CompactRows& c = m_compact[p.page];
+  CompactBlock& last = m_compactBlocks.back();
+  if (c.count == 0) {
+    c.bytes = last.data + last.used;
+    c.used = c.read = kCompactLead;
+    c.block = static_cast<std::uint32_t>(m_compactBlocks.size() - 1);
+    c.first = p.index;
+    last.used += kCompactLead;
+    ++last.pages;
+    ++m_waiting;
+  }
+  ++c.count;
+  c.used += size;
+  last.used += size;
+}
+
+void RowPages::ReleaseCompact(std::uint32_t block) {
+  CompactBlock& b = m_compactBlocks[block];
+  if (--b.pages) return;
+  common::GiveBackBulkBlock(b.data, b.size);
+  // Its size stays for the next block's.
+  b = {nullptr, b.size, b.size, 0};
+}
+
+void RowPages::FreeCompact() {
+  for (const CompactBlock& b : m_compactBlocks) common::GiveBackBulkBlock(b.data, b.size);
+  m_compactBlocks.clear();
+  m_compact.clear();
+  m_waiting = 0;
+}
+
+void RowPages::Decode(std::uint32_t page) {
+  // Out of the list while it is decoded: the decoder's own reaches of the
+  // page find nothing waiting there.
+  CompactRows rows = std::exchange(m_compact[page], CompactRows());
+  --m_waiting;
+  try {
+    m_decoder->DecodeRows(page, rows);
+  } catch (...) {
+    // What was not decoded still waits.
+    m_compact[page] = rows;
+    ++m_waiting;
+    throw;
+  }
+  ReleaseCompact(rows.block);
+}
+
+void RowPages::DecodeAll() {
+  for (std::uint32_t page = 0; m_waiting && page < m_compact.size(); ++page)
+    if (m_compact[page].count) Decode(page);
+}
+
+std::size_t RowPages::Bytes() const {
+  std::size_t bytes = m_arena.Bytes();
+  for (const CompactBlock& b : m_compactBlocks)
+    if (b.data) bytes += b.size;
+  return bytes;
+}
 
 }  // namespace folio::dataset

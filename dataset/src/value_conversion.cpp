@@ -225,12 +225,13 @@ int CPaxelRecord::SetFromNarrow(RowId row, int column, UINT codePage, std::strin
     return kChanged;
   }
   const std::size_t n = text.size();
-  m_lineWide.resize(n + 1);
+  std::u16string& wide = m_decoding ? m_decodeWide : m_lineWide;
+  wide.resize(n + 1);
   const int units =
-      n ? MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(n), m_lineWide.data(), static_cast<int>(n)) : 0;
-  m_lineWide[units] = u'\0';
+      n ? MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(n), wide.data(), static_cast<int>(n)) : 0;
+  wide[units] = u'\0';
   Given g;
-  g.text = m_lineWide.data();
+  g.text = wide.data();
   return StoreGiven(row, column, g, fresh);
 }
 

@@ -94,7 +94,9 @@ inline std::string CheckExportRoundTrip(CPaxelRecord& store) {
 }
 
 // The same answer whole and cut into chunks loads the same table with the
-// same events; the table exports and imports back. "" when all holds.
+// same events (every cell read: a table read as it comes keeps its rows
+// compact until then); the table exports and imports back. "" when all
+// holds.
 inline std::string CheckAnswer(std::string_view input) {
   const AnswerInput in = ParseInput(input);
   if (in.answer.size() > (1u << 16)) return {};
@@ -119,7 +121,7 @@ inline std::string CheckAnswer(std::string_view input) {
 }
 
 // The answer as the local database would give it: read whole, then
-// completed unless it failed.
+// completed unless it failed, and every cell read.
 inline std::string CheckWholeAnswer(std::string_view input) {
   const AnswerInput in = ParseInput(input);
   CPaxelRecord store;
@@ -131,6 +133,7 @@ inline std::string CheckWholeAnswer(std::string_view input) {
   LoadStep step = loader.ReadWholeAnswer(in.answer.data(), in.answer.size());
   if (step.completes == step.failed) return "a whole answer neither completes nor fails";
   if (step.completes) loader.CompleteLoad();
+  TableOf(store);
   return {};
 }
 

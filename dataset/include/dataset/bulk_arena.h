@@ -22,6 +22,10 @@ class BulkArena {
 
   // Zero-filled room of `bytes`, aligned to 16; throws std::bad_alloc.
   void* Take(std::size_t bytes);
+  // The size of the block to take after one of `last` bytes (0: the
+  // first) for a piece of `bytes`: doubling up to 8 MiB, whole huge pages
+  // from 2 MiB on.
+  static std::size_t BlockSize(std::size_t last, std::size_t bytes);
   // Gives every block back.
   void Clear();
   // Bytes handed out. The blocks hold more: the last one's rest, and the

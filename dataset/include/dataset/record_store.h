@@ -14,6 +14,20 @@
 // that a load brings again and again in one column kept once). Row headers
 // (status, mark, user status, level, original) take 10 bytes.
 //
+// A table read as it comes (AppendBufferRecord) is checked record by record
+// as ever, and each row made at once (counts, status, RowId, live list),
+// but its values are first kept compact with the row's page (RowPages): a
+// length byte per value and the values as they travelled, fewer bytes than
+// the row takes stored. A page's rows are stored, by the same code a load
+// stores them with, the first time anything reaches the page (any cell or
+// header read or written there), and their compact bytes freed (a block of
+// them once all its pages are decoded). Until then the row's slot is
+// zero-filled, untouched memory. The decode is a
+// write under a read: the store, like every apartment object, is used by
+// its page's thread alone (downloads, imports and exports running on other
+// threads reach it by posting to that thread), and a staged store is
+// handed over (AdoptRows) on that thread too.
+//
 // Texts returned as views (CellText and its siblings) stay valid until the
 // next operation on the store. Operations answer by value and never raise,
 // except std::bad_alloc when memory runs out outside the row creations that
@@ -253,6 +267,7 @@ class CPaxelRecord {
     // from their bytes as they travel (AppendBufferRecord). Empty otherwise.
     std::vector<Cell> bare;
     bool bareRecords = false;
+    std::uint64_t serial = 0;  // which planning made it: rows kept compact are decoded by their own plan
     UINT codePage = 0;
     bool asciiAsItself = false;  // the code page reads bytes 1 to 0x7F as themselves
   };
@@ -363,7 +378,8 @@ class CPaxelRecord {
   RowId OriginalOf(RowId row) const;
   int SysStatusOf(RowId row) const;
 
-  // Memory held by rows and texts (for measurements).
+  // Memory held by rows and texts (for measurements), once every row is
+  // decoded.
   std::size_t StorageBytes() const;
 
   // In-place text helpers.
@@ -514,6 +530,9 @@ class CPaxelRecord {
   int SetFromNarrow(RowId row, int column, UINT codePage, std::string_view text, bool fresh = false);
   std::string m_lineBytes;
   std::u16string m_lineWide;
+  // The same for a page's decode: the operation whose reach of a waiting
+  // page set the decode off may hold a text converted in m_lineWide.
+  std::u16string m_decodeWide;
   // Bytes 1 to 0x7F only.
   static bool IsPlainAscii(std::string_view text);
   // Puts plain ASCII bytes (IsPlainAscii, read as themselves: see
@@ -530,13 +549,36 @@ class CPaxelRecord {
                        std::string_view bytes, bool plainInRecord);
   void StoreBufferConverted(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
                             const WireValue& value);
-  // Where AppendBufferRow and AppendBufferRecord take a record's values
-  // from, and the one loop that stores them.
+  // Where AppendBufferRow, AppendBufferRecord and the decode of compact
+  // rows take a record's values from, and the one loop that stores them
+  // into a fresh row (in `page`, its page's memory).
   class ReadValueSource;
+  class TravellingValue;
   class BareValueSource;
+  class CompactValueSource;
+  RowId AppendBufferSlot();
+  template <class Source>
+  Stored StoreBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, Source& values,
+                           RowId row, unsigned char* page);
   template <class Source>
   Stored AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells,
                             const Source& source);
+  // Keeps a checked record's values compact in its row's page; false when
+  // the row cannot wait there or the record breaks the format (nothing
+  // kept).
+  bool KeepRecordCompact(const BufferRowPlan& plan, RowId row, const CBinaryDataBuffer::Record& record);
+  // Stores the compact rows of a page (RowPages::Decoder).
+  void DecodeRows(std::uint32_t page, RowPages::CompactRows& rows);
+  struct PageDecoder final : RowPages::Decoder {
+    explicit PageDecoder(CPaxelRecord& store) : store(store) {}
+    void DecodeRows(std::uint32_t page, RowPages::CompactRows& rows) override { store.DecodeRows(page, rows); }
+    CPaxelRecord& store;
+  };
+  PageDecoder m_decoder{*this};
+  // The plan the waiting rows were kept with.
+  std::unique_ptr<BufferRowPlan> m_compactPlan;
+  // A decode is running: it leaves the sums and the texts' places alone.
+  bool m_decoding = false;
 };
 
 }  // namespace folio::dataset

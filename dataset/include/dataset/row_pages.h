@@ -5,6 +5,17 @@
 // they never move while rows are added, so filling a table never copies it.
 // Their memory comes from a BulkArena.
 // Freed slots are reused before new ones are taken.
+//
+// Compact rows: a load may hand a row's values over as they travel rather
+// than store them (CompactRoom, KeepCompact), the row's slot taken and left
+// zero-filled (its memory untouched). The rows a page waits for lie one
+// after the other in compact blocks, and the whole page is decoded (by the
+// Decoder the owner gave) the first time anything reaches its memory: At,
+// Page and CopyRow decode first, behind one test of a count that is zero
+// while no page waits. A change of the layout (AddField) decodes every page
+// first; ClearRows and Reset drop what waits; Swap takes it along. A decode
+// writes into the pages and the owner's texts, even under a const read:
+// like every other use of the pages, it belongs to the owner's one thread.
 #pragma once
 
 #include <bit>
@@ -27,6 +38,45 @@ class RowPages {
   RowPages& operator=(const RowPages&) = delete;
   ~RowPages() { FreePages(); }
 
+  // The rows of one page kept compact: `count` rows from the page's slot
+  // `first` on, one after the other in `bytes` (their form is the
+  // owner's), the first `read` of which are decoded. The bytes keep
+  // kCompactLead bytes before the first row.
+  struct CompactRows {
+    unsigned char* bytes = nullptr;  // in the compact block `block`
+    std::size_t used = 0, read = 0;
+    std::uint32_t first = 0, count = 0;
+    std::uint32_t block = 0;
+  };
+  static constexpr std::size_t kCompactLead = 8;
+  // Stores the waiting rows of page `page` into their slots, advancing
+  // `rows` (first, count, read) row by row, so that what a throw leaves
+  // still waits.
+  class Decoder {
+   public:
+    virtual void DecodeRows(std::uint32_t page, CompactRows& rows) = 0;
+
+   protected:
+    ~Decoder() = default;
+  };
+  void SetDecoder(Decoder* decoder) { m_decoder = decoder; }
+  // Room for `most` compact bytes of `row`, the slot taken last, at the end
+  // of its page's waiting rows; null when the row cannot wait (a slot
+  // taken out of order, or its page's waiting rows do not end just before
+  // it). Throws std::bad_alloc.
+  unsigned char* CompactRoom(RowId row, std::size_t most);
+  // The row given to CompactRoom waits, its `size` bytes written there.
+  void KeepCompact(RowId row, std::size_t size);
+  // Whether a row waits to be decoded (nothing is decoded to tell).
+  bool Waits(RowId row) const {
+    if (!m_waiting) return false;
+    const Place p = Locate(row);
+    const CompactRows& c = m_compact[p.page];
+    return p.index - c.first < c.count;
+  }
+  // Decodes every waiting page.
+  void DecodeAll();
+
   // Adds a field of 1, 2, 4 or 8 bytes per row and answers its number.
   // Existing rows get the new field zero-filled. Without rows the fields are
   // laid out when the first row is made, so that adding many costs no more
@@ -38,6 +88,9 @@ class RowPages {
   void ClearRows();
   // Exchanges rows and fields with another.
   void Swap(RowPages& other) noexcept {
+    m_compact.swap(other.m_compact);
+    m_compactBlocks.swap(other.m_compactBlocks);
+    std::swap(m_waiting, other.m_waiting);
     m_fields.swap(other.m_fields);
     std::swap(m_rowBytes, other.m_rowBytes);
     std::swap(m_laidOut, other.m_laidOut);
@@ -77,6 +130,7 @@ class RowPages {
   }
   template <class T>
   T& At(const Place& p, int field) {
+    Reach(p.page);
     return At<T>(m_pages[p.page], p, m_fields[field].prefix);
   }
   template <class T>
@@ -90,7 +144,14 @@ class RowPages {
 
   // A field's values in the page of a row, for loops that store many
   // fields of one row: FieldPrefix holds while no field is added.
-  unsigned char* Page(const Place& p) { return m_pages[p.page]; }
+  unsigned char* Page(const Place& p) {
+    Reach(p.page);
+    return m_pages[p.page];
+  }
+  // The first row of a page.
+  static RowId FirstRow(std::uint32_t page) {
+    return page < kGrowingPages ? kFirstPage * ((1u << page) - 1) : kGrowingRows + (page - kGrowingPages) * kPage;
+  }
   std::size_t FieldPrefix(int field) {
     if (!m_laidOut) Layout();
     return m_fields[field].prefix;
@@ -118,6 +179,23 @@ class RowPages {
   }
   void Layout();
   void FreePages();
+  // Decodes a page's waiting rows before its memory is handed out.
+  void Reach(std::uint32_t page) {
+    if (m_waiting) [[unlikely]]
+      if (m_compact[page].count) Decode(page);
+  }
+  void Decode(std::uint32_t page);
+  // The compact bytes of the pages sit in blocks of their own (bulk
+  // blocks, huge pages from 2 MiB: a load fills them at the speed it reads
+  // them), one after the other; a block is given back once every page
+  // kept there is decoded or dropped.
+  struct CompactBlock {
+    unsigned char* data;
+    std::size_t size, used;
+    std::uint32_t pages;  // pages whose waiting rows it holds
+  };
+  void ReleaseCompact(std::uint32_t block);
+  void FreeCompact();
   // Allocate when a freed slot waits or a page is to be made.
   RowId AllocateElsewhere();
 
@@ -129,6 +207,10 @@ class RowPages {
   RowId m_next = 0;  // slots below have been handed out at least once
   RowId m_room = 0;  // slots below are in the pages made
   std::vector<RowId> m_free;
+  std::vector<CompactRows> m_compact;  // per page
+  std::vector<CompactBlock> m_compactBlocks;
+  std::uint32_t m_waiting = 0;         // pages with waiting rows
+  Decoder* m_decoder = nullptr;
 };
 
 }  // namespace folio::dataset
