@@ -200,9 +200,12 @@ void CPaxelWGrid::OnSetFocus(HWND) {
   m_inputSeen = false;
 }
 
-void CPaxelWGrid::OnKillFocus(HWND) {
+void CPaxelWGrid::OnKillFocus(HWND next) {
   m_inputSeen = true;
-  if (!m_inKillFocus) {
+  // The focus going to the grid's own editor or drop-down list stays in
+  // the grid: the page hears nothing, and cannot pull it back out.
+  const bool toOwnPart = next && (next == EditorWindow() || next == ListWindow());
+  if (!toOwnPart && !m_inKillFocus) {
     m_inKillFocus = true;
     const VARIANT_BOOL keep = FireBoolEvent(event::kOnKillFocus);
     m_inKillFocus = false;

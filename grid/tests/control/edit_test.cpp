@@ -107,6 +107,32 @@ TEST_F(GridEditTest, LeavingTheGridFromTheEditor) {
   EXPECT_FALSE(grid->EditorVisible());
 }
 
+// The focus moving into the grid's own editor or drop-down list stays in
+// the grid: no OnKillFocus, and a page that answers FALSE to keep the
+// focus does not pull it back out of the editor or the list.
+TEST_F(GridEditTest, TheEditorAndTheListKeepTheFocusInTheGrid) {
+  auto ds = PageDataSet(u"ds", u"A:str(5),K:str(10)", u"\"a\",\"1\"\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"BorderStyle", Long(0)}, {u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=A, width=100 </C><C> id=K, width=100, editstyle=combo, data=\"1:one,2:two\" </C>"));
+  m_events->sink->answers[event::kOnKillFocus] = Variant(false);
+  Click(50, 25);
+  log.clear();
+  Type(u"zz");
+  ASSERT_TRUE(grid->EditorVisible());
+  EXPECT_EQ(GetFocus(), grid->EditorWindow());
+  Key(VK_RIGHT);  // at the end of the text: stays in the editor
+  Key(VK_RETURN);
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "zz");
+  Click(150, 25);
+  Key(VK_RETURN);
+  ASSERT_TRUE(grid->DropList().Visible());
+  EXPECT_EQ(GetFocus(), grid->DropList().Window());
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(Cell(ds.get(), 1, 2), "2");
+  EXPECT_EQ(Only(log, {"g.OnKillFocus"}), std::vector<std::string>{});
+}
+
 // A click on another row ends the edit on the row it was made on.
 TEST_F(GridEditTest, AClickElsewhereWritesTheEdit) {
   auto ds = PageDataSet(u"ds", u"A:str(20),B:int", u"\"a\",1\r\n\"b\",2\r\n");
