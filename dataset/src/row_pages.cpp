@@ -122,7 +122,9 @@ void RowPages::Reset() {
   m_laidOut = true;
 }
 
-unsigned char* RowPages::CompactRoom(RowId row, std::size_t most) {
+unsigned char* RowPages::CompactRoomElsewhere(RowId row, std::size_t most) {
+  // What follows may move the page's bytes or start another page.
+  m_tail = {};
   if (!m_decoder || row + 1 != m_next) return nullptr;
   const Place p = Locate(row);
   CompactRows& c = m_compact[p.page];
@@ -157,7 +159,7 @@ unsigned char* RowPages::CompactRoom(RowId row, std::size_t most) {
   return c.bytes + c.used;
 }
 
-void RowPages::KeepCompact(RowId row, std::size_t size) {
+void RowPages::KeepCompactFirst(RowId row, std::size_t size) {
   const Place p = Locate(row);
   CompactRows& c = m_compact[p.page];
   CompactBlock& last = m_compactBlocks.back();
@@ -173,6 +175,11 @@ void RowPages::KeepCompact(RowId row, std::size_t size) {
   ++c.count;
   c.used += size;
   last.used += size;
+  // The page's rows end at the end of the last block: the next slot may
+  // follow at once while it is in the same page.
+  const RowId pageEnd =
+      static_cast<RowId>(std::min<std::uint64_t>(std::uint64_t(row) - p.index + p.capacity, kNoRow));
+  m_tail = {row + 1 < pageEnd ? row + 1 : kNoRow, p.page, pageEnd, last.data + last.used, last.size - last.used};
 }
 
 void RowPages::ReleaseCompact(std::uint32_t block) {
@@ -184,6 +191,7 @@ void RowPages::ReleaseCompact(std::uint32_t block) {
 }
 
 void RowPages::FreeCompact() {
+  m_tail = {};
   for (const CompactBlock& b : m_compactBlocks) common::GiveBackBulkBlock(b.data, b.size);
   m_compactBlocks.clear();
   m_compact.clear();
@@ -195,6 +203,8 @@ void RowPages::Decode(std::uint32_t page) {
   // page find nothing waiting there.
   CompactRows rows = std::exchange(m_compact[page], CompactRows());
   --m_waiting;
+  // A load that goes on starts the page's rows again, elsewhere.
+  m_tail = {};
   try {
     m_decoder->DecodeRows(page, rows);
   } catch (...) {

@@ -64,9 +64,23 @@ class RowPages {
   // of its page's waiting rows; null when the row cannot wait (a slot
   // taken out of order, or its page's waiting rows do not end just before
   // it). Throws std::bad_alloc.
-  unsigned char* CompactRoom(RowId row, std::size_t most);
+  unsigned char* CompactRoom(RowId row, std::size_t most) {
+    // A load's common case: the slot after the row kept last, in the same
+    // page, with room left in the block.
+    if (row == m_tail.next && row + 1 == m_next && most <= m_tail.left) return m_tail.end;
+    return CompactRoomElsewhere(row, most);
+  }
   // The row given to CompactRoom waits, its `size` bytes written there.
-  void KeepCompact(RowId row, std::size_t size);
+  void KeepCompact(RowId row, std::size_t size) {
+    if (row != m_tail.next) return KeepCompactFirst(row, size);
+    CompactRows& c = m_compact[m_tail.page];
+    ++c.count;
+    c.used += size;
+    m_compactBlocks.back().used += size;
+    m_tail.end += size;
+    m_tail.left -= size;
+    m_tail.next = row + 1 < m_tail.pageEnd ? row + 1 : kNoRow;
+  }
   // Whether a row waits to be decoded (nothing is decoded to tell).
   bool Waits(RowId row) const {
     if (!m_waiting) return false;
@@ -90,6 +104,7 @@ class RowPages {
   void Swap(RowPages& other) noexcept {
     m_compact.swap(other.m_compact);
     m_compactBlocks.swap(other.m_compactBlocks);
+    std::swap(m_tail, other.m_tail);
     std::swap(m_waiting, other.m_waiting);
     m_fields.swap(other.m_fields);
     std::swap(m_rowBytes, other.m_rowBytes);
@@ -196,6 +211,19 @@ class RowPages {
   };
   void ReleaseCompact(std::uint32_t block);
   void FreeCompact();
+  unsigned char* CompactRoomElsewhere(RowId row, std::size_t most);
+  void KeepCompactFirst(RowId row, std::size_t size);
+  // Where the row after the one kept last goes, while its page's waiting
+  // rows end at the end of the last block: that row (kNoRow when none may
+  // follow so), the page, the page's end, and the block's end and room.
+  struct CompactTail {
+    RowId next = kNoRow;
+    std::uint32_t page = 0;
+    RowId pageEnd = 0;
+    unsigned char* end = nullptr;
+    std::size_t left = 0;
+  };
+  CompactTail m_tail;
   // Allocate when a freed slot waits or a page is to be made.
   RowId AllocateElsewhere();
 
