@@ -246,7 +246,7 @@ void Page::PlayStep(const InputStep& step, int line) {
       folio::win::KeyUp(step.key);
       for (auto m = step.modifiers.rbegin(); m != step.modifiers.rend(); ++m) folio::win::KeyUp(*m);
       break;
-    case Kind::Type: folio::win::TypeText(step.text); break;
+    case Kind::Type: folio::win::TypeKeys(step.text); break;
     case Kind::Compose: folio::win::Compose(step.text, false); break;
     case Kind::Commit: folio::win::Compose(step.text, true); break;
     case Kind::Wait: m_run.ServeFor(std::chrono::milliseconds(step.milliseconds)); break;

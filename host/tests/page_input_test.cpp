@@ -126,8 +126,10 @@ TEST_F(PageInputTest, TypingEditsTextFieldsWithTheirKeyEventsInOrder) {
                              "click 100 50\n"
                              "script told()\n");
   EXPECT_EQ(played.exitCode, 0) << played.err;
-  EXPECT_EQ(played.said, (Texts{"focus", "down 88, press 120, up 88", "down 81, press 81, up 81, down 9, change Q, blur",
-                                "Q / other", "area one%0D%0Atwo"}))
+  // A capital is typed as a person types it: with Shift around its key.
+  EXPECT_EQ(played.said, (Texts{"focus", "down 88, press 120, up 88",
+                                "down 16, down 81, press 81, up 81, up 16, down 9, change Q, blur", "Q / other",
+                                "area one%0D%0Atwo"}))
       << played.err;
 }
 

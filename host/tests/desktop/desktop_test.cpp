@@ -155,6 +155,38 @@ TEST_F(DesktopTest, TheControlThatOpenedADialogHasTheKeysAgainOnceItCloses) {
   EXPECT_EQ(running->Wait(kPatience), 0) << ReadFile(err);
 }
 
+// Punctuation typed at the keyboard reaches a component as the key that
+// makes it (the code a page tests for), not as a character's packet.
+TEST_F(DesktopTest, PunctuationReachesAComponentAsItsKey) {
+  const std::string page = WriteFile(
+      home.dir(), "keys.html",
+      "<html><head><title>Keys</title></head><body>"
+      "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\"></object>"
+      "<object id=\"grid\" classid=\"clsid:EA8B6EE6-3DD8-4534-B4BB-27148CF0042B\""
+      " style=\"position: absolute; left: 10px; top: 10px\" width=\"300\" height=\"120\">"
+      "<param name=\"Format\" value=\"<C> id=name, name=Name, width=150 </C>\">"
+      "<param name=\"DataID\" value=\"ds\"></object>"
+      "<script for=\"grid\" event=\"OnKeyPress(key)\">keys.push(key);"
+      "if (key == 114) console.log('keys ' + keys.join(' '));</script>"
+      "<script>var keys = []; ds.SetDataHeader('name:str(20)'); ds.ImportData('pencil\\r\\n');</script>"
+      "</body></html>");
+  const std::string err = home.dir() + "/keys.err";
+  std::unique_ptr<Process> running = Open(page, "keys");
+  ASSERT_TRUE(running->Started());
+  const unsigned long window = WindowOf(*running, "Keys");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  const std::string id = std::to_string(window);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "100", "42", "click", "1"}).exitCode, 0);
+  // Minus, period, an underscore (Shift and minus) and a slash.
+  ASSERT_EQ(Xdotool({"key", "--window", id, "minus", "period", "underscore", "slash", "F3"}).exitCode, 0);
+  EXPECT_TRUE(Eventually([&] { return ReadFile(err).find("keys ") != std::string::npos; }, kAnswerPatience))
+      << ReadFile(err);
+  EXPECT_NE(ReadFile(err).find("folio: console.log: keys 189 190 16 189 191 114\n"), std::string::npos)
+      << ReadFile(err);
+  x->AskToClose(window);
+  EXPECT_EQ(running->Wait(kPatience), 0) << ReadFile(err);
+}
+
 // A component's message box is asked in the window: the page waits until
 // the user answers it there.
 TEST_F(DesktopTest, AMessageBoxWaitsForTheUserInTheWindow) {

@@ -101,7 +101,8 @@ DesktopDisplay::~DesktopDisplay() {
 namespace {
 
 // The window layer's virtual key of an X key, 0 for keys that only make
-// characters (those are typed as characters).
+// characters (punctuation then comes by the layer's key for it, any other
+// character as itself).
 BYTE VirtualKeyOf(KeySym key) {
   if (key >= XK_a && key <= XK_z) return static_cast<BYTE>('A' + (key - XK_a));
   if (key >= XK_A && key <= XK_Z) return static_cast<BYTE>('A' + (key - XK_A));
@@ -164,6 +165,14 @@ char32_t CharacterOf(KeySym key) {
   if ((key >= 0x20 && key <= 0x7E) || (key >= 0xA0 && key <= 0xFF)) return static_cast<char32_t>(key);
   if ((key & 0xFF000000) == 0x01000000) return static_cast<char32_t>(key & 0x00FFFFFF);
   return 0;
+}
+
+// The window layer's key that makes an X key's punctuation (as VkKeyScanW
+// answers it: the key, and 1 in the high byte when it takes Shift), -1
+// for none.
+SHORT PunctuationKey(KeySym key) {
+  const char32_t c = CharacterOf(key);
+  return c > 0x20 && c < 0x7F ? VkKeyScanW(static_cast<WCHAR>(c)) : -1;
 }
 
 std::u16string Utf16Of(char32_t c) {
@@ -519,6 +528,13 @@ void DesktopWindow::TakeEvents() {
           if (capital) SendKey(VK_SHIFT, false);
           SendKey(vk, up);
           if (capital) SendKey(VK_SHIFT, true);
+        } else if (const SHORT typed = PunctuationKey(key); typed != -1) {
+          // As from a keyboard (a component hears the key's code), with a
+          // shift pressed around it as for a capital.
+          const bool shift = !up && (HIBYTE(typed) & 1) && GetKeyState(VK_SHIFT) >= 0;
+          if (shift) SendKey(VK_SHIFT, false);
+          SendKey(LOBYTE(typed), up);
+          if (shift) SendKey(VK_SHIFT, true);
         } else if (!up) {
           if (const char32_t c = CharacterOf(key)) win::TypeText(Utf16Of(c));
         }

@@ -70,4 +70,19 @@ void TypeText(std::u16string_view text) {
   }
 }
 
+void TypeKeys(std::u16string_view text) {
+  for (char16_t ch : text) {
+    // Printable characters only: control characters come by their own keys.
+    const SHORT key = ch >= 0x20 && ch < 0x7F ? VkKeyScanW(ch) : -1;
+    if (key == -1) {
+      TypeText(std::u16string_view(&ch, 1));
+      continue;
+    }
+    const bool shift = (HIBYTE(key) & 1) && GetAsyncKeyState(VK_SHIFT) >= 0;
+    if (shift) KeyDown(VK_SHIFT);
+    KeyPress(LOBYTE(key));
+    if (shift) KeyUp(VK_SHIFT);
+  }
+}
+
 }  // namespace folio::win

@@ -69,14 +69,17 @@ int ToUnicode(UINT wVirtKey, UINT, const BYTE* lpKeyState, LPWSTR pwszBuff, int 
 
 SHORT VkKeyScanW(WCHAR ch) {
   BYTE keys[256] = {};
-  for (int shift = 0; shift < 2; ++shift) {
-    keys[VK_SHIFT] = shift ? 0x80 : 0;
-    for (int vk = 1; vk < 256; ++vk) {
-      if (vk == VK_PACKET) continue;
-      const std::u16string chars = CharactersOf(static_cast<BYTE>(vk), keys);
-      if (chars.size() == 1 && chars[0] == ch) return static_cast<SHORT>((shift << 8) | vk);
+  // The main keys before the numeric keypad's: '-' is the minus key's,
+  // and the keypad's only for a character no other key makes.
+  for (bool keypad : {false, true})
+    for (int shift = 0; shift < 2; ++shift) {
+      keys[VK_SHIFT] = shift ? 0x80 : 0;
+      for (int vk = 1; vk < 256; ++vk) {
+        if (vk == VK_PACKET || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE) != keypad) continue;
+        const std::u16string chars = CharactersOf(static_cast<BYTE>(vk), keys);
+        if (chars.size() == 1 && chars[0] == ch) return static_cast<SHORT>((shift << 8) | vk);
+      }
     }
-  }
   return -1;
 }
 

@@ -273,6 +273,36 @@ TEST_F(Input, TypedTextArrivesAsCharacters) {
   EXPECT_EQ(typed, u"가나 ok");
 }
 
+// Keys typed as a person types them: each character of the keyboard by
+// the key that makes it (the main keys before the keypad's), with Shift
+// around it where it needs one; any other character as itself.
+TEST_F(Input, KeysTypedAsAPersonTypesThemComeByTheirKeys) {
+  struct Case {
+    char16_t ch;
+    SHORT key;
+  } const cases[] = {{u'a', 'A'},           {u'Q', 0x100 | 'Q'},       {u'5', '5'},
+                     {u'-', VK_OEM_MINUS},  {u'_', 0x100 | VK_OEM_MINUS}, {u'.', VK_OEM_PERIOD},
+                     {u'/', VK_OEM_2},      {u'*', 0x100 | '8'},       {u'+', 0x100 | VK_OEM_PLUS},
+                     {u' ', VK_SPACE},      {u'가', -1}};
+  for (const Case& c : cases) EXPECT_EQ(VkKeyScanW(c.ch), c.key) << static_cast<int>(c.ch);
+  SetFocus(b);
+  std::u16string typed;
+  std::vector<WPARAM> keys;
+  rec.On(WM_CHAR, [&](HWND, UINT, WPARAM ch, LPARAM) {
+    typed += static_cast<char16_t>(ch);
+    return std::nullopt;
+  });
+  rec.On(WM_KEYDOWN, [&](HWND, UINT, WPARAM key, LPARAM) {
+    keys.push_back(key);
+    return std::nullopt;
+  });
+  TypeKeys(u"a-_가");
+  Pump();
+  EXPECT_EQ(typed, u"a-_가");
+  EXPECT_EQ(keys, (std::vector<WPARAM>{'A', VK_OEM_MINUS, VK_SHIFT, VK_OEM_MINUS, MAKEWPARAM(VK_PACKET, u'가')}));
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
 TEST_F(Input, ClickingAnInactiveWindowActivatesIt) {
   HWND other = rec.Create("other", WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, {500, 500, 600, 600});
   SetActiveWindow(top);

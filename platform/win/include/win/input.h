@@ -265,6 +265,10 @@ void KeyPress(BYTE vk);
 // Each character as a Unicode key press (VK_PACKET; TranslateMessage makes
 // the WM_CHAR).
 void TypeText(std::u16string_view text);
+// Each character as a person types it: one of the keyboard's by its key
+// (with Shift around it where it needs Shift and Shift is not held), any
+// other as TypeText types it.
+void TypeKeys(std::u16string_view text);
 
 // The desktop's own activation: another application took the keyboard
 // (false) or gave it back (true). The calling thread's active window shows
