@@ -108,23 +108,29 @@ TEST_F(DesktopTest, AScriptThatClosesThePageClosesTheWindow) {
   EXPECT_EQ(x->FindWindow("Closing"), 0u);
 }
 
+// A page titled `title` of a grid of names over the data set ds, holding
+// `rows` (CSV lines), with `scripts` after the objects.
+std::string GridPage(const std::string& title, const std::string& scripts, const std::string& rows) {
+  return "<html><head><title>" + title + "</title></head><body>"
+         "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\"></object>"
+         "<object id=\"grid\" classid=\"clsid:EA8B6EE6-3DD8-4534-B4BB-27148CF0042B\""
+         " style=\"position: absolute; left: 10px; top: 10px\" width=\"300\" height=\"120\">"
+         "<param name=\"Format\" value=\"<C> id=name, name=Name, width=150 </C>\">"
+         "<param name=\"DataID\" value=\"ds\"></object>" +
+         scripts + "<script>ds.SetDataHeader('name:str(20)'); ds.ImportData('" + rows + "');</script></body></html>";
+}
+
 // A dialog that a control opens (the grid's Save As) gives the keyboard
 // back to that control once it is closed: the next key moves the grid's row.
 TEST_F(DesktopTest, TheControlThatOpenedADialogHasTheKeysAgainOnceItCloses) {
   const std::string page = WriteFile(
       home.dir(), "export.html",
-      "<html><head><title>Export</title></head><body>"
-      "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\"></object>"
-      "<object id=\"grid\" classid=\"clsid:EA8B6EE6-3DD8-4534-B4BB-27148CF0042B\""
-      " style=\"position: absolute; left: 10px; top: 10px\" width=\"300\" height=\"120\">"
-      "<param name=\"Format\" value=\"<C> id=name, name=Name, width=150 </C>\">"
-      "<param name=\"DataID\" value=\"ds\"></object>"
-      "<script for=\"grid\" event=\"OnKeyPress(key)\">"
-      "if (key == 113) grid.ExportFileEx('C:\\\\rows.csv', false, 0, false);"
-      "if (key == 114) console.log('row ' + ds.RowPosition);</script>"
-      "<script for=\"grid\" event=\"OnExportFileSuccess(path)\">console.log('saved ' + path);</script>"
-      "<script>ds.SetDataHeader('name:str(20)'); ds.ImportData('pencil\\r\\npaper\\r\\nink\\r\\n');</script>"
-      "</body></html>");
+      GridPage("Export",
+               "<script for=\"grid\" event=\"OnKeyPress(key)\">"
+               "if (key == 113) grid.ExportFileEx('C:\\\\rows.csv', false, 0, false);"
+               "if (key == 114) console.log('row ' + ds.RowPosition);</script>"
+               "<script for=\"grid\" event=\"OnExportFileSuccess(path)\">console.log('saved ' + path);</script>",
+               "pencil\\r\\npaper\\r\\nink\\r\\n"));
   const std::string err = home.dir() + "/export.err";
   std::unique_ptr<Process> running = Open(page, "export");
   ASSERT_TRUE(running->Started());
@@ -160,16 +166,10 @@ TEST_F(DesktopTest, TheControlThatOpenedADialogHasTheKeysAgainOnceItCloses) {
 TEST_F(DesktopTest, PunctuationReachesAComponentAsItsKey) {
   const std::string page = WriteFile(
       home.dir(), "keys.html",
-      "<html><head><title>Keys</title></head><body>"
-      "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\"></object>"
-      "<object id=\"grid\" classid=\"clsid:EA8B6EE6-3DD8-4534-B4BB-27148CF0042B\""
-      " style=\"position: absolute; left: 10px; top: 10px\" width=\"300\" height=\"120\">"
-      "<param name=\"Format\" value=\"<C> id=name, name=Name, width=150 </C>\">"
-      "<param name=\"DataID\" value=\"ds\"></object>"
-      "<script for=\"grid\" event=\"OnKeyPress(key)\">keys.push(key);"
-      "if (key == 114) console.log('keys ' + keys.join(' '));</script>"
-      "<script>var keys = []; ds.SetDataHeader('name:str(20)'); ds.ImportData('pencil\\r\\n');</script>"
-      "</body></html>");
+      GridPage("Keys",
+               "<script>var keys = [];</script><script for=\"grid\" event=\"OnKeyPress(key)\">keys.push(key);"
+               "if (key == 114) console.log('keys ' + keys.join(' '));</script>",
+               "pencil\\r\\n"));
   const std::string err = home.dir() + "/keys.err";
   std::unique_ptr<Process> running = Open(page, "keys");
   ASSERT_TRUE(running->Started());
