@@ -106,12 +106,17 @@ setTimeout(function () {
 
 function lockedFrame() {
   p.CreateFrame("A", "a.html", "t", 0, 0, 200, 100);
-  p.ChildWndCollection();
-  var a = p.item(0);
-  // Once its page has registered itself, the frame is locked and asked to go on.
+  // Once its page has registered itself, the frame is locked and asked to go
+  // on. It is found by its page: on a loaded machine the dialogs' frames may
+  // still be in the collection.
   function wait() {
-    var w = a.window;
-    if (!w || w.document.title != "a") { setTimeout(wait, 20); return; }
+    var a = null, w = null;
+    p.ChildWndCollection();
+    for (var i = 0; i < p.CollectionLength; ++i) {
+      var f = p.item(i), fw = f.window;
+      if (fw && fw.document.title == "a") a = f, w = fw;
+    }
+    if (!a) { setTimeout(wait, 20); return; }
     setTimeout(function () {
       a.NavigateLock = true;
       w.location.href = "locked.html";
