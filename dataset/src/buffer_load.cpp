@@ -395,15 +395,12 @@ bool CPaxelRecord::KeepRecordCompact(const BufferRowPlan& plan, RowId row, const
   if (!room) return false;
   CBinaryDataBuffer::RecordValues values(record, count);
   unsigned char* lengths = room;
-  const char* area = nullptr;
-  std::size_t areaSize = 0;
+  // The values lie one after the other: from where the first starts to
+  // where the last ends.
+  const unsigned char* const area = values.Here();
   std::string_view bytes;
   for (const BufferRowPlan::Cell& cell : plan.bare) {
     if (!values.Next(cell.rule, bytes)) return false;
-    // The values lie one after the other: the first one's place and their
-    // sizes give the whole area.
-    if (!area) area = bytes.data();
-    areaSize += bytes.size();
     if (bytes.size() < CompactValueSource::kLongValue) {
       *lengths++ = static_cast<unsigned char>(bytes.size());
     } else {
@@ -412,6 +409,7 @@ bool CPaxelRecord::KeepRecordCompact(const BufferRowPlan& plan, RowId row, const
       lengths += 4;
     }
   }
+  const std::size_t areaSize = static_cast<std::size_t>(values.Here() - area);
   if (areaSize) std::memcpy(lengths, area, areaSize);
   m_pages.KeepCompact(row, static_cast<std::size_t>(lengths - room) + areaSize);
   return true;

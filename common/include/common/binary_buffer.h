@@ -200,6 +200,10 @@ class CBinaryDataBuffer {
       return true;
     }
 
+    // Where the next value starts (past the last one read); the values read
+    // lie one after the other before it.
+    const unsigned char* Here() const { return m_values + m_at; }
+
    private:
     static constexpr LengthRule kAnyLength{0, ~std::uint64_t(0)};
     const unsigned char* m_offsets;
