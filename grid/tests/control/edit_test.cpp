@@ -186,6 +186,25 @@ TEST_F(GridEditTest, LeavingForAnotherFieldFromTheEditorOrTheList) {
 }
 
 
+// The list opened again after a choice takes the focus as the first time:
+// it stays in the grid, and the page hears no OnKillFocus.
+TEST_F(GridEditTest, TheListOpenedAgainKeepsTheFocusInTheGrid) {
+  auto ds = PageDataSet(u"ds", u"A:str(5),K:str(10)", u"\"a\",\"1\"\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"BorderStyle", Long(0)}, {u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=A, width=100 </C><C> id=K, width=100, editstyle=combo, data=\"1:one,2:two\" </C>"));
+  Click(150, 25);
+  for (const char* what : {"first", "again"}) {
+    SCOPED_TRACE(what);
+    log.clear();
+    Key(VK_RETURN);
+    ASSERT_TRUE(grid->DropList().Visible());
+    EXPECT_EQ(GetFocus(), grid->DropList().Window());
+    EXPECT_EQ(Only(log, {"g.OnKillFocus"}), std::vector<std::string>{});
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+  }
+}
+
 // A click on another row ends the edit on the row it was made on.
 TEST_F(GridEditTest, AClickElsewhereWritesTheEdit) {
   auto ds = PageDataSet(u"ds", u"A:str(20),B:int", u"\"a\",1\r\n\"b\",2\r\n");
