@@ -775,7 +775,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // that the focus leaves it, so that what it repaints then shows it gone.
   bool GridHasFocus() const override;
   bool FocusInGrid() const;
-  // OnKillFocus (wgrid_window.cpp), once while it runs.
+  // The page hears OnKillFocus (wgrid_window.cpp), not again from inside
+  // its handler; an answer of FALSE brings the focus back.
   void FocusLeft() override;
 
   // ---- Hit tests (wgrid_hittest.cpp) -----------------------------------------------

@@ -534,9 +534,9 @@ void CPaxelEditList::SetScroll(bool redraw) {
 
 void CPaxelEditList::Show() {
   if (!m_hwnd) return;
-  // Enabled first: a hidden list is disabled, and shown so it would not
-  // become the active window, which focusing it later would then make it,
-  // taking the focus from the grid to no window on the way.
+  // Enabled first: a hidden list is disabled, and a disabled window shown
+  // does not become the active window; focusing it would activate it
+  // apart, taking the focus from the grid to no window on the way.
   EnableWindow(m_hwnd, TRUE);
   ShowWindow(m_hwnd, matchMode && !m_matchText.empty() && listKind == 12 ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
 }
