@@ -775,6 +775,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // that the focus leaves it, so that what it repaints then shows it gone.
   bool GridHasFocus() const override;
   bool FocusInGrid() const;
+  // The page hears OnKillFocus (wgrid_window.cpp), not again from inside
+  // its handler; an answer of FALSE brings the focus back.
+  void FocusLeft() override;
 
   // ---- Hit tests (wgrid_hittest.cpp) -----------------------------------------------
   // The column under x: -1 left of the indicator's right edge, the column

@@ -194,8 +194,9 @@ void CPaxelWGrid::RepaintFocus() {
   RepaintRows(false, -1, 0);
 }
 
-void CPaxelWGrid::OnSetFocus(HWND) {
-  FireEvent(event::kOnSetFocus);
+void CPaxelWGrid::OnSetFocus(HWND previous) {
+  // Back from the grid's own editor or list, the focus never left.
+  if (!m_editing.OwnsWindow(previous)) FireEvent(event::kOnSetFocus);
   RepaintFocus();
   m_inputSeen = false;
 }
@@ -204,27 +205,29 @@ void CPaxelWGrid::OnKillFocus(HWND next) {
   m_inputSeen = true;
   // The focus going to the grid's own editor or drop-down list stays in
   // the grid: the page hears nothing, and cannot pull it back out.
-  const bool toOwnPart = next && (next == EditorWindow() || next == ListWindow());
-  if (!toOwnPart && !m_inKillFocus) {
-    m_inKillFocus = true;
-    const VARIANT_BOOL keep = FireBoolEvent(event::kOnKillFocus);
-    m_inKillFocus = false;
-    // A script that answers FALSE keeps the focus in the grid: taken back
-    // once the change under way is over.
-    if (keep == VARIANT_FALSE && ControlWindow()) {
-      HWND hwnd = ControlWindow();
-      auto queue = com::MessageQueue::Current();
-      if (!queue || !queue->PostWork([hwnd] {
-            if (IsWindow(hwnd)) SetFocus(hwnd);
-          }))
-        SetFocus(hwnd);
-    }
-  }
+  if (!m_editing.OwnsWindow(next)) FocusLeft();
   // The window layer still names the grid as the focus while it says the
   // focus leaves: the repaint shows the grid without it all the same.
   m_focusLeaving = GetFocus() == ControlWindow();
   RepaintFocus();
   m_focusLeaving = false;
+}
+
+void CPaxelWGrid::FocusLeft() {
+  if (m_inKillFocus) return;
+  m_inKillFocus = true;
+  const VARIANT_BOOL keep = FireBoolEvent(event::kOnKillFocus);
+  m_inKillFocus = false;
+  // A script that answers FALSE keeps the focus in the grid: taken back
+  // once the change under way is over.
+  if (keep == VARIANT_FALSE && ControlWindow()) {
+    HWND hwnd = ControlWindow();
+    auto queue = com::MessageQueue::Current();
+    if (!queue || !queue->PostWork([hwnd] {
+          if (IsWindow(hwnd)) SetFocus(hwnd);
+        }))
+      SetFocus(hwnd);
+  }
 }
 
 void CPaxelWGrid::OnNcMouseMove(LPARAM lParam) {

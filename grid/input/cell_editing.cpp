@@ -153,7 +153,7 @@ void CellEditing::Start(bool selectAll, bool fireEnter) {
   if (fireEnter) m_host.FireEvent(event::kOnEnter, {core::Variant(row + 1), core::Variant(c->id)});
 }
 
-void CellEditing::Commit(int resume, bool force, bool fireExit) {
+void CellEditing::Commit(int resume, bool force, bool fireExit, bool takeFocus) {
   IDataSet* set = m_host.DataSet();
   if (!set || !(force || EditorVisible())) return;
   HWND hwnd = m_host.Window();
@@ -185,7 +185,7 @@ void CellEditing::Commit(int resume, bool force, bool fireExit) {
   m_edit.editingActive = false;
   m_edit.imeState = -1;
   m_edit.Hide();
-  if (hadFocus && IsWindow(hwnd)) SetFocus(hwnd);
+  if (hadFocus && takeFocus && IsWindow(hwnd)) SetFocus(hwnd);
   if (editable && fireExit)
     m_host.FireEvent(event::kOnExit, {core::Variant(m_editRow + 1), core::Variant(c->id), core::Variant(before)});
   if (m_searchLookupEditing) {
@@ -370,6 +370,9 @@ void CellEditing::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
     return;
   }
   if (wParam == kEditFocusOut) {
+    // The focus leaving the grid stays where it goes: the edit ends
+    // without taking it back, then the grid tells the page it left.
+    const bool leaving = !OwnsWindow(reinterpret_cast<HWND>(lParam));
     if (m_searchLookupEditing) m_list.Hide();
     if (GetFocus() != m_host.Window() && m_host.CurrentCellEditable()) {
       const VARIANT_BOOL ok = m_host.FireBoolEvent(
@@ -377,23 +380,27 @@ void CellEditing::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
           {core::Variant(m_host.CurrentRow() + 1), core::Variant(id), core::Variant(m_edit.GetText())});
       if (ok == VARIANT_FALSE) return;
     }
-    Commit(1, true, true);
+    Commit(1, true, true, !leaving);
     repaintCurrentRow();
-    m_host.FireBoolEvent(event::kOnKillFocus);
-    return;
-  }
-  if (wParam == kEditListChoice && m_host.HeadMoveListShown()) {
-    m_host.TakeHeadMoveChoice();
+    if (leaving) m_host.FocusLeft();
     return;
   }
   if (wParam == kEditListChoice) {
-    if (m_searchLookupEditing) {
-      Commit(m_host.InputSettings().resumeEdit, false, true);
-      // OnExit may have given the grid a new format: the column is read again.
-      c = model.columns.GetAt(model.currentColumn);
+    // The list closed by the focus going out of the grid: as from the editor.
+    const bool leaving =
+        m_list.focusTakenBy && *m_list.focusTakenBy != m_host.Window() && !OwnsWindow(*m_list.focusTakenBy);
+    if (m_host.HeadMoveListShown()) {
+      m_host.TakeHeadMoveChoice();
+    } else {
+      if (m_searchLookupEditing) {
+        Commit(m_host.InputSettings().resumeEdit, false, true, !leaving);
+        // OnExit may have given the grid a new format: the column is read again.
+        c = model.columns.GetAt(model.currentColumn);
+      }
+      if (c && (c->editstyle == kStyleCombo || c->editstyle == kStyleLookup) && m_host.CurrentCellEditable())
+        TakeListChoice(*c, id, !leaving);
     }
-    if (!c || (c->editstyle != kStyleCombo && c->editstyle != kStyleLookup) || !m_host.CurrentCellEditable()) return;
-    TakeListChoice(*c, id);
+    if (leaving) m_host.FocusLeft();
     return;
   }
   if (wParam == kEditKeyPress) {
@@ -404,12 +411,12 @@ void CellEditing::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void CellEditing::TakeListChoice(const CGridColumn& c, const std::u16string& id) {
+void CellEditing::TakeListChoice(const CGridColumn& c, const std::u16string& id, bool takeFocus) {
   HWND hwnd = m_host.Window();
   const int index = m_list.selectedIndex;
   if (index < 0) {
     m_host.FireEvent(event::kOnCloseUp, {core::Variant(m_host.CurrentRow() + 1), core::Variant(id)});
-    if (IsWindow(hwnd)) SetFocus(hwnd);
+    if (takeFocus && IsWindow(hwnd)) SetFocus(hwnd);
     return;
   }
   if (c.editstyle == kStyleCombo) {
@@ -426,7 +433,7 @@ void CellEditing::TakeListChoice(const CGridColumn& c, const std::u16string& id)
   // meanwhile: the column's id was taken before.
   m_host.FireEvent(event::kOnListSelect, {core::Variant(index)});
   m_host.FireEvent(event::kOnCloseUp, {core::Variant(m_host.CurrentRow() + 1), core::Variant(id)});
-  if (IsWindow(hwnd)) SetFocus(hwnd);
+  if (takeFocus && IsWindow(hwnd)) SetFocus(hwnd);
 }
 
 bool CellEditing::WriteLookupChoice(const CGridColumn& c) {

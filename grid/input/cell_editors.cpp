@@ -385,6 +385,7 @@ void CPaxelEditList::OpenCodeList(HWND owner, HFONT font, const RECT& rect, int 
   m_filteredRows.clear();
   rowHeight = std::max(height, 1);
   closing = escapePressed = false;
+  focusTakenBy.reset();
   visibleRows = std::max((rect.bottom - rect.top - FrameHeight()) / rowHeight, 1);
   itemCount = static_cast<int>(m_items.size());
   selectedIndex = -1;
@@ -415,6 +416,7 @@ void CPaxelEditList::OpenLookup(HWND owner, HFONT font, const RECT& rect, int he
   lines = listLines;
   rowHeight = std::max(height, 1);
   closing = escapePressed = false;
+  focusTakenBy.reset();
   RECT place = rect;
   visibleRows = std::max((place.bottom - place.top - FrameHeight()) / rowHeight, 1);
   LONG rows = 0;
@@ -532,8 +534,11 @@ void CPaxelEditList::SetScroll(bool redraw) {
 
 void CPaxelEditList::Show() {
   if (!m_hwnd) return;
-  ShowWindow(m_hwnd, matchMode && !m_matchText.empty() && listKind == 12 ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
+  // Enabled first: a hidden list is disabled, and a disabled window shown
+  // does not become the active window; focusing it would activate it
+  // apart, taking the focus from the grid to no window on the way.
   EnableWindow(m_hwnd, TRUE);
+  ShowWindow(m_hwnd, matchMode && !m_matchText.empty() && listKind == 12 ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
 }
 
 void CPaxelEditList::Hide() {
@@ -807,6 +812,8 @@ LRESULT CPaxelEditList::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KILLFOCUS:
+      // Hiding may move the focus again: the first window named is where it went.
+      if (!closing && !focusTakenBy) focusTakenBy = reinterpret_cast<HWND>(wParam);
       Hide();
       if (closing) return 0;
       closing = true;

@@ -230,6 +230,7 @@ class InputGrid final : public GridInputHost, public RowMarks {
   }
   std::u16string DropCharFilter() const override { return dropCharFilter; }
   bool GridHasFocus() const override { return false; }
+  void FocusLeft() override { FireEvent(event::kOnKillFocus, {}); }
   void MoveToolTip(int, int) override {}
   core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args) override {
     std::string text = EventName(id) + "(";

@@ -132,6 +132,78 @@ TEST_F(GridEditTest, TheEditorAndTheListKeepTheFocusInTheGrid) {
   EXPECT_EQ(Cell(ds.get(), 1, 2), "2");
   EXPECT_EQ(Only(log, {"g.OnKillFocus"}), std::vector<std::string>{});
 }
+// A click on another field of the page while the editor or a combo's list
+// is open: the edit or the list closes, then the grid tells OnKillFocus
+// once and the field keeps the focus; coming back tells OnSetFocus once.
+// A page answering FALSE to OnKillFocus keeps the focus in the grid.
+TEST_F(GridEditTest, LeavingForAnotherFieldFromTheEditorOrTheList) {
+  auto ds = PageDataSet(u"ds", u"A:str(5),K:str(10)", u"\"a\",\"1\"\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"BorderStyle", Long(0)}, {u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=A, width=100 </C><C> id=K, width=100, editstyle=combo, data=\"1:one,2:two\" </C>"));
+  HWND field = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 400, 20, 100, 20, m_page, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(field);
+  const POINT inField{450, 30};
+  struct Case {
+    const char* what;
+    int x;                 // the cell clicked
+    const char16_t* typed;  // opens its editor; none, Enter opens the list
+    bool keep;  // the page answers FALSE to OnKillFocus
+    std::vector<std::string> events;
+  } cases[] = {
+      {"editor", 50, u"z", false, {"g.OnExit(1,A,a)", "g.OnKillFocus()"}},
+      {"list", 150, nullptr, false, {"g.OnCloseUp(1,K)", "g.OnKillFocus()"}},
+      // Then taken back: as the grid's own window takes it.
+      {"editor kept", 50, u"y", true, {"g.OnExit(1,A,z)", "g.OnKillFocus()", "g.OnSetFocus()"}},
+      {"list kept", 150, nullptr, true, {"g.OnCloseUp(1,K)", "g.OnKillFocus()", "g.OnSetFocus()"}},
+  };
+  const std::initializer_list<const char*> focusEvents = {"g.OnSetFocus", "g.OnKillFocus", "g.OnExit", "g.OnCloseUp"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_events->sink->answers.clear();
+    Click(c.x, 25);
+    if (c.typed)
+      Type(c.typed);
+    else
+      Key(VK_RETURN);
+    ASSERT_TRUE(c.typed ? grid->EditorVisible() : grid->DropList().Visible());
+    if (c.keep) m_events->sink->answers[event::kOnKillFocus] = Variant(false);
+    log.clear();
+    Advance(1000);
+    win::MouseClick(win::MouseButton::Left, inField);
+    Run();
+    EXPECT_EQ(Only(log, focusEvents), c.events);
+    EXPECT_FALSE(grid->EditorVisible());
+    EXPECT_FALSE(grid->DropList().Visible());
+    EXPECT_EQ(GetFocus(), c.keep ? grid->Window() : field);
+    log.clear();
+    m_events->sink->answers.clear();
+    Click(50, 25);
+    EXPECT_EQ(Only(log, focusEvents), c.keep ? std::vector<std::string>{} : std::vector<std::string>{"g.OnSetFocus()"});
+  }
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "y");
+  DestroyWindow(field);
+}
+
+
+// The list opened again after a choice takes the focus as the first time:
+// it stays in the grid, and the page hears no OnKillFocus.
+TEST_F(GridEditTest, TheListOpenedAgainKeepsTheFocusInTheGrid) {
+  auto ds = PageDataSet(u"ds", u"A:str(5),K:str(10)", u"\"a\",\"1\"\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"BorderStyle", Long(0)}, {u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=A, width=100 </C><C> id=K, width=100, editstyle=combo, data=\"1:one,2:two\" </C>"));
+  Click(150, 25);
+  for (const char* what : {"first", "again"}) {
+    SCOPED_TRACE(what);
+    log.clear();
+    Key(VK_RETURN);
+    ASSERT_TRUE(grid->DropList().Visible());
+    EXPECT_EQ(GetFocus(), grid->DropList().Window());
+    EXPECT_EQ(Only(log, {"g.OnKillFocus"}), std::vector<std::string>{});
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+  }
+}
 
 // A click on another row ends the edit on the row it was made on.
 TEST_F(GridEditTest, AClickElsewhereWritesTheEdit) {

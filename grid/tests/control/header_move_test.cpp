@@ -233,5 +233,20 @@ TEST_F(GridHeaderMoveTest, TheListsChoiceMovesOrSwapsTheUnit) {
   EXPECT_TRUE(Only(log, "g.OnColIndexChanged(").empty());
 }
 
+// The focus going elsewhere closes the list without a choice: the grid
+// tells the page it lost the focus, once, and leaves it where it went.
+TEST_F(GridHeaderMoveTest, TheFocusLeavingClosesTheListWithoutAChoice) {
+  auto grid = Follow(Show({0, 0, 500, 200}, {{u"BorderStyle", Long(0)}, {u"HeadMoveMode", Long(2)}}, kThreeLevels));
+  Click(190, 50);
+  ASSERT_TRUE(IsWindowVisible(grid->ListWindow()));
+  log.clear();
+  SetFocus(m_page);
+  Run();
+  EXPECT_FALSE(IsWindowVisible(grid->ListWindow()));
+  EXPECT_EQ(GetFocus(), m_page);
+  EXPECT_EQ(Only(log, {"g.OnKillFocus", "g.OnSetFocus"}), std::vector<std::string>{"g.OnKillFocus()"});
+  EXPECT_EQ(Order(*grid), "ABCDEF");
+}
+
 }  // namespace
 }  // namespace folio::grid::testing

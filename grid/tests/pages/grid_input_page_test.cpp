@@ -93,6 +93,34 @@ TEST_F(GridInputPageTest, TypingIntoACellAndChoosingFromAList) {
             "OnListSelect 1\nOnCloseUp 1 K\n2\n");
 }
 
+// A click on a field of the page while the cell's editor or a combo's list
+// is open: the page hears the edit or the list close, then OnKillFocus once,
+// and OnSetFocus only as the focus comes back to the grid.
+TEST_F(GridInputPageTest, LeavingForAFieldFromTheEditorOrTheList) {
+  const std::string page = GridPage(
+      "P:int,K:str(5)", "1,\"1\"\\r\\n",
+      ParamTag("Editable", "-1") +
+          ParamTag("Format", "<C> id=P, width=100 </C><C> id=K, width=100, editstyle=combo, "
+                          "data=&quot;1:one,2:two&quot; </C>"),
+      "<input id=\"f\" type=\"text\" style=\"position: absolute; left: 0px; top: 200px\">\n"
+      "<script for=\"g\" event=\"OnSetFocus()\">alert('OnSetFocus');</script>\n"
+      "<script for=\"g\" event=\"OnKillFocus()\">alert('OnKillFocus');</script>\n"
+      "<script for=\"g\" event=\"OnExit(row, colid, old)\">alert('OnExit ' + colid);</script>\n"
+      "<script for=\"g\" event=\"OnCloseUp(row, colid)\">alert('OnCloseUp ' + colid);</script>\n"
+      "<script for=\"f\" event=\"onfocus\">alert('f');</script>\n");
+  Finished run = Play(page,
+                      "click 50 25\n"
+                      "type 7\n"
+                      "click 20 210\n"
+                      "click 150 25\n"
+                      "key Enter\n"
+                      "click 20 210\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "OnSetFocus\nOnExit P\nOnKillFocus\nf\n"
+            "OnSetFocus\nOnCloseUp K\nOnKillFocus\nf\n");
+}
+
 // The picture of a page shows a drop-down list that is open, at its place
 // under the cell, with the cell's item highlighted.
 TEST_F(GridInputPageTest, TheScreenshotShowsAnOpenList) {

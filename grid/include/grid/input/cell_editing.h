@@ -33,6 +33,9 @@ class CellEditing {
   // The drop-down list, which the head-move button's list shares.
   CPaxelEditList& List() { return m_list; }
   const CPaxelEditList& List() const { return m_list; }
+  // Whether a window is the editor or the list: the focus going there
+  // stays in the grid.
+  bool OwnsWindow(HWND hwnd) const { return hwnd && (hwnd == m_edit.Window() || hwnd == m_list.Window()); }
   // The list's item height for the grid font.
   int ListItemHeight() const;
 
@@ -41,9 +44,10 @@ class CellEditing {
   // ends the one under way.
   void Start(bool selectAll, bool fireEnter);
   // Writes the editor's text to the data set when the current cell is the
-  // edited one and may be edited, and hides the editor; OnExit with the
-  // value before.
-  void Commit(int resume, bool force, bool fireExit);
+  // edited one and may be edited, and hides the editor, the grid taking
+  // the focus it had unless the focus is leaving the grid; OnExit with
+  // the value before.
+  void Commit(int resume, bool force, bool fireExit, bool takeFocus = true);
   // OnPopup for the current cell (with the press point, or -1, -1).
   void OpenPopup(bool usePress);
   // The combo's or lookup's list under the current cell; 1 when nothing
@@ -83,8 +87,8 @@ class CellEditing {
   // was opened.
   int OpenSearchList(const std::u16string& text);
   // A combo's or lookup's entry chosen (or the list closed without one);
-  // `id` the column's.
-  void TakeListChoice(const CGridColumn& c, const std::u16string& id);
+  // `id` the column's. The grid takes the focus unless it is leaving.
+  void TakeListChoice(const CGridColumn& c, const std::u16string& id, bool takeFocus);
   // The code of a lookup's chosen row written, and the detail column's.
   bool WriteLookupChoice(const CGridColumn& c);
 

@@ -5,6 +5,7 @@
 // WM_COMMAND and WM_KEYDOWN.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,9 @@ class CPaxelEditList {
   int topIndex = 0;
   bool closing = false;
   bool escapePressed = false;
+  // Where the focus went when losing it closed the list (nullptr: to no
+  // window); none when the list closed otherwise.
+  std::optional<HWND> focusTakenBy;
   bool keyboardMode = false;
   bool listWheel = false;
   int align = 0;

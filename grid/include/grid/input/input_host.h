@@ -215,6 +215,9 @@ class GridInputHost {
   virtual std::u16string DropCharFilter() const = 0;
   // Whether the grid, its editor or its list has the focus.
   virtual bool GridHasFocus() const = 0;
+  // The focus left the grid from its editor or its list: the page hears
+  // OnKillFocus as when it leaves the grid's window.
+  virtual void FocusLeft() = 0;
   // The pointer moved over the grid: the tool tip follows.
   virtual void MoveToolTip(int x, int y) = 0;
 
