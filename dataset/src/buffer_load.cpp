@@ -350,6 +350,16 @@ template <class Source>
   return Stored::kRow;
 }
 
+// A load's values stored into its fresh row, the texts compacted once the
+// row is whole.
+template <class Source>
+[[gnu::always_inline]] inline CPaxelRecord::Stored CPaxelRecord::StoreFreshRow(
+    const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, Source& values, RowId row) {
+  const Stored stored = StoreBufferValues(plan, cells, values, row, m_pages.Page(RowPages::Locate(row)));
+  if (stored == Stored::kRow && m_texts.WantsCompaction()) MaybeCompactTexts();
+  return stored;
+}
+
 template <class Source>
 [[gnu::always_inline]] inline CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(
     const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, const Source& source) {
@@ -359,9 +369,7 @@ template <class Source>
   Source values = source;
   const RowId row = AppendBufferSlot();
   if (row == kNoRow) return Stored::kNoPlace;
-  const Stored stored = StoreBufferValues(plan, cells, values, row, m_pages.Page(RowPages::Locate(row)));
-  if (stored == Stored::kRow && m_texts.WantsCompaction()) MaybeCompactTexts();
-  return stored;
+  return StoreFreshRow(plan, cells, values, row);
 }
 
 bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<WireValue>& values) {
@@ -382,9 +390,7 @@ CPaxelRecord::Stored CPaxelRecord::AppendBufferRecord(const BufferRowPlan& plan,
   // A row that cannot wait, or a record that breaks the format (its row
   // then filled as far as it reads, as ever).
   BareValueSource values(record, plan.bare.size());
-  const Stored stored = StoreBufferValues(plan, plan.bare, values, row, m_pages.Page(RowPages::Locate(row)));
-  if (stored == Stored::kRow && m_texts.WantsCompaction()) MaybeCompactTexts();
-  return stored;
+  return StoreFreshRow(plan, plan.bare, values, row);
 }
 
 bool CPaxelRecord::KeepRecordCompact(const BufferRowPlan& plan, RowId row, const CBinaryDataBuffer::Record& record) {

@@ -561,6 +561,9 @@ class CPaxelRecord {
   Stored StoreBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, Source& values,
                            RowId row, unsigned char* page);
   template <class Source>
+  Stored StoreFreshRow(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, Source& values,
+                       RowId row);
+  template <class Source>
   Stored AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells,
                             const Source& source);
   // Keeps a checked record's values compact in its row's page; false when

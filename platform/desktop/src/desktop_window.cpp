@@ -189,6 +189,16 @@ void SendKey(BYTE vk, bool up) {
   SendInput(1, &input, sizeof input);
 }
 
+// A key whose character the display made with Shift (`shifted`): a shift
+// the window layer has not seen pressed (a program typing for the user) is
+// pressed around its press.
+void SendShiftedKey(BYTE vk, bool up, bool shifted) {
+  const bool shift = shifted && !up && GetKeyState(VK_SHIFT) >= 0;
+  if (shift) SendKey(VK_SHIFT, false);
+  SendKey(vk, up);
+  if (shift) SendKey(VK_SHIFT, true);
+}
+
 // The X cursor shape closest to a cursor of the window layer.
 unsigned int CursorShapeOf(HCURSOR cursor) {
   struct Pair {
@@ -520,21 +530,10 @@ void DesktopWindow::TakeEvents() {
         KeySym key = NoSymbol;
         XLookupString(&event.xkey, text, sizeof text, &key, nullptr);
         if (const BYTE vk = VirtualKeyOf(key)) {
-          // A capital the display made with a shift the window layer has
-          // not seen pressed (a program typing for the user): pressed
-          // around it.
-          const bool capital = key >= XK_A && key <= XK_Z && !up && GetKeyState(VK_SHIFT) >= 0 &&
-                               (GetKeyState(VK_CAPITAL) & 1) == 0;
-          if (capital) SendKey(VK_SHIFT, false);
-          SendKey(vk, up);
-          if (capital) SendKey(VK_SHIFT, true);
+          SendShiftedKey(vk, up, key >= XK_A && key <= XK_Z && (GetKeyState(VK_CAPITAL) & 1) == 0);
         } else if (const SHORT typed = PunctuationKey(key); typed != -1) {
-          // As from a keyboard (a component hears the key's code), with a
-          // shift pressed around it as for a capital.
-          const bool shift = !up && (HIBYTE(typed) & 1) && GetKeyState(VK_SHIFT) >= 0;
-          if (shift) SendKey(VK_SHIFT, false);
-          SendKey(LOBYTE(typed), up);
-          if (shift) SendKey(VK_SHIFT, true);
+          // As from a keyboard: a component hears the key's code.
+          SendShiftedKey(LOBYTE(typed), up, HIBYTE(typed) & 1);
         } else if (!up) {
           if (const char32_t c = CharacterOf(key)) win::TypeText(Utf16Of(c));
         }

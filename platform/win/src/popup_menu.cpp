@@ -383,16 +383,19 @@ class Tracker {
     int at = level.hot;
     for (int tries = 0; tries < count; ++tries) {
       at = at < 0 ? (delta > 0 ? 0 : count - 1) : (at + delta + count) % count;
-      if (!IsSeparator(level.items[static_cast<size_t>(at)])) {
-        // Moving by keys opens no submenu: Right or Enter does.
-        CloseFrom(index + 1);
-        const int was = level.hot;
-        level.hot = at;
-        Redraw(level, was);
-        Redraw(level, at);
-        return;
-      }
+      if (!IsSeparator(level.items[static_cast<size_t>(at)])) return ChooseByKeys(index, at);
     }
+  }
+
+  // The item the keys moved to: chosen, with no submenu opened (Right or
+  // Enter opens one).
+  void ChooseByKeys(size_t index, int item) {
+    Level& level = *m_levels[index];
+    CloseFrom(index + 1);
+    const int was = level.hot;
+    level.hot = item;
+    Redraw(level, was);
+    Redraw(level, item);
   }
 
   // In a menu of several columns: the item of the next column (delta 1) or
@@ -410,11 +413,7 @@ class Tracker {
       best = static_cast<int>(i);  // the lowest that starts no lower than the chosen one
     }
     if (best < 0) return false;
-    CloseFrom(index + 1);
-    const int was = level.hot;
-    level.hot = best;
-    Redraw(level, was);
-    Redraw(level, best);
+    ChooseByKeys(index, best);
     return true;
   }
 
