@@ -271,6 +271,10 @@ void CPaxelWImgData::OnDownloadError(Callback* callback, LONG code, LPCWSTR) {
   com::ComPtr<IImageSet> hold(this);
   m_loadResult = E_FAIL;
   EndLoad();
+  // The message of a download under way would otherwise be left to explain
+  // the failure: the path that failed is named instead, as when the
+  // download cannot start.
+  SetMessage(kPathError, std::u16string(m_dataId.view()) + u"]");
   m_dataId = core::Bstr();
   TakeDownWaitCursor();
   LoadError();

@@ -270,12 +270,13 @@ TEST_F(ImageSetTest, AnswersThatCannotBeRecognisedOrReadEndWithTheirErrors) {
   EXPECT_EQ(code, 0);  // from the last error block read
 }
 
-TEST_F(ImageSetTest, AFailedDownloadEmptiesDataIdAndKeepsTheMessage) {
+TEST_F(ImageSetTest, AFailedDownloadEmptiesDataIdAndNamesThePathThatFailed) {
   source->On(u"http://server.test/fails*", net::Script().Respond(200).Fail(INET_E_DOWNLOAD_FAILURE, u"reset"));
   Load(u"http://server.test/fails");
   EXPECT_EQ(log, (Log{"script.OnLoadStarted", "sink2.OnLoadStarted", "script.OnLoadError", "sink2.OnLoadError"}));
   EXPECT_EQ(Text(&IImageSet::get_DataID), u"");
-  EXPECT_EQ(Text(&IImageSet::get_ErrorMsg), u"성공적으로 저장되었습니다.");
+  // Not the message shown while the download ran ("saved").
+  EXPECT_EQ(Text(&IImageSet::get_ErrorMsg), u"경로에 오류가 발생하였습니다\n\t[http://server.test/fails?X-UIClient=N40/I]");
 }
 
 TEST_F(ImageSetTest, ResetDoesNothingWithoutDataIdOrOutsideUserMode) {

@@ -113,6 +113,17 @@ TEST_F(ImageSetPageTest, TheReadersMessagesReachThePage) {
             (std::vector<std::string>{"error Error size is not correct.", "code 0, DataID /broken?X-UIClient=N40/I2,5,0,10"}));
 }
 
+TEST_F(ImageSetPageTest, AFailedDownloadNamesItsPath) {
+  Finished done = Page(Object() + kHandlers +
+                       "<script>\nimgs.SyncLoad = true;\nimgs.DataID = '/missing';\nimgs.Reset();\n"
+                       "alert('DataID [' + imgs.DataID + ']');\n</script>\n");
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  const std::vector<std::string> out = Lines(done.out);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out[0], "error There is an error with path.  ");
+  EXPECT_EQ(out.back(), "DataID []");
+}
+
 TEST_F(ImageSetPageTest, ThePropertyPageWritesItsValuesAndBuildsTheDataId) {
   const std::string page = WriteFile(home.dir(), "props.html", "<html><body>\n" + Object() + "</body></html>\n");
   Finished done = RunProgram(FOLIO_PROGRAM,
