@@ -540,10 +540,8 @@ LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-bool EndTrackedMenu() {
-  if (!t_tracking) return false;
-  t_tracking->Finish(0);
-  return true;
+void EndTrackedMenu() {
+  if (t_tracking) t_tracking->Finish(0);
 }
 
 int TrackMenu(HMENU menu, UINT flags, POINT at, HWND owner, const Question& question) {
