@@ -305,7 +305,7 @@ TEST_F(MenuTest, WithAPopupUpTheOtherButtonsTakeOver) {
   auto key = [](BYTE vk) -> Act { return [=] { win::KeyPress(vk); }; };
   struct Case {
     const char* what;
-    std::vector<Act> acts;  // one each time the user is asked, in the popups as they come
+    std::vector<Act> acts;  // one each time the user is asked (then a dismissal), in the popups as they come
     std::string popups;     // each popup by its first item, as the user is asked in it
     EventLog clicks;
   };
