@@ -199,11 +199,11 @@ TEST_F(PopupMenus, AnArrowKeyThatLeavesTheMenuIsToldToTheOwner) {
     std::vector<WPARAM> heard;
   } const cases[] = {
       {{VK_LEFT}, {VK_LEFT}},
-      {{VK_RIGHT}, {VK_RIGHT}},                 // nothing chosen yet
-      {{VK_DOWN, VK_RIGHT}, {VK_RIGHT}},        // on Copy
-      {{VK_UP, VK_RIGHT}, {}},                  // More opens its submenu
+      {{VK_RIGHT}, {VK_RIGHT}},                   // nothing chosen yet
+      {{VK_DOWN, VK_RIGHT}, {VK_RIGHT}},          // on Copy
+      {{VK_UP, VK_RIGHT}, {}},                    // More opens its submenu
       {{VK_UP, VK_RIGHT, VK_RIGHT}, {VK_RIGHT}},  // on Rows, in the submenu
-      {{VK_UP, VK_RIGHT, VK_LEFT}, {}},         // Left closes the submenu
+      {{VK_UP, VK_RIGHT, VK_LEFT}, {}},           // Left closes the submenu
   };
   for (const Case& c : cases) {
     heard.clear();
@@ -309,10 +309,10 @@ TEST_F(PopupMenus, AMenuTallerThanTheWorkAreaGoesOnInColumns) {
     std::vector<WPARAM> leaves;
   };
   const std::vector<Case> cases = {
-      {{VK_DOWN, VK_RIGHT, VK_RETURN}, 300 + perColumn, {}},                  // across to the next column
+      {{VK_DOWN, VK_RIGHT, VK_RETURN}, 300 + perColumn, {}},                     // across to the next column
       {{VK_DOWN, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_RETURN}, 300 + perColumn, {}},  // and back
-      {{VK_DOWN, VK_LEFT, VK_RETURN}, 300, {VK_LEFT}},                         // no column before the first
-      {{VK_UP, VK_RIGHT, VK_RETURN}, 300 + kItems - 1, {VK_RIGHT}},            // nor after the last
+      {{VK_DOWN, VK_LEFT, VK_RETURN}, 300, {VK_LEFT}},                           // no column before the first
+      {{VK_UP, VK_RIGHT, VK_RETURN}, 300 + kItems - 1, {VK_RIGHT}},              // nor after the last
       {{VK_UP, VK_LEFT, VK_RETURN}, 300 + (columns - 2) * perColumn + (kItems - 1) % perColumn, {}},
   };
   for (const Case& c : cases) {
