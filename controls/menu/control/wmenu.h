@@ -98,8 +98,14 @@ class CPaxelWMenu final : public com::Object<com::DispatchImpl<IMenu, MenuTable>
   // ---- Popups (wmenu_popup.cpp) -------------------------------------------------
   // Shows the popup of top-level item i (0-based) until the user chooses
   // or dismisses it; false when there is nothing to show. byKeys: opened
-  // from the keyboard, whose button stays marked after.
+  // from the keyboard, whose button stays marked after. While it is up the
+  // pointer over another button, a press on one, or an arrow key that
+  // leaves the popup ends it for that button's popup (or, pressed, its
+  // click), so the popups follow one another along the bar.
   bool OpenPopup(int i, bool byKeys = false);
+  // A message the popup's loop took, before the popup sees it: true when
+  // the bar takes it (the pointer moved or pressed onto another button).
+  bool TakeMenuMessage(const MSG& msg);
   // Adds the rows from `row` up to `end` of `level` to the menu, deeper
   // ones as submenus; `row` ends at the last row taken. The level read
   // last.
@@ -141,6 +147,13 @@ class CPaxelWMenu final : public com::Object<com::DispatchImpl<IMenu, MenuTable>
 
   // ---- Mouse and focus (wmenu_popup.cpp) ----------------------------------------------
   void OnLButtonDown(WPARAM keys, POINT at);
+  // Whether top-level item i opens a popup.
+  bool HasPopup(int i) const;
+  // Shows and tracks the popup of top-level item i.
+  void TrackButtonPopup(int i);
+  // The nearest button from i in the direction (1 or -1) with a popup; -1
+  // past the end of the bar.
+  int NeighbourWithPopup(int i, int direction) const;
   void FireClick(LONG row);
 
   HRESULT PutColor(core::Bstr& text, COLORREF& color, BSTR value, DISPID dispid, int fallback);
@@ -168,6 +181,9 @@ class CPaxelWMenu final : public com::Object<com::DispatchImpl<IMenu, MenuTable>
   CPaxelMenuBar m_bar;
   std::vector<std::unique_ptr<CBtnInfo>> m_popupItems;
   HMENU m_hPopup = nullptr;
+  int m_openButton = -1;  // the button whose popup is up
+  int m_nextButton = -1;  // the button the user went to while it was up
+  bool m_nextByKeys = false;
   COLORREF m_menuBack = 0, m_menuText = 0;
   bool m_tracking = false;
   bool m_hasFocus = false;

@@ -1,6 +1,10 @@
 // The popups under the top-level buttons, the mouse and the keys on the
 // row, and the choice of an item.
+#include <utility>
+
 #include "core/wtext.h"
+#include "win/dialog.h"
+#include "win/hook.h"
 #include "win/input.h"
 #include "win/menu.h"
 #include "win/msgbox.h"
@@ -36,6 +40,35 @@ void AppendItem(HMENU menu, const CBtnInfo& item, HMENU submenu = nullptr) {
   info.dwItemData = reinterpret_cast<ULONG_PTR>(&item);
   InsertMenuItemW(menu, static_cast<UINT>(-1), TRUE, &info);
 }
+
+// The bar whose popup the thread's menu loop shows.
+thread_local CPaxelWMenu* t_watching = nullptr;
+
+LRESULT CALLBACK WatchMenu(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == static_cast<int>(MSGF_MENU) && t_watching &&
+      t_watching->TakeMenuMessage(*reinterpret_cast<const MSG*>(lParam)))
+    return 1;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// While a bar's popups are up, the bar sees the messages their loop takes
+// before the popup does.
+class MenuWatch {
+ public:
+  explicit MenuWatch(CPaxelWMenu* bar)
+      : m_outer(std::exchange(t_watching, bar)),
+        m_hook(SetWindowsHookExW(WH_MSGFILTER, WatchMenu, nullptr, GetCurrentThreadId())) {}
+  ~MenuWatch() {
+    if (m_hook) UnhookWindowsHookEx(m_hook);
+    t_watching = m_outer;
+  }
+  MenuWatch(const MenuWatch&) = delete;
+  MenuWatch& operator=(const MenuWatch&) = delete;
+
+ private:
+  CPaxelWMenu* m_outer;
+  HHOOK m_hook;
+};
 
 }  // namespace
 
@@ -95,16 +128,25 @@ int CPaxelWMenu::FillPopup(LONG& row, LONG end, int level, HMENU menu) {
   return next;
 }
 
-bool CPaxelWMenu::OpenPopup(int i, bool byKeys) {
+bool CPaxelWMenu::HasPopup(int i) const {
   if (i < 0 || i >= static_cast<int>(m_bar.m_buttons.size()) || i >= static_cast<int>(m_bar.m_items.size())) return false;
   const CBtnInfo& top = *m_bar.m_items[static_cast<size_t>(i)];
   // A leaf or a disabled item has nothing to show.
   if (top.m_bLeaf || !top.m_bEnabled) return false;
+  return m_dataSet && m_rowCount > 0 && top.m_nRow < m_rowCount;
+}
+
+int CPaxelWMenu::NeighbourWithPopup(int i, int direction) const {
+  for (int at = i + direction; at >= 0 && at < static_cast<int>(m_bar.m_buttons.size()); at += direction)
+    if (HasPopup(at)) return at;
+  return -1;
+}
+
+void CPaxelWMenu::TrackButtonPopup(int i) {
+  const CBtnInfo& top = *m_bar.m_items[static_cast<size_t>(i)];
   const RECT& button = m_bar.m_buttons[static_cast<size_t>(i)]->m_rect;
   POINT at{button.left + m_popMenuMarginAdjust, button.bottom};
-  if (!m_dataSet || m_rowCount <= 0) return false;
   const LONG r = top.m_nRow;
-  if (r >= m_rowCount) return false;
   const bool last = i + 1 >= static_cast<int>(m_bar.m_items.size());
   const LONG end = last ? m_rowCount + 1 : m_bar.m_items[static_cast<size_t>(i + 1)]->m_nRow;
   const int childLevel = LevelOf(r + 1);
@@ -121,16 +163,57 @@ bool CPaxelWMenu::OpenPopup(int i, bool byKeys) {
   }
   DestroyMenu(m_hPopup);
   m_hPopup = nullptr;
+}
+
+bool CPaxelWMenu::OpenPopup(int i, bool byKeys) {
+  if (!HasPopup(i)) return false;
+  int next = -1;
+  {
+    const MenuWatch watch(this);
+    for (m_nextButton = i; HasPopup(m_nextButton);) {
+      m_openButton = std::exchange(m_nextButton, -1);
+      m_bar.ShowOpen(m_openButton);
+      TrackButtonPopup(m_openButton);
+      if (m_nextButton >= 0) byKeys = m_nextByKeys;
+    }
+    m_openButton = -1;
+    next = std::exchange(m_nextButton, -1);
+  }
   // The menu took the release of the press that opened it, and the press
   // that dismissed it: the button comes up, and the bar shows the keys'
   // button, or what lies under the pointer now.
   m_bar.ClearStates();
   m_bar.m_nPressed = -1;
   POINT pointer{};
+  HWND window = ControlWindow();
   if (byKeys)
     m_bar.SetHot(m_bar.m_nKey);
   else if (GetCursorPos(&pointer) && ScreenToClient(window, &pointer))
     m_bar.HoverAt(pointer, m_imgMarginAdjust);
+  // A press on a button without children ended the popup: it clicks.
+  if (next >= 0 && m_bar.m_items[static_cast<size_t>(next)]->m_bLeaf)
+    FireClick(m_bar.m_items[static_cast<size_t>(next)]->m_nRow);
+  return true;
+}
+
+bool CPaxelWMenu::TakeMenuMessage(const MSG& msg) {
+  if (m_openButton < 0 || (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONDOWN)) return false;
+  HWND window = ControlWindow();
+  POINT at{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+  ClientToScreen(msg.hwnd, &at);
+  // Only where the bar shows: a popup over it keeps its own pointer.
+  if (!window || WindowFromPoint(at) != window || !ScreenToClient(window, &at)) return false;
+  const int hit = m_bar.ButtonAt(at, m_imgMarginAdjust);
+  if (hit < 0 || hit == m_openButton || hit >= static_cast<int>(m_bar.m_items.size())) return false;
+  // The pointer moving on opens the popup of the button it reaches; a
+  // plain press also clicks a button without children. A press on a
+  // disabled button, or with a modifier key, dismisses as anywhere else.
+  const CBtnInfo& item = *m_bar.m_items[static_cast<size_t>(hit)];
+  const bool takes = msg.message == WM_MOUSEMOVE ? HasPopup(hit) : msg.wParam == MK_LBUTTON && item.m_bEnabled;
+  if (!takes) return false;
+  m_nextButton = hit;
+  m_nextByKeys = false;
+  EndMenu();
   return true;
 }
 
@@ -201,6 +284,19 @@ bool CPaxelWMenu::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
       return true;
     case WM_LBUTTONUP:
       m_bar.ReleaseAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, m_imgMarginAdjust);
+      result = 0;
+      return true;
+    case WM_NEXTMENU:
+      // An arrow key left the popup: the neighbouring button's popup
+      // follows (none past either end of the bar).
+      if (m_openButton >= 0 && (wParam == VK_LEFT || wParam == VK_RIGHT)) {
+        const int next = NeighbourWithPopup(m_openButton, wParam == VK_RIGHT ? 1 : -1);
+        if (next >= 0) {
+          m_nextButton = next;
+          m_nextByKeys = true;
+          EndMenu();
+        }
+      }
       result = 0;
       return true;
     case WM_COMMAND: {

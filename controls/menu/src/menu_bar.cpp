@@ -233,13 +233,16 @@ void CPaxelMenuBar::LayoutRow(HWND window, HDC dc, const RECT& rect, int margin,
   m_nHeight = m_buttons.empty() ? 0 : m_buttons.back()->m_rect.bottom - rect.top;
 }
 
-int CPaxelMenuBar::HitTest(POINT at, int adjust) {
+int CPaxelMenuBar::ButtonAt(POINT at, int adjust) const {
   for (size_t i = 0; i < m_buttons.size(); ++i)
-    if (m_buttons[i]->ContainsPoint(at, adjust)) {
-      m_nKey = static_cast<int>(i);
-      return static_cast<int>(i);
-    }
+    if (m_buttons[i]->ContainsPoint(at, adjust)) return static_cast<int>(i);
   return -1;
+}
+
+int CPaxelMenuBar::HitTest(POINT at, int adjust) {
+  const int hit = ButtonAt(at, adjust);
+  if (hit >= 0) m_nKey = hit;
+  return hit;
 }
 
 void CPaxelMenuBar::Invalidate(int n) {
@@ -321,6 +324,14 @@ void CPaxelMenuBar::KeyStep(const MSG& msg) {
   now.m_bHot = 1;
   if (msg.wParam == VK_DOWN) now.m_bPressed = 1;
   Invalidate(m_nKey);
+}
+
+void CPaxelMenuBar::ShowOpen(int n) {
+  SetHot(n);
+  if (!Valid(n)) return;
+  m_buttons[static_cast<size_t>(n)]->m_bPressed = 1;
+  m_nKey = n;
+  Invalidate(n);
 }
 
 void CPaxelMenuBar::DrawBar(HDC dc) {

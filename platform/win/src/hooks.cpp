@@ -75,7 +75,8 @@ void DropThreadHooksLocked(DWORD threadId) {
 using namespace folio::win::detail;
 
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE, DWORD dwThreadId) {
-  if (idHook != WH_KEYBOARD && idHook != WH_GETMESSAGE && idHook != WH_CALLWNDPROC && idHook != WH_CALLWNDPROCRET) {
+  if (idHook != WH_MSGFILTER && idHook != WH_KEYBOARD && idHook != WH_GETMESSAGE && idHook != WH_CALLWNDPROC &&
+      idHook != WH_CALLWNDPROCRET) {
     SetLastError(ERROR_INVALID_HOOK_FILTER);
     return nullptr;
   }
@@ -120,4 +121,9 @@ LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam) {
       }
   }
   return CallFrom(chain, nCode, wParam, lParam);
+}
+
+BOOL CallMsgFilterW(LPMSG lpMsg, int nCode) {
+  if (!lpMsg || !HasHooks(WH_MSGFILTER)) return FALSE;
+  return RunHooks(WH_MSGFILTER, nCode, 0, reinterpret_cast<LPARAM>(lpMsg)) != 0 ? TRUE : FALSE;
 }

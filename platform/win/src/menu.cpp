@@ -537,7 +537,10 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
   return TrackPopupMenu(hMenu, uFlags, x, y, 0, hwnd, nullptr);
 }
 
-BOOL EndMenu() { return TRUE; }
+BOOL EndMenu() {
+  folio::win::detail::EndTrackedMenu();
+  return TRUE;
+}
 
 HMENU GetMenu(HWND hWnd) {
   auto lock = LockUser();

@@ -10,7 +10,11 @@
 // Down move, Right and Enter open a submenu, Left and Escape close one
 // (in a menu of several columns Left and Right first move across them),
 // Enter picks a command, a letter picks the item it is the shortcut of,
-// Escape on the first menu, Alt and F10 dismiss.
+// Escape on the first menu, Alt and F10 dismiss. An arrow key that leaves
+// the menu (Left on the first one, Right on an item without a submenu, no
+// column that way) is the owner's: a menu bar moves to its neighbour's menu.
+// The thread's message filter hooks see each message the loop takes before
+// it does (a menu bar watches the pointer over its other buttons).
 #include "popup_menu.h"
 
 #include <algorithm>
@@ -24,6 +28,8 @@
 #include "core/wtext.h"
 #include "menu_internal.h"
 #include "win/control_paint.h"
+#include "win/dialog.h"
+#include "win/hook.h"
 #include "win/input.h"
 #include "win/menu.h"
 #include "win/metrics.h"
@@ -78,6 +84,10 @@ struct Level {
 
 class Tracker;
 
+// The menu the thread's loop shows, for EndMenu (a menu shown from within
+// another's loop stands in front of it while it is up).
+thread_local Tracker* t_tracking = nullptr;
+
 // What a menu window knows of the menu it shows.
 struct MenuWindowState final : ControlState {
   Tracker* tracker = nullptr;
@@ -86,10 +96,13 @@ struct MenuWindowState final : ControlState {
 
 class Tracker {
  public:
-  Tracker(UINT flags, HWND owner) : m_flags(flags), m_owner(owner) {
+  Tracker(UINT flags, HWND owner) : m_flags(flags), m_owner(owner), m_outer(std::exchange(t_tracking, this)) {
     if (auto painter = GetControlPainter()) m_font = painter->MenuFont();
   }
-  ~Tracker() { CloseFrom(0); }
+  ~Tracker() {
+    CloseFrom(0);
+    t_tracking = m_outer;
+  }
   Tracker(const Tracker&) = delete;
   Tracker& operator=(const Tracker&) = delete;
 
@@ -188,11 +201,15 @@ class Tracker {
       case VK_RIGHT:
         if (level.hot >= 0 && Opens(level.items[static_cast<size_t>(level.hot)]))
           Pick(deepest, static_cast<size_t>(level.hot), true);
-        else
-          StepAcross(deepest, 1);
+        else if (!StepAcross(deepest, 1))
+          LeaveBy(VK_RIGHT);
         break;
       case VK_LEFT:
-        if (!StepAcross(deepest, -1) && deepest > 0) CloseFrom(deepest);
+        if (StepAcross(deepest, -1)) break;
+        if (deepest > 0)
+          CloseFrom(deepest);
+        else
+          LeaveBy(VK_LEFT);
         break;
       case VK_RETURN:
         if (level.hot >= 0) Pick(deepest, static_cast<size_t>(level.hot), true);
@@ -215,6 +232,12 @@ class Tracker {
   }
 
  private:
+  // An arrow key that leaves the menus: the owner's to use.
+  void LeaveBy(WPARAM key) {
+    MDINEXTMENU next{m_levels.front()->menu, nullptr, nullptr};
+    SendMessageW(m_owner, WM_NEXTMENU, key, reinterpret_cast<LPARAM>(&next));
+  }
+
   // The area a menu may take: the screen's work area.
   static RECT Area() { return Screen().work; }
 
@@ -478,6 +501,7 @@ class Tracker {
 
   UINT m_flags;
   HWND m_owner;
+  Tracker* m_outer;
   HFONT m_font = nullptr;
   std::vector<std::unique_ptr<Level>> m_levels;
   bool m_done = false;
@@ -516,6 +540,10 @@ LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+void EndTrackedMenu() {
+  if (t_tracking) t_tracking->Finish(0);
+}
+
 int TrackMenu(HMENU menu, UINT flags, POINT at, HWND owner, const Question& question) {
   Tracker tracker(flags, owner);
   if (!MenuItems(menu).empty()) tracker.OpenFirst(menu, at);
@@ -534,6 +562,7 @@ int TrackMenu(HMENU menu, UINT flags, POINT at, HWND owner, const Question& ques
         PostQuitMessage(static_cast<int>(msg.wParam));
         break;
       }
+      if (CallMsgFilterW(&msg, static_cast<int>(MSGF_MENU))) continue;
       if (IsKeyMessage(msg.message)) {
         TranslateMessage(&msg);
         tracker.Key(msg.message, msg.wParam);

@@ -18,6 +18,10 @@ namespace folio::win::detail {
 // whenever it would wait.
 int TrackMenu(HMENU menu, UINT flags, POINT at, HWND owner, const Question& question);
 
+// Ends the menu the calling thread's TrackMenu shows (if any), as a
+// dismissal.
+void EndTrackedMenu();
+
 // The menu class's window procedure.
 LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

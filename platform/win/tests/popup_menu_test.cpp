@@ -2,7 +2,8 @@
 // items measured by the owner, the mouse (a release where the
 // menu is not does nothing, a press there dismisses it, a click on an item
 // picks it) and the keys (moving, opening and closing submenus, picking,
-// shortcuts, dismissing).
+// shortcuts, dismissing, an arrow key that leaves the menu told to the
+// owner), the message filter hooks that see what the loop takes, EndMenu.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -180,6 +181,87 @@ TEST_F(PopupMenus, TheKeysMoveOpenCloseAndPick) {
   DestroyMenu(menu);
 }
 
+// Left on the first menu and Right on an item without a submenu go nowhere
+// in the menu: the owner hears them (a menu bar moves to its neighbour's
+// menu). An owner that ends the menu there ends it as a dismissal.
+TEST_F(PopupMenus, AnArrowKeyThatLeavesTheMenuIsToldToTheOwner) {
+  HMENU menu = Menu();
+  std::vector<WPARAM> heard;
+  bool ends = false;
+  rec.On(WM_NEXTMENU, [&](HWND, UINT, WPARAM w, LPARAM l) {
+    EXPECT_EQ(reinterpret_cast<const MDINEXTMENU*>(l)->hmenuIn, menu);
+    heard.push_back(w);
+    if (ends) EndMenu();
+    return std::optional<LRESULT>(0);
+  });
+  struct Case {
+    std::vector<BYTE> keys;
+    std::vector<WPARAM> heard;
+  } const cases[] = {
+      {{VK_LEFT}, {VK_LEFT}},
+      {{VK_RIGHT}, {VK_RIGHT}},                   // nothing chosen yet
+      {{VK_DOWN, VK_RIGHT}, {VK_RIGHT}},          // on Copy
+      {{VK_UP, VK_RIGHT}, {}},                    // More opens its submenu
+      {{VK_UP, VK_RIGHT, VK_RIGHT}, {VK_RIGHT}},  // on Rows, in the submenu
+      {{VK_UP, VK_RIGHT, VK_LEFT}, {}},           // Left closes the submenu
+  };
+  for (const Case& c : cases) {
+    heard.clear();
+    UserDoes([&](const std::vector<HWND>&) {
+      for (BYTE key : c.keys) KeyPress(key);
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 60, 0, owner, nullptr), 0);
+    EXPECT_EQ(heard, c.heard) << c.keys.size() << " keys";
+  }
+  // Ended by the owner: the Enter after the Right finds no menu to pick from.
+  ends = true;
+  UserDoes([&](const std::vector<HWND>&) {
+    KeyPress(VK_DOWN);
+    KeyPress(VK_RIGHT);
+    KeyPress(VK_RETURN);
+  });
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 60, 0, owner, nullptr), 0);
+  EXPECT_TRUE(MenuWindows().empty());
+  Pump();
+  DestroyMenu(menu);
+}
+
+// A message filter hook sees each message the menu's loop takes, with
+// MSGF_MENU, before the menu does; one it takes the menu never sees.
+TEST_F(PopupMenus, MessageFilterHooksSeeWhatTheLoopTakesFirst) {
+  static std::vector<std::pair<int, UINT>> seen;
+  static bool takeClicks = false;
+  seen.clear();
+  HHOOK hook = SetWindowsHookExW(
+      WH_MSGFILTER,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        const MSG& msg = *reinterpret_cast<const MSG*>(l);
+        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_KEYDOWN) seen.emplace_back(code, msg.message);
+        if (takeClicks && (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONUP)) return 1;
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  HMENU menu = Menu();
+  for (const bool take : {false, true}) {
+    SCOPED_TRACE(take ? "taken" : "passed on");
+    takeClicks = take;
+    seen.clear();
+    UserDoes([&](const std::vector<HWND>& windows) {
+      KeyPress(VK_DOWN);
+      MouseClick(MouseButton::Left, ItemPoint(windows[0], 2, kLine));
+    });
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 60, 0, owner, nullptr), take ? 0 : 102);
+    const std::vector<std::pair<int, UINT>> expected{{static_cast<int>(MSGF_MENU), WM_KEYDOWN},
+                                                     {static_cast<int>(MSGF_MENU), WM_LBUTTONDOWN}};
+    EXPECT_EQ(seen, expected);
+  }
+  EXPECT_TRUE(UnhookWindowsHookEx(hook));
+  MouseMoveTo(POINT{300, 250});
+  Pump();
+  DestroyMenu(menu);
+}
+
 // A menu taller than the work area goes on in further columns: the whole
 // menu on the screen, each item in reach of the mouse and of the keys
 // (Left and Right move across the columns).
@@ -214,22 +296,32 @@ TEST_F(PopupMenus, AMenuTallerThanTheWorkAreaGoesOnInColumns) {
                                         frame.top + border + ((kItems - 1) % perColumn) * kLine + kLine / 2});
   });
   EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 60, 0, owner, nullptr), 300 + kItems - 1);
+  // An arrow key past the first or the last column leaves the menu: the
+  // owner hears it.
+  std::vector<WPARAM> left;
+  rec.On(WM_NEXTMENU, [&](HWND, UINT, WPARAM w, LPARAM) {
+    left.push_back(w);
+    return std::optional<LRESULT>(0);
+  });
   struct Case {
     std::vector<BYTE> keys;
     int picked;
+    std::vector<WPARAM> leaves;
   };
   const std::vector<Case> cases = {
-      {{VK_DOWN, VK_RIGHT, VK_RETURN}, 300 + perColumn},                  // across to the next column
-      {{VK_DOWN, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_RETURN}, 300 + perColumn},  // and back
-      {{VK_DOWN, VK_LEFT, VK_RETURN}, 300},                               // no column before the first
-      {{VK_UP, VK_RIGHT, VK_RETURN}, 300 + kItems - 1},                   // nor after the last
-      {{VK_UP, VK_LEFT, VK_RETURN}, 300 + (columns - 2) * perColumn + (kItems - 1) % perColumn},
+      {{VK_DOWN, VK_RIGHT, VK_RETURN}, 300 + perColumn, {}},                     // across to the next column
+      {{VK_DOWN, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_RETURN}, 300 + perColumn, {}},  // and back
+      {{VK_DOWN, VK_LEFT, VK_RETURN}, 300, {VK_LEFT}},                           // no column before the first
+      {{VK_UP, VK_RIGHT, VK_RETURN}, 300 + kItems - 1, {VK_RIGHT}},              // nor after the last
+      {{VK_UP, VK_LEFT, VK_RETURN}, 300 + (columns - 2) * perColumn + (kItems - 1) % perColumn, {}},
   };
   for (const Case& c : cases) {
+    left.clear();
     UserDoes([&](const std::vector<HWND>&) {
       for (BYTE key : c.keys) KeyPress(key);
     });
     EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 50, 60, 0, owner, nullptr), c.picked) << c.keys.size() << " keys";
+    EXPECT_EQ(left, c.leaves) << c.keys.size() << " keys";
   }
   DestroyMenu(menu);
   EXPECT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &was, 0));

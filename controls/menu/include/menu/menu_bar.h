@@ -108,6 +108,8 @@ class CPaxelMenuBar {
   // name "SPT" makes a gap. False when the image set gives no pictures.
   bool LoadButtonImages(IImageSet* imageSet, int maxHeight);
   void LayoutRow(HWND window, HDC dc, const RECT& rect, int margin, int adjust);
+  // The button under `at`, -1 for none; HitTest also makes it the keys'.
+  int ButtonAt(POINT at, int adjust) const;
   int HitTest(POINT at, int adjust);
   void SetHot(int n);
   void ClearStates();
@@ -115,6 +117,9 @@ class CPaxelMenuBar {
   int PressAt(POINT at, int adjust);
   int ReleaseAt(POINT at, int adjust);
   void KeyStep(const MSG& msg);
+  // The button whose popup is up: drawn pressed, the keys' button; the
+  // others up.
+  void ShowOpen(int n);
   void DrawBar(HDC dc);
 
   std::vector<std::unique_ptr<CBtnInfo>> m_items;

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,70 @@ TEST_F(MenuTest, ADismissedPopupLeavesItsButtonUp) {
   EXPECT_EQ(responder->Asked().size(), 3u);
   EXPECT_TRUE(log.empty());
   win::SetResponder(nullptr);
+}
+
+// With a popup up, the bar still answers the user: the pointer moving
+// onto another button opens that button's popup instead, a press on one
+// does the same (or clicks a button without children), a press on the
+// open button's own button only closes it, and an arrow key that leaves
+// the popup opens the neighbouring button's (none past the ends, nor for
+// a button without children).
+TEST_F(MenuTest, WithAPopupUpTheOtherButtonsTakeOver) {
+  // Buttons r1 (rows 2 and 3), r4 (row 5), r6 (row 7) and the leaf r8.
+  Rows({1, 2, 2, 1, 2, 1, 2, 1});
+  CPaxelWMenu* menu = Shown();
+  MenuEvents events(menu, &log);
+  auto screen = [&](size_t button) {
+    POINT at = ButtonCentre(button);
+    ClientToScreen(menu->Window(), &at);
+    return at;
+  };
+  using Act = std::function<void()>;
+  auto moveTo = [&](size_t b) -> Act { return [=] { win::MouseMoveTo(screen(b)); }; };
+  auto pressOn = [&](size_t b) -> Act { return [=] { win::MouseClick(win::MouseButton::Left, screen(b)); }; };
+  auto key = [](BYTE vk) -> Act { return [=] { win::KeyPress(vk); }; };
+  struct Case {
+    const char* what;
+    std::vector<Act> acts;  // one each time the user is asked (then a dismissal), in the popups as they come
+    std::string popups;     // each popup by its first item, as the user is asked in it
+    EventLog clicks;
+  };
+  const Case cases[] = {
+      {"moved onto r4", {moveTo(1)}, "r2 r5", {}},
+      {"moved on over r6", {moveTo(1), moveTo(2)}, "r2 r5 r7", {}},
+      {"moved onto the leaf", {moveTo(3)}, "r2 r2", {}},
+      {"pressed on r6", {pressOn(2)}, "r2 r7", {}},
+      {"pressed on its own button", {pressOn(0)}, "r2", {}},
+      {"pressed on the leaf", {pressOn(3)}, "r2", {"menu.OnClick(8)"}},
+      {"Right, Right, Right", {key(VK_RIGHT), key(VK_RIGHT), key(VK_RIGHT)}, "r2 r5 r7 r7", {}},
+      {"Right, Left, Left", {key(VK_RIGHT), key(VK_LEFT), key(VK_LEFT)}, "r2 r5 r2 r2", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    std::string popups;
+    auto responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+    win::SetResponder(responder);
+    for (const Act& act : c.acts)
+      responder->Push([&, act](const win::Question& q) {
+        popups += (popups.empty() ? "" : " ") + U8(q.choices.empty() ? u"" : q.choices.front().label);
+        act();
+        return win::kActedOnDialog;
+      });
+    responder->Push([&](const win::Question& q) {
+      popups += (popups.empty() ? "" : " ") + U8(q.choices.empty() ? u"" : q.choices.front().label);
+      return 0;
+    });
+    win::MouseMoveTo(screen(0));
+    SendMessageW(menu->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ButtonCentre(0).x, ButtonCentre(0).y));
+    com::PumpMessages();
+    EXPECT_EQ(popups, c.popups);
+    EXPECT_EQ(log, c.clicks);
+    for (const auto& button : menu->Bar().m_buttons) EXPECT_EQ(button->m_bPressed, 0);
+    win::SetResponder(nullptr);
+  }
+  win::MouseMoveTo(POINT{-50, -50});
+  com::PumpMessages();
 }
 
 TEST_F(MenuTest, BindingErrorsAndBorderStyles) {

@@ -6,6 +6,9 @@
 //    PM_REMOVE or PM_NOREMOVE, lParam the MSG, which the hook may change).
 //  WH_CALLWNDPROC / WH_CALLWNDPROCRET: every message sent with SendMessage,
 //    before and after the window procedure (CWPSTRUCT / CWPRETSTRUCT).
+//  WH_MSGFILTER: each message a modal loop of the system takes (a popup
+//    menu's loop: code MSGF_MENU) before the loop handles it (lParam the
+//    MSG); a non-zero answer says the hook handled it and the loop skips it.
 // A hook procedure passes the event on with CallNextHookEx.
 #pragma once
 
@@ -47,6 +50,9 @@ inline HHOOK SetWindowsHookEx(int id, HOOKPROC fn, HINSTANCE mod, DWORD thread) 
 }
 BOOL UnhookWindowsHookEx(HHOOK hhk);
 LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
+// Runs the calling thread's WH_MSGFILTER chain on a message a modal loop
+// took; TRUE when a hook handled it.
+BOOL CallMsgFilterW(LPMSG lpMsg, int nCode);
 
 inline constexpr DWORD ERROR_INVALID_HOOK_FILTER = 1426;
 inline constexpr DWORD ERROR_INVALID_HOOK_HANDLE = 1404;

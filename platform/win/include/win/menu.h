@@ -93,6 +93,14 @@ using MENUITEMINFO = MENUITEMINFOW;
 using LPMENUITEMINFOW = MENUITEMINFOW*;
 using LPCMENUITEMINFOW = const MENUITEMINFOW*;
 
+// WM_NEXTMENU's lParam: the menu the arrow key leaves.
+struct MDINEXTMENU {
+  HMENU hmenuIn;
+  HMENU hmenuNext;
+  HWND hwndNext;
+};
+using LPMDINEXTMENU = MDINEXTMENU*;
+
 struct TPMPARAMS {
   UINT cbSize;
   RECT rcExclude;
@@ -138,8 +146,17 @@ inline BOOL SetMenuItemInfo(HMENU m, UINT i, BOOL p, LPCMENUITEMINFOW mi) { retu
 // (0: none), then WM_MENUSELECT, WM_UNINITMENUPOPUP, WM_EXITMENULOOP. With
 // TPM_RETURNCMD the command is answered; otherwise it is posted to the owner
 // as WM_COMMAND (unless TPM_NONOTIFY) and the answer is TRUE.
+// While the user works the menu, the loop hands each message it takes to
+// the thread's WH_MSGFILTER hooks (code MSGF_MENU) first, and tells the
+// owner WM_NEXTMENU (wParam VK_LEFT or VK_RIGHT) when an arrow key leaves
+// the menu: Left on the first menu with no column before the chosen item,
+// Right on an item without a submenu and no column after it. A menu bar
+// that shows the menu under one of its buttons moves to its neighbour's
+// menu there (EndMenu, then that button's menu); the loop does not follow
+// hmenuNext.
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
 BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPARAMS lptpm);
+// Ends the calling thread's popup menu as a dismissal (0 chosen).
 BOOL EndMenu();
 
 // A top-level window's menu bar.
