@@ -3,6 +3,7 @@
 // lists of combo and lookup cells and what a choice writes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,6 +204,55 @@ TEST_F(GridEditTest, TheListOpenedAgainKeepsTheFocusInTheGrid) {
     Key(VK_DOWN);
     Key(VK_RETURN);
   }
+}
+
+// The focus never leaves the grid as a person sees it while a combo's or a
+// lookup's list is open: closing the list by a choice, Escape or a click on
+// another cell tells the page the list closed, and neither OnKillFocus nor
+// OnSetFocus.
+TEST_F(GridEditTest, ClosingTheListKeepsTheFocusInTheGrid) {
+  PageDataSet(u"ds", u"A:str(5),K:str(10),L:str(10)", u"\"a\",\"1\",\"P1\"\r\n");
+  PageDataSet(u"items", u"CODE:str(10),NAME:str(20)", u"\"P1\",\"Pen\"\r\n\"P2\",\"Paper\"\r\n");
+  auto grid = Follow(Show({0, 0, 400, 200}, {{u"BorderStyle", Long(0)}, {u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=A, width=100 </C><C> id=K, width=100, editstyle=combo, data=\"1:one,2:two\" </C>"
+                          u"<C> id=L, width=100, editstyle=lookup, data=\"items:CODE:NAME\" </C>"));
+  auto clickItem = [&] {
+    RECT list{};
+    GetWindowRect(grid->DropList().Window(), &list);
+    Advance(1000);
+    win::MouseClick(win::MouseButton::Left, POINT{list.left + 5, list.top + 3});
+    Run();
+  };
+  struct Close {
+    const char* what;
+    std::function<void()> act;
+    int column;  // current afterwards; -1 the list's own
+  } closes[] = {
+      {"Enter on an item",
+       [&] {
+         Key(VK_DOWN);
+         Key(VK_RETURN);
+       },
+       -1},
+      {"a click on an item", clickItem, -1},
+      {"Escape", [&] { Key(VK_ESCAPE); }, -1},
+      {"a click on another cell", [&] { Click(50, 25); }, 0},
+  };
+  for (const auto& [column, id] : {std::pair{1, "K"}, std::pair{2, "L"}})
+    for (const Close& c : closes) {
+      SCOPED_TRACE(std::string(id) + ": " + c.what);
+      Click(50, 25);
+      Click(100 * column + 50, 25);  // made current: no list yet
+      Key(VK_RETURN);
+      ASSERT_TRUE(grid->DropList().Visible());
+      log.clear();
+      c.act();
+      EXPECT_FALSE(grid->DropList().Visible());
+      EXPECT_EQ(Only(log, {"g.OnSetFocus", "g.OnKillFocus", "g.OnCloseUp"}),
+                std::vector<std::string>{"g.OnCloseUp(1," + std::string(id) + ")"});
+      EXPECT_EQ(GetFocus(), grid->Window());
+      EXPECT_EQ(grid->CurrentColumn(), c.column < 0 ? column : c.column);
+    }
 }
 
 // A click on another row ends the edit on the row it was made on.

@@ -121,6 +121,28 @@ TEST_F(GridInputPageTest, LeavingForAFieldFromTheEditorOrTheList) {
             "OnSetFocus\nOnCloseUp K\nOnKillFocus\nf\n");
 }
 
+// The focus stays in the grid while a combo's list is open: a choice by key
+// or click, Escape and a click on another cell close the list, and the page
+// hears OnSetFocus only as the grid first takes the focus.
+TEST_F(GridInputPageTest, ClosingTheListKeepsTheFocusInTheGrid) {
+  const std::string page = GridPage(
+      "P:int,K:str(5)", "1,\"1\"\\r\\n",
+      ParamTag("Editable", "-1") +
+          ParamTag("Format", "<C> id=P, width=100 </C><C> id=K, width=100, editstyle=combo, "
+                          "data=&quot;1:one,2:two&quot; </C>"),
+      "<script for=\"g\" event=\"OnSetFocus()\">alert('OnSetFocus');</script>\n"
+      "<script for=\"g\" event=\"OnKillFocus()\">alert('OnKillFocus');</script>\n"
+      "<script for=\"g\" event=\"OnCloseUp(row, colid)\">alert('OnCloseUp ' + colid);</script>\n");
+  Finished run = Play(page,
+                      "click 150 25\n"
+                      "key Enter\nkey Down\nkey Enter\n"
+                      "key Enter\nkey Escape\n"
+                      "key Enter\nclick 150 45\n"
+                      "key Enter\nclick 50 25\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "OnSetFocus\nOnCloseUp K\nOnCloseUp K\nOnCloseUp K\nOnCloseUp K\n");
+}
+
 // The picture of a page shows a drop-down list that is open, at its place
 // under the cell, with the cell's item highlighted.
 TEST_F(GridInputPageTest, TheScreenshotShowsAnOpenList) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "activation.h"
 #include "frame.h"
 #include "scrollbar_internal.h"
 #include "user.h"
@@ -268,7 +269,10 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGING: ClampToTrackSize(hWnd, reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
     case WM_WINDOWPOSCHANGED: return OnWindowPosChanged(hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(hWnd);
+      // The window takes the focus, unless a pop-up of its own that held it
+      // hands it back where it took it from.
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
+        SetFocus(FocusOnActivation(hWnd, reinterpret_cast<HWND>(lParam)));
       return 0;
     case WM_MOUSEACTIVATE: {
       Snap s;

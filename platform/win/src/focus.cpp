@@ -15,6 +15,14 @@ namespace {
 
 bool InTree(HWND root, HWND hwnd) { return hwnd && (hwnd == root || IsDescendantOf(root, hwnd)); }
 
+// A disabled window, or one inside a disabled or minimised one, cannot take
+// the keyboard.
+bool KeyboardBarred(Window* w) {
+  for (Window* p = w; p && !IsRootHandle(p->handle); p = FindWindowLocked(p->parent))
+    if ((p->style & WS_DISABLED) || (p != w && (p->style & WS_MINIMIZE))) return true;
+  return false;
+}
+
 std::vector<HWND> TopLevelOfThread(DWORD threadId) {
   std::vector<HWND> out;
   if (Window* desktop = FindWindowLocked(U().desktop))
@@ -78,9 +86,13 @@ void ActivateWindow(HWND hwnd, WORD how) {
   }
   {
     auto lock = LockUser();
-    if (!FindWindowLocked(hwnd)) return;
-    ThreadState(me).active = hwnd;
+    Window* w = FindWindowLocked(hwnd);
+    if (!w) return;
+    ThreadInput& t = ThreadState(me);
+    t.active = hwnd;
     U().foreground = hwnd;
+    // A pop-up taking the focus from its owner notes where from.
+    if (w->owner && InTree(w->owner, t.focus)) w->focusTakenFrom = t.focus;
   }
   SendMessageW(hwnd, WM_NCACTIVATE, TRUE, 0);
   SendMessageW(hwnd, WM_ACTIVATE, ActivateParam(how, hwnd), reinterpret_cast<LPARAM>(old));
@@ -156,6 +168,21 @@ void AfterHide(HWND hwnd) {
   }
 }
 
+HWND FocusOnActivation(HWND hwnd, HWND previous) {
+  auto lock = LockUser();
+  Window* popup = FindWindowLocked(previous);
+  ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
+  if (!popup || !t || popup->owner != hwnd || !InTree(previous, t->focus)) return hwnd;
+  // The pop-up hands the focus back to its owner's window that had it; that
+  // one hidden or disabled meanwhile, to the nearest parent that can take it.
+  for (HWND h = popup->focusTakenFrom; h && h != hwnd && InTree(hwnd, h);) {
+    Window* w = FindWindowLocked(h);
+    if (IsShowing(*w) && !KeyboardBarred(w)) return h;
+    h = w->parent;
+  }
+  return hwnd;
+}
+
 }  // namespace folio::win::detail
 
 using namespace folio::win::detail;
@@ -172,11 +199,7 @@ HWND SetFocus(HWND hWnd) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
       }
-      if (w->threadId != me) return nullptr;
-      // A disabled window, or one inside a disabled or minimised one, cannot
-      // take the keyboard.
-      for (Window* p = w; p && !IsRootHandle(p->handle); p = FindWindowLocked(p->parent))
-        if ((p->style & WS_DISABLED) || (p != w && (p->style & WS_MINIMIZE))) return nullptr;
+      if (w->threadId != me || KeyboardBarred(w)) return nullptr;
       root = RootOf(hWnd);
     }
   }

@@ -95,6 +95,10 @@ struct Window {
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
   RECT normalRect{};  // where a minimised or maximised window goes back to
+  // An owned pop-up: the window of its owner that had the focus as the
+  // pop-up became active, where the focus goes back as the owner is active
+  // again.
+  HWND focusTakenFrom = nullptr;
   std::shared_ptr<ControlState> control;
 };
 

@@ -241,6 +241,65 @@ TEST_F(MessageOrder, FocusChanges) {
   EXPECT_EQ(GetActiveWindow(), other);
 }
 
+// A pop-up that took the focus from a window of its owner hands it back to
+// that window as the owner is active again, whichever way: that window hears
+// the focus come from the pop-up, and the owner never holds it on the way.
+// The window gone from view meanwhile, its nearest visible parent takes it;
+// after a pop-up of no owner, the window activated takes it first.
+TEST_F(MessageOrder, AnOwnedPopupHandsTheFocusBack) {
+  top = rec.Create("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {0, 0, 300, 300});
+  HWND box = rec.Create("box", WS_CHILD | WS_VISIBLE, top, {0, 0, 200, 100});
+  HWND a = rec.Create("a", WS_CHILD | WS_VISIBLE, box, {0, 0, 50, 50});
+  HWND b = rec.Create("b", WS_CHILD | WS_VISIBLE, top, {0, 150, 50, 200});
+  HWND popup = rec.Create("popup", WS_POPUP, top, {400, 0, 500, 100});
+  other = rec.Create("stranger", WS_POPUP, nullptr, {400, 200, 500, 300});
+  rec.Keep({WM_KILLFOCUS, WM_SETFOCUS, WM_ACTIVATE});
+  VirtualTime time;
+  struct Case {
+    const char* what;
+    HWND shown;
+    std::function<void()> meanwhile;
+    std::function<void()> back;
+    Log expected;
+    HWND focus;
+  };
+  const Log fromPopup = {"popup: WM_ACTIVATE", "top: WM_ACTIVATE", "popup: WM_KILLFOCUS", "a: WM_SETFOCUS"};
+  const Case cases[] = {
+      {"the owner's window asks for it", popup, nullptr, [&] { SetFocus(a); }, fromPopup, a},
+      {"a click on the owner", popup, nullptr,
+       [&] {
+         time.Advance(1000);
+         POINT pt{5, 5};
+         ClientToScreen(b, &pt);
+         MouseClick(MouseButton::Left, pt);
+         Pump();
+       },
+       fromPopup, a},
+      {"the pop-up hides", popup, nullptr, [&] { ShowWindow(popup, SW_HIDE); }, fromPopup, a},
+      {"the window it came from hidden meanwhile", popup, [&] { ShowWindow(a, SW_HIDE); },
+       [&] { ShowWindow(popup, SW_HIDE); },
+       {"popup: WM_ACTIVATE", "top: WM_ACTIVATE", "popup: WM_KILLFOCUS", "box: WM_SETFOCUS"}, box},
+      {"a pop-up of no owner", other, nullptr, [&] { SetFocus(a); },
+       {"stranger: WM_ACTIVATE", "top: WM_ACTIVATE", "stranger: WM_KILLFOCUS", "top: WM_SETFOCUS",
+        "top: WM_KILLFOCUS", "a: WM_SETFOCUS"},
+       a},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowWindow(a, SW_SHOW);
+    SetFocus(a);
+    ShowWindow(c.shown, SW_SHOW);
+    ASSERT_EQ(GetFocus(), c.shown);
+    if (c.meanwhile) c.meanwhile();
+    rec.Clear();
+    c.back();
+    EXPECT_EQ(rec.Take(), c.expected);
+    EXPECT_EQ(GetFocus(), c.focus);
+    EXPECT_EQ(GetActiveWindow(), top);
+    ShowWindow(c.shown, SW_HIDE);
+  }
+}
+
 TEST_F(MessageOrder, Capture) {
   top = rec.Create("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {0, 0, 300, 300});
   HWND a = rec.Create("a", WS_CHILD | WS_VISIBLE, top, {0, 0, 50, 50});
