@@ -297,10 +297,7 @@ bool CBinaryDataBuffer::ReadEntries(const unsigned char* entries, std::size_t co
 
 bool CBinaryDataBuffer::CheckRecord(const unsigned char* record, std::uint32_t length) const {
   RecordValues values(Record{record, length}, m_lengthRules.size());
-  std::string_view bytes;
-  for (const LengthRule& rule : m_lengthRules)
-    if (!values.Next(rule, bytes)) return false;
-  return true;
+  return values.TakeAll(m_lengthRules.data(), [](std::uint32_t) {});
 }
 
 // ---- Reading in steps ------------------------------------------------------------

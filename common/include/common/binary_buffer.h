@@ -200,6 +200,36 @@ class CBinaryDataBuffer {
       return true;
     }
 
+    // Every value of a record not checked, in one pass, each checked as
+    // Next checks it with its rule (`rules`: one per value): `take(size)`
+    // for each value in turn once it passes; false at the first that does
+    // not. Once all have passed, Here() is the record's end. Stores
+    // check every record so, with no step per value but the checks.
+    template <class Take>
+    [[gnu::always_inline]] bool TakeAll(const LengthRule* rules, Take&& take) {
+      if (!m_left) return true;
+      const std::uint32_t area = m_area;
+      std::uint32_t at = m_at;
+      // A value starts where the one before ends and ends inside the area:
+      // the first cannot start past it, and the last ends with it.
+      if (at > area) return false;
+      const unsigned char* next = m_offsets + 4;
+      for (std::size_t before = m_left - 1; before; --before, next += 4, ++rules) {
+        const std::uint32_t end = wire::Get32(next);
+        const std::uint32_t size = end - at;  // wraps past the area when the value would end before it starts
+        if (size > area - at || !rules->Allows(size)) return false;
+        take(size);
+        at = end;
+      }
+      if (!rules->Allows(area - at)) return false;
+      take(area - at);
+      m_offsets = next;
+      m_left = 0;
+      m_at = area;
+      m_room = 0;
+      return true;
+    }
+
     // Where the next value starts (past the last one read); the values read
     // lie one after the other before it.
     const unsigned char* Here() const { return m_values + m_at; }

@@ -257,15 +257,15 @@ class CPaxelRecord {
       int field = 0;  // the store's value field
       int size = 0;   // a text column's size in code units (negative: none)
       std::size_t prefix = 0;  // the field's place in a page (RowPages::FieldPrefix)
-      // The lengths the value may travel with (bare records, whose values
-      // are checked as they are stored).
-      CBinaryDataBuffer::LengthRule rule{0, ~std::uint64_t(0)};
     };
     std::vector<Cell> cells;  // per wire column, while the store has one of its position
     // Per value of a record (the wire columns that are not constants, in
     // order), when no column travels encoded: the records are then stored
     // from their bytes as they travel (AppendBufferRecord). Empty otherwise.
     std::vector<Cell> bare;
+    // The lengths each of those values may travel with: bare records are
+    // checked as they are kept or stored.
+    std::vector<CBinaryDataBuffer::LengthRule> rules;
     bool bareRecords = false;
     std::uint64_t serial = 0;  // which planning made it: rows kept compact are decoded by their own plan
     UINT codePage = 0;
@@ -570,6 +570,11 @@ class CPaxelRecord {
   // the row cannot wait there or the record breaks the format (nothing
   // kept).
   bool KeepRecordCompact(const BufferRowPlan& plan, RowId row, const CBinaryDataBuffer::Record& record);
+  // AppendBufferRecord's less common steps, out of its loop: a plan other
+  // than the waiting rows' (they are decoded first), and a record whose row
+  // cannot wait or that breaks the format, stored at once.
+  void UseCompactPlan(const BufferRowPlan& plan);
+  Stored StoreBufferRecord(const BufferRowPlan& plan, RowId row, const CBinaryDataBuffer::Record& record);
   // Stores the compact rows of a page (RowPages::Decoder).
   void DecodeRows(std::uint32_t page, RowPages::CompactRows& rows);
   struct PageDecoder final : RowPages::Decoder {
