@@ -355,22 +355,33 @@ bool CBinaryDataBuffer::TakeRowsInPlace(std::string_view bytes, const RowTaker& 
     if (start < at && end > at) {
       keep(static_cast<std::size_t>(std::min<std::uint64_t>(end - at, bytes.size())));
       if (end > at) return true;  // still cut
-      if (!TakeRow(s.pending.Data() + (start - s.pendingAt), e.length, take)) return false;
+      const Record record{s.pending.Data() + (start - s.pendingAt), e.length};
+      if (!TakeRows({&record, 1}, take)) return false;
     }
   }
+  // The records wholly in the piece go over in runs.
   const auto* piece = reinterpret_cast<const unsigned char*>(bytes.data());
-  while (s.next < rows) {
-    const IndexEntry e = Entry(s.next);
+  const std::uint64_t pieceEnd = at + bytes.size();
+  Record run[kRun];
+  std::size_t n = 0;
+  for (std::size_t k = s.next; k < rows; ++k) {
+    const IndexEntry e = Entry(k);
     const std::uint64_t start = dataAt + e.offset;
     if (start < at) {
       // Records that share bytes with those before them: the piece is kept
       // whole, and they are read there.
+      if (!TakeRows({run, n}, take)) return false;
       keep(bytes.size());
       return true;
     }
-    if (start + e.length > at + bytes.size()) break;
-    if (!TakeRow(piece + (start - at), e.length, take)) return false;
+    if (start + e.length > pieceEnd) break;
+    run[n++] = Record{piece + (start - at), e.length};
+    if (n == kRun) {
+      if (!TakeRows({run, n}, take)) return false;
+      n = 0;
+    }
   }
+  if (!TakeRows({run, n}, take)) return false;
   // Nothing before the next record is needed any more, nor, once every
   // record is taken, anything before the trailing section.
   const std::uint64_t from =
@@ -489,16 +500,18 @@ bool CBinaryDataBuffer::TakeKeptRows(const RowTaker& take) {
     const std::uint64_t at = s.counts.DataAt() + e.offset;
     if (s.pendingAt + s.pending.Size() < at + e.length) break;
     // The bytes it no longer needs go at the next Feed.
-    if (!TakeRow(s.pending.Data() + (at - s.pendingAt), e.length, take)) return false;
+    const Record record{s.pending.Data() + (at - s.pendingAt), e.length};
+    if (!TakeRows({&record, 1}, take)) return false;
   }
   return true;
 }
 
-bool CBinaryDataBuffer::TakeRow(const unsigned char* record, std::uint32_t length, const RowTaker& take) {
+bool CBinaryDataBuffer::TakeRows(std::span<const Record> records, const RowTaker& take) {
+  if (records.empty()) return true;
   Steps& s = *m_steps;
-  ++s.next;
+  s.next += records.size();
   s.index.DropBefore(s.next);
-  if (!take(Record{record, length})) {
+  if (take(records) < records.size()) {
     s.phase = Steps::kBroken;
     return false;
   }

@@ -378,8 +378,8 @@ bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<
   return AppendBufferValues(plan, plan.cells, source) == Stored::kRow;
 }
 
-// Kept inside AppendBufferRecord: every record of a streamed table comes
-// here.
+// Kept inside AppendBufferRecords' loop: every record of a streamed table
+// comes here.
 [[gnu::always_inline]] inline bool CPaxelRecord::KeepRecordCompact(const BufferRowPlan& plan, RowId row,
                                                                    const CBinaryDataBuffer::Record& record) {
   const std::size_t count = plan.bare.size();
@@ -408,15 +408,20 @@ bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<
   return true;
 }
 
-CPaxelRecord::Stored CPaxelRecord::AppendBufferRecord(const BufferRowPlan& plan, const CBinaryDataBuffer::Record& record) {
+CPaxelRecord::Stored CPaxelRecord::AppendBufferRecords(const BufferRowPlan& plan,
+                                                       std::span<const CBinaryDataBuffer::Record> records,
+                                                       std::size_t& taken) {
   // The rows waiting in this store are decoded by one plan.
   if (!m_compactPlan || m_compactPlan->serial != plan.serial) [[unlikely]]
     UseCompactPlan(plan);
-  const RowId row = AppendBufferSlot();
-  if (row == kNoRow) return Stored::kNoPlace;
-  if (KeepRecordCompact(plan, row, record)) [[likely]]
-    return Stored::kRow;
-  return StoreBufferRecord(plan, row, record);
+  for (; taken < records.size(); ++taken) {
+    const RowId row = AppendBufferSlot();
+    if (row == kNoRow) return Stored::kNoPlace;
+    if (KeepRecordCompact(plan, row, records[taken])) [[likely]]
+      continue;
+    if (const Stored stored = StoreBufferRecord(plan, row, records[taken]); stored != Stored::kRow) return stored;
+  }
+  return Stored::kRow;
 }
 
 void CPaxelRecord::UseCompactPlan(const BufferRowPlan& plan) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,16 +55,23 @@ void Load(CPaxelRecord& store, const std::string& body, bool compact) {
   CPaxelRecord::BufferRowPlan plan;
   std::vector<WireValue> values;
   bool made = false;
-  const bool fed = buffer.Feed(body, [&](const CBinaryDataBuffer::Record& record) {
+  const bool fed = buffer.Feed(body, [&](std::span<const CBinaryDataBuffer::Record> records) {
     if (!made) {
       store.AddBufferColumns(buffer, 949);
       plan = store.PlanBufferRows(buffer, 949);
       made = true;
     }
-    if (compact) return store.AppendBufferRecord(plan, record) == CPaxelRecord::Stored::kRow;
-    if (!buffer.CheckRecord(record)) return false;
-    buffer.ReadValues(record, values);
-    return store.AppendBufferRow(plan, values);
+    std::size_t taken = 0;
+    if (compact) {
+      store.AppendBufferRecords(plan, records, taken);
+      return taken;
+    }
+    for (; taken < records.size(); ++taken) {
+      if (!buffer.CheckRecord(records[taken])) break;
+      buffer.ReadValues(records[taken], values);
+      if (!store.AppendBufferRow(plan, values)) break;
+    }
+    return taken;
   });
   ASSERT_TRUE(fed && buffer.FinishSteps());
   ASSERT_TRUE(plan.bareRecords);

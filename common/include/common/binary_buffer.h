@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,15 +137,18 @@ class CBinaryDataBuffer {
     const unsigned char* data;
     std::uint32_t length;
   };
-  // Takes a record; false when it breaks the format. The taker checks the
+  // Takes records, in order, and answers how many it took: fewer than
+  // given when the one after those breaks the format. The taker checks each
   // record against the column table: by CheckRecord, or value by value as
-  // it reads them (RecordValues::Next with the value's LengthRule), which
-  // finds what CheckRecord finds.
-  using RowTaker = std::function<bool(const Record&)>;
+  // it reads them (RecordValues with the values' LengthRules), which finds
+  // what CheckRecord finds.
+  using RowTaker = std::function<std::size_t(std::span<const Record>)>;
   // The next bytes of the body. Every record whose bytes have now all come
   // is handed to `take`, in index order (the column table and the index
-  // have been read by then). Records that come whole in one piece are read
-  // where they are: only the bytes of a record cut between pieces are kept.
+  // have been read by then), as many at a time as lie whole in the piece:
+  // a table of short records costs no call per record. Records that come
+  // whole in one piece are read where they are: only the bytes of a record
+  // cut between pieces are kept.
   // False once the body has broken the format (what comes after is
   // ignored). Throws std::bad_alloc when memory runs out.
   bool Feed(std::string_view bytes, const RowTaker& take);
@@ -292,9 +296,11 @@ class CBinaryDataBuffer {
   // Takes the records of a piece (records in index order), keeping only
   // the bytes still needed; false when one broke the format.
   bool TakeRowsInPlace(std::string_view bytes, const RowTaker& take);
-  // Hands over the next record, at `record`, of the length its index entry
-  // gives; false when it broke the format.
-  bool TakeRow(const unsigned char* record, std::uint32_t length, const RowTaker& take);
+  // Records wholly in a piece are handed over this many at a time at most.
+  static constexpr std::size_t kRun = 128;
+  // Hands over the next records, in index order; false when one broke the
+  // format.
+  bool TakeRows(std::span<const Record> records, const RowTaker& take);
   IndexEntry Entry(std::size_t k) const;  // of the index read in steps
 
   UINT m_codePage;
