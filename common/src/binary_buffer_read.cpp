@@ -297,7 +297,10 @@ bool CBinaryDataBuffer::ReadEntries(const unsigned char* entries, std::size_t co
 
 bool CBinaryDataBuffer::CheckRecord(const unsigned char* record, std::uint32_t length) const {
   RecordValues values(Record{record, length}, m_lengthRules.size());
-  return values.TakeAll(m_lengthRules.data(), [](std::uint32_t) {});
+  std::string_view bytes;
+  for (const LengthRule& rule : m_lengthRules)
+    if (!values.Next(rule, bytes)) return false;
+  return true;
 }
 
 // ---- Reading in steps ------------------------------------------------------------

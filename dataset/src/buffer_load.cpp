@@ -378,11 +378,11 @@ bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<
   return AppendBufferValues(plan, plan.cells, source) == Stored::kRow;
 }
 
-// Kept inside AppendBufferRecords' loop: every record of a streamed table
-// comes here.
-[[gnu::always_inline]] inline bool CPaxelRecord::KeepRecordCompact(const BufferRowPlan& plan, RowId row,
+// Kept inside AppendBufferRecords' loop, which hands it what holds for
+// every record of the table: the values' rules and their count.
+[[gnu::always_inline]] inline bool CPaxelRecord::KeepRecordCompact(const CBinaryDataBuffer::LengthRule* rules,
+                                                                   std::size_t count, RowId row,
                                                                    const CBinaryDataBuffer::Record& record) {
-  const std::size_t count = plan.bare.size();
   // At most a length of five bytes a value, and the values, which lie
   // within the record.
   unsigned char* const room = m_pages.CompactRoom(row, 5 * count + record.length);
@@ -392,7 +392,7 @@ bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<
   // The values lie one after the other: from where the first starts to
   // where the last ends.
   const unsigned char* const area = values.Here();
-  const bool sound = values.TakeAll(plan.rules.data(), [&](std::uint32_t size) {
+  const bool sound = values.TakeAll(rules, [&](std::uint32_t size) {
     if (size < CompactValueSource::kLongValue) [[likely]] {
       *lengths++ = static_cast<unsigned char>(size);
     } else {
@@ -414,13 +414,31 @@ CPaxelRecord::Stored CPaxelRecord::AppendBufferRecords(const BufferRowPlan& plan
   // The rows waiting in this store are decoded by one plan.
   if (!m_compactPlan || m_compactPlan->serial != plan.serial) [[unlikely]]
     UseCompactPlan(plan);
-  for (; taken < records.size(); ++taken) {
-    const RowId row = AppendBufferSlot();
-    if (row == kNoRow) return Stored::kNoPlace;
-    if (KeepRecordCompact(plan, row, records[taken])) [[likely]]
-      continue;
-    if (const Stored stored = StoreBufferRecord(plan, row, records[taken]); stored != Stored::kRow) return stored;
+  // Held in the loop's own variables: the bytes it writes could be any
+  // object's as far as the compiler knows, which would make it read the
+  // plan and the count again for every record.
+  const CBinaryDataBuffer::LengthRule* const rules = plan.rules.data();
+  const std::size_t count = plan.bare.size();
+  std::size_t k = taken;
+  try {
+    for (; k < records.size(); ++k) {
+      const RowId row = AppendBufferSlot();
+      if (row == kNoRow) {
+        taken = k;
+        return Stored::kNoPlace;
+      }
+      if (KeepRecordCompact(rules, count, row, records[k])) [[likely]]
+        continue;
+      if (const Stored stored = StoreBufferRecord(plan, row, records[k]); stored != Stored::kRow) {
+        taken = k;
+        return stored;
+      }
+    }
+  } catch (...) {
+    taken = k;  // the record that ran out of memory
+    throw;
   }
+  taken = k;
   return Stored::kRow;
 }
 

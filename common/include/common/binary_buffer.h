@@ -217,16 +217,18 @@ class CBinaryDataBuffer {
       // A value starts where the one before ends and ends inside the area:
       // the first cannot start past it, and the last ends with it.
       if (at > area) return false;
+      std::uint32_t room = area - at;
       const unsigned char* next = m_offsets + 4;
-      for (std::size_t before = m_left - 1; before; --before, next += 4, ++rules) {
+      for (const LengthRule* const last = rules + (m_left - 1); rules != last; ++rules, next += 4) {
         const std::uint32_t end = wire::Get32(next);
-        const std::uint32_t size = end - at;  // wraps past the area when the value would end before it starts
-        if (size > area - at || !rules->Allows(size)) return false;
-        take(size);
+        const std::uint32_t size = end - at;  // wraps past the room when the value would end before it starts
+        if (size > room || !rules->Allows(size)) return false;
+        room -= size;
         at = end;
+        take(size);
       }
-      if (!rules->Allows(area - at)) return false;
-      take(area - at);
+      if (!rules->Allows(room)) return false;
+      take(room);
       m_offsets = next;
       m_left = 0;
       m_at = area;

@@ -571,9 +571,10 @@ class CPaxelRecord {
   Stored AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells,
                             const Source& source);
   // Keeps a record's values compact in its row's page, checked as they
-  // are measured; false when the row cannot wait there or the record
+  // are measured (by `rules`, one per value of its `count`); false when the row cannot wait there or the record
   // breaks the format (nothing kept).
-  bool KeepRecordCompact(const BufferRowPlan& plan, RowId row, const CBinaryDataBuffer::Record& record);
+  bool KeepRecordCompact(const CBinaryDataBuffer::LengthRule* rules, std::size_t count, RowId row,
+                         const CBinaryDataBuffer::Record& record);
   // AppendBufferRecords' less common steps, out of its loop: a plan other
   // than the waiting rows' (they are decoded first), and a record whose row
   // cannot wait or that breaks the format, stored at once.
