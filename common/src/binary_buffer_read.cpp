@@ -114,6 +114,12 @@ class SteppedIndex {
     return m_blocks.back().data + at * entrySize;
   }
   void Added(std::size_t n) { m_count += n; }
+  // Entry k and the entries after it in its block: where they lie, and how
+  // many there are (`count`, at least one).
+  const unsigned char* Entries(std::size_t k, std::size_t entrySize, std::size_t& count) const {
+    count = std::min(m_count, (k / kBlock + 1) * kBlock) - k;
+    return m_blocks[k / kBlock].data + (k % kBlock) * entrySize;
+  }
   template <typename Entry>
   Entry At(std::size_t k, std::size_t entrySize) const {
     Entry entry;
@@ -362,26 +368,38 @@ bool CBinaryDataBuffer::TakeRowsInPlace(std::string_view bytes, const RowTaker& 
       if (!TakeRows({&record, 1}, take)) return false;
     }
   }
-  // The records wholly in the piece go over in runs.
+  // The records wholly in the piece go over in runs, their entries read
+  // where they lie in the index, a block at a time.
   const auto* piece = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::uint64_t pieceEnd = at + bytes.size();
   Record run[kRun];
   std::size_t n = 0;
-  for (std::size_t k = s.next; k < rows; ++k) {
-    const IndexEntry e = Entry(k);
-    const std::uint64_t start = dataAt + e.offset;
-    if (start < at) {
-      // Records that share bytes with those before them: the piece is kept
-      // whole, and they are read there.
-      if (!TakeRows({run, n}, take)) return false;
-      keep(bytes.size());
-      return true;
-    }
-    if (start + e.length > pieceEnd) break;
-    run[n++] = Record{piece + (start - at), e.length};
-    if (n == kRun) {
-      if (!TakeRows({run, n}, take)) return false;
-      n = 0;
+  bool more = true;
+  for (std::size_t k = s.next; more && k < rows;) {
+    std::size_t count = 0;
+    const unsigned char* entry = s.index.Entries(k, sizeof(IndexEntry), count);
+    for (; count; --count, ++k, entry += sizeof(IndexEntry)) {
+      IndexEntry e;
+      std::memcpy(&e, entry, sizeof e);
+      const std::uint64_t start = dataAt + e.offset;
+      if (start < at) {
+        // Records that share bytes with those before them: the piece is
+        // kept whole, and they are read there.
+        if (!TakeRows({run, n}, take)) return false;
+        keep(bytes.size());
+        return true;
+      }
+      if (start + e.length > pieceEnd) {
+        more = false;
+        break;
+      }
+      run[n++] = Record{piece + (start - at), e.length};
+      // (Once taken, the block may be given back: this was its last entry
+      // when it is.)
+      if (n == kRun) {
+        if (!TakeRows({run, n}, take)) return false;
+        n = 0;
+      }
     }
   }
   if (!TakeRows({run, n}, take)) return false;
