@@ -394,8 +394,8 @@ bool CBinaryDataBuffer::TakeRowsInPlace(std::string_view bytes, const RowTaker& 
         break;
       }
       run[n++] = Record{piece + (start - at), e.length};
-      // (Once taken, the block may be given back: this was its last entry
-      // when it is.)
+      // Taking them may give back the index block of this entry, when it
+      // is the block's last: nothing more is read from there.
       if (n == kRun) {
         if (!TakeRows({run, n}, take)) return false;
         n = 0;

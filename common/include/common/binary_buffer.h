@@ -207,8 +207,9 @@ class CBinaryDataBuffer {
     // Every value of a record not checked, in one pass, each checked as
     // Next checks it with its rule (`rules`: one per value): `take(size)`
     // for each value in turn once it passes; false at the first that does
-    // not. Once all have passed, Here() is the record's end. Stores
-    // check every record so, with no step per value but the checks.
+    // not. Once all have passed, Here() is the record's end. What a
+    // streamed table's every value goes through: nothing but the checks
+    // and the value's size is worked out for it.
     template <class Take>
     [[gnu::always_inline]] bool TakeAll(const LengthRule* rules, Take&& take) {
       if (!m_left) return true;

@@ -571,8 +571,9 @@ class CPaxelRecord {
   Stored AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells,
                             const Source& source);
   // Keeps a record's values compact in its row's page, checked as they
-  // are measured (by `rules`, one per value of its `count`); false when the row cannot wait there or the record
-  // breaks the format (nothing kept).
+  // are measured (by `rules`, one per value of its `count`); false when
+  // the row cannot wait there or the record breaks the format (nothing
+  // kept).
   bool KeepRecordCompact(const CBinaryDataBuffer::LengthRule* rules, std::size_t count, RowId row,
                          const CBinaryDataBuffer::Record& record);
   // AppendBufferRecords' less common steps, out of its loop: a plan other
