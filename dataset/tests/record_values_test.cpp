@@ -40,29 +40,33 @@ std::vector<std::uint32_t> SizesByTakeAll(const CBinaryDataBuffer::Record& recor
 // Every placement of the values' offsets over a small area, for records of
 // none to three values of a text of at most 3 bytes, an int of exactly 4
 // and a value of any length: offsets in or out of order, past the area or
-// in it, lengths allowed or not.
+// in it (far past it too, where a length would wrap), lengths allowed or
+// not.
 TEST(RecordValuesTest, TakeAllFindsWhatNextFindsForEveryRecord) {
   const std::vector<Rule> kinds = {{0, 3}, {4, 0}, {0, ~std::uint64_t(0)}};
   int sound = 0, broken = 0;
   for (std::size_t count = 0; count <= kinds.size(); ++count) {
     const std::vector<Rule> rules(kinds.begin(), kinds.begin() + static_cast<std::ptrdiff_t>(count));
-    std::vector<std::uint32_t> offsets(count, 0);
-    for (std::uint32_t area = 0; area <= 9; ++area)
+    for (std::uint32_t area = 0; area <= 9; ++area) {
+      std::vector<std::uint32_t> places;
+      for (std::uint32_t o = 0; o <= area + 2; ++o) places.push_back(o);
+      places.insert(places.end(), {0x7FFFFFFFu, 0xFFFFFFFEu});
+      std::vector<std::size_t> at(count, 0);  // each offset's place
       for (;;) {
         std::string bytes = fixtures::Int(2);
-        for (std::uint32_t o : offsets) bytes += fixtures::Int(o);
+        for (std::size_t p : at) bytes += fixtures::Int(places[p]);
         bytes += std::string(area, 'v');
         const CBinaryDataBuffer::Record record{reinterpret_cast<const unsigned char*>(bytes.data()),
                                                static_cast<std::uint32_t>(bytes.size())};
         const std::vector<std::uint32_t> expected = SizesByNext(record, rules);
         ASSERT_EQ(SizesByTakeAll(record, rules), expected) << "count " << count << " area " << area;
         ++(expected.empty() ? broken : sound);
-        // The next placement, the first offset fastest, each up to two
-        // bytes past the area.
+        // The next placement, the first offset fastest.
         std::size_t i = 0;
-        while (i < count && ++offsets[i] > area + 2) offsets[i++] = 0;
+        while (i < count && ++at[i] == places.size()) at[i++] = 0;
         if (i == count) break;
       }
+    }
   }
   EXPECT_GT(sound, 100);
   EXPECT_GT(broken, 1000);
