@@ -184,6 +184,16 @@ TEST(CompactRowsTest, AnyFirstOperationFindsTheRowsALoadStores) {
          for (int r = 0; r < 100; ++r) s.DeleteRow(0, true);
          return core::FormatInt(s.ResetStatus());
        }},
+      // Rows marked in pages they reach (the first, and the one after a
+      // waiting page, from its first row on), the others still waiting.
+      {"mark rows and clear the marks",
+       [](CPaxelRecord& s, bool) {
+         std::u16string out;
+         for (int r : {5, 112, 239}) out += core::FormatInt(s.SetRowMark(r, 1));
+         out += core::FormatInt(s.ClearAllMarks());
+         for (int r : {5, 112, 239, 299}) out += core::FormatInt(s.GetRowMark(r));
+         return out;
+       }},
       {"clear", [](CPaxelRecord& s, bool) { return core::FormatInt(s.ClearRows()); }},
   };
   for (const Operation& operation : operations) {
