@@ -114,6 +114,12 @@ class SteppedIndex {
     return m_blocks.back().data + at * entrySize;
   }
   void Added(std::size_t n) { m_count += n; }
+  // Entry k and the entries after it in its block: where they lie, and how
+  // many there are (`count`, at least one).
+  const unsigned char* Entries(std::size_t k, std::size_t entrySize, std::size_t& count) const {
+    count = std::min(m_count, (k / kBlock + 1) * kBlock) - k;
+    return m_blocks[k / kBlock].data + (k % kBlock) * entrySize;
+  }
   template <typename Entry>
   Entry At(std::size_t k, std::size_t entrySize) const {
     Entry entry;
@@ -358,22 +364,45 @@ bool CBinaryDataBuffer::TakeRowsInPlace(std::string_view bytes, const RowTaker& 
     if (start < at && end > at) {
       keep(static_cast<std::size_t>(std::min<std::uint64_t>(end - at, bytes.size())));
       if (end > at) return true;  // still cut
-      if (!TakeRow(s.pending.Data() + (start - s.pendingAt), e.length, take)) return false;
+      const Record record{s.pending.Data() + (start - s.pendingAt), e.length};
+      if (!TakeRows({&record, 1}, take)) return false;
     }
   }
+  // The records wholly in the piece go over in runs, their entries read
+  // where they lie in the index, a block at a time.
   const auto* piece = reinterpret_cast<const unsigned char*>(bytes.data());
-  while (s.next < rows) {
-    const IndexEntry e = Entry(s.next);
-    const std::uint64_t start = dataAt + e.offset;
-    if (start < at) {
-      // Records that share bytes with those before them: the piece is kept
-      // whole, and they are read there.
-      keep(bytes.size());
-      return true;
+  const std::uint64_t pieceEnd = at + bytes.size();
+  Record run[kRun];
+  std::size_t n = 0;
+  bool more = true;
+  for (std::size_t k = s.next; more && k < rows;) {
+    std::size_t count = 0;
+    const unsigned char* entry = s.index.Entries(k, sizeof(IndexEntry), count);
+    for (; count; --count, ++k, entry += sizeof(IndexEntry)) {
+      IndexEntry e;
+      std::memcpy(&e, entry, sizeof e);
+      const std::uint64_t start = dataAt + e.offset;
+      if (start < at) {
+        // Records that share bytes with those before them: the piece is
+        // kept whole, and they are read there.
+        if (!TakeRows({run, n}, take)) return false;
+        keep(bytes.size());
+        return true;
+      }
+      if (start + e.length > pieceEnd) {
+        more = false;
+        break;
+      }
+      run[n++] = Record{piece + (start - at), e.length};
+      // Taking them may give back the index block of this entry, when it
+      // is the block's last: nothing more is read from there.
+      if (n == kRun) {
+        if (!TakeRows({run, n}, take)) return false;
+        n = 0;
+      }
     }
-    if (start + e.length > at + bytes.size()) break;
-    if (!TakeRow(piece + (start - at), e.length, take)) return false;
   }
+  if (!TakeRows({run, n}, take)) return false;
   // Nothing before the next record is needed any more, nor, once every
   // record is taken, anything before the trailing section.
   const std::uint64_t from =
@@ -492,16 +521,18 @@ bool CBinaryDataBuffer::TakeKeptRows(const RowTaker& take) {
     const std::uint64_t at = s.counts.DataAt() + e.offset;
     if (s.pendingAt + s.pending.Size() < at + e.length) break;
     // The bytes it no longer needs go at the next Feed.
-    if (!TakeRow(s.pending.Data() + (at - s.pendingAt), e.length, take)) return false;
+    const Record record{s.pending.Data() + (at - s.pendingAt), e.length};
+    if (!TakeRows({&record, 1}, take)) return false;
   }
   return true;
 }
 
-bool CBinaryDataBuffer::TakeRow(const unsigned char* record, std::uint32_t length, const RowTaker& take) {
+bool CBinaryDataBuffer::TakeRows(std::span<const Record> records, const RowTaker& take) {
+  if (records.empty()) return true;
   Steps& s = *m_steps;
-  ++s.next;
+  s.next += records.size();
   s.index.DropBefore(s.next);
-  if (!take(Record{record, length})) {
+  if (take(records) < records.size()) {
     s.phase = Steps::kBroken;
     return false;
   }

@@ -120,12 +120,11 @@ CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const CBinaryDataBuffer
   // An encoded value is read through the security plug-in first.
   plan.bareRecords =
       std::none_of(columns.begin(), columns.end(), [](const WireColumn& c) { return wire::IsEncoded(c.code); });
-  if (plan.bareRecords)
+  if (plan.bareRecords) {
     for (std::size_t i = 0; i < columns.size(); ++i)
-      if (columns[i].flags != wire::kFlagConst) {
-        plan.bare.push_back(i < n ? plan.cells[i] : BufferRowPlan::Cell());
-        plan.bare.back().rule = buffer.LengthRules()[plan.bare.size() - 1];
-      }
+      if (columns[i].flags != wire::kFlagConst) plan.bare.push_back(i < n ? plan.cells[i] : BufferRowPlan::Cell());
+    plan.rules = buffer.LengthRules();
+  }
   return plan;
 }
 
@@ -253,11 +252,13 @@ class CPaxelRecord::TravellingValue {
 // Each value's place and length are checked as it is read.
 class CPaxelRecord::BareValueSource : public TravellingValue {
  public:
-  BareValueSource(const CBinaryDataBuffer::Record& record, std::size_t count) : m_values(record, count) {}
-  bool Next(const BufferRowPlan::Cell& cell) { return m_values.Next(cell.rule, m_bytes); }
+  BareValueSource(const CBinaryDataBuffer::Record& record, const BufferRowPlan& plan)
+      : m_values(record, plan.bare.size()), m_rule(plan.rules.data()) {}
+  bool Next(const BufferRowPlan::Cell&) { return m_values.Next(*m_rule++, m_bytes); }
 
  private:
   CBinaryDataBuffer::RecordValues m_values;
+  const CBinaryDataBuffer::LengthRule* m_rule;
 };
 
 // A row kept compact (KeepRecordCompact): a byte per value for its length
@@ -377,24 +378,11 @@ bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<
   return AppendBufferValues(plan, plan.cells, source) == Stored::kRow;
 }
 
-CPaxelRecord::Stored CPaxelRecord::AppendBufferRecord(const BufferRowPlan& plan, const CBinaryDataBuffer::Record& record) {
-  // The rows waiting in this store are decoded by one plan.
-  if (m_compactPlan && m_compactPlan->serial != plan.serial) {
-    m_pages.DecodeAll();
-    m_compactPlan.reset();
-  }
-  if (!m_compactPlan) m_compactPlan = std::make_unique<BufferRowPlan>(plan);
-  const RowId row = AppendBufferSlot();
-  if (row == kNoRow) return Stored::kNoPlace;
-  if (KeepRecordCompact(plan, row, record)) return Stored::kRow;
-  // A row that cannot wait, or a record that breaks the format (its row
-  // then filled as far as it reads, as ever).
-  BareValueSource values(record, plan.bare.size());
-  return StoreFreshRow(plan, plan.bare, values, row);
-}
-
-bool CPaxelRecord::KeepRecordCompact(const BufferRowPlan& plan, RowId row, const CBinaryDataBuffer::Record& record) {
-  const std::size_t count = plan.bare.size();
+// Kept inside AppendBufferRecords' loop, which hands it what holds for
+// every record of the table: the values' rules and their count.
+[[gnu::always_inline]] inline bool CPaxelRecord::KeepRecordCompact(const CBinaryDataBuffer::LengthRule* rules,
+                                                                   std::size_t count, RowId row,
+                                                                   const CBinaryDataBuffer::Record& record) {
   // At most a length of five bytes a value, and the values, which lie
   // within the record.
   unsigned char* const room = m_pages.CompactRoom(row, 5 * count + record.length);
@@ -404,21 +392,70 @@ bool CPaxelRecord::KeepRecordCompact(const BufferRowPlan& plan, RowId row, const
   // The values lie one after the other: from where the first starts to
   // where the last ends.
   const unsigned char* const area = values.Here();
-  std::string_view bytes;
-  for (const BufferRowPlan::Cell& cell : plan.bare) {
-    if (!values.Next(cell.rule, bytes)) return false;
-    if (bytes.size() < CompactValueSource::kLongValue) {
-      *lengths++ = static_cast<unsigned char>(bytes.size());
+  const bool sound = values.TakeAll(rules, [&](std::uint32_t size) {
+    if (size < CompactValueSource::kLongValue) [[likely]] {
+      *lengths++ = static_cast<unsigned char>(size);
     } else {
       *lengths++ = CompactValueSource::kLongValue;
-      wire::Put32(lengths, static_cast<std::uint32_t>(bytes.size()));
+      wire::Put32(lengths, size);
       lengths += 4;
     }
-  }
+  });
+  if (!sound) return false;
   const std::size_t areaSize = static_cast<std::size_t>(values.Here() - area);
   if (areaSize) std::memcpy(lengths, area, areaSize);
   m_pages.KeepCompact(row, static_cast<std::size_t>(lengths - room) + areaSize);
   return true;
+}
+
+CPaxelRecord::Stored CPaxelRecord::AppendBufferRecords(const BufferRowPlan& plan,
+                                                       std::span<const CBinaryDataBuffer::Record> records,
+                                                       std::size_t& taken) {
+  // The rows waiting in this store are decoded by one plan.
+  if (!m_compactPlan || m_compactPlan->serial != plan.serial) [[unlikely]]
+    UseCompactPlan(plan);
+  // Held in the loop's own variables: the bytes it writes could be any
+  // object's as far as the compiler knows, which would make it read the
+  // plan and the count again for every record.
+  const CBinaryDataBuffer::LengthRule* const rules = plan.rules.data();
+  const std::size_t count = plan.bare.size();
+  std::size_t k = taken;
+  try {
+    for (; k < records.size(); ++k) {
+      const RowId row = AppendBufferSlot();
+      if (row == kNoRow) {
+        taken = k;
+        return Stored::kNoPlace;
+      }
+      if (KeepRecordCompact(rules, count, row, records[k])) [[likely]]
+        continue;
+      if (const Stored stored = StoreBufferRecord(plan, row, records[k]); stored != Stored::kRow) {
+        taken = k;
+        return stored;
+      }
+    }
+  } catch (...) {
+    taken = k;  // the record that ran out of memory
+    throw;
+  }
+  taken = k;
+  return Stored::kRow;
+}
+
+void CPaxelRecord::UseCompactPlan(const BufferRowPlan& plan) {
+  if (m_compactPlan) {
+    m_pages.DecodeAll();
+    m_compactPlan.reset();
+  }
+  m_compactPlan = std::make_unique<BufferRowPlan>(plan);
+}
+
+CPaxelRecord::Stored CPaxelRecord::StoreBufferRecord(const BufferRowPlan& plan, RowId row,
+                                                     const CBinaryDataBuffer::Record& record) {
+  // A row that cannot wait, or a record that breaks the format (its row
+  // then filled as far as it reads, as ever).
+  BareValueSource values(record, plan);
+  return StoreFreshRow(plan, plan.bare, values, row);
 }
 
 void CPaxelRecord::DecodeRows(std::uint32_t page, RowPages::CompactRows& rows) {

@@ -209,29 +209,43 @@ void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
       stream.stageNoMemory = true;
     }
   };
-  try {
-    stream.table.Feed(bytes, [&](const CBinaryDataBuffer::Record& record) {
-      // Records come once the head is read: the columns are made at the first.
-      if (!stream.columnsMade) makeColumns();
-      if (stream.skipRows || stream.rowsStopped || stream.stageNoMemory) return stream.table.CheckRecord(record);
+  // A record kept aside after its values are read, or once no row is kept
+  // any more, only checked.
+  auto takeOne = [&](const CBinaryDataBuffer::Record& record) {
+    if (!stream.skipRows && !stream.rowsStopped && !stream.stageNoMemory) {
       try {
-        if (stream.plan.bareRecords) {
-          // Checked as its values are stored.
-          switch (stream.rows.AppendBufferRecord(stream.plan, record)) {
-            case CPaxelRecord::Stored::kRow: return true;
-            case CPaxelRecord::Stored::kBroken: return false;
-            case CPaxelRecord::Stored::kNoPlace: break;
-          }
-        } else {
-          if (!stream.table.CheckRecord(record)) return false;
-          stream.table.ReadValues(record, stream.values);
-          if (stream.rows.AppendBufferRow(stream.plan, stream.values)) return true;
-        }
+        if (!stream.table.CheckRecord(record)) return false;
+        stream.table.ReadValues(record, stream.values);
+        if (stream.rows.AppendBufferRow(stream.plan, stream.values)) return true;
         stream.rowsStopped = true;
       } catch (const std::bad_alloc&) {
         stream.stageNoMemory = true;
       }
-      return stream.table.CheckRecord(record);
+    }
+    return stream.table.CheckRecord(record);
+  };
+  try {
+    stream.table.Feed(bytes, [&](std::span<const CBinaryDataBuffer::Record> records) {
+      // Records come once the head is read: the columns are made at the first.
+      if (!stream.columnsMade) makeColumns();
+      std::size_t taken = 0;
+      if (stream.plan.bareRecords && !stream.skipRows && !stream.rowsStopped && !stream.stageNoMemory) {
+        // Checked as their values are kept. A record whose row has no
+        // place, or that runs out of memory, is then only checked, as the
+        // ones after it are.
+        try {
+          switch (stream.rows.AppendBufferRecords(stream.plan, records, taken)) {
+            case CPaxelRecord::Stored::kRow:
+            case CPaxelRecord::Stored::kBroken: return taken;
+            case CPaxelRecord::Stored::kNoPlace: stream.rowsStopped = true; break;
+          }
+        } catch (const std::bad_alloc&) {
+          stream.stageNoMemory = true;
+        }
+      }
+      for (; taken < records.size(); ++taken)
+        if (!takeOne(records[taken])) break;
+      return taken;
     });
   } catch (const std::bad_alloc&) {
     stream.readNoMemory = true;

@@ -508,9 +508,13 @@ int CPaxelRecord::MarkRows(int first, int last) {
 int CPaxelRecord::ClearAllMarks() {
   int count = 0;
   // A row waiting to be decoded is unmarked: every load clears the marks,
-  // and need not decode its rows for that.
-  for (RowId r : m_live)
-    if (!m_pages.Waits(r) && Mark(r) == 1) Mark(r) = 0, ++count;
+  // and need not decode its rows for that. A load's rows are live in
+  // order, so the rest of a page's waiting rows are passed over at once.
+  RowId from = 0, end = 0;  // the waiting rows found last
+  for (RowId r : m_live) {
+    if (r - from < end - from || m_pages.Waits(r, from, end)) continue;
+    if (Mark(r) == 1) Mark(r) = 0, ++count;
+  }
   return count;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,16 +55,23 @@ void Load(CPaxelRecord& store, const std::string& body, bool compact) {
   CPaxelRecord::BufferRowPlan plan;
   std::vector<WireValue> values;
   bool made = false;
-  const bool fed = buffer.Feed(body, [&](const CBinaryDataBuffer::Record& record) {
+  const bool fed = buffer.Feed(body, [&](std::span<const CBinaryDataBuffer::Record> records) {
     if (!made) {
       store.AddBufferColumns(buffer, 949);
       plan = store.PlanBufferRows(buffer, 949);
       made = true;
     }
-    if (compact) return store.AppendBufferRecord(plan, record) == CPaxelRecord::Stored::kRow;
-    if (!buffer.CheckRecord(record)) return false;
-    buffer.ReadValues(record, values);
-    return store.AppendBufferRow(plan, values);
+    std::size_t taken = 0;
+    if (compact) {
+      store.AppendBufferRecords(plan, records, taken);
+      return taken;
+    }
+    for (; taken < records.size(); ++taken) {
+      if (!buffer.CheckRecord(records[taken])) break;
+      buffer.ReadValues(records[taken], values);
+      if (!store.AppendBufferRow(plan, values)) break;
+    }
+    return taken;
   });
   ASSERT_TRUE(fed && buffer.FinishSteps());
   ASSERT_TRUE(plan.bareRecords);
@@ -175,6 +183,16 @@ TEST(CompactRowsTest, AnyFirstOperationFindsTheRowsALoadStores) {
        [](CPaxelRecord& s, bool) {
          for (int r = 0; r < 100; ++r) s.DeleteRow(0, true);
          return core::FormatInt(s.ResetStatus());
+       }},
+      // Rows marked in pages they reach (the first, and the one after a
+      // waiting page, from its first row on), the others still waiting.
+      {"mark rows and clear the marks",
+       [](CPaxelRecord& s, bool) {
+         std::u16string out;
+         for (int r : {5, 112, 239}) out += core::FormatInt(s.SetRowMark(r, 1));
+         out += core::FormatInt(s.ClearAllMarks());
+         for (int r : {5, 112, 239, 299}) out += core::FormatInt(s.GetRowMark(r));
+         return out;
        }},
       {"clear", [](CPaxelRecord& s, bool) { return core::FormatInt(s.ClearRows()); }},
   };

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,15 +137,18 @@ class CBinaryDataBuffer {
     const unsigned char* data;
     std::uint32_t length;
   };
-  // Takes a record; false when it breaks the format. The taker checks the
+  // Takes records, in order, and answers how many it took: fewer than
+  // given when the one after those breaks the format. The taker checks each
   // record against the column table: by CheckRecord, or value by value as
-  // it reads them (RecordValues::Next with the value's LengthRule), which
-  // finds what CheckRecord finds.
-  using RowTaker = std::function<bool(const Record&)>;
+  // it reads them (RecordValues with the values' LengthRules), which finds
+  // what CheckRecord finds.
+  using RowTaker = std::function<std::size_t(std::span<const Record>)>;
   // The next bytes of the body. Every record whose bytes have now all come
   // is handed to `take`, in index order (the column table and the index
-  // have been read by then). Records that come whole in one piece are read
-  // where they are: only the bytes of a record cut between pieces are kept.
+  // have been read by then), as many at a time as lie whole in the piece:
+  // a table of short records costs no call per record. Records that come
+  // whole in one piece are read where they are: only the bytes of a record
+  // cut between pieces are kept.
   // False once the body has broken the format (what comes after is
   // ignored). Throws std::bad_alloc when memory runs out.
   bool Feed(std::string_view bytes, const RowTaker& take);
@@ -197,6 +201,39 @@ class CBinaryDataBuffer {
       bytes = std::string_view(reinterpret_cast<const char*>(m_values + m_at), size);
       m_at = end;
       m_room -= size;
+      return true;
+    }
+
+    // Every value of a record not checked, in one pass, each checked as
+    // Next checks it with its rule (`rules`: one per value): `take(size)`
+    // for each value in turn once it passes; false at the first that does
+    // not. Once all have passed, Here() is the record's end. What a
+    // streamed table's every value goes through: nothing but the checks
+    // and the value's size is worked out for it.
+    template <class Take>
+    [[gnu::always_inline]] bool TakeAll(const LengthRule* rules, Take&& take) {
+      if (!m_left) return true;
+      const std::uint32_t area = m_area;
+      std::uint32_t at = m_at;
+      // A value starts where the one before ends and ends inside the area:
+      // the first cannot start past it, and the last ends with it.
+      if (at > area) return false;
+      std::uint32_t room = area - at;
+      const unsigned char* next = m_offsets + 4;
+      for (const LengthRule* const last = rules + (m_left - 1); rules != last; ++rules, next += 4) {
+        const std::uint32_t end = wire::Get32(next);
+        const std::uint32_t size = end - at;  // wraps past the room when the value would end before it starts
+        if (size > room || !rules->Allows(size)) return false;
+        room -= size;
+        at = end;
+        take(size);
+      }
+      if (!rules->Allows(room)) return false;
+      take(room);
+      m_offsets = next;
+      m_left = 0;
+      m_at = area;
+      m_room = 0;
       return true;
     }
 
@@ -262,9 +299,11 @@ class CBinaryDataBuffer {
   // Takes the records of a piece (records in index order), keeping only
   // the bytes still needed; false when one broke the format.
   bool TakeRowsInPlace(std::string_view bytes, const RowTaker& take);
-  // Hands over the next record, at `record`, of the length its index entry
-  // gives; false when it broke the format.
-  bool TakeRow(const unsigned char* record, std::uint32_t length, const RowTaker& take);
+  // Records wholly in a piece are handed over this many at a time at most.
+  static constexpr std::size_t kRun = 128;
+  // Hands over the next records, in index order; false when one broke the
+  // format.
+  bool TakeRows(std::span<const Record> records, const RowTaker& take);
   IndexEntry Entry(std::size_t k) const;  // of the index read in steps
 
   UINT m_codePage;

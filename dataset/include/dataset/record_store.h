@@ -14,7 +14,7 @@
 // that a load brings again and again in one column kept once). Row headers
 // (status, mark, user status, level, original) take 10 bytes.
 //
-// A table read as it comes (AppendBufferRecord) is checked record by record
+// A table read as it comes (AppendBufferRecords) is checked record by record
 // as ever, and each row made at once (counts, status, RowId, live list),
 // but its values are first kept compact with the row's page (RowPages): a
 // length byte per value and the values as they travelled, fewer bytes than
@@ -36,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -257,15 +258,15 @@ class CPaxelRecord {
       int field = 0;  // the store's value field
       int size = 0;   // a text column's size in code units (negative: none)
       std::size_t prefix = 0;  // the field's place in a page (RowPages::FieldPrefix)
-      // The lengths the value may travel with (bare records, whose values
-      // are checked as they are stored).
-      CBinaryDataBuffer::LengthRule rule{0, ~std::uint64_t(0)};
     };
     std::vector<Cell> cells;  // per wire column, while the store has one of its position
     // Per value of a record (the wire columns that are not constants, in
     // order), when no column travels encoded: the records are then stored
-    // from their bytes as they travel (AppendBufferRecord). Empty otherwise.
+    // from their bytes as they travel (AppendBufferRecords). Empty otherwise.
     std::vector<Cell> bare;
+    // The lengths each of those values may travel with: bare records are
+    // checked as they are kept or stored.
+    std::vector<CBinaryDataBuffer::LengthRule> rules;
     bool bareRecords = false;
     std::uint64_t serial = 0;  // which planning made it: rows kept compact are decoded by their own plan
     UINT codePage = 0;
@@ -277,14 +278,17 @@ class CPaxelRecord {
   // untracked into the columns of the same positions; false when the row
   // has no place to go.
   bool AppendBufferRow(const BufferRowPlan& plan, const std::vector<WireValue>& values);
-  // The same from the record's bytes, read where they are, for a plan whose
-  // records are read bare: no value is read into a WireValue first. The
-  // record is checked as its values are read (as CheckRecord checks it):
-  // kBroken when it breaks the format, its row then left part-filled (a
-  // load drops the rows of a broken body); kNoPlace, nothing read, when the
-  // row has no place to go.
+  // The same for records, one after the other, from their bytes, read
+  // where they are, for a plan whose records are read bare: no value is
+  // read into a WireValue first. Each record is checked as its values are
+  // read (as CheckRecord checks it). `taken` counts the records that became
+  // rows, and stops at the one that did not: kBroken when it breaks the
+  // format, its row then left part-filled (a load drops the rows of a
+  // broken body); kNoPlace, nothing read, when its row has no place to go.
+  // kRow once every record is a row.
   enum class Stored { kRow, kNoPlace, kBroken };
-  Stored AppendBufferRecord(const BufferRowPlan& plan, const CBinaryDataBuffer::Record& record);
+  Stored AppendBufferRecords(const BufferRowPlan& plan, std::span<const CBinaryDataBuffer::Record> records,
+                             std::size_t& taken);
   // A table read as it came is built in a store of its own and handed over
   // whole once it is accepted. Whether this store can take rows so
   // (a file-backed store cannot).
@@ -541,7 +545,7 @@ class CPaxelRecord {
   // when negative); false, the cell left empty, when nothing is left.
   bool PutAsciiText(TextHeap::Handle& cell, int field, int size, std::string_view text);
   // A value of a buffer's record into a fresh row's cell (AppendBufferRow,
-  // AppendBufferRecord): a text's bytes as they travel, or a value whose
+  // AppendBufferRecords): a text's bytes as they travel, or a value whose
   // type the column converts. `plainInRecord`: the code page reads plain
   // ASCII as itself and the bytes lie inside their record, after its head
   // (CopyPlainAscii may read before them).
@@ -549,7 +553,7 @@ class CPaxelRecord {
                        std::string_view bytes, bool plainInRecord);
   void StoreBufferConverted(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
                             const WireValue& value);
-  // Where AppendBufferRow, AppendBufferRecord and the decode of compact
+  // Where AppendBufferRow, AppendBufferRecords and the decode of compact
   // rows take a record's values from, and the one loop that stores them
   // into a fresh row (in `page`, its page's memory).
   class ReadValueSource;
@@ -566,10 +570,17 @@ class CPaxelRecord {
   template <class Source>
   Stored AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells,
                             const Source& source);
-  // Keeps a checked record's values compact in its row's page; false when
+  // Keeps a record's values compact in its row's page, checked as they
+  // are measured (by `rules`, one per value of its `count`); false when
   // the row cannot wait there or the record breaks the format (nothing
   // kept).
-  bool KeepRecordCompact(const BufferRowPlan& plan, RowId row, const CBinaryDataBuffer::Record& record);
+  bool KeepRecordCompact(const CBinaryDataBuffer::LengthRule* rules, std::size_t count, RowId row,
+                         const CBinaryDataBuffer::Record& record);
+  // AppendBufferRecords' less common steps, out of its loop: a plan other
+  // than the waiting rows' (they are decoded first), and a record whose row
+  // cannot wait or that breaks the format, stored at once.
+  void UseCompactPlan(const BufferRowPlan& plan);
+  Stored StoreBufferRecord(const BufferRowPlan& plan, RowId row, const CBinaryDataBuffer::Record& record);
   // Stores the compact rows of a page (RowPages::Decoder).
   void DecodeRows(std::uint32_t page, RowPages::CompactRows& rows);
   struct PageDecoder final : RowPages::Decoder {

@@ -81,12 +81,20 @@ class RowPages {
     m_tail.left -= size;
     m_tail.next = row + 1 < m_tail.pageEnd ? row + 1 : kNoRow;
   }
-  // Whether a row waits to be decoded (nothing is decoded to tell).
-  bool Waits(RowId row) const {
+  // Whether a row waits to be decoded (nothing is decoded to tell); when
+  // it does, the rows of its page that wait with it are [from, end).
+  bool Waits(RowId row, RowId& from, RowId& end) const {
     if (!m_waiting) return false;
     const Place p = Locate(row);
     const CompactRows& c = m_compact[p.page];
-    return p.index - c.first < c.count;
+    if (p.index - c.first >= c.count) return false;
+    from = row - p.index + c.first;
+    end = from + c.count;
+    return true;
+  }
+  bool Waits(RowId row) const {
+    RowId from, end;
+    return Waits(row, from, end);
   }
   // Decodes every waiting page.
   void DecodeAll();
