@@ -53,6 +53,15 @@ function showOrder(row) {
   linesLoaded();
 }
 
+// Another order chosen on the list while the lines shown have changes not
+// saved yet: the user is asked before they are dropped (Cancel stays on the
+// order, its changes kept for Save).
+function mayLeaveOrder() {
+  if (currentOrder == 0 || changedLines() == 0) return true;
+  return confirm("The changes to the lines of order " + currentOrder + " are not saved.\n" +
+                 "Leave them and show another order?");
+}
+
 function linesTotal() {
   var total = 0;
   for (var r = 1; r <= dsLines.CountRow; ++r)

@@ -214,5 +214,63 @@ TEST_F(OrdersSessionTest, ARefusedSaveChangesNothing) {
   EXPECT_EQ(Minus(saved, after), (Texts{"order_lines 2|1001|27|7|1.95", "orders 1001|2|2026-09-05|4|38.05|Deliver before noon|1"}));
 }
 
+// A user who changed lines and chooses another order on the list is asked
+// first: Cancel stays on the order with the changes, which Save then saves;
+// OK shows the other order and the changes are dropped.
+TEST_F(OrdersSessionTest, ChoosingAnotherOrderAsksBeforeDroppingChanges) {
+  const std::string folder = home.dir() + "/orders";
+  const std::string database = folder + "/orders.db";
+  std::filesystem::create_directories(folder);
+  const Finished created = Python({kExample + "/orders_db.py", "create", database});
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  const Finished registered =
+      RunProgram(FOLIO_PROGRAM,
+                 {"regsvr", FOLIO_SERVER_QvDataSet, FOLIO_SERVER_QvLocalDB, FOLIO_SERVER_QvLogicalTR,
+                  FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvReport},
+                 home.dir());
+  ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  const std::string odbc = folio::host::testing::WriteFile(
+      folder, "odbc.ini", "[FolioOrders]\nDriver=SQLite3\nDatabase=" + database + "\n");
+  const Rows before = Dump(database);
+  // Line 1's quantity typed and order 1002 clicked on the list; then Save.
+  struct Case {
+    const char* answer;
+    const char* steps;
+    Texts told;  // after what the page loaded
+    Texts saved;
+  } cases[] = {
+      {"cancel",
+       "click 818 62\ntype 5\nkey Enter\nclick 60 82\n"
+       "script alert('shown ' + currentOrder + ', changed ' + changedLines())\nclick 972 16\n",
+       {"shown 1001, changed 1", "edited: line 1 quantity 3 -> 5; 38.80", "saved 1 rows: Success"},
+       {"order_lines 1|1001|30|5|3.3"}},
+      {"ok",
+       "click 818 62\ntype 7\nkey Enter\nclick 60 82\n"
+       "script alert('shown ' + currentOrder + ', changed ' + changedLines())\n",
+       {"shown 1002, changed 0"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const Rows start = Dump(database);
+    const std::string steps = folio::host::testing::WriteFile(home.dir(), "leave.txt", c.steps);
+    const Finished run = RunProgram(
+        FOLIO_PROGRAM,
+        {"run", "file://" + kExample + "/orders.html?session&order=1001", "--input", steps, "--answer", c.answer,
+         "--timeout", "900"},
+        home.dir(), {}, {"ODBCINI=" + odbc, "FOLIO_ACP=949"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("The changes to the lines of order 1001 are not saved."), std::string::npos) << run.err;
+    const Texts lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 2u + c.told.size()) << run.out;
+    EXPECT_EQ(Texts(lines.begin() + 2, lines.begin() + 2 + static_cast<long>(c.told.size())), c.told) << run.out;
+    const Rows after = Dump(database);
+    Texts savedLines;
+    for (const std::string& row : Minus(after, start))
+      if (row.rfind("order_lines ", 0) == 0) savedLines.push_back(row);
+    EXPECT_EQ(savedLines, c.saved);
+  }
+}
+
 }  // namespace
 }  // namespace folio::examples::testing
