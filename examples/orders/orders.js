@@ -4,10 +4,18 @@ function money(value) {
   return text.replace(/\B(?=(\d{3})+(?!\d))/g, ",");
 }
 
-// What happened, for the reader: on the page and on the terminal.
+// What happened, for the reader: on the page and on the terminal. Once the
+// page's lines are full the older reports move up, so that the last line
+// always tells the latest (a save after a refused one shows as saved).
 var said = 0;
 function say(text) {
-  var line = document.all.item("said" + ++said);
+  if (document.all.item("said" + (said + 1))) {
+    ++said;
+  } else {
+    for (var i = 1; i < said; ++i)
+      document.all.item("said" + i).innerText = document.all.item("said" + (i + 1)).innerText;
+  }
+  var line = document.all.item("said" + said);
   if (line) line.innerText = text;
   alert(text);
 }

@@ -272,5 +272,38 @@ TEST_F(OrdersSessionTest, ChoosingAnotherOrderAsksBeforeDroppingChanges) {
   }
 }
 
+// The page's report lines, once full, move up: after a refused save and a
+// saved one the page shows the latest reports, the save last.
+TEST_F(OrdersSessionTest, ThePageShowsTheLatestReportsLast) {
+  const std::string folder = home.dir() + "/orders";
+  const std::string database = folder + "/orders.db";
+  std::filesystem::create_directories(folder);
+  const Finished created = Python({kExample + "/orders_db.py", "create", database});
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  const Finished registered =
+      RunProgram(FOLIO_PROGRAM,
+                 {"regsvr", FOLIO_SERVER_QvDataSet, FOLIO_SERVER_QvLocalDB, FOLIO_SERVER_QvLogicalTR,
+                  FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvReport},
+                 home.dir());
+  ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  const std::string odbc = folio::host::testing::WriteFile(
+      folder, "odbc.ini", "[FolioOrders]\nDriver=SQLite3\nDatabase=" + database + "\n");
+  // A quantity of 0 (the database refuses it), Save; then 6, Save.
+  const std::string steps = folio::host::testing::WriteFile(
+      home.dir(), "twice.txt",
+      "click 818 62\ntype 0\nkey Enter\nclick 972 16\nclick 818 62\ntype 6\nkey Enter\nclick 972 16\n"
+      "script var shown = []; for (var i = 1; i <= 6; ++i) shown.push("
+      "document.all.item('said' + i).innerText.split(':')[0]); alert(shown.join(' | '))\n");
+  const Finished run = RunProgram(
+      FOLIO_PROGRAM,
+      {"run", "file://" + kExample + "/orders.html?session&order=1001", "--input", steps, "--timeout", "900"},
+      home.dir(), {}, {"ODBCINI=" + odbc, "FOLIO_ACP=949"});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  const Texts lines = Lines(run.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "edited | not saved | edited | saved 1 rows | loaded again | printed order 1001")
+      << run.out;
+}
+
 }  // namespace
 }  // namespace folio::examples::testing
