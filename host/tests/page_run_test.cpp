@@ -495,9 +495,10 @@ TEST_F(PageRunTest, ADocumentOfAFullPageTypeIsShownByItsControl) {
   }
   // The control fills the window exactly: the page neither scrolls nor
   // gives room to a scroll bar.
-  const std::string input = WriteFile(home.dir(), "measure.txt",
-                                      "script alert(document.body.scrollHeight + 'x' + document.body.clientHeight + ' ' +"
-                                      " document.body.scrollWidth + 'x' + document.body.clientWidth)\n");
+  const std::string input =
+      WriteFile(home.dir(), "measure.txt",
+                "script alert(document.body.scrollHeight + 'x' + document.body.clientHeight + ' ' +"
+                " document.body.scrollWidth + 'x' + document.body.clientWidth)\n");
   Finished run = RunPage("doc.fts", "<folio>not a page</folio>", "application/x-folio-test",
                          {"--timeout", "60", "--size", "500x260", "--input", input});
   EXPECT_EQ(run.exitCode, 0) << run.err;

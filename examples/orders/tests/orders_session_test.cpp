@@ -69,11 +69,10 @@ class OrdersSessionTest : public ::testing::Test {
     std::filesystem::create_directories(folder);
     const Finished created = Python({kExample + "/orders_db.py", "create", database});
     EXPECT_EQ(created.exitCode, 0) << created.err;
-    const Finished registered =
-        RunProgram(FOLIO_PROGRAM,
-                   {"regsvr", FOLIO_SERVER_QvDataSet, FOLIO_SERVER_QvLocalDB, FOLIO_SERVER_QvLogicalTR,
-                    FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvReport},
-                   home.dir());
+    const Finished registered = RunProgram(FOLIO_PROGRAM,
+                                           {"regsvr", FOLIO_SERVER_QvDataSet, FOLIO_SERVER_QvLocalDB,
+                                            FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvReport},
+                                           home.dir());
     EXPECT_EQ(registered.exitCode, 0) << registered.err;
     if (created.exitCode != 0 || registered.exitCode != 0) return "";
     return folio::host::testing::WriteFile(folder, "odbc.ini",
@@ -294,8 +293,7 @@ TEST_F(OrdersSessionTest, ThePageShowsTheLatestReportsLast) {
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   const Texts lines = Lines(run.out);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "edited | not saved | edited | saved 1 rows | loaded again | printed order 1001")
-      << run.out;
+  EXPECT_EQ(lines.back(), "edited | not saved | edited | saved 1 rows | loaded again | printed order 1001") << run.out;
 }
 
 }  // namespace
