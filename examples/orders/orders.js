@@ -4,10 +4,18 @@ function money(value) {
   return text.replace(/\B(?=(\d{3})+(?!\d))/g, ",");
 }
 
-// What happened, for the reader: on the page and on the terminal.
+// What happened, for the reader: on the page and on the terminal. Once the
+// page's lines are full the older reports move up, so that the last line
+// always tells the latest (a save after a refused one shows as saved).
 var said = 0;
 function say(text) {
-  var line = document.all.item("said" + ++said);
+  if (document.all.item("said" + (said + 1))) {
+    ++said;
+  } else {
+    for (var i = 1; i < said; ++i)
+      document.all.item("said" + i).innerText = document.all.item("said" + (i + 1)).innerText;
+  }
+  var line = document.all.item("said" + said);
   if (line) line.innerText = text;
   alert(text);
 }
@@ -51,6 +59,15 @@ function showOrder(row) {
   dsLines.Reset();
   if (dsLines.Status != 4) say("lines not loaded: " + dsLines.ErrorMsg + " " + dbLines.ErrorMsg);
   linesLoaded();
+}
+
+// Another order chosen on the list while the lines shown have changes not
+// saved yet: the user is asked before they are dropped (Cancel stays on the
+// order, its changes kept for Save).
+function mayLeaveOrder() {
+  if (currentOrder == 0 || changedLines() == 0) return true;
+  return confirm("The changes to the lines of order " + currentOrder + " are not saved.\n" +
+                 "Leave them and show another order?");
 }
 
 function linesTotal() {

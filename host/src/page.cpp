@@ -83,13 +83,16 @@ std::u16string AttributeText(std::u16string_view text) {
 }
 
 // The page a full-page control makes of a document: the control alone,
-// the whole size of the page, given the document's address as "src".
+// the whole size of the page, given the document's address as "src". The
+// control is the window's content, as the browser shows it: a block (no
+// line's descent below it) on a page without scroll bars, so that it
+// fills the window exactly and only the control's own pages scroll.
 std::u16string FullPageText(const CLSID& clsid, std::u16string_view url) {
   std::u16string id = folio::core::GuidToWString(clsid);
   if (id.size() > 2) id = id.substr(1, id.size() - 2);  // without its braces
-  return u"<html><body style=\"margin:0\"><object classid=\"clsid:" + id +
-         u"\" width=\"100%\" height=\"100%\"><param name=\"src\" value=\"" + AttributeText(url) +
-         u"\"></object></body></html>";
+  return u"<html><body style=\"margin:0\" scroll=\"no\"><object classid=\"clsid:" + id +
+         u"\" width=\"100%\" height=\"100%\" style=\"display:block\"><param name=\"src\" value=\"" +
+         AttributeText(url) + u"\"></object></body></html>";
 }
 
 }  // namespace

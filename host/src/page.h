@@ -271,6 +271,7 @@ class Page final : public html::PageHost, public EventListener {
   HWND m_parent;
   std::ostream& m_err;
   bool m_shutDown = false;
+  bool m_tellingScriptError = false;  // `folio open`: a script error's box is up
 
   std::unique_ptr<script::ScriptEngine> m_engine;  // set and reset under the run's lock
   std::unique_ptr<PageVBScript> m_vbscript;        // likewise

@@ -1,6 +1,6 @@
 // The page's scripts: running blocks and handlers under the page's time
 // limit, execScript, the events of controls, and what a script error does
-// (it is told, with its source and line, and ends the page).
+// (it is told, with its source and line, and ends a headless page).
 #include "com/dispatch.h"
 #include "com/dispatchex.h"
 #include "core/wtext.h"
@@ -107,6 +107,18 @@ void Page::ScriptFailed(const script::ScriptError& error) {
   if (!Running()) return;
   m_err << "folio: script error: " << error.Describe() << "\n";
   m_err.flush();
+  // In a window the person at it is told in a box, and the page goes on,
+  // as the browser's does after its script error dialog: what was typed
+  // into the page stays there to be saved. Errors while the box is up (a
+  // timer's script failing again) are only written.
+  if (m_run.Options().window) {
+    if (m_tellingScriptError) return;
+    m_tellingScriptError = true;
+    const std::u16string text = u"A script of the page failed:\n" + folio::core::Utf8ToUtf16(error.Describe());
+    MessageBoxW(Window(), text.c_str(), u"Script error", MB_OK | MB_ICONERROR);
+    m_tellingScriptError = false;
+    return;
+  }
   m_run.Stop(PageRun::State::Failed);
 }
 

@@ -493,6 +493,16 @@ TEST_F(PageRunTest, ADocumentOfAFullPageTypeIsShownByItsControl) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
   }
+  // The control fills the window exactly: the page neither scrolls nor
+  // gives room to a scroll bar.
+  const std::string input =
+      WriteFile(home.dir(), "measure.txt",
+                "script alert(document.body.scrollHeight + 'x' + document.body.clientHeight + ' ' +"
+                " document.body.scrollWidth + 'x' + document.body.clientWidth)\n");
+  Finished run = RunPage("doc.fts", "<folio>not a page</folio>", "application/x-folio-test",
+                         {"--timeout", "60", "--size", "500x260", "--input", input});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"src " + server.Url("/doc.fts"), "260x260 500x500"}));
 }
 
 TEST_F(PageRunTest, RegsvrUnregistersAndSaysSo) {

@@ -61,6 +61,30 @@ class OrdersSessionTest : public ::testing::Test {
                       home.dir());
   }
 
+  // A database made anew at `database` for the page's own runs (the
+  // components registered, the ODBC settings beside it): the settings'
+  // file, empty when something failed.
+  std::string NewDatabase(const std::string& database) {
+    const std::string folder = std::filesystem::path(database).parent_path().string();
+    std::filesystem::create_directories(folder);
+    const Finished created = Python({kExample + "/orders_db.py", "create", database});
+    EXPECT_EQ(created.exitCode, 0) << created.err;
+    const Finished registered = RunProgram(FOLIO_PROGRAM,
+                                           {"regsvr", FOLIO_SERVER_QvDataSet, FOLIO_SERVER_QvLocalDB,
+                                            FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvReport},
+                                           home.dir());
+    EXPECT_EQ(registered.exitCode, 0) << registered.err;
+    if (created.exitCode != 0 || registered.exitCode != 0) return "";
+    return folio::host::testing::WriteFile(folder, "odbc.ini",
+                                           "[FolioOrders]\nDriver=SQLite3\nDatabase=" + database + "\n");
+  }
+  // The page on order 1001 with the user's steps, on the database `odbc` names.
+  Finished PlaySteps(const std::string& odbc, const std::string& steps, const Texts& options = {}) {
+    Texts args{"run", "file://" + kExample + "/orders.html?session&order=1001", "--input", steps, "--timeout", "900"};
+    args.insert(args.end(), options.begin(), options.end());
+    return RunProgram(FOLIO_PROGRAM, args, home.dir(), {}, {"ODBCINI=" + odbc, "FOLIO_ACP=949"});
+  }
+
   TempHome home;
 };
 
@@ -199,10 +223,7 @@ TEST_F(OrdersSessionTest, ARefusedSaveChangesNothing) {
   // it is saved.
   const std::string steps = folio::host::testing::WriteFile(home.dir(), "line2.txt",
                                                             "click 818 82\ntype 7\nkey Enter\nclick 972 16\n");
-  const Finished edited = RunProgram(
-      FOLIO_PROGRAM,
-      {"run", "file://" + kExample + "/orders.html?session&order=1001", "--input", steps, "--timeout", "900"},
-      home.dir(), {}, {"ODBCINI=" + folder + "/odbc.ini", "FOLIO_ACP=949"});
+  const Finished edited = PlaySteps(folder + "/odbc.ini", steps);
   ASSERT_EQ(edited.exitCode, 0) << edited.out << edited.err;
   const Texts told = Lines(edited.out);
   ASSERT_GE(told.size(), 4u) << edited.out << edited.err;
@@ -212,6 +233,67 @@ TEST_F(OrdersSessionTest, ARefusedSaveChangesNothing) {
   const Rows saved = Dump(database);
   EXPECT_EQ(Minus(after, saved), (Texts{"order_lines 2|1001|27|4|1.95", "orders 1001|2|2026-09-05|4|32.2|Deliver before noon|1"}));
   EXPECT_EQ(Minus(saved, after), (Texts{"order_lines 2|1001|27|7|1.95", "orders 1001|2|2026-09-05|4|38.05|Deliver before noon|1"}));
+}
+
+// A user who changed lines and chooses another order on the list is asked
+// first: Cancel stays on the order with the changes, which Save then saves;
+// OK shows the other order and the changes are dropped.
+TEST_F(OrdersSessionTest, ChoosingAnotherOrderAsksBeforeDroppingChanges) {
+  const std::string database = home.dir() + "/orders/orders.db";
+  const std::string odbc = NewDatabase(database);
+  ASSERT_FALSE(odbc.empty());
+  // Line 1's quantity typed and order 1002 clicked on the list; then Save.
+  struct Case {
+    const char* answer;
+    const char* steps;
+    Texts told;  // after what the page loaded
+    Texts saved;
+  } cases[] = {
+      {"cancel",
+       "click 818 62\ntype 5\nkey Enter\nclick 60 82\n"
+       "script alert('shown ' + currentOrder + ', changed ' + changedLines())\nclick 972 16\n",
+       {"shown 1001, changed 1", "edited: line 1 quantity 3 -> 5; 38.80", "saved 1 rows: Success"},
+       {"order_lines 1|1001|30|5|3.3"}},
+      {"ok",
+       "click 818 62\ntype 7\nkey Enter\nclick 60 82\n"
+       "script alert('shown ' + currentOrder + ', changed ' + changedLines())\n",
+       {"shown 1002, changed 0"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const Rows start = Dump(database);
+    const std::string steps = folio::host::testing::WriteFile(home.dir(), "leave.txt", c.steps);
+    const Finished run = PlaySteps(odbc, steps, {"--answer", c.answer});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("The changes to the lines of order 1001 are not saved."), std::string::npos) << run.err;
+    const Texts lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 2u + c.told.size()) << run.out;
+    EXPECT_EQ(Texts(lines.begin() + 2, lines.begin() + 2 + static_cast<long>(c.told.size())), c.told) << run.out;
+    const Rows after = Dump(database);
+    Texts savedLines;
+    for (const std::string& row : Minus(after, start))
+      if (row.rfind("order_lines ", 0) == 0) savedLines.push_back(row);
+    EXPECT_EQ(savedLines, c.saved);
+  }
+}
+
+// The page's report lines, once full, move up: after a refused save and a
+// saved one the page shows the latest reports, the save last.
+TEST_F(OrdersSessionTest, ThePageShowsTheLatestReportsLast) {
+  const std::string odbc = NewDatabase(home.dir() + "/orders/orders.db");
+  ASSERT_FALSE(odbc.empty());
+  // A quantity of 0 (the database refuses it), Save; then 6, Save.
+  const std::string steps = folio::host::testing::WriteFile(
+      home.dir(), "twice.txt",
+      "click 818 62\ntype 0\nkey Enter\nclick 972 16\nclick 818 62\ntype 6\nkey Enter\nclick 972 16\n"
+      "script var shown = []; for (var i = 1; i <= 6; ++i) shown.push("
+      "document.all.item('said' + i).innerText.split(':')[0]); alert(shown.join(' | '))\n");
+  const Finished run = PlaySteps(odbc, steps);
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  const Texts lines = Lines(run.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "edited | not saved | edited | saved 1 rows | loaded again | printed order 1001") << run.out;
 }
 
 }  // namespace

@@ -429,6 +429,65 @@ TEST_F(DesktopTest, AnAlertIsABoxThatAClickOnItsButtonCloses) {
   EXPECT_NE(ReadFile(err).find("folio: console.log: went on\n"), std::string::npos) << ReadFile(err);
 }
 
+// A script error in a window is told in a box over the page, which then
+// goes on with what the person typed: a handler failing on a click, and one
+// failing while the page loads.
+TEST_F(DesktopTest, AScriptErrorIsABoxAndThePageGoesOn) {
+  const char* const failing[] = {"", "<script>nosuch.loading = 1;</script>"};
+  for (const std::string loading : failing) {
+    SCOPED_TRACE(loading);
+    const std::string page = WriteFile(
+        home.dir(), "failing.html",
+        "<html><head><title>Failing</title></head><body>" + loading +
+            "<input type=button id=boom value=Boom style='position:absolute;left:10px;top:10px;width:80px;height:24px'"
+            " onclick='nosuch.x = 1'>"
+            "<input id=note style='position:absolute;left:10px;top:50px;width:120px;height:22px' value=''"
+            " onkeyup='console.log(\"note \" + note.value)'></body></html>");
+    const std::string err = home.dir() + "/failing.err";
+    std::unique_ptr<Process> running = Open(page, "failing");
+    Process& open = *running;
+    ASSERT_TRUE(open.Started());
+    const unsigned long window = WindowOf(open, "Failing");
+    ASSERT_NE(window, 0u) << ReadFile(err);
+    const std::string id = std::to_string(window);
+    auto boxShown = [&] {
+      int w = 0, h = 0;
+      std::vector<std::uint32_t> pixels;
+      return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
+    };
+    auto errors = [&] {
+      const std::string text = ReadFile(err);
+      int count = 0;
+      for (size_t at = text.find("folio: script error: "); at != std::string::npos;
+           at = text.find("folio: script error: ", at + 1))
+        ++count;
+      return count;
+    };
+    if (!loading.empty()) {
+      ASSERT_TRUE(Eventually(boxShown)) << ReadFile(err);
+      EXPECT_EQ(errors(), 1);
+      ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
+      ASSERT_TRUE(Eventually([&] { return !boxShown(); })) << ReadFile(err);
+    }
+    const int before = errors();
+    ASSERT_EQ(Xdotool({"mousemove", "--window", id, "50", "22", "click", "1"}).exitCode, 0);
+    ASSERT_TRUE(Eventually(boxShown)) << ReadFile(err);
+    EXPECT_EQ(errors(), before + 1) << ReadFile(err);
+    EXPECT_NE(ReadFile(err).find("ReferenceError: identifier 'nosuch' undefined"), std::string::npos) << ReadFile(err);
+    EXPECT_EQ(open.Wait({}), -1) << ReadFile(err);
+    ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
+    ASSERT_TRUE(Eventually([&] { return !boxShown(); })) << ReadFile(err);
+    // The page still takes the person's input.
+    ASSERT_EQ(Xdotool({"mousemove", "--window", id, "60", "61", "click", "1"}).exitCode, 0);
+    ASSERT_EQ(Xdotool({"type", "--window", id, "ok"}).exitCode, 0);
+    EXPECT_TRUE(Eventually([&] { return ReadFile(err).find("folio: console.log: note ok\n") != std::string::npos; }))
+        << ReadFile(err);
+    EXPECT_EQ(open.Wait({}), -1);
+    x->AskToClose(window);
+    EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+  }
+}
+
 // An alert raised while the page loads (by a script of its body, by its
 // onload) is a box in the window too: the page's loading waits for the
 // user's answer, and the window then takes the title the loaded page has.

@@ -111,9 +111,17 @@ std::vector<RECT> VisibleParts(const Window& w, bool wholeWindow) {
       if (sib && (sib->style & WS_VISIBLE)) visible.Subtract(WindowRectOnScreen(*sib));
     }
   }
-  if (w.style & WS_CLIPCHILDREN)
+  // Children show only inside the client area: the frame (its scroll
+  // bars) is never theirs, however far a child reaches past the edge.
+  if (w.style & WS_CLIPCHILDREN) {
+    const RECT client = ClientRectOnScreen(w);
     for (HWND h : w.children)
-      if (Window* c = FindWindowLocked(h); c && (c->style & WS_VISIBLE)) visible.Subtract(WindowRectOnScreen(*c));
+      if (Window* c = FindWindowLocked(h); c && (c->style & WS_VISIBLE)) {
+        RECT shown{};
+        const RECT child = WindowRectOnScreen(*c);
+        if (IntersectRect(&shown, &child, &client)) visible.Subtract(shown);
+      }
+  }
   visible.Offset(-area.left, -area.top);
   return visible.Rects();
 }

@@ -148,6 +148,38 @@ TEST_F(Painting, WindowDCsAreClippedByWhatCoversThem) {
   ReleaseDC(top, whole);
 }
 
+// A child reaching past its parent's client area, under the parent's
+// scroll bar: the parent's frame is drawn whole there, the child is cut at
+// the client area's edge.
+TEST_F(Painting, AChildUnderItsParentsScrollBarLeavesTheBarToTheParent) {
+  HWND page = rec.Create("page", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_CLIPCHILDREN, top, {0, 0, 200, 100});
+  HWND control = rec.Create("control", WS_CHILD | WS_VISIBLE, page, {150, 10, 250, 30});
+  RECT client{};
+  GetClientRect(page, &client);
+  ASSERT_LT(client.right, 200);  // the bar's width is the frame's
+  bridge->requests.clear();
+  ReleaseDC(page, GetWindowDC(page));
+  ASSERT_EQ(bridge->requests.size(), 1u);
+  const std::vector<RECT>& frame = bridge->requests[0].clip;
+  // The bar's column, beside the control, is the frame's to draw...
+  const RECT bar{client.right, 0, 200, 100}, underControl{150, 10, client.right, 30};
+  long barArea = 0;
+  for (const RECT& rc : frame) {
+    RECT common{};
+    if (IntersectRect(&common, &rc, &bar)) barArea += (common.right - common.left) * (common.bottom - common.top);
+    // ...and the control's part of the client area is not.
+    EXPECT_FALSE(IntersectRect(&common, &rc, &underControl));
+  }
+  EXPECT_EQ(barArea, (bar.right - bar.left) * (bar.bottom - bar.top));
+  bridge->requests.clear();
+  ReleaseDC(control, GetDC(control));
+  ASSERT_EQ(bridge->requests.size(), 1u);
+  RECT shown{};
+  for (const RECT& rc : bridge->requests[0].clip) UnionRect(&shown, &shown, &rc);
+  EXPECT_TRUE(Same(shown, RECT{0, 0, client.right - 150, 20}));
+  DestroyWindow(page);
+}
+
 TEST_F(Painting, TheDefaultErasesWithTheClassBrushAndRegionsComeFromTheDrawingLayer) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
