@@ -96,9 +96,14 @@ class CVStyleNodeHandler {
   // is answered here without a call.)
   const std::vector<VStyleCollected>& Collect() {
     if (m_collectedVersion == m_version) return *m_current;
-    if (m_checked == m_selected && m_checkedNames == m_namesVersion && m_livePath &&
-        m_livePath->keptVersion == m_sheetVersion) {
-      if (const Kept* kept = m_livePath->kept[m_selection[m_selected - 1].live]) {
+    if (m_checked == m_selected && m_checkedNames == m_namesVersion) {
+      const Kept* kept = nullptr;
+      if (m_liveCount == 0) {
+        kept = &m_none;  // no record names a part of the sheets
+      } else if (m_livePath && m_livePath->keptVersion == m_sheetVersion) {
+        kept = m_livePath->kept[m_selection[m_selected - 1].live];
+      }
+      if (kept) {
         m_collectedVersion = m_countedVersion = m_version;
         m_current = &kept->first;
         m_counted = kept->second;
@@ -245,6 +250,7 @@ class CVStyleNodeHandler {
   unsigned long m_sheetVersion = 1;
   unsigned long m_cacheVersion = 0;
   std::deque<Kept> m_kept;
+  const Kept m_none;  // the collection of a selection that names nothing
   std::vector<VStyleCollected> m_collected;
   // Known parts by their kind and text, and the last one of each kind.
   std::unordered_map<std::u16string, KnownPart> m_known;
