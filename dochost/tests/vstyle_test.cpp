@@ -53,6 +53,13 @@ struct VStyleTest : ::testing::Test {
   folio::com::ComPtr<CFolioActiveStyle> style = folio::com::Make<CFolioActiveStyle>();
 };
 
+// The handler's collection as "name:value;" text.
+std::string CollectedText(CVStyleNodeHandler& handler) {
+  std::string out;
+  for (const VStyleCollected& c : handler.Collect()) out += c.nameUtf8 + ":" + c.valueUtf8 + ";";
+  return out;
+}
+
 }  // namespace
 
 TEST_F(VStyleTest, SheetsSelectionsAndCollections) {
@@ -168,11 +175,7 @@ TEST_F(VStyleTest, NamesInUtf8NameTheirPartsWhenASheetHasThemEvenLater) {
   }
   CVStyleNodeHandler handler;
   CVStyleParser parser(handler, nullptr);
-  auto collected = [&] {
-    std::string out;
-    for (const VStyleCollected& c : handler.Collect()) out += c.nameUtf8 + ":" + c.valueUtf8 + ";";
-    return out;
-  };
+  auto collected = [&] { return CollectedText(handler); };
   auto open = [&](const Case& c) {
     const std::string_view id = c.id, cls = c.cls, ref = c.ref;
     handler.SelectUtf8(c.element, c.id.empty() ? nullptr : &id, c.cls.empty() ? nullptr : &cls,
@@ -215,11 +218,7 @@ TEST_F(VStyleTest, NamesInUtf8NameTheirPartsWhenASheetHasThemEvenLater) {
 TEST_F(VStyleTest, CollectionsAreKeptForTheNamedPartsOfTheOpenElements) {
   CVStyleNodeHandler handler;
   CVStyleParser parser(handler, nullptr);
-  auto collected = [&] {
-    std::string out;
-    for (const VStyleCollected& c : handler.Collect()) out += c.nameUtf8 + ":" + c.valueUtf8 + ";";
-    return out;
-  };
+  auto collected = [&] { return CollectedText(handler); };
   auto open = [&](std::string_view element, std::string_view id = {}) {
     handler.SelectUtf8(element, id.empty() ? nullptr : &id, nullptr, nullptr);
   };
