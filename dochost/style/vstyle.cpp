@@ -159,7 +159,6 @@ CVStyleNodeHandler::LivePath* CVStyleNodeHandler::PathOf(LivePath* outer, const 
   constexpr size_t kMaxPaths = 1024;
   if (m_paths.size() >= kMaxPaths) return nullptr;
   LivePath& made = m_paths.emplace_back();
-  made.parent = outer;
   std::copy(parts, parts + 4, made.parts);
   outer->children.push_back(&made);
   return outer->lastChild = &made;

@@ -155,7 +155,6 @@ class CVStyleNodeHandler {
   // path and on whether the innermost record is one of them, so a node
   // keeps what was collected for it (for the sheets at keptVersion).
   struct LivePath {
-    LivePath* parent = nullptr;
     const KnownPart* parts[4] = {};  // by PartKind (null: that part names no folder)
     std::vector<LivePath*> children;
     LivePath* lastChild = nullptr;  // the child found last
@@ -165,8 +164,8 @@ class CVStyleNodeHandler {
   // A selected element's record. A part of length 0 was not given (or
   // starts with a null). A short plain ASCII text is kept as its bytes
   // (without the prefix) in m_bytes, and widened only when its signature
-  // is among the sheets' and it is not a known part; other texts are
-  // widened at once.
+  // is among the sheets' and it is not the last known part of its kind;
+  // other texts are widened at once.
   struct Selection {
     size_t begin = 0;           // where its bytes start in m_bytes
     size_t offsets[4] = {};     // by PartKind, where the part's bytes start
@@ -268,7 +267,7 @@ class CVStyleNodeHandler {
   size_t m_checked = 0;
   size_t m_liveCount = 0;
   unsigned long m_checkedNames = 0;
-  // What Collect answered: m_collected, or a collection in m_cache.
+  // What Collect answered: m_collected, a collection in m_kept, or m_none's.
   const std::vector<VStyleCollected>* m_current = &m_collected;
   std::vector<std::u16string> m_importing;
   // Changes with every change of the sheets or of the selection: what was
