@@ -79,23 +79,89 @@ void CVStyleNodeHandler::Remember(LPCWSTR folderName) {
   if (m_names.insert(CPTree::HashName(folderName)).second) ++m_namesVersion;
 }
 
+const CVStyleNodeHandler::KnownPart* CVStyleNodeHandler::Known(Selection& selection, int kind) {
+  const unsigned bit = 1u << kind;
+  const KnownPart* last = m_lastKnown[kind];
+  if (!(selection.widened & bit)) {
+    const size_t n = selection.lengths[kind] - (kPrefix[kind] ? 1 : 0);
+    if (last && last->plain.size() == n && std::memcmp(last->plain.data(), m_bytes.get() + selection.offsets[kind], n) == 0)
+      return last;
+    Widen(selection, kind);
+  } else if (last && last->wide == selection.wide[kind]) {
+    return last;
+  }
+  // (by kind and text: a part's plain bytes go without its kind's prefix)
+  std::u16string& key = m_knownKey;
+  key.assign(1, static_cast<char16_t>(u'0' + kind));
+  key += selection.wide[kind];
+  auto found = m_known.find(key);
+  if (found == m_known.end()) {
+    constexpr size_t kMaxKnown = 1024;
+    if (m_known.size() >= kMaxKnown) return nullptr;
+    found = m_known.emplace(key, KnownPart{}).first;
+    KnownPart& part = found->second;
+    part.wide = selection.wide[kind];
+    part.hash = CPTree::HashName(part.wide.c_str());
+    // (a text of ASCII units is compared as the bytes it was given in)
+    const std::u16string_view text = std::u16string_view(part.wide).substr(kPrefix[kind] ? 1 : 0);
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }))
+      part.plain.assign(text.begin(), text.end());
+  }
+  m_lastKnown[kind] = &found->second;
+  return &found->second;
+}
+
 bool CVStyleNodeHandler::Live(Selection& selection) {
   if (selection.namesVersion != m_namesVersion) {
     selection.liveParts = 0;
     for (int kind : {kReference, kElement, kClass, kId}) {
+      selection.known[kind] = nullptr;
       if (selection.lengths[kind] == 0 || !m_signatures.test(selection.signatures[kind])) continue;
       const unsigned bit = 1u << kind;
-      if (!(selection.hashedParts & bit)) {
-        if (!(selection.widened & bit)) Widen(selection, kind);
-        selection.hashes[kind] = CPTree::HashName(selection.wide[kind].c_str());
-        selection.hashedParts |= bit;
+      bool names;
+      if (const KnownPart* known = Known(selection, kind)) {
+        KnownPart& part = const_cast<KnownPart&>(*known);
+        if (part.namesVersion != m_namesVersion) {
+          part.names = m_names.count(part.hash) != 0;
+          part.namesVersion = m_namesVersion;
+        }
+        selection.known[kind] = known;
+        names = part.names;
+      } else {
+        if (!(selection.hashedParts & bit)) {
+          if (!(selection.widened & bit)) Widen(selection, kind);
+          selection.hashes[kind] = CPTree::HashName(selection.wide[kind].c_str());
+          selection.hashedParts |= bit;
+        }
+        names = m_names.count(selection.hashes[kind]) != 0;
       }
-      if (m_names.count(selection.hashes[kind])) selection.liveParts |= bit;
+      if (names) selection.liveParts |= bit;
     }
     selection.live = selection.liveParts != 0;
     selection.namesVersion = m_namesVersion;
   }
   return selection.live;
+}
+
+CVStyleNodeHandler::LivePath* CVStyleNodeHandler::PathOf(LivePath* outer, const Selection& selection) {
+  if (!outer) return nullptr;
+  const KnownPart* parts[4] = {};
+  for (int kind : {kReference, kElement, kClass, kId}) {
+    if (!(selection.liveParts & (1u << kind))) continue;
+    if (!selection.known[kind]) return nullptr;  // (no room was left to know it)
+    parts[kind] = selection.known[kind];
+  }
+  auto same = [&](const LivePath* path) { return std::equal(parts, parts + 4, path->parts); };
+  if (outer->lastChild && same(outer->lastChild)) return outer->lastChild;
+  for (LivePath* child : outer->children) {
+    if (same(child)) return outer->lastChild = child;
+  }
+  constexpr size_t kMaxPaths = 1024;
+  if (m_paths.size() >= kMaxPaths) return nullptr;
+  LivePath& made = m_paths.emplace_back();
+  std::copy(parts, parts + 4, made.parts);
+  outer->children.push_back(&made);
+  return outer->lastChild = &made;
 }
 
 PageFolder* CVStyleNodeHandler::Existing(PageFolder* folder, const char16_t* name, ULONGLONG hash) const {
@@ -273,9 +339,11 @@ inline __attribute__((always_inline)) bool CVStyleNodeHandler::PutPartUtf8(Selec
 }
 
 inline void CVStyleNodeHandler::CheckNext() {
-  if (Live(m_selection[m_checked])) {
+  Selection& s = m_selection[m_checked];
+  if (Live(s)) {
     ++m_liveCount;
-    ++m_liveStamp;
+    s.outerPath = m_livePath;
+    m_livePath = PathOf(m_livePath, s);
   }
   ++m_checked;
 }
@@ -332,7 +400,7 @@ void CVStyleNodeHandler::Walk(PageFolder* folder, int depth, int lastRecord, int
     for (int kind : {kReference, kElement, kClass, kId}) {
       if (r == lastRecord && kind == lastKind) continue;
       if (!(selection.liveParts & (1u << kind))) continue;  // names no folder of the sheets
-      PageFolder* child = Existing(folder, selection.wide[kind].c_str(), selection.hashes[kind]);
+      PageFolder* child = Existing(folder, PartText(selection, kind), PartHash(selection, kind));
       if (!child || child == m_inherit) continue;
       visit(child, depth + 1, kind, r);
       Walk(child, depth + 1, r, kind, visit);
@@ -350,58 +418,27 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::CollectAll() {
   if (m_checkedNames != m_namesVersion) {  // new names: every record is checked again
     m_checked = m_liveCount = 0;
     m_checkedNames = m_namesVersion;
-    ++m_liveStamp;
+    m_livePath = &m_pathRoot;
   }
   while (m_checked < m_selected) CheckNext();
   if (m_liveCount == 0) return m_collected;  // no record names a part of the sheets
 
-  // What a walk finds depends only on the sheets and on the parts of the
-  // live records that name folders of the sheets (in their order), and on
-  // whether the innermost record is one of them: elements under the same
-  // selectors collect the same data, which is kept for the sheets as they are.
+  // Elements under the same live path collect the same data, which is kept
+  // for the sheets as they are.
   if (m_cacheVersion != m_sheetVersion) {
-    m_cache.clear();
+    m_kept.clear();
     m_cacheVersion = m_sheetVersion;
-    m_last[0].found = m_last[1].found = nullptr;
   }
   const bool innerLive = m_selection[m_selected - 1].live;
-  LastFound& last = m_last[innerLive];
-  auto found = [&](const std::pair<std::vector<VStyleCollected>, int>& entry) -> const std::vector<VStyleCollected>& {
-    m_current = &entry.first;
-    m_counted = entry.second;
-    last.found = &entry;
-    last.stamp = m_liveStamp;
-    return *m_current;
-  };
-  if (last.found && m_liveStamp == last.stamp) return found(*last.found);
-  // The key starts with a hash of the parts (four units, read by CacheKeyHash);
-  // each part follows as its kind, its length and its text.
-  std::u16string& key = m_key;
-  key.assign(4, u'\0');
-  ULONGLONG hash = 0;
-  for (size_t r = 0; r < m_selected; ++r) {
-    const Selection& selection = m_selection[r];
-    if (!selection.live) continue;
-    for (int kind : {kReference, kElement, kClass, kId}) {
-      if (!(selection.liveParts & (1u << kind))) continue;
-      const size_t length = selection.lengths[kind];  // at most kMaxVStyleSelection
-      key += static_cast<char16_t>(u'0' + kind);
-      key += static_cast<char16_t>(length);
-      key.append(selection.wide[kind], 0, length);
-      hash = (hash ^ selection.hashes[kind] ^ static_cast<ULONGLONG>(kind)) * 0x100000001B3ull;
-    }
-    key += u'\1';
-    hash = (hash ^ 1) * 0x100000001B3ull;
+  LivePath* const path = m_livePath;
+  if (path && path->keptVersion != m_cacheVersion) {
+    path->kept[0] = path->kept[1] = nullptr;
+    path->keptVersion = m_cacheVersion;
   }
-  key += innerLive ? u'I' : u'O';
-  for (size_t i = 0; i < 4; ++i) key[i] = static_cast<char16_t>(hash >> (16 * i));
-  if (last.found && key.size() == last.key.size() &&
-      std::memcmp(key.data(), last.key.data(), key.size() * sizeof(char16_t)) == 0)
-    return found(*last.found);
-  auto cached = m_cache.find(key);
-  if (cached != m_cache.end()) {
-    last.key = key;
-    return found(cached->second);
+  if (path && path->kept[innerLive]) {
+    m_current = &path->kept[innerLive]->first;
+    m_counted = path->kept[innerLive]->second;
+    return *m_current;
   }
   const int innermost = static_cast<int>(m_selected) - 1;
   auto visit = [&](PageFolder* part, int depth, int rank, int record) {
@@ -445,12 +482,10 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::CollectAll() {
     c.nameUtf8 = core::Utf16ToUtf8(c.name);
     c.valueUtf8 = core::Utf16ToUtf8(c.value);
   }
-  constexpr size_t kCached = 256;
-  if (m_cache.size() < kCached) {
-    last.found = &m_cache.emplace(key, std::make_pair(m_collected, m_counted)).first->second;
-    last.stamp = m_liveStamp;
-    last.key = key;
-    m_current = &last.found->first;  // (the kept copy: its address is the collection's key)
+  constexpr size_t kKept = 256;
+  if (path && m_kept.size() < kKept) {
+    path->kept[innerLive] = &m_kept.emplace_back(m_collected, m_counted);
+    m_current = &path->kept[innerLive]->first;  // (the kept copy: its address is the collection's key)
   }
   return *m_current;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <bitset>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,29 +79,34 @@ class CVStyleNodeHandler {
     if (m_selected == 0) return false;
     --m_selected;
     ++m_version;
-    m_bytesUsed = m_selection[m_selected].begin;
+    const Selection& s = m_selection[m_selected];
+    m_bytesUsed = s.begin;
     if (m_checked > m_selected) {
       m_checked = m_selected;
-      if (m_selection[m_selected].live) {
+      if (s.live) {
         --m_liveCount;
-        ++m_liveStamp;
+        m_livePath = s.outerPath;
       }
     }
     return true;
   }
 
   // The properties that apply to the current selection, in collection order.
-  // (Asked for most elements: the collection found last for the same live
-  // records is answered here without a call.)
+  // (Asked for most elements: a collection kept for the live records' path
+  // is answered here without a call.)
   const std::vector<VStyleCollected>& Collect() {
     if (m_collectedVersion == m_version) return *m_current;
-    if (m_checked == m_selected && m_checkedNames == m_namesVersion && m_liveCount != 0 &&
-        m_cacheVersion == m_sheetVersion) {
-      const LastFound& last = m_last[m_selection[m_selected - 1].live];
-      if (last.found && last.stamp == m_liveStamp) {
+    if (m_checked == m_selected && m_checkedNames == m_namesVersion) {
+      const Kept* kept = nullptr;
+      if (m_liveCount == 0) {
+        kept = &m_none;  // no record names a part of the sheets
+      } else if (m_livePath && m_livePath->keptVersion == m_sheetVersion) {
+        kept = m_livePath->kept[m_selection[m_selected - 1].live];
+      }
+      if (kept) {
         m_collectedVersion = m_countedVersion = m_version;
-        m_current = &last.found->first;
-        m_counted = last.found->second;
+        m_current = &kept->first;
+        m_counted = kept->second;
         return *m_current;
       }
     }
@@ -129,10 +135,37 @@ class CVStyleNodeHandler {
   std::vector<std::u16string>& Importing() { return m_importing; }
 
  private:
+  // A part of a selection whose signature is a sheet name's, kept once for
+  // every record that has it: its text as the tree reads it (prefix
+  // included), that text's bytes when they are plain ASCII (without the
+  // prefix), its HashName, and whether it names a folder of the sheets (as
+  // they were at namesVersion). Elements met again and again under the same
+  // names find their parts here by a compare.
+  struct KnownPart {
+    std::u16string wide;
+    std::string plain;
+    ULONGLONG hash = 0;
+    unsigned long namesVersion = 0;
+    bool names = false;
+  };
+  using Kept = std::pair<std::vector<VStyleCollected>, int>;
+  // The live records as a path: a node for each live record, by the parts
+  // of it that name folders, under the node of the live records outside it
+  // (the root: none). What a walk finds depends only on the sheets, on that
+  // path and on whether the innermost record is one of them, so a node
+  // keeps what was collected for it (for the sheets at keptVersion).
+  struct LivePath {
+    const KnownPart* parts[4] = {};  // by PartKind (null: that part names no folder)
+    std::vector<LivePath*> children;
+    LivePath* lastChild = nullptr;  // the child found last
+    const Kept* kept[2] = {};       // by whether the innermost record is live
+    unsigned long keptVersion = 0;
+  };
   // A selected element's record. A part of length 0 was not given (or
   // starts with a null). A short plain ASCII text is kept as its bytes
   // (without the prefix) in m_bytes, and widened only when its signature
-  // is among the sheets'; other texts are widened at once.
+  // is among the sheets' and it is not the last known part of its kind;
+  // other texts are widened at once.
   struct Selection {
     size_t begin = 0;           // where its bytes start in m_bytes
     size_t offsets[4] = {};     // by PartKind, where the part's bytes start
@@ -142,12 +175,27 @@ class CVStyleNodeHandler {
     unsigned widened = 0;
     ULONGLONG hashes[4] = {};   // its HashName, for the parts in hashedParts
     unsigned hashedParts = 0;
+    const KnownPart* known[4] = {};  // for the parts checked, when known
     // Whether any part names a folder somewhere in the sheets (as they were
     // at namesVersion): a record that names none matches nowhere.
     bool live = false;
     unsigned liveParts = 0;  // by PartKind, the parts that name a folder
     unsigned long namesVersion = 0;
+    // For a live record that is checked: the live path outside it.
+    LivePath* outerPath = nullptr;
   };
+  const char16_t* PartText(const Selection& selection, int kind) const {
+    return selection.known[kind] ? selection.known[kind]->wide.c_str() : selection.wide[kind].c_str();
+  }
+  ULONGLONG PartHash(const Selection& selection, int kind) const {
+    return selection.known[kind] ? selection.known[kind]->hash : selection.hashes[kind];
+  }
+  // The known part for a part of the record (null when there is no room
+  // for another).
+  const KnownPart* Known(Selection& selection, int kind);
+  // The path of a live record under outer (null when outer is, or when
+  // there is no room for another, or a part is not known).
+  LivePath* PathOf(LivePath* outer, const Selection& selection);
   void Widen(Selection& selection, int kind);
   // Room for count more bytes.
   void GrowBytes(size_t count);
@@ -195,41 +243,31 @@ class CVStyleNodeHandler {
   std::bitset<kSignatures> m_signatures;  // of every folder name in the sheets
   unsigned long m_namesVersion = 1;
   std::vector<const PageHashNode*> m_nodes, m_order;  // Collect's, kept for their room
-  // Collections by the parts that can match (Collect), for the sheets as they
-  // were at m_cacheVersion; m_sheetVersion changes with every change of them.
-  struct CacheKeyHash {
-    size_t operator()(const std::u16string& key) const {
-      ULONGLONG hash = 0;
-      for (size_t i = 0; i < 4 && i < key.size(); ++i) hash |= static_cast<ULONGLONG>(key[i]) << (16 * i);
-      return static_cast<size_t>(hash);
-    }
-  };
-  std::unordered_map<std::u16string, std::pair<std::vector<VStyleCollected>, int>, CacheKeyHash> m_cache;
   Selection& NextSelection();
-  std::u16string m_key;
+  // m_sheetVersion changes with every change of the sheets; m_kept holds
+  // the collections kept for them as they were at m_cacheVersion.
   unsigned long m_sheetVersion = 1;
   unsigned long m_cacheVersion = 0;
+  std::deque<Kept> m_kept;
+  const Kept m_none;  // the collection of a selection that names nothing
   std::vector<VStyleCollected> m_collected;
+  // Known parts by their kind and text, and the last one of each kind.
+  std::unordered_map<std::u16string, KnownPart> m_known;
+  std::u16string m_knownKey;
+  const KnownPart* m_lastKnown[4] = {};
+  // Live paths (their nodes stay where they are), and the path of the
+  // checked live records (null when it is not kept).
+  std::deque<LivePath> m_paths;
+  LivePath m_pathRoot;
+  LivePath* m_livePath = &m_pathRoot;
   // A record's parts stay as they are while it is selected, so whether it
   // is live is worked out once for the names as they are: the first
   // m_checked records are known (at m_checkedNames), m_liveCount of them
-  // live. m_liveStamp changes whenever that set of live records changes.
+  // live.
   size_t m_checked = 0;
   size_t m_liveCount = 0;
   unsigned long m_checkedNames = 0;
-  unsigned long m_liveStamp = 0;
-  // The last collection found in m_cache, by whether the innermost record
-  // was live: its key, what it was, and the live records (by stamp) it was
-  // found for. Elements side by side under the same selectors collect it
-  // again without a key, and elements under the next ones like them
-  // without a search.
-  struct LastFound {
-    unsigned long stamp = 0;
-    const std::pair<std::vector<VStyleCollected>, int>* found = nullptr;
-    std::u16string key;
-  };
-  LastFound m_last[2];
-  // What Collect answered: m_collected, or a collection in m_cache.
+  // What Collect answered: m_collected, a collection in m_kept, or m_none's.
   const std::vector<VStyleCollected>* m_current = &m_collected;
   std::vector<std::u16string> m_importing;
   // Changes with every change of the sheets or of the selection: what was

@@ -53,6 +53,13 @@ struct VStyleTest : ::testing::Test {
   folio::com::ComPtr<CFolioActiveStyle> style = folio::com::Make<CFolioActiveStyle>();
 };
 
+// The handler's collection as "name:value;" text.
+std::string CollectedText(CVStyleNodeHandler& handler) {
+  std::string out;
+  for (const VStyleCollected& c : handler.Collect()) out += c.nameUtf8 + ":" + c.valueUtf8 + ";";
+  return out;
+}
+
 }  // namespace
 
 TEST_F(VStyleTest, SheetsSelectionsAndCollections) {
@@ -168,11 +175,7 @@ TEST_F(VStyleTest, NamesInUtf8NameTheirPartsWhenASheetHasThemEvenLater) {
   }
   CVStyleNodeHandler handler;
   CVStyleParser parser(handler, nullptr);
-  auto collected = [&] {
-    std::string out;
-    for (const VStyleCollected& c : handler.Collect()) out += c.nameUtf8 + ":" + c.valueUtf8 + ";";
-    return out;
-  };
+  auto collected = [&] { return CollectedText(handler); };
   auto open = [&](const Case& c) {
     const std::string_view id = c.id, cls = c.cls, ref = c.ref;
     handler.SelectUtf8(c.element, c.id.empty() ? nullptr : &id, c.cls.empty() ? nullptr : &cls,
@@ -205,6 +208,89 @@ TEST_F(VStyleTest, NamesInUtf8NameTheirPartsWhenASheetHasThemEvenLater) {
     handler.SelectUtf8(filler, &fillerId, nullptr, nullptr);
     EXPECT_EQ(collected(), "");
   }
+}
+
+// Elements under the same named parts collect what was collected for the
+// first of them (the same kept collection), others their own; a sheet that
+// changes a value without naming anything new is seen by elements already
+// open; a name given as one kind of part is no other kind's; and past the
+// names and collections that are kept, each is worked out as it comes.
+TEST_F(VStyleTest, CollectionsAreKeptForTheNamedPartsOfTheOpenElements) {
+  CVStyleNodeHandler handler;
+  CVStyleParser parser(handler, nullptr);
+  auto collected = [&] { return CollectedText(handler); };
+  auto open = [&](std::string_view element, std::string_view id = {}) {
+    handler.SelectUtf8(element, id.empty() ? nullptr : &id, nullptr, nullptr);
+  };
+  parser.Parse(u"grid { a: 1 } grid cell { b: 2 } #g1 { c: 3 } #a { x: 1 } a { y: 2 }", u"http://127.0.0.1/");
+
+  open("grid", "g2");
+  EXPECT_EQ(collected(), "a:1;");
+  const auto grid = handler.CollectedKey();
+  EXPECT_NE(grid.kept, nullptr);
+  open("cell", "c7");
+  EXPECT_EQ(collected(), "b:2;");
+  const auto cell = handler.CollectedKey();
+  EXPECT_NE(cell, grid);
+  handler.Unselect();
+  handler.Unselect();
+  open("grid", "g3");  // g3 names nothing: the same parts as g2's grid
+  EXPECT_EQ(collected(), "a:1;");
+  EXPECT_EQ(handler.CollectedKey(), grid);
+  open("cell");
+  EXPECT_EQ(collected(), "b:2;");
+  EXPECT_EQ(handler.CollectedKey(), cell);
+  handler.Unselect();
+  handler.Unselect();
+  open("grid", "g1");
+  EXPECT_EQ(collected(), "a:1;c:3;");
+  EXPECT_NE(handler.CollectedKey(), grid);
+  open("cell");
+  EXPECT_EQ(collected(), "b:2;");
+  EXPECT_NE(handler.CollectedKey(), cell);  // under other parts
+  handler.Unselect();
+
+  // A new value for a part the sheets had: grid g1 stays open.
+  parser.Parse(u"grid { a: 9 }", u"http://127.0.0.1/");
+  EXPECT_EQ(collected(), "a:9;c:3;");
+  handler.Unselect();
+  open("grid", "g2");
+  EXPECT_EQ(collected(), "a:9;");
+  EXPECT_NE(handler.CollectedKey(), grid);
+  handler.Unselect();
+
+  // "#a" as an element's name is the text of the id part #a, and an
+  // element a is not.
+  open("q", "a");
+  EXPECT_EQ(collected(), "x:1;");
+  handler.Unselect();
+  handler.Select(u"#a", u"", u"", u"");
+  EXPECT_EQ(collected(), "x:1;");
+  handler.Unselect();
+  open("a");
+  EXPECT_EQ(collected(), "y:2;");
+  handler.Unselect();
+  open("q", "a");
+  EXPECT_EQ(collected(), "x:1;");
+  handler.Unselect();
+
+  // More names than are kept: every one collects its own.
+  constexpr int kNames = 1500;
+  std::u16string sheet;
+  for (int i = 0; i < kNames; ++i) {
+    const std::u16string n = folio::core::Utf8ToUtf16(std::to_string(i));
+    sheet += u"#i" + n + u" { n: " + n + u" }\n";
+  }
+  parser.Parse(sheet, u"http://127.0.0.1/");
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kNames; ++i) {
+      const std::string id = "i" + std::to_string(i);
+      open("p", id);
+      ASSERT_EQ(collected(), "n:" + std::to_string(i) + ";") << round << " " << i;
+      handler.Unselect();
+    }
+  }
+  EXPECT_FALSE(handler.Unselect());
 }
 
 TEST_F(VStyleTest, AGridsNamedPartsAreAnnouncedToThePartBeforeThem) {

@@ -87,13 +87,20 @@ void PageTranslator::FlushOutput() {
 void PageTranslator::OnStartElement(std::string_view local, std::string_view prefix, const Attributes& attributes,
                                     const std::string_view& declarations) {
   if (m_activeStyle) {
-    // (the first of each name, found in one pass)
+    // (the first of each name, found in one pass; few names start as these
+    // do, and a name's first letter in either case tells which it may be)
     const std::string_view *id = nullptr, *cls = nullptr, *ref = nullptr;
     const std::string_view styleAttr = m_styleAttrName;
+    const unsigned styleFirst = styleAttr.empty() ? ~0u : static_cast<unsigned char>(styleAttr[0]) | 0x20u;
     for (const Attribute& a : attributes) {
-      if (!id && SameName(a.first, "id")) id = &a.second;
-      if (!cls && !styleAttr.empty() && SameName(a.first, styleAttr)) cls = &a.second;
-      if (!ref && SameName(a.first, "ref")) ref = &a.second;
+      if (a.first.empty()) continue;
+      const unsigned first = static_cast<unsigned char>(a.first[0]) | 0x20u;
+      if (first == 'i') {
+        if (!id && SameName(a.first, "id")) id = &a.second;
+      } else if (first == 'r') {
+        if (!ref && SameName(a.first, "ref")) ref = &a.second;
+      }
+      if (first == styleFirst && !cls && SameName(a.first, styleAttr)) cls = &a.second;
     }
     m_activeStyle->SelectUtf8(local, id, cls, ref);
   }

@@ -1118,6 +1118,9 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
   PageFolder* blockNode = compiled->node;
   m_workText.clear();
   size_t count = m_activeStyle->Collect().size();
+  // (entries that apply to enclosing elements alone are counted but not
+  // collected: such an element writes nothing)
+  if (count == 0) return;
   const CVStyleNodeHandler::CollectionKey collection = m_activeStyle->CollectedKey();
   CompiledBlock::StyleText& kept = compiled->styleText;
   const bool keep = compiled->fixedStyle && collection.kept;
