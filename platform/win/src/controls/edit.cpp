@@ -52,6 +52,11 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       s.madeWithHBar = e.Multiline() && (StyleOf(hwnd) & WS_HSCROLL);
       if (rich) s.limit = 32767;
       break;
+    case WM_CREATE:
+      // A rich edit made with bars shows them once there is something to
+      // scroll, not as it is made.
+      if (s.rich) e.UpdateScrollBar();
+      break;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
       s.anchor = s.caret = 0;
