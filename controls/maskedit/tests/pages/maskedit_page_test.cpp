@@ -129,12 +129,10 @@ TEST_F(MaskEditPageTest, EventsTellCharactersKeysAndTheCompleteValue) {
 // the text field left hears change and blur, the OBJECT hears focus and is
 // the active element.
 TEST_F(MaskEditPageTest, AClickIntoTheFieldMovesThePagesFocus) {
-  const std::string page =
-      "<html><body style=\"margin:0\">\n" + Field("code", 1, ParamTag("Format", "99-99")) +
-      "<input id=\"plain\" style=\"position:absolute; left:10px; top:10px\" onblur=\"alert('blur')\" "
-      "onchange=\"alert('change ' + this.value)\">\n"
-      "<script>code.attachEvent('onfocus', function () { alert('focus code'); });</script>\n"
-      "</body></html>\n";
+  const std::string page = Page(Field("code", 1, ParamTag("Format", "99-99")) +
+                                    "<input id=\"plain\" style=\"position:absolute; left:10px; top:10px\" "
+                                    "onblur=\"alert('blur')\" onchange=\"alert('change ' + this.value)\">\n",
+                                "code.attachEvent('onfocus', function () { alert('focus code'); });\n");
   Finished run = Run(page,
                      "click 20 20\ntype ab\nclick 20 52\nscript alert(document.activeElement.id)\n"
                      "click 20 20\nscript alert(document.activeElement.id)\n");
