@@ -577,8 +577,9 @@ TEST_F(Controls, ARichEditsBarsShowWhileThereIsSomethingToScroll) {
       return client.right;
     };
     const int whole = 200;  // the window's width: no border asked for
-    // As made, before any text is given.
+    // As made, before any text is given: bars that stay are greyed already.
     EXPECT_EQ(width() < whole, c.barsWhileShort);
+    if (c.barsWhileShort) EXPECT_FALSE(EnableScrollBar(edit, SB_VERT, ESB_DISABLE_BOTH));
     SetWindowTextW(edit, u"one\r\ntwo");
     Pump();
     EXPECT_EQ(width() < whole, c.barsWhileShort);

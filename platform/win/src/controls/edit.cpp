@@ -53,9 +53,10 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       if (rich) s.limit = 32767;
       break;
     case WM_CREATE:
-      // A rich edit made with bars shows them once there is something to
-      // scroll, not as it is made.
-      if (s.rich) e.UpdateScrollBar();
+      // Bars it was made with are as its text wants them from the start: a
+      // rich edit's come once there is something to scroll, an edit's are
+      // greyed until then.
+      e.UpdateScrollBar();
       break;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
