@@ -105,6 +105,10 @@ class Page final : public html::PageHost, public EventListener {
   bool OfferElementInput(MSG& msg);
   // Whether `window` is the page's window or one of its fields'.
   bool OwnsInputWindow(HWND window) const;
+  // The focus moved (a window of the page took it): blur, change and focus
+  // events, the active element, and the control that was UI-active no
+  // longer is (page_events.cpp).
+  void FocusMoved();
   // A step of `--input`, played on the page (its pixels are the page's).
   void PlayStep(const InputStep& step, int line);
   // `folio proppage` (page.cpp): the element's property frame, driven by
@@ -255,10 +259,7 @@ class Page final : public html::PageHost, public EventListener {
   // for the page itself (its body).
   html::Element* ElementOfWindow(HWND window) const;
 
-  // Focus and tab order (page_events.cpp). The focus moved (a window of
-  // the page took it): blur, change and focus events, the active element,
-  // and the control that was UI-active no longer is.
-  void FocusMoved();
+  // Focus and tab order (page_events.cpp).
   // Tab: the next (previous) field or control in tab order takes the focus.
   bool MoveFocus(bool backward);
   void UIDeactivateOthers(HostedControl* keep);

@@ -358,10 +358,23 @@ bool PageRun::OfferKey(MSG& msg) {
   return false;
 }
 
+void PageRun::FollowFocus() {
+  const HWND focus = GetFocus();
+  if (!focus) return;
+  // The innermost page around it: a frame's page lies in its parent's window.
+  Page* holder = nullptr;
+  for (Page* page : m_pages) {
+    const HWND window = page->Window();
+    if (window && InWindow(focus, window) && (!holder || IsChild(holder->Window(), window))) holder = page;
+  }
+  if (holder) holder->FocusMoved();
+}
+
 void PageRun::Serve() {
   auto queue = folio::com::MessageQueue::Current();
   while (Running()) {
     folio::com::PumpMessages();
+    FollowFocus();
     // Not a Peek for WM_QUIT alone: that would count as having looked at
     // what was posted after the pump, and the Wait below would sleep on it.
     if (queue->QuitPosted()) {
@@ -465,6 +478,7 @@ void PageRun::ServeFor(std::chrono::milliseconds time) {
   const auto until = folio::core::CurrentClock().Now() + time;
   while (Running()) {
     folio::com::PumpMessages();
+    FollowFocus();
     const auto now = folio::core::CurrentClock().Now();
     if (now >= until || !Running()) break;
     if (now >= m_deadline) {
@@ -479,6 +493,7 @@ void PageRun::ServeUntil(const std::function<bool()>& done) {
   auto queue = folio::com::MessageQueue::Current();
   while (Running() && !done()) {
     folio::com::PumpMessages();
+    FollowFocus();
     if (!Running() || done() || queue->QuitPosted() || queue->IsIdle()) break;
     if (folio::core::CurrentClock().Now() >= m_deadline) {
       Stop(State::TimedOut);

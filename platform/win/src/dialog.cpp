@@ -38,6 +38,7 @@ struct DialogState final : ControlState {
   HWND savedFocus = nullptr;
   bool modal = false;
   bool ended = false;
+  bool activeAtEnd = false;  // the active window when it was ended
   INT_PTR result = 0;
   int templateId = 0;
 };
@@ -419,10 +420,14 @@ INT_PTR DialogBoxFrom(HINSTANCE instance, const std::optional<DialogTemplate>& t
   }
   // A dialog that showed itself (maximised, say) is left as it is.
   if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
+  const std::shared_ptr<DialogState> state = StateOf(dialog);
   INT_PTR result = RunModal(dialog);
   // The owner is enabled again before the dialog goes, so that it gets the
-  // activation back.
+  // activation back. It takes it also when it is not shown (a browser's
+  // frame round the page whose control asked), which hiding the dialog
+  // passed over: it puts the focus back where it was.
   if (disabled) EnableWindow(owner, TRUE);
+  if (owner && state && state->activeAtEnd && IsWindow(owner) && GetActiveWindow() != owner) SetActiveWindow(owner);
   if (IsWindow(dialog)) DestroyWindow(dialog);
   return result;
 }
@@ -536,6 +541,7 @@ BOOL EndDialog(HWND hDlg, INT_PTR nResult) {
   }
   state->ended = true;
   state->result = nResult;
+  state->activeAtEnd = state->activeAtEnd || GetActiveWindow() == hDlg;
   ShowWindow(hDlg, SW_HIDE);
   // The modal loop looks again.
   PostMessageW(hDlg, WM_NULL, 0, 0);

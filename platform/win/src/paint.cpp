@@ -139,18 +139,22 @@ HDC AcquireDC(HWND hwnd, bool wholeWindow, const Region* paintArea) {
     request.screenRect = wholeWindow ? WindowRectOnScreen(*w) : ClientRectOnScreen(*w);
     request.forPaint = paintArea != nullptr;
     if (IsShowing(*w)) {
-      Region clip;
-      for (const RECT& rc : VisibleParts(*w, wholeWindow)) clip.Add(rc);
+      // The visible parts and the update region are pieces that do not
+      // overlap, and so are their intersections: they are kept as they are,
+      // however many. A region would merge many pieces into their bounds,
+      // which is harmless for what waits to be painted but not for a clip:
+      // the window would paint over the children it clips.
+      std::vector<RECT> clip = VisibleParts(*w, wholeWindow);
       if (paintArea) {
-        Region painted;
-        for (const RECT& part : clip.Rects())
+        std::vector<RECT> painted;
+        for (const RECT& part : clip)
           for (const RECT& upd : paintArea->Rects()) {
             RECT common;
-            if (IntersectRect(&common, &part, &upd)) painted.Add(common);
+            if (IntersectRect(&common, &part, &upd)) painted.push_back(common);
           }
-        clip = painted;
+        clip.swap(painted);
       }
-      request.clip = clip.Rects();
+      request.clip = std::move(clip);
     }
   }
   HDC hdc = bridge->AcquireWindowDC(request);

@@ -554,7 +554,8 @@ TEST_F(Controls, AMultilineEditsBarFollowsItsLines) {
 }
 
 // A rich edit shows its bars only while there is something to scroll
-// (unless made to keep them); a plain edit keeps them, greyed.
+// (unless made to keep them), from the moment it is made; a plain edit
+// keeps them, greyed.
 TEST_F(Controls, ARichEditsBarsShowWhileThereIsSomethingToScroll) {
   struct Case {
     const char16_t* cls;
@@ -576,6 +577,9 @@ TEST_F(Controls, ARichEditsBarsShowWhileThereIsSomethingToScroll) {
       return client.right;
     };
     const int whole = 200;  // the window's width: no border asked for
+    // As made, before any text is given: bars that stay are greyed already.
+    EXPECT_EQ(width() < whole, c.barsWhileShort);
+    if (c.barsWhileShort) EXPECT_FALSE(EnableScrollBar(edit, SB_VERT, ESB_DISABLE_BOTH));
     SetWindowTextW(edit, u"one\r\ntwo");
     Pump();
     EXPECT_EQ(width() < whole, c.barsWhileShort);

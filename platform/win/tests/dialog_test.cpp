@@ -267,6 +267,23 @@ TEST_F(Dialogs, ADialogDisabledUnderAnotherWindowGetsItsFocusBack) {
   DestroyWindow(dlg);
 }
 
+// A modal dialog hands the activation back to its owner as it ends, also to
+// an owner that is not shown (a browser's frame round a page whose control
+// opened the dialog): the keys reach the owner's windows again.
+TEST_F(Dialogs, AModalDialogsHiddenOwnerIsActiveAgainOnceItEnds) {
+  HWND frame = rec.Create("frame", WS_OVERLAPPEDWINDOW, nullptr, {0, 0, 300, 200});
+  HWND field = rec.Create("field", WS_CHILD | WS_VISIBLE, frame, {10, 10, 100, 30});
+  SetActiveWindow(frame);
+  SetFocus(field);
+  ASSERT_EQ(GetActiveWindow(), frame);
+  scripted->Push(IDOK);
+  EXPECT_EQ(DialogBoxParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), field, FormProc, 0), 42);
+  EXPECT_TRUE(IsWindowEnabled(frame));
+  EXPECT_EQ(GetActiveWindow(), frame);
+  EXPECT_NE(GetFocus(), nullptr);
+  DestroyWindow(frame);
+}
+
 // The push button with the focus wears the default button's heavy frame,
 // however it got the focus; while another control has it, the dialog's
 // default button wears it again.

@@ -180,6 +180,46 @@ TEST_F(Painting, AChildUnderItsParentsScrollBarLeavesTheBarToTheParent) {
   DestroyWindow(page);
 }
 
+// A window clipping many children (a page of fields) paints around every
+// one of them, however many pieces its painted area falls into, and over
+// the whole of the rest.
+TEST_F(Painting, APaintClipsOutEveryChildHoweverMany) {
+  HWND page = rec.Create("page", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, top, {0, 0, 300, 300});
+  std::vector<RECT> fields;
+  for (int row = 0; row < 10; ++row)
+    for (int column = 0; column < 6; ++column) {
+      const RECT box{10 + 48 * column, 5 + 29 * row, 50 + 48 * column, 25 + 29 * row};
+      rec.Create("field", WS_CHILD | WS_VISIBLE, page, box);
+      fields.push_back(box);
+    }
+  Pump();
+  rec.On(WM_PAINT, [&](HWND hwnd, UINT, WPARAM, LPARAM) {
+    if (hwnd != page) return std::optional<LRESULT>();
+    PAINTSTRUCT ps{};
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return std::optional<LRESULT>(0);
+  });
+  // Painted in two pieces, the lower one first.
+  const RECT upper{0, 0, 300, 150}, lower{0, 150, 300, 300};
+  for (const RECT* part : {&lower, &upper}) InvalidateRect(page, part, FALSE);
+  bridge->requests.clear();
+  UpdateWindow(page);
+  ASSERT_FALSE(bridge->requests.empty());
+  const WindowDcRequest& dc = bridge->requests.front();
+  ASSERT_EQ(dc.hwnd, page);
+  long painted = 0;
+  for (const RECT& rc : dc.clip) {
+    painted += (rc.right - rc.left) * (rc.bottom - rc.top);
+    for (const RECT& field : fields) {
+      RECT common{};
+      EXPECT_FALSE(IntersectRect(&common, &rc, &field));
+    }
+  }
+  EXPECT_EQ(painted, 300 * 300 - static_cast<long>(fields.size()) * 40 * 20);
+  DestroyWindow(page);
+}
+
 TEST_F(Painting, TheDefaultErasesWithTheClassBrushAndRegionsComeFromTheDrawingLayer) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;

@@ -125,6 +125,21 @@ TEST_F(MaskEditPageTest, EventsTellCharactersKeysAndTheCompleteValue) {
             "focus\nchar 49\nchar 120\nchar 50\nchar 51\nchar 52\nlast 52\nup 8 0\n123\n");
 }
 
+// A click into the field takes the page's focus at once, before any key:
+// the text field left hears change and blur, the OBJECT hears focus and is
+// the active element.
+TEST_F(MaskEditPageTest, AClickIntoTheFieldMovesThePagesFocus) {
+  const std::string page = Page(Field("code", 1, ParamTag("Format", "99-99")) +
+                                    "<input id=\"plain\" style=\"position:absolute; left:10px; top:10px\" "
+                                    "onblur=\"alert('blur')\" onchange=\"alert('change ' + this.value)\">\n",
+                                "code.attachEvent('onfocus', function () { alert('focus code'); });\n");
+  Finished run = Run(page,
+                     "click 20 20\ntype ab\nclick 20 52\nscript alert(document.activeElement.id)\n"
+                     "click 20 20\nscript alert(document.activeElement.id)\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "change ab\nblur\nfocus code\ncode\nplain\n");
+}
+
 TEST_F(MaskEditPageTest, ReadOnlyAndDisabledFieldsShowTheirColours) {
   const std::string page = Page(Field("ro", 0, ParamTag("ReadOnly", "true") + ParamTag("ReadOnlyBackColor", "yellow") +
                                                   ParamTag("Text", "42")) +

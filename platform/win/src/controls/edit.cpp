@@ -52,6 +52,12 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       s.madeWithHBar = e.Multiline() && (StyleOf(hwnd) & WS_HSCROLL);
       if (rich) s.limit = 32767;
       break;
+    case WM_CREATE:
+      // Bars it was made with are as its text wants them from the start: a
+      // rich edit's come once there is something to scroll, an edit's are
+      // greyed until then.
+      e.UpdateScrollBar();
+      break;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
       s.anchor = s.caret = 0;
