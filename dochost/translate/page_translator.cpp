@@ -52,12 +52,20 @@ int PageTranslator::BindTable(const CPTree* table) {
   return 0;
 }
 
-// A document's text between its controls comes in many short pieces: where
-// the host takes them joined, they are kept until there are some.
-constexpr size_t kJoinedPiece = 1024, kJoinedText = 1 << 16;
+// A host that takes output joined is handed all of it at once (FlushOutput):
+// the text of trees and the pieces between them are written one after the
+// other where it is kept for the host, and the host takes the whole (for
+// the translate buffer, without a copy). Another host is handed each piece
+// as it comes.
+inline ITranslateHost* PageTranslator::JoiningHost() {
+  if (m_joinOutput == 0) return nullptr;
+  ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
+  if (host && m_joinOutput < 0) m_joinOutput = host->JoinsOutput() ? 1 : 0;
+  return m_joinOutput > 0 ? host : nullptr;
+}
 
 inline void PageTranslator::Output(std::string_view text) {
-  if (m_joinOutput > 0 && text.size() < kJoinedPiece && m_pendingOutput.size() < kJoinedText) {
+  if (JoiningHost()) {
     m_pendingOutput.append(text);
     return;
   }
@@ -67,11 +75,6 @@ inline void PageTranslator::Output(std::string_view text) {
 void PageTranslator::OutputPiece(std::string_view text) {
   ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
   if (!host || text.empty()) return;
-  if (m_joinOutput < 0) m_joinOutput = host->JoinsOutput() ? 1 : 0;
-  if (m_joinOutput && text.size() < kJoinedPiece && m_pendingOutput.size() < kJoinedText) {
-    m_pendingOutput.append(text);
-    return;
-  }
   FlushOutput();
   host->OutputUtf8(text);
 }
@@ -80,7 +83,7 @@ void PageTranslator::FlushOutput() {
   m_joinOutput = -1;
   if (m_pendingOutput.empty()) return;
   ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
-  if (host) host->OutputUtf8(m_pendingOutput);
+  if (host) host->TakeUtf8(m_pendingOutput);
   m_pendingOutput.clear();
 }
 
@@ -410,15 +413,27 @@ void PageTranslator::FreeNodes() {
 void PageTranslator::Flush() {
   m_workText.clear();
   m_currentNode = m_rootNode;
-  std::string text = std::move(m_pageText);
-  text.clear();
-  Serialize(text, m_rootNode);
-  m_propertyParams = nullptr;
   const std::string_view root = m_rootNode->name;
-  if (!text.empty() && (SameName(root, "script") || SameName(root, "module-scripts") || SameName(root, "events")))
-    text = ScanScriptIncludes(text);
-  Output(text);
-  m_pageText = std::move(text);
+  const bool script = SameName(root, "script") || SameName(root, "module-scripts") || SameName(root, "events");
+  if (JoiningHost()) {
+    // Written straight after the text kept for the host.
+    std::string& out = m_pendingOutput;
+    const size_t from = out.size();
+    Serialize(out, m_rootNode);
+    if (script && out.size() > from) {
+      std::string scanned = ScanScriptIncludes(std::string_view(out).substr(from));
+      out.resize(from);
+      out += scanned;
+    }
+  } else {
+    std::string text = std::move(m_pageText);
+    text.clear();
+    Serialize(text, m_rootNode);
+    if (script && !text.empty()) text = ScanScriptIncludes(text);
+    OutputPiece(text);
+    m_pageText = std::move(text);
+  }
+  m_propertyParams = nullptr;
   m_workText.clear();
   FreeNodes();
   m_currentNode = nullptr;

@@ -26,6 +26,7 @@
 
 namespace folio::dochost {
 
+class ITranslateHost;
 class TranslateEngine;
 
 // The namespace of screen documents.
@@ -461,6 +462,9 @@ class PageTranslator {
     std::string name, text;
   };
   const std::vector<ParamText>& SplitParams(const std::string& text, std::vector<ParamText>& spare);
+  // The host when it takes output joined (JoinsOutput, asked again after
+  // every hand-over), or none.
+  ITranslateHost* JoiningHost();
   void Output(std::string_view text);
   void OutputPiece(std::string_view text);
   ElementNode* PathNode(std::string_view& path);
@@ -483,9 +487,11 @@ class PageTranslator {
   std::string m_tag;                                  // a pass-through tag
   std::vector<std::unique_ptr<ElementNode>> m_nodes;  // the first m_nodesUsed are the open tree's
   size_t m_nodesUsed = 0;
-  std::string m_pageText;  // a finished tree's text, its room kept for the next
-  // Short pieces of text outside trees, joined for the host where it takes
-  // them joined (m_joinOutput: -1 not asked yet).
+  // A finished tree's text for a host that takes each piece, its room kept
+  // for the next.
+  std::string m_pageText;
+  // The text for a host that takes it joined, up to the next hand-over
+  // (m_joinOutput: -1 not asked yet).
   std::string m_pendingOutput;
   int m_joinOutput = -1;
   std::string m_lapPrefix, m_lapSuffix;

@@ -93,20 +93,20 @@ HRESULT CTranslateBuffer::Finish() {
 }
 
 int CTranslateBuffer::HasOutput() {
-  return m_state && m_state->output.Length() > m_state->readPosition ? 1 : 0;
+  return m_state && m_state->output.size() > m_state->readPosition ? 1 : 0;
 }
 
 int CTranslateBuffer::ReadOutput(void* destination, int size) {
   if (!destination || !m_state || size < 0) return 0;
-  GrowBuffer& output = m_state->output;
-  const size_t remaining = output.Length() - std::min(output.Length(), m_state->readPosition);
+  std::string& output = m_state->output;
+  const size_t remaining = output.size() - std::min(output.size(), m_state->readPosition);
   if (static_cast<size_t>(size) < remaining) {
-    std::memcpy(destination, output.Get() + m_state->readPosition, static_cast<size_t>(size));
+    std::memcpy(destination, output.data() + m_state->readPosition, static_cast<size_t>(size));
     m_state->readPosition += static_cast<size_t>(size);
     return size;
   }
-  if (remaining) std::memcpy(destination, output.Get() + m_state->readPosition, remaining);
-  output.Clear();
+  if (remaining) std::memcpy(destination, output.data() + m_state->readPosition, remaining);
+  output.clear();
   m_state->readPosition = 0;
   return static_cast<int>(remaining);
 }
@@ -136,6 +136,18 @@ int CTranslateBuffer::OutputUtf8(std::string_view text) {
   if (!m_bomWritten) m_unicodePage = m_state->engine->Translator().UnicodePage();
   if (text.empty()) return 0;
   return AppendUtf8(text);
+}
+
+int CTranslateBuffer::TakeUtf8(std::string& text) {
+  int result = 0;
+  if (m_resourceChanger.Enabled() || !m_state || !m_state->engine) {
+    result = OutputUtf8(text);
+  } else {
+    if (!m_bomWritten) m_unicodePage = m_state->engine->Translator().UnicodePage();
+    if (!text.empty()) result = AppendUtf8(text, &text);
+  }
+  text.clear();
+  return result;
 }
 
 namespace {
@@ -171,40 +183,38 @@ bool IsAscii(std::string_view text) {
 
 // The translator's UTF-8 as the page's bytes: as it is on a UTF-8 page;
 // ASCII as it is on an ANSI page (every code page the system has keeps it).
-int CTranslateBuffer::AppendUtf8(std::string_view piece) {
+int CTranslateBuffer::AppendUtf8(std::string_view piece, std::string* whole) {
   const int kind = m_state->encodingKind;
   if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK))
     return Append(core::Utf8ToUtf16(piece));
-  GrowBuffer& output = m_state->output;
-  if (m_unicodePage) {
-    if (!m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
-    output.Append(piece.data(), piece.size());
+  std::string& output = m_state->output;
+  if (m_unicodePage && !m_bomWritten) output.append("\xEF\xBB\xBF", 3);
+  if (m_unicodePage || IsAscii(piece)) {
+    if (whole && output.empty())
+      output.swap(*whole);  // (whole is piece: its bytes are the buffer's now)
+    else
+      output.append(piece);
   } else {
-    if (IsAscii(piece)) {
-      output.Append(piece.data(), piece.size());
-    } else {
-      const std::string bytes = core::ToNarrow(core::Utf8ToUtf16(piece), CP_ACP);
-      output.Append(bytes.data(), bytes.size());
-    }
+    output.append(core::ToNarrow(core::Utf8ToUtf16(piece), CP_ACP));
   }
   m_bomWritten = true;
   return 0;
 }
 
 int CTranslateBuffer::Append(std::u16string_view piece) {
-  GrowBuffer& output = m_state->output;
+  std::string& output = m_state->output;
   const int kind = m_state->encodingKind;
   if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK)) {
-    if (!m_bomWritten) output.Append("\xFF\xFE", 2);
+    if (!m_bomWritten) output.append("\xFF\xFE", 2);
     std::string bytes;
     bytes.reserve(piece.size() * 2);
     for (char16_t c : piece) {
       bytes += static_cast<char>(c & 0xFF);
       bytes += static_cast<char>(c >> 8);
     }
-    output.Append(bytes.data(), bytes.size());
+    output.append(bytes);
   } else {
-    if (m_unicodePage && !m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
+    if (m_unicodePage && !m_bomWritten) output.append("\xEF\xBB\xBF", 3);
     // Most of a page is ASCII, which is itself in UTF-8 and in every ANSI
     // code page the system has: blocks of it are narrowed as they are.
     m_scratch.resize(piece.size());
@@ -231,12 +241,10 @@ int CTranslateBuffer::Append(std::u16string_view piece) {
       narrow[i] = static_cast<char>(wide[i]);
       ascii = wide[i] < 0x80;
     }
-    if (ascii) {
-      output.Append(m_scratch.data(), m_scratch.size());
-    } else {
-      const std::string bytes = m_unicodePage ? core::Utf16ToUtf8(piece) : core::ToNarrow(piece, CP_ACP);
-      output.Append(bytes.data(), bytes.size());
-    }
+    if (ascii)
+      output.append(m_scratch);
+    else
+      output.append(m_unicodePage ? core::Utf16ToUtf8(piece) : core::ToNarrow(piece, CP_ACP));
   }
   m_bomWritten = true;
   return 0;
