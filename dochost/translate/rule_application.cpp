@@ -802,7 +802,10 @@ bool PlannedFor(const CompiledBlock::Plan& plan, const Attributes& attributes) {
 // The plan's steps as pieces (see TextPiece), as ApplyItem and WriteItem
 // write their items for a desc or end block; the plan stays without pieces
 // when a step reads anything else (an expression, a path, style data).
-void PiecePlan(const CompiledBlock& compiled, CompiledBlock::Plan& plan) {
+// The plan is kept for attributes of these names alone: a name written
+// where its quoting does not hang on it is a text piece, joined with the
+// texts beside it (attributes: the element's the plan is made for).
+void PiecePlan(const CompiledBlock& compiled, CompiledBlock::Plan& plan, const Attributes& attributes) {
   using Piece = TextPiece;
   plan.pieced = false;
   plan.pieces.clear();
@@ -851,16 +854,18 @@ void PiecePlan(const CompiledBlock& compiled, CompiledBlock::Plan& plan) {
         default: return;
       }
     }
-    auto side = [&](const Side& s, char quote) {
-      if (s.kind == Side::kText) {
+    // (single_auto quotes a name by its text: a name on the right then
+    // stays a piece of its own, as an attribute's text)
+    auto side = [&](const Side& s, char quote, bool nameFixed) {
+      if (s.kind == Side::kText || (s.kind == Side::kName && nameFixed)) {
         std::string escaped;
-        AppendWithQuoteEntity(escaped, s.text, quote);
+        AppendWithQuoteEntity(escaped, s.kind == Side::kText ? s.text : attributes[step.attribute].first, quote);
         text(escaped);
       } else {
         pieces.push_back({s.kind == Side::kName ? Piece::kName : Piece::kValue, quote, step.attribute, {}});
       }
     };
-    side(left, 0);
+    side(left, 0, true);
     const WCHAR separator = c.text.separator;
     if (right.kind == Side::kNone && !separator) continue;
     if (separator) character(separator);
@@ -875,7 +880,8 @@ void PiecePlan(const CompiledBlock& compiled, CompiledBlock::Plan& plan) {
     }
     if (quoteOpen) character(quoteOpen);
     if (right.kind != Side::kNone)
-      side(right, quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : '\0');
+      side(right, quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : '\0',
+           block->quoteOpen != 1);
     if (quoteClose) character(quoteClose);
     if (compiled.spaceText) text(*compiled.spaceText);
   }
@@ -992,7 +998,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
       ApplyItemWhilePlanning(kind, *compiled, c, found == CompiledBlock::kNoAttribute ? nullptr : &attributes[found],
                              attributes);
     }
-    if (record && kind != 0) PiecePlan(*compiled, plan);
+    if (record && kind != 0) PiecePlan(*compiled, plan, attributes);
   }
   if (m_blockText == &m_workText) {
     if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
