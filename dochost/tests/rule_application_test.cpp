@@ -148,7 +148,8 @@ TEST(RuleApplication, ATreeTranslatesAlikeAfterAnyOther) {
 // Which attributes a block's items take is worked out again for an element
 // whose names differ from the last one's in any way (a name more or less,
 // their order, a letter's case, a byte past the eighth); an element of the
-// same names takes the same items.
+// same names takes the same items, and the names it writes on either side
+// of an item are its own.
 TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
   folio::core::SetSystemAnsiCodePage(949);
   folio::com::testing::TempHome home;
@@ -158,6 +159,8 @@ TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
       "   desc=(type=array, list=(a, longattribute1), text=(\"[\", $a, \"|\", $*name, \"]\"))"
       "   desc=(type=array, symvalue=single_auto, space=\" \", invertlist, list=(id, longattribute2),"
       "         text=($*name=$*value))"
+      "   desc=(type=array, symvalue=double, list=(b, longattribute2), text=(\"{\", $b=$*name, \"}\"))"
+      "   desc=(type=array, symvalue=single_auto, list=(b), text=(\"{\", $b=$*name, \"}\"))"
       "   end=(text=(\"</e>\"))))";
   const std::string elements[] = {
       "<e id=\"1\" a=\"x\" b=\"y\"/>",
@@ -171,7 +174,8 @@ TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
       "<e/>",
   };
   ExpectAlikeAfterAny(table, elements);
-  EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"), "<e id=\"1\" >[x|a]a='x' b='y' </e>");
+  EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"),
+            "<e id=\"1\" >[x|a]a='x' b='y' {y=\"b\"}{y='b'}</e>");
 }
 
 // A desc or end block applied along the plan of the element before it (the
