@@ -46,7 +46,7 @@ int PageTranslator::BindTable(const CPTree* table) {
   m_pathNames.clear();
   m_pathNamesRead = false;
   m_splitParams.clear();
-  m_propertyParams = nullptr;
+  m_propertyText = nullptr;
   if (!m_description) return 1;
   m_activeStyle = com::Make<CFolioActiveStyle>();  // none is no failure
   return 0;
@@ -433,7 +433,7 @@ void PageTranslator::Flush() {
     OutputPiece(text);
     m_pageText = std::move(text);
   }
-  m_propertyParams = nullptr;
+  m_propertyText = nullptr;
   m_workText.clear();
   FreeNodes();
   m_currentNode = nullptr;
@@ -441,16 +441,19 @@ void PageTranslator::Flush() {
 }
 
 void PageTranslator::MergeParams(const std::string& text, std::string& out) {
+  // (the property's PARAMs split first: it was written first)
+  const std::vector<ParamText>* propertyParams =
+      m_propertyText ? &SplitParams(*m_propertyText, m_propertySpare) : nullptr;
   std::vector<ParamText> spare;
   for (const ParamText& entry : SplitParams(text, spare)) {
     if (entry.name.empty()) continue;
     bool given = false;
-    if (m_propertyParams)
-      for (const ParamText& property : *m_propertyParams)
+    if (propertyParams)
+      for (const ParamText& property : *propertyParams)
         if (SameName(property.name, entry.name)) given = true;
     if (!given) out += entry.text;
   }
-  m_propertyParams = nullptr;
+  m_propertyText = nullptr;
 }
 
 // A document repeats the same few PARAM texts (a control's defaults, its
@@ -482,7 +485,7 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
     }
   }
   if (!node->descText.empty()) {
-    if (SameName(node->name, "property")) m_propertyParams = &SplitParams(node->descText, m_propertySpare);
+    if (SameName(node->name, "property")) m_propertyText = &node->descText;
     out += node->descText;
   }
   // (empty texts are passed by: an append is a call even for nothing)

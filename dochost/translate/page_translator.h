@@ -501,9 +501,10 @@ class PageTranslator {
   std::string m_styleElement = "style";
   int m_columnDepth = 0;
   unsigned long m_documents = 0;  // the folio roots started: a document's number
-  // The PARAMs of the last property element serialised (in m_splitParams or
-  // in m_propertySpare), none after they were merged.
-  const std::vector<ParamText>* m_propertyParams = nullptr;
+  // The PARAM text of the last property element serialised (its node's,
+  // while the tree is written), none after it was merged: split only where
+  // a merge asks for it (into m_splitParams or m_propertySpare).
+  const std::string* m_propertyText = nullptr;
   std::vector<ParamText> m_propertySpare;
   std::unordered_map<std::string, std::vector<ParamText>> m_splitParams;
   std::vector<std::pair<std::u16string, std::u16string>> m_rootAttributes;
