@@ -54,19 +54,27 @@ int PageTranslator::BindTable(const CPTree* table) {
 
 // A host that takes output joined is handed all of it at once (FlushOutput):
 // the text of trees and the pieces between them are written one after the
-// other where it is kept for the host, and the host takes the whole (for
-// the translate buffer, without a copy). Another host is handed each piece
-// as it comes.
-inline ITranslateHost* PageTranslator::JoiningHost() {
-  if (m_joinOutput == 0) return nullptr;
+// other, at the end of the host's own page text where it lends it (no copy
+// to make), else into the text kept for it. Another host is handed each
+// piece as it comes.
+inline std::string* PageTranslator::JoinedText() {
+  if (m_joinOutput < 0) AskJoining();
+  return m_joined;
+}
+
+void PageTranslator::AskJoining() {
   ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
-  if (host && m_joinOutput < 0) m_joinOutput = host->JoinsOutput() ? 1 : 0;
-  return m_joinOutput > 0 ? host : nullptr;
+  if (!host) return;
+  m_joinOutput = host->JoinsOutput() ? 1 : 0;
+  if (!m_joinOutput) return;
+  m_lent = host->LendUtf8();
+  if (m_lent) m_lentFrom = m_lent->size();
+  m_joined = m_lent ? m_lent : &m_pendingOutput;
 }
 
 inline void PageTranslator::Output(std::string_view text) {
-  if (JoiningHost()) {
-    m_pendingOutput.append(text);
+  if (std::string* joined = JoinedText()) {
+    joined->append(text);
     return;
   }
   OutputPiece(text);
@@ -81,9 +89,12 @@ void PageTranslator::OutputPiece(std::string_view text) {
 
 void PageTranslator::FlushOutput() {
   m_joinOutput = -1;
-  if (m_pendingOutput.empty()) return;
+  m_joined = nullptr;
   ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
-  if (host) host->TakeUtf8(m_pendingOutput);
+  if (std::string* lent = std::exchange(m_lent, nullptr); lent && host && lent->size() > m_lentFrom)
+    host->TookUtf8(m_lentFrom);
+  if (m_pendingOutput.empty()) return;
+  if (host) host->OutputUtf8(m_pendingOutput);
   m_pendingOutput.clear();
 }
 
@@ -415,9 +426,9 @@ void PageTranslator::Flush() {
   m_currentNode = m_rootNode;
   const std::string_view root = m_rootNode->name;
   const bool script = SameName(root, "script") || SameName(root, "module-scripts") || SameName(root, "events");
-  if (JoiningHost()) {
-    // Written straight after the text kept for the host.
-    std::string& out = m_pendingOutput;
+  if (std::string* joined = JoinedText()) {
+    // Written straight after the text joined for the host.
+    std::string& out = *joined;
     const size_t from = out.size();
     Serialize(out, m_rootNode);
     if (script && out.size() > from) {

@@ -462,9 +462,10 @@ class PageTranslator {
     std::string name, text;
   };
   const std::vector<ParamText>& SplitParams(const std::string& text, std::vector<ParamText>& spare);
-  // The host when it takes output joined (JoinsOutput, asked again after
-  // every hand-over), or none.
-  ITranslateHost* JoiningHost();
+  // Where text is written for a host that takes it joined (JoinsOutput,
+  // asked again after every hand-over); none for another host.
+  std::string* JoinedText();
+  void AskJoining();
   void Output(std::string_view text);
   void OutputPiece(std::string_view text);
   ElementNode* PathNode(std::string_view& path);
@@ -491,9 +492,13 @@ class PageTranslator {
   // for the next.
   std::string m_pageText;
   // The text for a host that takes it joined, up to the next hand-over
-  // (m_joinOutput: -1 not asked yet).
+  // (m_joinOutput: -1 not asked yet): m_joined, the host's own text from
+  // m_lentFrom on where it lends it (m_lent), else m_pendingOutput.
   std::string m_pendingOutput;
   int m_joinOutput = -1;
+  std::string* m_joined = nullptr;
+  std::string* m_lent = nullptr;
+  size_t m_lentFrom = 0;
   std::string m_lapPrefix, m_lapSuffix;
   bool m_hasLap = false;
   bool m_lapActive = false;

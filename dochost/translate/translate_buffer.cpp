@@ -138,18 +138,6 @@ int CTranslateBuffer::OutputUtf8(std::string_view text) {
   return AppendUtf8(text);
 }
 
-int CTranslateBuffer::TakeUtf8(std::string& text) {
-  int result = 0;
-  if (m_resourceChanger.Enabled() || !m_state || !m_state->engine) {
-    result = OutputUtf8(text);
-  } else {
-    if (!m_bomWritten) m_unicodePage = m_state->engine->Translator().UnicodePage();
-    if (!text.empty()) result = AppendUtf8(text, &text);
-  }
-  text.clear();
-  return result;
-}
-
 namespace {
 
 // Whether no byte is above 0x7F: sixty-four bytes at a time where the
@@ -183,21 +171,37 @@ bool IsAscii(std::string_view text) {
 
 // The translator's UTF-8 as the page's bytes: as it is on a UTF-8 page;
 // ASCII as it is on an ANSI page (every code page the system has keeps it).
-int CTranslateBuffer::AppendUtf8(std::string_view piece, std::string* whole) {
+int CTranslateBuffer::AppendUtf8(std::string_view piece) {
   const int kind = m_state->encodingKind;
   if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK))
     return Append(core::Utf8ToUtf16(piece));
   std::string& output = m_state->output;
   if (m_unicodePage && !m_bomWritten) output.append("\xEF\xBB\xBF", 3);
-  if (m_unicodePage || IsAscii(piece)) {
-    if (whole && output.empty())
-      output.swap(*whole);  // (whole is piece: its bytes are the buffer's now)
-    else
-      output.append(piece);
-  } else {
+  if (m_unicodePage || IsAscii(piece))
+    output.append(piece);
+  else
     output.append(core::ToNarrow(core::Utf8ToUtf16(piece), CP_ACP));
-  }
   m_bomWritten = true;
+  return 0;
+}
+
+std::string* CTranslateBuffer::LendUtf8() {
+  if (m_resourceChanger.Enabled() || !m_state || !m_state->engine || !m_bomWritten) return nullptr;
+  const int kind = m_state->encodingKind;
+  if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK)) return nullptr;
+  return &m_state->output;
+}
+
+// What was written into the lent text, as AppendUtf8 would have appended it.
+int CTranslateBuffer::TookUtf8(size_t from) {
+  if (!m_state) return -1;
+  std::string& output = m_state->output;
+  const std::string_view piece = std::string_view(output).substr(std::min(from, output.size()));
+  if (!m_unicodePage && !IsAscii(piece)) {
+    std::string bytes = core::ToNarrow(core::Utf8ToUtf16(piece), CP_ACP);
+    output.resize(output.size() - piece.size());
+    output += bytes;
+  }
   return 0;
 }
 

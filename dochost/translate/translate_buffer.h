@@ -70,9 +70,9 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
   int OutputText(std::u16string_view text) override;
   int OutputUtf8(std::string_view text) override;
   bool JoinsOutput() override { return !m_resourceChanger.Enabled(); }
-  // Joined text that goes in as it is, to a buffer read to its end, becomes
-  // the buffer (the text gets the buffer's room).
-  int TakeUtf8(std::string& text) override;
+  // The page's bytes are lent once its kind is known, unless it is UTF-16.
+  std::string* LendUtf8() override;
+  int TookUtf8(size_t from) override;
   int Include(const std::u16string& url, std::string& bytes) override;
   CResourceChanger* ResourceChanger() override { return &m_resourceChanger; }
   // The document's project manager (created by class id, as the page's own
@@ -95,8 +95,7 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
  private:
   bool Report(int parseResult);
   int Append(std::u16string_view piece);
-  // whole: the string piece is, which may be taken as the output itself.
-  int AppendUtf8(std::string_view piece, std::string* whole = nullptr);
+  int AppendUtf8(std::string_view piece);
   HRESULT LoadManager(const std::u16string& url) override;
   long ResourceCount() override;
 
