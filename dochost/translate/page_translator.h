@@ -229,6 +229,13 @@ struct CompiledBlock {
     std::uint32_t attribute;  // kNoAttribute: the item takes none
   };
   static constexpr std::uint32_t kNoAttribute = ~std::uint32_t{0};
+  struct StartPart {
+    bool joined;
+    bool nameable;  // whether a path could name the joined text
+    std::uint32_t firstStep, endStep;
+    std::uint32_t firstPiece, endPiece;  // a joined run's pieces
+    size_t piecesText;                   // the bytes of its kText pieces together
+  };
   struct Plan {
     int kind = -1;  // none yet
     bool passes = false;
@@ -249,6 +256,9 @@ struct CompiledBlock {
     bool pieced = false;
     std::vector<TextPiece> pieces;
     size_t piecesText = 0;  // the bytes of the kText pieces together
+    // A start block's steps in runs (PiecePlan): a joined run is written
+    // as one item, from its pieces; another adds its steps' items.
+    std::vector<StartPart> parts;
   };
   bool planned = false;
   Plan plan;
@@ -429,6 +439,9 @@ class PageTranslator {
   void Join(const CompiledBlock& compiled, const std::vector<std::string>* worked, CompiledBlock::Joined& joined);
   // Whether a path of the table can name an item called name (!name).
   bool PathNames(std::string_view name);
+  // The longest name a path of the table names (the names gathered once
+  // per table).
+  size_t LongestPathName();
   const std::string& DecodedSide(LPCWSTR side);
   bool HasStyleData() { return m_activeStyle && m_activeStyle->RealDataCount() > 0; }
   bool Decode(std::u16string_view expression, VARIANT* result);
@@ -532,6 +545,7 @@ class PageTranslator {
   // The item names (!name) the table's paths use, gathered once per table.
   std::vector<std::string> m_pathNames;
   bool m_pathNamesRead = false;
+  size_t m_longestPathName = 0;
   // The texts of the expressions worked out for this document.
   std::map<std::u16string, std::u16string, std::less<>> m_decoded;
   std::unordered_map<LPCWSTR, std::string> m_decodedSides;
