@@ -175,14 +175,25 @@ constexpr size_t kShortText = 128;
       if (!word(at)) return false;
     return word(n - 8);
   }
-  if (quote) {
-    for (size_t i = 0; i < n; ++i) {
-      if (from[i] == quote) return false;
-      to[i] = from[i];
-    }
+  // Fewer bytes (most values) as CopyShort copies them, in two words that
+  // may overlap or in three bytes, each tested for the quote as it is.
+  if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + n - 4, 4);
+    const std::uint64_t both = first | (std::uint64_t{last} << 32);
+    if (quote && common::ZeroByteMarks(both ^ (common::kByteOnes * static_cast<unsigned char>(quote)))) return false;
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + n - 4, &last, 4);
     return true;
   }
-  for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  if (n) {
+    const char a = from[0], b = from[n / 2], c = from[n - 1];
+    if (quote && (a == quote || b == quote || c == quote)) return false;
+    to[0] = a;
+    to[n / 2] = b;
+    to[n - 1] = c;
+  }
   return true;
 }
 
