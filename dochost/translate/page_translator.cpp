@@ -87,12 +87,21 @@ void PageTranslator::OutputPiece(std::string_view text) {
   host->OutputUtf8(text);
 }
 
+// What was written into the host's lent text since the last hand-over,
+// handed over: after each tree too, while its bytes are at hand.
+void PageTranslator::HandLent() {
+  ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
+  if (!m_lent || !host || m_lent->size() <= m_lentFrom) return;
+  host->TookUtf8(m_lentFrom);
+  m_lentFrom = m_lent->size();
+}
+
 void PageTranslator::FlushOutput() {
+  HandLent();
   m_joinOutput = -1;
   m_joined = nullptr;
+  m_lent = nullptr;
   ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
-  if (std::string* lent = std::exchange(m_lent, nullptr); lent && host && lent->size() > m_lentFrom)
-    host->TookUtf8(m_lentFrom);
   if (m_pendingOutput.empty()) return;
   if (host) host->OutputUtf8(m_pendingOutput);
   m_pendingOutput.clear();
@@ -436,6 +445,7 @@ void PageTranslator::Flush() {
       out.resize(from);
       out += scanned;
     }
+    HandLent();
   } else {
     std::string text = std::move(m_pageText);
     text.clear();

@@ -479,6 +479,7 @@ class PageTranslator {
   // asked again after every hand-over); none for another host.
   std::string* JoinedText();
   void AskJoining();
+  void HandLent();
   void Output(std::string_view text);
   void OutputPiece(std::string_view text);
   ElementNode* PathNode(std::string_view& path);
