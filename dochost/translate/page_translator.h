@@ -26,7 +26,6 @@
 
 namespace folio::dochost {
 
-class ITranslateHost;
 class TranslateEngine;
 
 // The namespace of screen documents.
