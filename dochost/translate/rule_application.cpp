@@ -997,43 +997,42 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
       const Attribute& a = attributes[piece.attribute];
       return piece.kind == TextPiece::kName ? a.first : a.second;
     };
-    auto apply = [&](std::uint32_t first, std::uint32_t end) {
-      for (std::uint32_t i = first; i < end; ++i) {
+    // A desc or end block's plan is one part, joined into its text where
+    // it was pieced. A start block's joined part is one item of the store's
+    // text (as AddStartItem adds it), unless the text could be named by a
+    // path. A part whose values do not fit the pieces adds its steps' items.
+    // (a plan's pieces hold all the block's items: more room than those of
+    // one attribute of a repeat block)
+    const CompiledBlock::StartPart whole{plan.pieced, false, 0, static_cast<std::uint32_t>(plan.steps.size()), 0,
+                                         static_cast<std::uint32_t>(plan.pieces.size()), plan.piecesText};
+    const std::span<const CompiledBlock::StartPart> parts =
+        kind == 0 ? std::span<const CompiledBlock::StartPart>(plan.parts) : std::span(&whole, 1);
+    for (const CompiledBlock::StartPart& part : parts) {
+      if (part.joined) {
+        std::string& out = kind == 0 ? m_currentNode->store : *m_blockText;
+        const size_t at = out.size();
+        const std::span<const TextPiece> pieces(plan.pieces.data() + part.firstPiece, part.endPiece - part.firstPiece);
+        if (JoinPieces<512>(out, pieces, part.piecesText, textOf)) {
+          if (kind != 0) continue;
+          if (!part.nameable || !PathNames(std::string_view(out).substr(at))) {
+            ElementItem& e = m_currentNode->NewItem();
+            e.quoteOpen = e.quoteClose = e.separator = 0;
+            e.hasValue = false;
+            e.space = nullptr;
+            e.name = {nullptr, at, out.size() - at};
+            e.value = {};
+            continue;
+          }
+          out.resize(at);
+        }
+      }
+      for (std::uint32_t i = part.firstStep; i < part.endStep; ++i) {
         const CompiledBlock::Step& step = plan.steps[i];
         const CompiledItem& c = items[step.item];
         const Attribute* attribute =
             step.attribute == CompiledBlock::kNoAttribute ? nullptr : &attributes[step.attribute];
         ApplyItem(kind, *compiled, c, attribute, attributes);
       }
-    };
-    if (kind == 0) {
-      // A joined part is one item of the store's text (as AddStartItem
-      // adds it), unless its values do not fit the pieces or the text
-      // could be named by a path: its steps add their items then.
-      ElementNode& node = *m_currentNode;
-      for (const CompiledBlock::StartPart& part : plan.parts) {
-        if (part.joined) {
-          const size_t at = node.store.size();
-          const std::span<const TextPiece> pieces(plan.pieces.data() + part.firstPiece, part.endPiece - part.firstPiece);
-          if (JoinPieces<512>(node.store, pieces, part.piecesText, textOf)) {
-            if (!part.nameable || !PathNames(std::string_view(node.store).substr(at))) {
-              ElementItem& e = node.NewItem();
-              e.quoteOpen = e.quoteClose = e.separator = 0;
-              e.hasValue = false;
-              e.space = nullptr;
-              e.name = {nullptr, at, node.store.size() - at};
-              e.value = {};
-              continue;
-            }
-            node.store.resize(at);
-          }
-        }
-        apply(part.firstStep, part.endStep);
-      }
-    } else if (!plan.pieced || !JoinPieces<512>(*m_blockText, plan.pieces, plan.piecesText, textOf)) {
-      // (a plan's pieces hold all the block's items: more room than those
-      // of one attribute of a repeat block)
-      apply(0, static_cast<std::uint32_t>(plan.steps.size()));
     }
   } else {
     const bool record = compiled->planned;
