@@ -54,22 +54,15 @@ int PageTranslator::BindTable(const CPTree* table) {
 
 // A host that takes output joined is handed all of it at once (FlushOutput):
 // the text of trees and the pieces between them are written one after the
-// other, at the end of the host's own page text where it lends it (no copy
-// to make), else into the text kept for it. Another host is handed each
-// piece as it comes.
+// other into the text kept for it. Another host is handed each piece as it
+// comes.
 inline std::string* PageTranslator::JoinedText() {
-  if (m_joinOutput < 0) AskJoining();
-  return m_joined;
-}
-
-void PageTranslator::AskJoining() {
-  ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
-  if (!host) return;
-  m_joinOutput = host->JoinsOutput() ? 1 : 0;
-  if (!m_joinOutput) return;
-  m_lent = host->LendUtf8();
-  if (m_lent) m_lentFrom = m_lent->size();
-  m_joined = m_lent ? m_lent : &m_pendingOutput;
+  if (m_joinOutput < 0) {
+    ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
+    if (!host) return nullptr;
+    m_joinOutput = host->JoinsOutput() ? 1 : 0;
+  }
+  return m_joinOutput ? &m_pendingOutput : nullptr;
 }
 
 inline void PageTranslator::Output(std::string_view text) {
@@ -87,22 +80,10 @@ void PageTranslator::OutputPiece(std::string_view text) {
   host->OutputUtf8(text);
 }
 
-// What was written into the host's lent text since the last hand-over,
-// handed over: after each tree too, while its bytes are at hand.
-void PageTranslator::HandLent() {
-  ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
-  if (!m_lent || !host || m_lent->size() <= m_lentFrom) return;
-  host->TookUtf8(m_lentFrom);
-  m_lentFrom = m_lent->size();
-}
-
 void PageTranslator::FlushOutput() {
-  HandLent();
   m_joinOutput = -1;
-  m_joined = nullptr;
-  m_lent = nullptr;
-  ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
   if (m_pendingOutput.empty()) return;
+  ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
   if (host) host->OutputUtf8(m_pendingOutput);
   m_pendingOutput.clear();
 }
@@ -445,7 +426,6 @@ void PageTranslator::Flush() {
       out.resize(from);
       out += scanned;
     }
-    HandLent();
   } else {
     std::string text = std::move(m_pageText);
     text.clear();

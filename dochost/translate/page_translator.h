@@ -477,8 +477,6 @@ class PageTranslator {
   // Where text is written for a host that takes it joined (JoinsOutput,
   // asked again after every hand-over); none for another host.
   std::string* JoinedText();
-  void AskJoining();
-  void HandLent();
   void Output(std::string_view text);
   void OutputPiece(std::string_view text);
   ElementNode* PathNode(std::string_view& path);
@@ -505,13 +503,9 @@ class PageTranslator {
   // for the next.
   std::string m_pageText;
   // The text for a host that takes it joined, up to the next hand-over
-  // (m_joinOutput: -1 not asked yet): m_joined, the host's own text from
-  // m_lentFrom on where it lends it (m_lent), else m_pendingOutput.
+  // (m_joinOutput: -1 not asked yet).
   std::string m_pendingOutput;
   int m_joinOutput = -1;
-  std::string* m_joined = nullptr;
-  std::string* m_lent = nullptr;
-  size_t m_lentFrom = 0;
   std::string m_lapPrefix, m_lapSuffix;
   bool m_hasLap = false;
   bool m_lapActive = false;

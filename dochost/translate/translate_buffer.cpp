@@ -93,20 +93,20 @@ HRESULT CTranslateBuffer::Finish() {
 }
 
 int CTranslateBuffer::HasOutput() {
-  return m_state && m_state->output.size() > m_state->readPosition ? 1 : 0;
+  return m_state && m_state->output.Length() > m_state->readPosition ? 1 : 0;
 }
 
 int CTranslateBuffer::ReadOutput(void* destination, int size) {
   if (!destination || !m_state || size < 0) return 0;
-  std::string& output = m_state->output;
-  const size_t remaining = output.size() - std::min(output.size(), m_state->readPosition);
+  GrowBuffer& output = m_state->output;
+  const size_t remaining = output.Length() - std::min(output.Length(), m_state->readPosition);
   if (static_cast<size_t>(size) < remaining) {
-    std::memcpy(destination, output.data() + m_state->readPosition, static_cast<size_t>(size));
+    std::memcpy(destination, output.Get() + m_state->readPosition, static_cast<size_t>(size));
     m_state->readPosition += static_cast<size_t>(size);
     return size;
   }
-  if (remaining) std::memcpy(destination, output.data() + m_state->readPosition, remaining);
-  output.clear();
+  if (remaining) std::memcpy(destination, output.Get() + m_state->readPosition, remaining);
+  output.Clear();
   m_state->readPosition = 0;
   return static_cast<int>(remaining);
 }
@@ -175,50 +175,36 @@ int CTranslateBuffer::AppendUtf8(std::string_view piece) {
   const int kind = m_state->encodingKind;
   if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK))
     return Append(core::Utf8ToUtf16(piece));
-  std::string& output = m_state->output;
-  if (m_unicodePage && !m_bomWritten) output.append("\xEF\xBB\xBF", 3);
-  if (m_unicodePage || IsAscii(piece))
-    output.append(piece);
-  else
-    output.append(core::ToNarrow(core::Utf8ToUtf16(piece), CP_ACP));
+  GrowBuffer& output = m_state->output;
+  if (m_unicodePage) {
+    if (!m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
+    output.Append(piece.data(), piece.size());
+  } else {
+    if (IsAscii(piece)) {
+      output.Append(piece.data(), piece.size());
+    } else {
+      const std::string bytes = core::ToNarrow(core::Utf8ToUtf16(piece), CP_ACP);
+      output.Append(bytes.data(), bytes.size());
+    }
+  }
   m_bomWritten = true;
   return 0;
 }
 
-std::string* CTranslateBuffer::LendUtf8() {
-  if (m_resourceChanger.Enabled() || !m_state || !m_state->engine || !m_bomWritten) return nullptr;
-  const int kind = m_state->encodingKind;
-  if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK)) return nullptr;
-  return &m_state->output;
-}
-
-// What was written into the lent text, as AppendUtf8 would have appended it.
-int CTranslateBuffer::TookUtf8(size_t from) {
-  if (!m_state) return -1;
-  std::string& output = m_state->output;
-  const std::string_view piece = std::string_view(output).substr(std::min(from, output.size()));
-  if (!m_unicodePage && !IsAscii(piece)) {
-    std::string bytes = core::ToNarrow(core::Utf8ToUtf16(piece), CP_ACP);
-    output.resize(output.size() - piece.size());
-    output += bytes;
-  }
-  return 0;
-}
-
 int CTranslateBuffer::Append(std::u16string_view piece) {
-  std::string& output = m_state->output;
+  GrowBuffer& output = m_state->output;
   const int kind = m_state->encodingKind;
   if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK)) {
-    if (!m_bomWritten) output.append("\xFF\xFE", 2);
+    if (!m_bomWritten) output.Append("\xFF\xFE", 2);
     std::string bytes;
     bytes.reserve(piece.size() * 2);
     for (char16_t c : piece) {
       bytes += static_cast<char>(c & 0xFF);
       bytes += static_cast<char>(c >> 8);
     }
-    output.append(bytes);
+    output.Append(bytes.data(), bytes.size());
   } else {
-    if (m_unicodePage && !m_bomWritten) output.append("\xEF\xBB\xBF", 3);
+    if (m_unicodePage && !m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
     // Most of a page is ASCII, which is itself in UTF-8 and in every ANSI
     // code page the system has: blocks of it are narrowed as they are.
     m_scratch.resize(piece.size());
@@ -245,10 +231,12 @@ int CTranslateBuffer::Append(std::u16string_view piece) {
       narrow[i] = static_cast<char>(wide[i]);
       ascii = wide[i] < 0x80;
     }
-    if (ascii)
-      output.append(m_scratch);
-    else
-      output.append(m_unicodePage ? core::Utf16ToUtf8(piece) : core::ToNarrow(piece, CP_ACP));
+    if (ascii) {
+      output.Append(m_scratch.data(), m_scratch.size());
+    } else {
+      const std::string bytes = m_unicodePage ? core::Utf16ToUtf8(piece) : core::ToNarrow(piece, CP_ACP);
+      output.Append(bytes.data(), bytes.size());
+    }
   }
   m_bomWritten = true;
   return 0;

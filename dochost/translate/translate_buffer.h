@@ -15,6 +15,7 @@
 #include "core/hresult.h"
 #include "dochost/resource/project_manager.h"
 #include "dochost/resource/resource_changer.h"
+#include "dochost/store/grow_buffer.h"
 #include "dochost/store/text_conversion.h"
 #include "dochost/translate/translate_engine.h"
 #include "dochost/translate/translate_host.h"
@@ -35,7 +36,7 @@ class CBaseTranslateBuffer {
 struct TranslateState {
   std::unique_ptr<TranslateEngine> engine;
   std::u16string url;
-  std::string output;  // the page's bytes
+  GrowBuffer output{4096, 0};
   size_t readPosition = 0;
   int encodingKind = ENCODING_NO_MARK;
   bool finalParsed = false;
@@ -70,9 +71,6 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
   int OutputText(std::u16string_view text) override;
   int OutputUtf8(std::string_view text) override;
   bool JoinsOutput() override { return !m_resourceChanger.Enabled(); }
-  // The page's bytes are lent once its kind is known, unless it is UTF-16.
-  std::string* LendUtf8() override;
-  int TookUtf8(size_t from) override;
   int Include(const std::u16string& url, std::string& bytes) override;
   CResourceChanger* ResourceChanger() override { return &m_resourceChanger; }
   // The document's project manager (created by class id, as the page's own

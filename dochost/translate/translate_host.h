@@ -40,13 +40,6 @@ class ITranslateHost {
   // written are the same): the translator then hands text over in larger
   // pieces. Asked again after every parse call and every folio root.
   virtual bool JoinsOutput() { return false; }
-  // A host that JoinsOutput may lend the text it keeps its page in, for
-  // the translator to write UTF-8 at its end up to the next hand-over:
-  // TookUtf8 hands over what was written from `from` on (the host makes
-  // it its page's bytes in place), piece by piece and at the hand-over.
-  // None: text comes by OutputUtf8.
-  virtual std::string* LendUtf8() { return nullptr; }
-  virtual int TookUtf8(size_t /*from*/) { return 0; }
   // Downloads the document at url (resolved against the document's own
   // address) and appends its bytes; a result above 0 is success.
   virtual int Include(const std::u16string& url, std::string& bytes) = 0;
