@@ -52,10 +52,13 @@ int PageTranslator::BindTable(const CPTree* table) {
   return 0;
 }
 
-// A host that takes output joined is handed all of it at once (FlushOutput):
-// the text of trees and the pieces between them are written one after the
-// other into the text kept for it. Another host is handed each piece as it
-// comes.
+// A host that takes output joined is handed it in larger pieces: the text
+// of trees and the short pieces between them are written one after the
+// other into the text kept for it, handed over at the end of every parse
+// call (FlushOutput) or once there is some. Another host is handed each
+// piece as it comes.
+constexpr size_t kJoinedPiece = 1024, kJoinedText = 1 << 16;
+
 inline std::string* PageTranslator::JoinedText() {
   if (m_joinOutput < 0) {
     ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
@@ -66,9 +69,12 @@ inline std::string* PageTranslator::JoinedText() {
 }
 
 inline void PageTranslator::Output(std::string_view text) {
-  if (std::string* joined = JoinedText()) {
-    joined->append(text);
-    return;
+  if (text.size() < kJoinedPiece) {
+    if (std::string* joined = JoinedText()) {
+      joined->append(text);
+      if (joined->size() >= kJoinedText) FlushOutput();
+      return;
+    }
   }
   OutputPiece(text);
 }
@@ -426,6 +432,7 @@ void PageTranslator::Flush() {
       out.resize(from);
       out += scanned;
     }
+    if (out.size() >= kJoinedText) FlushOutput();
   } else {
     std::string text = std::move(m_pageText);
     text.clear();
