@@ -140,15 +140,22 @@ TEST(RuleApplication, ATreeTranslatesAlikeAfterAnyOther) {
       "<e><k/></e>",
       "<e b=\"2\">only text</e>",
       "<f><e a=\"3\"><k/></e>v</f>",
+      "<e s=\"z\" a=\"1\"><c v=\"p\"/></e>",
       "plain <b>bold</b>",
   };
   ExpectAlikeAfterAny(table, trees);
+  // Start items joined for an element of the same names stay apart where
+  // a path names their joined text.
+  const std::string named = "description=(e=(start=(text=($*name)) ^c=(desc=(type=array, target=../!ab, text=($v)))))";
+  EXPECT_EQ(Page(named, "<folio><e a=\"1\" b=\"2\"><c v=\"X\"/></e><e a=\"3\" b=\"4\"><c v=\"Y\"/></e></folio>"),
+            "abab");
 }
 
 // Which attributes a block's items take is worked out again for an element
 // whose names differ from the last one's in any way (a name more or less,
 // their order, a letter's case, a byte past the eighth); an element of the
-// same names takes the same items.
+// same names takes the same items, and the names it writes on either side
+// of an item are its own.
 TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
   folio::core::SetSystemAnsiCodePage(949);
   folio::com::testing::TempHome home;
@@ -158,6 +165,8 @@ TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
       "   desc=(type=array, list=(a, longattribute1), text=(\"[\", $a, \"|\", $*name, \"]\"))"
       "   desc=(type=array, symvalue=single_auto, space=\" \", invertlist, list=(id, longattribute2),"
       "         text=($*name=$*value))"
+      "   desc=(type=array, symvalue=double, list=(b, longattribute2), text=(\"{\", $b=$*name, \"}\"))"
+      "   desc=(type=array, symvalue=single_auto, list=(b), text=(\"{\", $b=$*name, \"}\"))"
       "   end=(text=(\"</e>\"))))";
   const std::string elements[] = {
       "<e id=\"1\" a=\"x\" b=\"y\"/>",
@@ -171,11 +180,12 @@ TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
       "<e/>",
   };
   ExpectAlikeAfterAny(table, elements);
-  EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"), "<e id=\"1\" >[x|a]a='x' b='y' </e>");
+  EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"),
+            "<e id=\"1\" >[x|a]a='x' b='y' {y=\"b\"}{y='b'}</e>");
 }
 
-// A desc or end block applied along the plan of the element before it (the
-// same names) writes what it writes for the element alone, whatever the
+// A start, desc or end block applied along the plan of the element before
+// it (the same names) writes what it writes for the element alone, whatever the
 // values hold: a quote the value is written inside, a braced list or a
 // blank that single_auto may leave bare, an empty value, or a value longer
 // than the text the plan's pieces are put together in.
@@ -184,6 +194,7 @@ TEST(RuleApplication, TextBlocksAlongAPlanWriteEachElementsValues) {
   folio::com::testing::TempHome home;
   const std::string table =
       "description=(e=("
+      "   start=(symvalue=single_auto, space=\" \", text=(\"<s \", v=$a, $*name=$*value, e=\"\", \">\"))"
       "   desc=(type=array, symvalue=single_auto, space=\" \", invertlist, list=(z), text=($*name=$*value))"
       "   desc=(type=array, symvalue=double, space=\";\", list=(a, b),"
       "         text=(\"<p \", v=$a, $*name:$b, k=\"it's\", \">\"))"
@@ -205,6 +216,7 @@ TEST(RuleApplication, TextBlocksAlongAPlanWriteEachElementsValues) {
   };
   ExpectAlikeAfterAny(table, elements);
   EXPECT_EQ(Page(table, "<folio><e a='it&apos;s' b=\"{'b'}\"/></folio>"),
+            "<s v='it&#39;s' a='it&#39;s' b={'b'} e='' >"
             "a='it&#39;s' b={'b'} <p v=\"it's\";a:\"it's\";b:\"{'b'}\";k=\"it's\";>[it'sw='it&#39;s'q={'x'}]"
             "</{'b'}b='{&#39;b&#39;}'>");
 }

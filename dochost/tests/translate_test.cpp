@@ -31,6 +31,13 @@ const char kSmallTable[] =
     "description = ( box = ( ^item = ( ) ^deep = ( ^deep = ( use = /description/box/deep ) ) )\n"
     "                quiet = ( notext ) )\n";
 
+// A translate buffer handed its text piece by piece, as a host that
+// does not take it joined is.
+class PieceBuffer : public CTranslateBuffer {
+ public:
+  bool JoinsOutput() override { return false; }
+};
+
 // Message boxes, recorded.
 class Recorder : public folio::win::Responder {
  public:
@@ -52,10 +59,17 @@ struct TranslateTest : ::testing::Test {
   }
   void TearDown() override { folio::win::SetResponder(nullptr); }
 
+  // How the page is taken: joined and read after every chunk, joined and
+  // read at the end, or piece by piece.
+  enum class Taken { kJoined, kJoinedAtEnd, kInPieces };
+
   // The document through a translate buffer in chunks of the given size:
   // the page's bytes, or "<failed>".
-  std::string Translate(const std::string& document, size_t chunk = 4096, const std::u16string& url = u"file:///d.fol") {
-    CTranslateBuffer buffer;
+  std::string Translate(const std::string& document, size_t chunk = 4096, const std::u16string& url = u"file:///d.fol",
+                        Taken taken = Taken::kJoined) {
+    CTranslateBuffer joined;
+    PieceBuffer pieces;
+    CTranslateBuffer& buffer = taken == Taken::kInPieces ? pieces : joined;
     EXPECT_EQ(buffer.Init(&table.tree(), nullptr, url), S_OK);
     std::string page;
     auto drain = [&] {
@@ -65,7 +79,7 @@ struct TranslateTest : ::testing::Test {
     for (size_t at = 0; at < document.size(); at += chunk) {
       const std::string part = document.substr(at, chunk);
       if (!buffer.Feed(part.data(), static_cast<int>(part.size()))) return "<failed>";
-      drain();
+      if (taken != Taken::kJoinedAtEnd) drain();
     }
     if (!buffer.FeedFinal()) return "<failed>";
     drain();
@@ -112,7 +126,9 @@ TEST_F(TranslateTest, EncodingsOfDocumentsAndPages) {
   };
   for (const auto& c : cases) {
     for (size_t chunk : {1u, 2u, 3u, 7u, 4096u})
-      EXPECT_EQ(Translate(c.document, chunk), c.page) << c.name << ", chunks of " << chunk;
+      for (Taken taken : {Taken::kJoined, Taken::kJoinedAtEnd, Taken::kInPieces})
+        EXPECT_EQ(Translate(c.document, chunk, u"file:///d.fol", taken), c.page)
+            << c.name << ", chunks of " << chunk << ", taken " << static_cast<int>(taken);
   }
   EXPECT_TRUE(recorder->texts.empty());
 }

@@ -46,20 +46,35 @@ int PageTranslator::BindTable(const CPTree* table) {
   m_pathNames.clear();
   m_pathNamesRead = false;
   m_splitParams.clear();
-  m_propertyParams = nullptr;
+  m_propertyText = nullptr;
   if (!m_description) return 1;
   m_activeStyle = com::Make<CFolioActiveStyle>();  // none is no failure
   return 0;
 }
 
-// A document's text between its controls comes in many short pieces: where
-// the host takes them joined, they are kept until there are some.
+// A host that takes output joined is handed it in larger pieces: the text
+// of trees and the short pieces between them are written one after the
+// other into the text kept for it, handed over at the end of every parse
+// call (FlushOutput) or once there is some. Another host is handed each
+// piece as it comes.
 constexpr size_t kJoinedPiece = 1024, kJoinedText = 1 << 16;
 
+inline std::string* PageTranslator::JoinedText() {
+  if (m_joinOutput < 0) {
+    ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
+    if (!host) return nullptr;
+    m_joinOutput = host->JoinsOutput() ? 1 : 0;
+  }
+  return m_joinOutput ? &m_pendingOutput : nullptr;
+}
+
 inline void PageTranslator::Output(std::string_view text) {
-  if (m_joinOutput > 0 && text.size() < kJoinedPiece && m_pendingOutput.size() < kJoinedText) {
-    m_pendingOutput.append(text);
-    return;
+  if (text.size() < kJoinedPiece) {
+    if (std::string* joined = JoinedText()) {
+      joined->append(text);
+      if (joined->size() >= kJoinedText) FlushOutput();
+      return;
+    }
   }
   OutputPiece(text);
 }
@@ -67,11 +82,6 @@ inline void PageTranslator::Output(std::string_view text) {
 void PageTranslator::OutputPiece(std::string_view text) {
   ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
   if (!host || text.empty()) return;
-  if (m_joinOutput < 0) m_joinOutput = host->JoinsOutput() ? 1 : 0;
-  if (m_joinOutput && text.size() < kJoinedPiece && m_pendingOutput.size() < kJoinedText) {
-    m_pendingOutput.append(text);
-    return;
-  }
   FlushOutput();
   host->OutputUtf8(text);
 }
@@ -417,15 +427,28 @@ void PageTranslator::FreeNodes() {
 void PageTranslator::Flush() {
   m_workText.clear();
   m_currentNode = m_rootNode;
-  std::string text = std::move(m_pageText);
-  text.clear();
-  Serialize(text, m_rootNode);
-  m_propertyParams = nullptr;
   const std::string_view root = m_rootNode->name;
-  if (!text.empty() && (SameName(root, "script") || SameName(root, "module-scripts") || SameName(root, "events")))
-    text = ScanScriptIncludes(text);
-  Output(text);
-  m_pageText = std::move(text);
+  const bool script = SameName(root, "script") || SameName(root, "module-scripts") || SameName(root, "events");
+  if (std::string* joined = JoinedText()) {
+    // Written straight after the text joined for the host.
+    std::string& out = *joined;
+    const size_t from = out.size();
+    Serialize(out, m_rootNode);
+    if (script && out.size() > from) {
+      std::string scanned = ScanScriptIncludes(std::string_view(out).substr(from));
+      out.resize(from);
+      out += scanned;
+    }
+    if (out.size() >= kJoinedText) FlushOutput();
+  } else {
+    std::string text = std::move(m_pageText);
+    text.clear();
+    Serialize(text, m_rootNode);
+    if (script && !text.empty()) text = ScanScriptIncludes(text);
+    OutputPiece(text);
+    m_pageText = std::move(text);
+  }
+  m_propertyText = nullptr;
   m_workText.clear();
   FreeNodes();
   m_currentNode = nullptr;
@@ -433,16 +456,19 @@ void PageTranslator::Flush() {
 }
 
 void PageTranslator::MergeParams(const std::string& text, std::string& out) {
+  // (the property's PARAMs split first: it was written first)
+  const std::vector<ParamText>* propertyParams =
+      m_propertyText ? &SplitParams(*m_propertyText, m_propertySpare) : nullptr;
   std::vector<ParamText> spare;
   for (const ParamText& entry : SplitParams(text, spare)) {
     if (entry.name.empty()) continue;
     bool given = false;
-    if (m_propertyParams)
-      for (const ParamText& property : *m_propertyParams)
+    if (propertyParams)
+      for (const ParamText& property : *propertyParams)
         if (SameName(property.name, entry.name)) given = true;
     if (!given) out += entry.text;
   }
-  m_propertyParams = nullptr;
+  m_propertyText = nullptr;
 }
 
 // A document repeats the same few PARAM texts (a control's defaults, its
@@ -474,7 +500,7 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
     }
   }
   if (!node->descText.empty()) {
-    if (SameName(node->name, "property")) m_propertyParams = &SplitParams(node->descText, m_propertySpare);
+    if (SameName(node->name, "property")) m_propertyText = &node->descText;
     out += node->descText;
   }
   // (empty texts are passed by: an append is a call even for nothing)

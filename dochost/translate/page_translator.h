@@ -228,6 +228,13 @@ struct CompiledBlock {
     std::uint32_t attribute;  // kNoAttribute: the item takes none
   };
   static constexpr std::uint32_t kNoAttribute = ~std::uint32_t{0};
+  struct StartPart {
+    bool joined;
+    bool nameable;  // whether a path could name the joined text
+    std::uint32_t firstStep, endStep;
+    std::uint32_t firstPiece, endPiece;  // a joined run's pieces
+    size_t piecesText;                   // the bytes of its kText pieces together
+  };
   struct Plan {
     int kind = -1;  // none yet
     bool passes = false;
@@ -248,6 +255,9 @@ struct CompiledBlock {
     bool pieced = false;
     std::vector<TextPiece> pieces;
     size_t piecesText = 0;  // the bytes of the kText pieces together
+    // A start block's steps in runs (PiecePlan): a joined run is written
+    // as one item, from its pieces; another adds its steps' items.
+    std::vector<StartPart> parts;
   };
   bool planned = false;
   Plan plan;
@@ -428,6 +438,9 @@ class PageTranslator {
   void Join(const CompiledBlock& compiled, const std::vector<std::string>* worked, CompiledBlock::Joined& joined);
   // Whether a path of the table can name an item called name (!name).
   bool PathNames(std::string_view name);
+  // The longest name a path of the table names (the names gathered once
+  // per table).
+  size_t LongestPathName();
   const std::string& DecodedSide(LPCWSTR side);
   bool HasStyleData() { return m_activeStyle && m_activeStyle->RealDataCount() > 0; }
   bool Decode(std::u16string_view expression, VARIANT* result);
@@ -461,6 +474,9 @@ class PageTranslator {
     std::string name, text;
   };
   const std::vector<ParamText>& SplitParams(const std::string& text, std::vector<ParamText>& spare);
+  // Where text is written for a host that takes it joined (JoinsOutput,
+  // asked again after every hand-over); none for another host.
+  std::string* JoinedText();
   void Output(std::string_view text);
   void OutputPiece(std::string_view text);
   ElementNode* PathNode(std::string_view& path);
@@ -483,9 +499,11 @@ class PageTranslator {
   std::string m_tag;                                  // a pass-through tag
   std::vector<std::unique_ptr<ElementNode>> m_nodes;  // the first m_nodesUsed are the open tree's
   size_t m_nodesUsed = 0;
-  std::string m_pageText;  // a finished tree's text, its room kept for the next
-  // Short pieces of text outside trees, joined for the host where it takes
-  // them joined (m_joinOutput: -1 not asked yet).
+  // A finished tree's text for a host that takes each piece, its room kept
+  // for the next.
+  std::string m_pageText;
+  // The text for a host that takes it joined, up to the next hand-over
+  // (m_joinOutput: -1 not asked yet).
   std::string m_pendingOutput;
   int m_joinOutput = -1;
   std::string m_lapPrefix, m_lapSuffix;
@@ -495,9 +513,10 @@ class PageTranslator {
   std::string m_styleElement = "style";
   int m_columnDepth = 0;
   unsigned long m_documents = 0;  // the folio roots started: a document's number
-  // The PARAMs of the last property element serialised (in m_splitParams or
-  // in m_propertySpare), none after they were merged.
-  const std::vector<ParamText>* m_propertyParams = nullptr;
+  // The PARAM text of the last property element serialised (its node's,
+  // while the tree is written), none after it was merged: split only where
+  // a merge asks for it (into m_splitParams or m_propertySpare).
+  const std::string* m_propertyText = nullptr;
   std::vector<ParamText> m_propertySpare;
   std::unordered_map<std::string, std::vector<ParamText>> m_splitParams;
   std::vector<std::pair<std::u16string, std::u16string>> m_rootAttributes;
@@ -520,6 +539,7 @@ class PageTranslator {
   // The item names (!name) the table's paths use, gathered once per table.
   std::vector<std::string> m_pathNames;
   bool m_pathNamesRead = false;
+  size_t m_longestPathName = 0;
   // The texts of the expressions worked out for this document.
   std::map<std::u16string, std::u16string, std::less<>> m_decoded;
   std::unordered_map<LPCWSTR, std::string> m_decodedSides;

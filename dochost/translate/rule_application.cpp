@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "common/byte_words.h"
@@ -174,14 +175,25 @@ constexpr size_t kShortText = 128;
       if (!word(at)) return false;
     return word(n - 8);
   }
-  if (quote) {
-    for (size_t i = 0; i < n; ++i) {
-      if (from[i] == quote) return false;
-      to[i] = from[i];
-    }
+  // Fewer bytes (most values) as CopyShort copies them, in two words that
+  // may overlap or in three bytes, each tested for the quote as it is.
+  if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + n - 4, 4);
+    const std::uint64_t both = first | (std::uint64_t{last} << 32);
+    if (quote && common::ZeroByteMarks(both ^ (common::kByteOnes * static_cast<unsigned char>(quote)))) return false;
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + n - 4, &last, 4);
     return true;
   }
-  for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  if (n) {
+    const char a = from[0], b = from[n / 2], c = from[n - 1];
+    if (quote && (a == quote || b == quote || c == quote)) return false;
+    to[0] = a;
+    to[n / 2] = b;
+    to[n - 1] = c;
+  }
   return true;
 }
 
@@ -506,12 +518,22 @@ int ScanFolderPaths(LPCWSTR, void* data, int, DWORD kind, DWORD, DWORD, void* co
 
 }  // namespace
 
-bool PageTranslator::PathNames(std::string_view name) {
+// (a table's paths name the same items again and again: each name is kept once)
+size_t PageTranslator::LongestPathName() {
   if (!m_pathNamesRead) {
     m_pathNamesRead = true;
     PathNameScan scan{m_table, &m_pathNames};
     if (m_table) m_table->EnumerateFolder(m_table->GetRoot(), ScanFolderPaths, &scan);
+    std::sort(m_pathNames.begin(), m_pathNames.end());
+    m_pathNames.erase(std::unique(m_pathNames.begin(), m_pathNames.end()), m_pathNames.end());
+    m_longestPathName = 0;
+    for (const std::string& known : m_pathNames) m_longestPathName = std::max(m_longestPathName, known.size());
   }
+  return m_longestPathName;
+}
+
+bool PageTranslator::PathNames(std::string_view name) {
+  if (name.size() > LongestPathName()) return false;
   for (const std::string& known : m_pathNames)
     if (SameName(known, name)) return true;
   return false;
@@ -802,15 +824,31 @@ bool PlannedFor(const CompiledBlock::Plan& plan, const Attributes& attributes) {
 // The plan's steps as pieces (see TextPiece), as ApplyItem and WriteItem
 // write their items for a desc or end block; the plan stays without pieces
 // when a step reads anything else (an expression, a path, style data).
-void PiecePlan(const CompiledBlock& compiled, CompiledBlock::Plan& plan) {
+// The plan is kept for attributes of these names alone: a name written
+// where its quoting does not hang on it is a text piece, joined with the
+// texts beside it (attributes: the element's the plan is made for).
+// A start block's items stay items until their element is written (paths
+// read and add to them): there a run of steps becomes pieces of one item
+// (plan.parts) where no path can name its items (nameable: whether a path
+// of the table can name an item so called) and each is written whole
+// whatever its value holds (an empty value without a separator is left
+// out when the element is written); the other steps stay items.
+template <class Nameable>
+void PiecePlan(const CompiledBlock& compiled, CompiledBlock::Plan& plan, const Attributes& attributes, bool start,
+               Nameable nameable) {
   using Piece = TextPiece;
+  using Part = CompiledBlock::StartPart;
   plan.pieced = false;
   plan.pieces.clear();
+  plan.parts.clear();
   const BlockRule* block = compiled.block;
   std::vector<Piece> pieces;
+  std::vector<Part> parts;
+  // (a part's texts are joined within it only)
+  size_t partPieces = 0;
   auto text = [&](std::string_view t) {
     if (t.empty()) return;
-    if (pieces.empty() || pieces.back().kind != Piece::kText) pieces.push_back({Piece::kText, 0, 0, {}});
+    if (pieces.size() == partPieces || pieces.back().kind != Piece::kText) pieces.push_back({Piece::kText, 0, 0, {}});
     pieces.back().text += t;
   };
   auto character = [&](WCHAR c) {
@@ -823,45 +861,63 @@ void PiecePlan(const CompiledBlock& compiled, CompiledBlock::Plan& plan) {
     enum { kNone, kText, kName, kValue } kind;
     std::string_view text;
   };
-  for (const CompiledBlock::Step& step : plan.steps) {
+  for (std::uint32_t i = 0; i < plan.steps.size(); ++i) {
+    const CompiledBlock::Step& step = plan.steps[i];
     const CompiledItem& c = (*plan.items)[step.item];
     const bool attributeLeft = AttributeSide(c);
     const bool attribute = step.attribute != CompiledBlock::kNoAttribute;
     Side left{Side::kText, c.left}, right{Side::kNone, {}};
+    bool pieceable = true;
     if (attributeLeft) {
-      if (!attribute) return;
+      pieceable = attribute;
       left.kind = c.leftForm == Form::StarName ? Side::kName : Side::kValue;
       switch (c.rightForm) {
         case Form::None: break;
         case Form::StarName: right.kind = Side::kName; break;
         case Form::Dollar: right.kind = Side::kValue; break;
         case Form::Literal: right = {Side::kText, c.right}; break;
-        default: return;
+        default: pieceable = false; break;
       }
     } else {
-      if (c.leftRead != Form::Literal) return;
+      pieceable = c.leftRead == Form::Literal;
       switch (c.rightForm) {
         case Form::None: break;
         case Form::StarName:
         case Form::Dollar:
-          if (!attribute) return;
+          pieceable &= attribute;
           right.kind = Side::kValue;
           break;
         case Form::Literal: right = {Side::kText, c.right}; break;
-        default: return;
+        default: pieceable = false; break;
       }
     }
-    auto side = [&](const Side& s, char quote) {
-      if (s.kind == Side::kText) {
+    const WCHAR separator = c.text.separator;
+    if (!start) {
+      if (!pieceable) return;
+    } else {
+      if (right.kind == Side::kText && right.text.empty() && !separator) right.kind = Side::kNone;
+      const bool joins = pieceable && left.kind != Side::kValue &&
+                         !nameable(left.kind == Side::kText ? left.text : attributes[step.attribute].first) &&
+                         (separator || right.kind != Side::kValue);
+      if (parts.empty() || parts.back().joined != joins) {
+        if (!parts.empty()) parts.back().endStep = i;
+        parts.push_back({joins, true, i, i, static_cast<std::uint32_t>(pieces.size()), 0, 0});
+        partPieces = pieces.size();
+      }
+      if (!joins) continue;
+    }
+    // (single_auto quotes a name by its text: a name on the right then
+    // stays a piece of its own, as an attribute's text)
+    auto side = [&](const Side& s, char quote, bool nameFixed) {
+      if (s.kind == Side::kText || (s.kind == Side::kName && nameFixed)) {
         std::string escaped;
-        AppendWithQuoteEntity(escaped, s.text, quote);
+        AppendWithQuoteEntity(escaped, s.kind == Side::kText ? s.text : attributes[step.attribute].first, quote);
         text(escaped);
       } else {
         pieces.push_back({s.kind == Side::kName ? Piece::kName : Piece::kValue, quote, step.attribute, {}});
       }
     };
-    side(left, 0);
-    const WCHAR separator = c.text.separator;
+    side(left, 0, true);
     if (right.kind == Side::kNone && !separator) continue;
     if (separator) character(separator);
     WCHAR quoteOpen = block->quoteOpen, quoteClose = block->quoteClose;
@@ -875,21 +931,35 @@ void PiecePlan(const CompiledBlock& compiled, CompiledBlock::Plan& plan) {
     }
     if (quoteOpen) character(quoteOpen);
     if (right.kind != Side::kNone)
-      side(right, quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : '\0');
+      side(right, quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : '\0',
+           block->quoteOpen != 1);
     if (quoteClose) character(quoteClose);
     if (compiled.spaceText) text(*compiled.spaceText);
+  }
+  if (start) {
+    if (!parts.empty()) parts.back().endStep = static_cast<std::uint32_t>(plan.steps.size());
+    for (Part& part : parts) {
+      part.endPiece = &part == &parts.back() ? static_cast<std::uint32_t>(pieces.size()) : (&part + 1)->firstPiece;
+      for (std::uint32_t p = part.firstPiece; p < part.endPiece; ++p) part.piecesText += pieces[p].text.size();
+      // (a run of one step of table texts alone is an item of the table's
+      // text as it is)
+      if (part.joined && part.endStep - part.firstStep == 1 && part.endPiece - part.firstPiece == 1 &&
+          pieces[part.firstPiece].kind == Piece::kText)
+        part.joined = false;
+    }
+    plan.parts = std::move(parts);
   }
   plan.piecesText = 0;
   for (const Piece& piece : pieces) plan.piecesText += piece.text.size();
   plan.pieces = std::move(pieces);
-  plan.pieced = true;
+  plan.pieced = !start;
 }
 
 // Pieces put together at hand and appended at once, where the names and
 // values (textOf) are short and hold no quote their pieces write as an
 // entity; false (nothing written) otherwise: the items write them then.
 template <size_t kRoom, class TextOf>
-[[gnu::always_inline]] inline bool JoinPieces(std::string& out, const std::vector<TextPiece>& pieces, size_t piecesText,
+[[gnu::always_inline]] inline bool JoinPieces(std::string& out, std::span<const TextPiece> pieces, size_t piecesText,
                                               TextOf textOf) {
   if (piecesText > kRoom / 2) return false;
   char bytes[kRoom];
@@ -927,10 +997,37 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
       const Attribute& a = attributes[piece.attribute];
       return piece.kind == TextPiece::kName ? a.first : a.second;
     };
+    // A desc or end block's plan is one part, joined into its text where
+    // it was pieced. A start block's joined part is one item of the store's
+    // text (as AddStartItem adds it), unless the text could be named by a
+    // path. A part whose values do not fit the pieces adds its steps' items.
     // (a plan's pieces hold all the block's items: more room than those of
     // one attribute of a repeat block)
-    if (!plan.pieced || !JoinPieces<512>(*m_blockText, plan.pieces, plan.piecesText, textOf)) {
-      for (const CompiledBlock::Step& step : plan.steps) {
+    const CompiledBlock::StartPart whole{plan.pieced, false, 0, static_cast<std::uint32_t>(plan.steps.size()), 0,
+                                         static_cast<std::uint32_t>(plan.pieces.size()), plan.piecesText};
+    const std::span<const CompiledBlock::StartPart> parts =
+        kind == 0 ? std::span<const CompiledBlock::StartPart>(plan.parts) : std::span(&whole, 1);
+    for (const CompiledBlock::StartPart& part : parts) {
+      if (part.joined) {
+        std::string& out = kind == 0 ? m_currentNode->store : *m_blockText;
+        const size_t at = out.size();
+        const std::span<const TextPiece> pieces(plan.pieces.data() + part.firstPiece, part.endPiece - part.firstPiece);
+        if (JoinPieces<512>(out, pieces, part.piecesText, textOf)) {
+          if (kind != 0) continue;
+          if (!part.nameable || !PathNames(std::string_view(out).substr(at))) {
+            ElementItem& e = m_currentNode->NewItem();
+            e.quoteOpen = e.quoteClose = e.separator = 0;
+            e.hasValue = false;
+            e.space = nullptr;
+            e.name = {nullptr, at, out.size() - at};
+            e.value = {};
+            continue;
+          }
+          out.resize(at);
+        }
+      }
+      for (std::uint32_t i = part.firstStep; i < part.endStep; ++i) {
+        const CompiledBlock::Step& step = plan.steps[i];
         const CompiledItem& c = items[step.item];
         const Attribute* attribute =
             step.attribute == CompiledBlock::kNoAttribute ? nullptr : &attributes[step.attribute];
@@ -992,7 +1089,11 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
       ApplyItemWhilePlanning(kind, *compiled, c, found == CompiledBlock::kNoAttribute ? nullptr : &attributes[found],
                              attributes);
     }
-    if (record && kind != 0) PiecePlan(*compiled, plan);
+    if (record) {
+      PiecePlan(*compiled, plan, attributes, kind == 0, [&](std::string_view name) { return PathNames(name); });
+      // (a joined text longer than any name a path names is never named)
+      for (CompiledBlock::StartPart& part : plan.parts) part.nameable = part.piecesText <= LongestPathName();
+    }
   }
   if (m_blockText == &m_workText) {
     if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
