@@ -79,9 +79,9 @@ void CVStyleNodeHandler::Remember(LPCWSTR folderName) {
   if (m_names.insert(CPTree::HashName(folderName)).second) ++m_namesVersion;
 }
 
-const CVStyleNodeHandler::KnownPart* CVStyleNodeHandler::Known(Selection& selection, int kind) {
+CVStyleNodeHandler::KnownPart* CVStyleNodeHandler::Known(Selection& selection, int kind) {
   const unsigned bit = 1u << kind;
-  const KnownPart* last = m_lastKnown[kind];
+  KnownPart* last = m_lastKnown[kind];
   if (!(selection.widened & bit)) {
     const size_t n = selection.lengths[kind] - (kPrefix[kind] ? 1 : 0);
     if (last && last->plain.size() == n && std::memcmp(last->plain.data(), m_bytes.get() + selection.offsets[kind], n) == 0)
@@ -119,8 +119,8 @@ bool CVStyleNodeHandler::Live(Selection& selection) {
       if (selection.lengths[kind] == 0 || !m_signatures.test(selection.signatures[kind])) continue;
       const unsigned bit = 1u << kind;
       bool names;
-      if (const KnownPart* known = Known(selection, kind)) {
-        KnownPart& part = const_cast<KnownPart&>(*known);
+      if (KnownPart* known = Known(selection, kind)) {
+        KnownPart& part = *known;
         if (part.namesVersion != m_namesVersion) {
           part.names = m_names.count(part.hash) != 0;
           part.namesVersion = m_namesVersion;

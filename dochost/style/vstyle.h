@@ -192,7 +192,7 @@ class CVStyleNodeHandler {
   }
   // The known part for a part of the record (null when there is no room
   // for another).
-  const KnownPart* Known(Selection& selection, int kind);
+  KnownPart* Known(Selection& selection, int kind);
   // The path of a live record under outer (null when outer is, or when
   // there is no room for another, or a part is not known).
   LivePath* PathOf(LivePath* outer, const Selection& selection);
@@ -254,7 +254,7 @@ class CVStyleNodeHandler {
   // Known parts by their kind and text, and the last one of each kind.
   std::unordered_map<std::u16string, KnownPart> m_known;
   std::u16string m_knownKey;
-  const KnownPart* m_lastKnown[4] = {};
+  KnownPart* m_lastKnown[4] = {};
   // Live paths (their nodes stay where they are), and the path of the
   // checked live records (null when it is not kept).
   std::deque<LivePath> m_paths;

@@ -160,10 +160,10 @@ constexpr size_t kShortText = 128;
 // of no use) when the value holds the quote character (0: none), which is
 // written as an entity instead.
 [[gnu::always_inline]] inline bool CopyShortQuoted(char* to, const char* from, size_t n, char quote) {
+  // A word holds the quote where (word ^ quotes) holds a zero byte.
+  const std::uint64_t quotes = common::kByteOnes * static_cast<unsigned char>(quote);
   if (n >= 8) {
-    // Eight bytes at a time, the last eight overlapping the ones before;
-    // a word holds the quote where (word ^ quotes) holds a zero byte.
-    const std::uint64_t quotes = common::kByteOnes * static_cast<unsigned char>(quote);
+    // Eight bytes at a time, the last eight overlapping the ones before.
     auto word = [&](size_t at) {
       std::uint64_t w;
       std::memcpy(&w, from + at, sizeof w);
@@ -182,7 +182,7 @@ constexpr size_t kShortText = 128;
     std::memcpy(&first, from, 4);
     std::memcpy(&last, from + n - 4, 4);
     const std::uint64_t both = first | (std::uint64_t{last} << 32);
-    if (quote && common::ZeroByteMarks(both ^ (common::kByteOnes * static_cast<unsigned char>(quote)))) return false;
+    if (quote && common::ZeroByteMarks(both ^ quotes)) return false;
     std::memcpy(to, &first, 4);
     std::memcpy(to + n - 4, &last, 4);
     return true;

@@ -358,7 +358,8 @@ bool PageRun::OfferKey(MSG& msg) {
   return false;
 }
 
-void PageRun::FollowFocus() {
+void PageRun::PumpMessages() {
+  folio::com::PumpMessages();
   const HWND focus = GetFocus();
   if (!focus) return;
   // The innermost page around it: a frame's page lies in its parent's window.
@@ -373,8 +374,7 @@ void PageRun::FollowFocus() {
 void PageRun::Serve() {
   auto queue = folio::com::MessageQueue::Current();
   while (Running()) {
-    folio::com::PumpMessages();
-    FollowFocus();
+    PumpMessages();
     // Not a Peek for WM_QUIT alone: that would count as having looked at
     // what was posted after the pump, and the Wait below would sleep on it.
     if (queue->QuitPosted()) {
@@ -477,8 +477,7 @@ void PageRun::ServeFor(std::chrono::milliseconds time) {
   auto queue = folio::com::MessageQueue::Current();
   const auto until = folio::core::CurrentClock().Now() + time;
   while (Running()) {
-    folio::com::PumpMessages();
-    FollowFocus();
+    PumpMessages();
     const auto now = folio::core::CurrentClock().Now();
     if (now >= until || !Running()) break;
     if (now >= m_deadline) {
@@ -492,8 +491,7 @@ void PageRun::ServeFor(std::chrono::milliseconds time) {
 void PageRun::ServeUntil(const std::function<bool()>& done) {
   auto queue = folio::com::MessageQueue::Current();
   while (Running() && !done()) {
-    folio::com::PumpMessages();
-    FollowFocus();
+    PumpMessages();
     if (!Running() || done() || queue->QuitPosted() || queue->IsIdle()) break;
     if (folio::core::CurrentClock().Now() >= m_deadline) {
       Stop(State::TimedOut);

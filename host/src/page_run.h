@@ -137,10 +137,10 @@ class PageRun {
   HWND ShowWindow();
   bool ReportOfficeBooks();
   bool OfferKey(MSG& msg);
-  // After the queue was served: the page whose window holds the focus
+  // Serves what is queued; then the page whose window holds the focus
   // follows it (a press into a control's own window moves it without the
   // control telling its site).
-  void FollowFocus();
+  void PumpMessages();
   Page* TopPage() const;
   void ReportTimeout();
   void Shutdown();
