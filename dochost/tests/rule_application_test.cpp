@@ -178,6 +178,10 @@ TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
       "<e longattribute1=\"p\" b=\"q\"/>",
       "<e longattribute2=\"p\" b=\"q\"/>",
       "<e/>",
+      "<e c=\"1\" d=\"2\" f=\"3\" id=\"4\" a=\"5\"/>",
+      "<e c=\"1\" d=\"2\" f=\"3\" id=\"4\" a=\"5\" b=\"6\"/>",
+      "<e c=\"1\" d=\"2\" f=\"3\" id=\"4\" a=\"5\" B=\"6\"/>",
+      "<e c=\"1\" d=\"2\" f=\"3\" id=\"4\" b=\"6\" a=\"5\"/>",
   };
   ExpectAlikeAfterAny(table, elements);
   EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"),
@@ -239,6 +243,25 @@ TEST(RuleApplication, StyleBlocksFollowEachElementsData) {
             "e { a: 3 }<e>a:3;</e><e>a:3;b:2;</e>");
   EXPECT_EQ(Page(table, "<folio><style>f { a: 1 }</style><f s=\"x\"/><f s=\"y\"/></folio>"),
             "f { a: 1 }<f s=x >x|<f s=y >y|");
+}
+
+// The style selection takes an element's id, class (the attribute the table
+// names) and reference wherever they stand among its attributes: elements
+// of the same names in another order, or of other names as many, each
+// take their own.
+TEST(RuleApplication, StyleSelectionTakesEachElementsOwnAttributes) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const std::string table =
+      "define=(STYLE_ATTRNAME=\"kind\";) description=(style=()"
+      " e=(start=(text=(\"<e>\")) desc=(type=style, space=\";\", text=($*name:$*value)) end=(text=(\"</e>\"))))";
+  const std::string sheet = ".c { x: 1 } #k { y: 2 } ~r { z: 3 }";
+  EXPECT_EQ(Page(table, "<folio><style>" + sheet + "</style>"
+                        "<e kind=\"c\" id=\"k\"/><e id=\"k\" kind=\"c\"/><e kind=\"k\" id=\"c\"/>"
+                        "<e kind=\"c\" ref=\"r\"/><e kind=\"c\" ref=\"r\"/><e kinds=\"c\" id=\"k\"/>"
+                        "<e ref=\"r\" kind=\"c\"/><e kind=\"c\" id=\"k\"/></folio>"),
+            sheet + "<e>x:1;y:2;</e><e>x:1;y:2;</e><e></e><e>z:3;x:1;</e><e>z:3;x:1;</e><e>y:2;</e><e>z:3;x:1;</e>"
+                    "<e>x:1;y:2;</e>");
 }
 
 // A folio element starts a document wherever the translator meets it, and

@@ -94,23 +94,47 @@ void PageTranslator::FlushOutput() {
   m_pendingOutput.clear();
 }
 
+std::uint32_t PageTranslator::NameId(std::string_view name) {
+  auto [at, added] = m_nameIds.try_emplace(std::string(name), static_cast<std::uint32_t>(m_nameIds.size() + 1));
+  if (at->second < kNameIds) return at->second;
+  m_nameIds.erase(at);  // (no room: the names known keep their numbers)
+  return 0;
+}
+
 void PageTranslator::OnStartElement(std::string_view local, std::string_view prefix, const Attributes& attributes,
-                                    const std::string_view& declarations) {
+                                    const std::string_view& declarations, NamesKey namesKey) {
   if (m_activeStyle) {
-    // (the first of each name, found in one pass; few names start as these
-    // do, and a name's first letter in either case tells which it may be)
     const std::string_view *id = nullptr, *cls = nullptr, *ref = nullptr;
-    const std::string_view styleAttr = m_styleAttrName;
-    const unsigned styleFirst = styleAttr.empty() ? ~0u : static_cast<unsigned char>(styleAttr[0]) | 0x20u;
-    for (const Attribute& a : attributes) {
-      if (a.first.empty()) continue;
-      const unsigned first = static_cast<unsigned char>(a.first[0]) | 0x20u;
-      if (first == 'i') {
-        if (!id && SameName(a.first, "id")) id = &a.second;
-      } else if (first == 'r') {
-        if (!ref && SameName(a.first, "ref")) ref = &a.second;
+    StylePicks* picks = namesKey ? &m_stylePicks[(namesKey * 0x9E3779B97F4A7C15ull) >> 59] : nullptr;
+    static_assert(kStylePicks == 32, "the top five bits pick the place");
+    if (picks && picks->key == namesKey) {
+      if (picks->id >= 0) id = &attributes[static_cast<size_t>(picks->id)].second;
+      if (picks->cls >= 0) cls = &attributes[static_cast<size_t>(picks->cls)].second;
+      if (picks->ref >= 0) ref = &attributes[static_cast<size_t>(picks->ref)].second;
+    } else {
+      // (the first of each name, found in one pass; few names start as these
+      // do, and a name's first letter in either case tells which it may be)
+      const std::string_view styleAttr = m_styleAttrName;
+      const unsigned styleFirst = styleAttr.empty() ? ~0u : static_cast<unsigned char>(styleAttr[0]) | 0x20u;
+      for (const Attribute& a : attributes) {
+        if (a.first.empty()) continue;
+        const unsigned first = static_cast<unsigned char>(a.first[0]) | 0x20u;
+        if (first == 'i') {
+          if (!id && SameName(a.first, "id")) id = &a.second;
+        } else if (first == 'r') {
+          if (!ref && SameName(a.first, "ref")) ref = &a.second;
+        }
+        if (first == styleFirst && !cls && SameName(a.first, styleAttr)) cls = &a.second;
       }
-      if (first == styleFirst && !cls && SameName(a.first, styleAttr)) cls = &a.second;
+      if (picks) {
+        // (a keyed element has at most kKeyedNames attributes)
+        auto place = [&](const std::string_view* value) -> std::int8_t {
+          for (size_t i = 0; value && i < attributes.size(); ++i)
+            if (&attributes[i].second == value) return static_cast<std::int8_t>(i);
+          return -1;
+        };
+        *picks = {namesKey, place(id), place(cls), place(ref)};
+      }
     }
     m_activeStyle->SelectUtf8(local, id, cls, ref);
   }
@@ -118,6 +142,7 @@ void PageTranslator::OnStartElement(std::string_view local, std::string_view pre
     if (!m_including) StartFolio(attributes);
     return;
   }
+  m_namesKey = namesKey;
   if (OpenElement(local, attributes, false) == TRANSLATE_NO_RULE)
     PassThroughStart(local, prefix, attributes, declarations);
 }
@@ -154,7 +179,12 @@ void PageTranslator::OnEndElement(std::string_view local, std::string_view prefi
 }
 
 int PageTranslator::StartElement(std::string_view name, const Attributes& attributes, bool synthetic) {
-  return OpenElement(name, attributes, synthetic);
+  // (the names of these attributes have no key; the element being started
+  // around it keeps its own)
+  const NamesKey around = std::exchange(m_namesKey, 0);
+  const int result = OpenElement(name, attributes, synthetic);
+  m_namesKey = around;
+  return result;
 }
 
 [[gnu::always_inline]] inline int PageTranslator::OpenElement(std::string_view name, const Attributes& attributes,
@@ -369,7 +399,10 @@ void PageTranslator::StartFolio(const Attributes& attributes) {
   m_lapPrefix = Narrow(lapPrefix);
   m_lapSuffix = Narrow(lapSuffix);
   if (LPCWSTR prefix = define(kFolioPrefix)) m_prefixText += Narrow(prefix);
-  m_styleAttrName = Narrow(define(kStyleAttrName));
+  if (std::string styleAttr = Narrow(define(kStyleAttrName)); styleAttr != m_styleAttrName) {
+    m_styleAttrName = std::move(styleAttr);
+    for (StylePicks& picks : m_stylePicks) picks = {};  // (picked by the name that was)
+  }
   if (LPCWSTR element = define(kStyleElement)) m_styleElement = Narrow(element);
 
   ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;

@@ -43,6 +43,14 @@ struct Attribute {
 };
 using Attributes = std::vector<Attribute>;
 
+// An element's attribute names as one word: the same word for the same
+// names in the same order (as bytes), none (0) when the engine could not
+// tell. The numbers of up to five names (NameId), 12 bits each, the first
+// highest, above the count plus one (four bits).
+using NamesKey = std::uint64_t;
+inline constexpr size_t kKeyedNames = 5;
+inline constexpr std::uint32_t kNameIds = 1u << 12;  // the names' numbers are below it
+
 // The translator keeps names, values and page text in UTF-8, as the parser
 // delivers them; table texts are compiled into UTF-8 once per table.
 
@@ -239,7 +247,9 @@ struct CompiledBlock {
     int kind = -1;  // none yet
     bool passes = false;
     // The names: each with its first eight bytes in a word (NameHead), its
-    // size, and where its bytes after the eighth start in tails.
+    // size, and where its bytes after the eighth start in tails; and their
+    // key when the engine told it (none: 0), which tells them in one compare.
+    NamesKey namesKey = 0;
     struct Name {
       std::uint64_t head;
       std::uint32_t size, tail;
@@ -334,8 +344,10 @@ class PageTranslator {
   bool UnicodePage() const { return m_unicodePage; }
 
   // The parser's events: local names and the prefixes of their namespaces.
+  // namesKey: the attributes' names as a key (none: 0).
   void OnStartElement(std::string_view local, std::string_view prefix, const Attributes& attributes,
-                      const std::string_view& declarations);  // (by reference: as WriteItem's left)
+                      const std::string_view& declarations,  // (by reference: as WriteItem's left)
+                      NamesKey namesKey);
   void OnEndElement(std::string_view local, std::string_view prefix);
   void Characters(std::string_view text);
 
@@ -358,6 +370,10 @@ class PageTranslator {
   // Hands the text kept for the host over (the engine calls it after every
   // parse call and before it tells the host anything else).
   void FlushOutput();
+
+  // The number of an attribute name for NamesKey, the same for the same
+  // bytes while the translator lives (none, 0, past kNameIds - 1 names).
+  std::uint32_t NameId(std::string_view name);
 
   // Included documents are read into the element that named them; their own
   // folio root writes no second prefix.
@@ -510,6 +526,20 @@ class PageTranslator {
   bool m_hasLap = false;
   bool m_lapActive = false;
   std::string m_styleAttrName;
+  // The attribute names' numbers (NameId).
+  std::unordered_map<std::string, std::uint32_t> m_nameIds;
+  // The key of the names of the element being started (none: 0), which a
+  // block's plan is known good for when it was made for the same key.
+  NamesKey m_namesKey = 0;
+  // Which attributes an element of the names of key gives the style
+  // selection (their places, -1 none), for the style attribute's name
+  // as it is: an element of the same names has them at the same places.
+  struct StylePicks {
+    NamesKey key = 0;
+    std::int8_t id = -1, cls = -1, ref = -1;
+  };
+  static constexpr size_t kStylePicks = 32;
+  StylePicks m_stylePicks[kStylePicks];
   std::string m_styleElement = "style";
   int m_columnDepth = 0;
   unsigned long m_documents = 0;  // the folio roots started: a document's number

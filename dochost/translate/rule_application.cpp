@@ -808,8 +808,10 @@ bool PageTranslator::ApplyItemWhilePlanning(int kind, const CompiledBlock& compi
 
 namespace {
 
-// Whether the plan was made for attributes of these names, in this order.
-bool PlannedFor(const CompiledBlock::Plan& plan, const Attributes& attributes) {
+// Whether the plan was made for attributes of these names, in this order
+// (namesKey: their key, none 0).
+bool PlannedFor(const CompiledBlock::Plan& plan, const Attributes& attributes, NamesKey namesKey) {
+  if (namesKey && namesKey == plan.namesKey) return true;
   if (plan.names.size() != attributes.size()) return false;
   for (size_t i = 0; i < attributes.size(); ++i) {
     const std::string_view name = attributes[i].first;
@@ -989,7 +991,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
   const CompiledBlock::Joined& joined = JoinedItems(*compiled);
   const std::vector<CompiledItem>& items = kind == 0 ? joined.startItems : joined.textItems;
   CompiledBlock::Plan& plan = compiled->plan;
-  if (compiled->planned && plan.kind == kind && plan.items == &items && PlannedFor(plan, attributes)) {
+  if (compiled->planned && plan.kind == kind && plan.items == &items && PlannedFor(plan, attributes, m_namesKey)) {
     // The items take what they took of the last element's attributes.
     if (!plan.passes) return;
     m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
@@ -1038,6 +1040,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
     const bool record = compiled->planned;
     if (record) {
       plan.kind = -1;
+      plan.namesKey = m_namesKey;
       plan.names.clear();
       plan.tails.clear();
       plan.steps.clear();

@@ -52,6 +52,16 @@ inline size_t SpanAbove(const char* text, char last) {
 }
 #endif
 
+// The number of the name of no namespace at `at` (size bytes, its local
+// name), kept as known there; none (0) for a name that cannot be kept
+// (asked for again, it would be numbered again).
+std::uint32_t KnowName(TranslateEngine* engine, KnownNames& names, const char* at, size_t size) {
+  if (!KnownNames::Fits(at, size)) return 0;
+  const std::uint32_t id = engine->Translator().NameId(std::string_view(at, size));
+  if (id) names.Keep(at, size, id);
+  return id;
+}
+
 // (a value's length as the C library measures it: a loop of our own here
 // counted as many instructions and took as long)
 std::string_view View(const XML_Char* text) { return text ? std::string_view(text) : std::string_view(); }
@@ -66,9 +76,24 @@ void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** a
   HandlerScratch& scratch = engine->Scratch();
   Attributes& attributes = scratch.attributes;
   attributes.clear();
-  for (const XML_Char** a = atts; a && *a; a += 2) {
+  // The names' key (NamesKey), while each name is known: their numbers
+  // shifted in.
+  NamesKey key = 0;
+  size_t count = 0;
+  bool keyed = true;
+  for (const XML_Char** a = atts; a && *a; a += 2, ++count) {
+    const char* const name = a[0];
+    if (const KnownName* known = scratch.names.Find(name)) {
+      key = key << 12 | known->id;
+      attributes.push_back({std::string_view(name, known->size), View(a[1])});
+      continue;
+    }
     std::string_view prefix;
-    std::string_view local = engine->SplitName(a[0], &prefix);
+    std::string_view local = engine->SplitName(name, &prefix);
+    // (a name of no namespace is its local name, local the name itself)
+    const std::uint32_t id = local.data() == name ? KnowName(engine, scratch.names, name, local.size()) : 0;
+    key = key << 12 | id;
+    keyed = keyed && id;
     if (!prefix.empty()) {
       // (room for every attribute of the element at the first prefixed one:
       // the texts already written stay where the views of them point)
@@ -97,7 +122,8 @@ void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** a
       engine->EventsCount() = core::StrIEqualAscii(local, "events") ? engine->EventsCount() + 1 : 0;
     }
   }
-  engine->Translator().OnStartElement(local, prefix, attributes, engine->TakeDeclarations());
+  engine->Translator().OnStartElement(local, prefix, attributes, engine->TakeDeclarations(),
+                                      keyed && count <= kKeyedNames ? key << 4 | (count + 1) : 0);
 }
 
 void XMLCALL OnEndElement(void* data, const XML_Char* name) {

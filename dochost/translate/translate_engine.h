@@ -16,6 +16,7 @@
 
 #include "dochost/filter/envelope.h"
 #include "dochost/store/page_tree.h"
+#include "dochost/translate/known_names.h"
 #include "dochost/translate/page_translator.h"
 #include "dochost/translate/translate_host.h"
 
@@ -33,6 +34,7 @@ inline constexpr size_t kMaxErrorText = 4096;
 struct HandlerScratch {
   Attributes attributes;
   std::vector<std::string> qualified;  // prefixed attribute names (prefix:local)
+  KnownNames names;                    // the attribute names of no namespace met before
 };
 
 class TranslateEngine {
