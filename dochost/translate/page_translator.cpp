@@ -416,7 +416,6 @@ ElementNode* PageTranslator::AddNode() {
 }
 
 void PageTranslator::FreeNodes() {
-  for (size_t i = 0; i < m_nodesUsed; ++i) m_nodes[i]->Clear();
   m_nodesUsed = 0;
   m_rootNode = nullptr;
   // A bounded number is kept; a tree larger than that frees the rest.

@@ -133,7 +133,7 @@ struct ElementNode {
   // As a new node, with the room of its strings and lists kept.
   // (A string already empty is left alone: clearing it would still write
   // to its room, a line the next element may never read.) In line where
-  // a finished tree's nodes are cleared: a call less for each.
+  // a node is taken from the pool: a call less for each.
   [[gnu::always_inline]] void Clear() {
     parent = nullptr;
     children.clear();
@@ -457,10 +457,17 @@ class PageTranslator {
   void AddStartItem(const CompiledBlock& block, WCHAR separator, const CompiledItem& item, const std::string_view& left,
                     const std::string_view* right);
   // The nodes of the open tree come from a pool: when the tree is finished
-  // (or dropped) they are cleared for the next one, keeping the room of their
-  // strings and lists.
+  // (or dropped) they go back to it as they are, and each is cleared when
+  // it is taken again, keeping the room of its strings and lists. (Cleared
+  // as it is about to be written, a node is not gone over a second time
+  // after its tree was; what a node left behind is read by nothing until
+  // then.)
   ElementNode* NewNode() {
-    if (m_nodesUsed < m_nodes.size()) return m_nodes[m_nodesUsed++].get();
+    if (m_nodesUsed < m_nodes.size()) {
+      ElementNode* node = m_nodes[m_nodesUsed++].get();
+      node->Clear();
+      return node;
+    }
     return AddNode();
   }
   ElementNode* AddNode();
