@@ -187,8 +187,9 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
 
   if (found.start) {
     if (m_lapActive && f->lap && m_hasLap) {
-      raw->lapPrefix = &m_lapPrefix;
-      raw->lapSuffix = &m_lapSuffix;
+      ElementRare& rare = raw->Rare();
+      rare.lapPrefix = &m_lapPrefix;
+      rare.lapSuffix = &m_lapSuffix;
     }
     if (const CompiledItem* literal = f->start ? JoinedItems(*f->start).startLiteral : nullptr) {
       // (as ApplyBlock writes the one literal item)
@@ -260,12 +261,14 @@ int PageTranslator::EndElement() { return CloseElement(); }
   }
   ElementNode* node = m_currentNode;
   int result = 0;
-  if (!node->includeUrl.empty() && node->includeState == 4) return 0;
-  if (!node->includeUrl.empty() && node->includeState == 1) {
-    node->includeState = 4;
+  ElementRare* rare = node->RareIf();
+  const bool include = rare && !rare->includeUrl.empty();
+  if (include && rare->includeState == 4) return 0;
+  if (include && rare->includeState == 1) {
+    rare->includeState = 4;
     std::string bytes;
     ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
-    const std::u16string url = core::Utf8ToUtf16(node->includeUrl);
+    const std::u16string url = core::Utf8ToUtf16(rare->includeUrl);
     if (host && host->Include(url, bytes) > 0 && !bytes.empty()) {
       // The included document's elements become the element's children.
       TranslateEngine nested(this);
@@ -279,8 +282,8 @@ int PageTranslator::EndElement() { return CloseElement(); }
         result = 1;
       }
     }
-    node->includeUrl.clear();
-    node->includeState = 0;
+    rare->includeUrl.clear();
+    rare->includeState = 0;
   } else if (SameName(node->name, m_styleElement) && m_activeStyle) {
     // The sheet: the first run of text between its children that holds any.
     const std::string* sheetText = node->leadText.empty() ? nullptr : &node->leadText;
@@ -316,7 +319,7 @@ void PageTranslator::Characters(std::string_view text) {
 void PageTranslator::PassThroughStart(std::string_view name, std::string_view prefix, const Attributes& attributes,
                                       std::string_view declarations) {
   if (m_currentNode) m_openKnown.push_back(false);
-  if (m_currentNode && m_currentNode->includeState == 4) return;
+  if (m_currentNode && m_currentNode->Downloading()) return;
   // (a tag is put together character by character where it can: a
   // character costs less so than a text of one)
   std::string& tag = m_tag;
@@ -341,7 +344,7 @@ void PageTranslator::PassThroughStart(std::string_view name, std::string_view pr
 }
 
 void PageTranslator::PassThroughEnd(std::string_view name, std::string_view prefix) {
-  if (m_currentNode && m_currentNode->includeState == 4) return;
+  if (m_currentNode && m_currentNode->Downloading()) return;
   std::string& tag = m_tag;
   tag.clear();
   tag += '<';
@@ -488,7 +491,8 @@ const std::vector<PageTranslator::ParamText>& PageTranslator::SplitParams(const 
 
 void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
   std::string& out = node->isLast ? m_lastText : node->synthetic ? m_columnText : buffer;
-  if (node->lapPrefix) out += *node->lapPrefix;
+  ElementRare* rare = node->RareIf();
+  if (rare && rare->lapPrefix) out += *rare->lapPrefix;
   for (const ElementItem& item : node->Items()) {
     if ((item.hasValue && item.value.size) || item.separator) {
       const std::string_view value = node->Text(item.value);
@@ -503,30 +507,44 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
     out += node->descText;
   }
   // (empty texts are passed by: an append is a call even for nothing)
-  if (!node->contentText.empty()) out += node->contentText;
+  if (rare && !rare->contentText.empty()) out += rare->contentText;
   if (!node->leadText.empty()) out += node->leadText;
-  for (const auto& child : node->children) {
-    auto take = [&](AnchorMap& map) {
-      for (auto it = map.begin(); it != map.end(); ++it) {
-        if (it->first == child->name) {
-          out += it->second.text;
-          map.erase(it);
-          return;
+  if (!rare || (rare->before.empty() && rare->after.empty())) {
+    for (ElementNode* child : node->children) {
+      Serialize(out, child);
+      if (!child->tailText.empty()) out += child->tailText;
+    }
+    if (!rare) {
+      if (node->endLiteral)
+        out += *node->endLiteral;
+      else if (!node->endText.empty())
+        out += node->endText;
+      return;
+    }
+  } else {
+    for (ElementNode* child : node->children) {
+      auto take = [&](AnchorMap& map) {
+        for (auto it = map.begin(); it != map.end(); ++it) {
+          if (it->first == child->name) {
+            out += it->second.text;
+            map.erase(it);
+            return;
+          }
         }
-      }
-    };
-    if (!node->before.empty()) take(node->before);
-    Serialize(out, child);
-    if (!node->after.empty()) take(node->after);
-    if (!child->tailText.empty()) out += child->tailText;
+      };
+      if (!rare->before.empty()) take(rare->before);
+      Serialize(out, child);
+      if (!rare->after.empty()) take(rare->after);
+      if (!child->tailText.empty()) out += child->tailText;
+    }
+    for (auto& [name, anchor] : rare->before)
+      if (!anchor.optional) out += anchor.text;
+    rare->before.clear();
+    for (auto& [name, anchor] : rare->after)
+      if (!anchor.optional) MergeParams(anchor.text, out);
+    rare->after.clear();
   }
-  for (auto& [name, anchor] : node->before)
-    if (!anchor.optional) out += anchor.text;
-  node->before.clear();
-  for (auto& [name, anchor] : node->after)
-    if (!anchor.optional) MergeParams(anchor.text, out);
-  node->after.clear();
-  if (!node->synthetic && node->hasColumns) {
+  if (!node->synthetic && rare->hasColumns) {
     out += m_columnText;
     m_columnText.clear();
   }
@@ -534,7 +552,7 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
     out += *node->endLiteral;
   else if (!node->endText.empty())
     out += node->endText;
-  if (node->lapSuffix) out += *node->lapSuffix;
+  if (rare->lapSuffix) out += *rare->lapSuffix;
 }
 
 }  // namespace folio::dochost

@@ -72,6 +72,30 @@ struct AnchorText {
 // Anchor texts by element name, in the order they were first written.
 using AnchorMap = std::vector<std::pair<std::string, AnchorText>>;
 
+// What few elements have: an include, text written by a path, anchors, a
+// grid's columns, the lap texts. Kept apart behind one mark (ElementNode's
+// Rare), so that a node without any of it is cleared and written by the
+// mark alone.
+struct ElementRare {
+  std::string includeUrl;
+  int includeState = 0;  // 0 none, 1 to download at the end tag, 3 a style sheet named, 4 downloading
+  bool hasColumns = false;
+  std::string contentText;
+  AnchorMap before, after;
+  const std::string* lapPrefix = nullptr;
+  const std::string* lapSuffix = nullptr;
+
+  void Clear() {
+    includeUrl.clear();
+    includeState = 0;
+    hasColumns = false;
+    contentText.clear();
+    before.clear();
+    after.clear();
+    lapPrefix = lapSuffix = nullptr;
+  }
+};
+
 struct ElementNode {
   ElementNode* parent = nullptr;
   // The element children (the translator's, from its node pool). The
@@ -82,29 +106,38 @@ struct ElementNode {
   // The name of the rule applied: a view of the translator's remembered
   // rule (which outlives the tree), or of ownName.
   std::string_view name;
-  std::string ownName;
-  std::string includeUrl;
-  int includeState = 0;  // 0 none, 1 to download at the end tag, 3 a style sheet named, 4 downloading
   // The start items are the first itemCount. Their texts that are not the
   // table's are copied once into store, which keeps its room (as the list
   // does) for the next element the node is used for.
   std::vector<ElementItem> items;
   size_t itemCount = 0;
   std::string store;
-  std::string descText, endText, contentText;
+  std::string descText, endText;
   std::string leadText, tailText;
   // The end text when it is the table's own (a block that writes the same
   // text for every element): not copied into endText.
   const std::string* endLiteral = nullptr;
   bool isLast = false;
   bool noText = false;
-  bool hasColumns = false;
   bool synthetic = false;
-  AnchorMap before, after;
-  const std::string* lapPrefix = nullptr;
-  const std::string* lapSuffix = nullptr;
+  // Whether rare holds anything (Rare was asked for it).
+  bool hasRare = false;
+  std::string ownName;
+  ElementRare rare;
 
   static constexpr size_t kKeptItems = 64, kKeptStore = 1 << 16;
+
+  // The rare part, to be written to: marked as used.
+  ElementRare& Rare() {
+    hasRare = true;
+    return rare;
+  }
+  // The rare part to read, none when nothing was written to it.
+  const ElementRare* RareIf() const { return hasRare ? &rare : nullptr; }
+  ElementRare* RareIf() { return hasRare ? &rare : nullptr; }
+  // Whether the node's include is being read (its document's elements
+  // become its children; what it has of its own passes no tags).
+  bool Downloading() const { return hasRare && rare.includeState == 4; }
 
   std::span<ElementItem> Items() { return {items.data(), itemCount}; }
   ElementItem& NewItem() {
@@ -138,8 +171,6 @@ struct ElementNode {
     parent = nullptr;
     children.clear();
     name = {};
-    if (!includeUrl.empty()) includeUrl.clear();
-    includeState = 0;
     itemCount = 0;
     if (items.size() > kKeptItems) items.resize(kKeptItems);
     if (store.capacity() > kKeptStore) std::string().swap(store);
@@ -147,13 +178,13 @@ struct ElementNode {
     if (!descText.empty()) descText.clear();
     if (!endText.empty()) endText.clear();
     endLiteral = nullptr;
-    if (!contentText.empty()) contentText.clear();
     if (!leadText.empty()) leadText.clear();
     if (!tailText.empty()) tailText.clear();
-    isLast = noText = hasColumns = synthetic = false;
-    before.clear();
-    after.clear();
-    lapPrefix = lapSuffix = nullptr;
+    isLast = noText = synthetic = false;
+    if (hasRare) {
+      rare.Clear();
+      hasRare = false;
+    }
   }
 };
 
