@@ -36,6 +36,7 @@ int PageTranslator::BindTable(const CPTree* table) {
   FreeNodes();
   m_currentNode = nullptr;
   m_openKnown.clear();
+  m_treeText.clear();
   m_description = table ? table->ResolvePath(kDescriptionPath, nullptr) : nullptr;
   m_currentRule = m_description;
   m_decoded.clear();
@@ -58,6 +59,8 @@ int PageTranslator::BindTable(const CPTree* table) {
 // call (FlushOutput) or once there is some. Another host is handed each
 // piece as it comes.
 constexpr size_t kJoinedPiece = 1024, kJoinedText = 1 << 16;
+// The room of a tree's text kept for the next tree.
+constexpr size_t kKeptTreeText = 1 << 16;
 
 inline std::string* PageTranslator::JoinedText() {
   if (m_joinOutput < 0) {
@@ -175,6 +178,7 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   }
   m_currentNode = raw;
   m_openKnown.push_back(true);
+  raw->lead = raw->tail = {m_treeText.size(), 0};
   if (scratch && f == &*scratch) {
     raw->ownName = f->ruleName;
     raw->name = raw->ownName;
@@ -183,6 +187,7 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   }
   raw->isLast = f->isLast;
   raw->noText = f->noText;
+  m_textRun = f->noText ? nullptr : &raw->lead;
   raw->synthetic = synthetic;
 
   if (found.start) {
@@ -286,11 +291,11 @@ int PageTranslator::EndElement() { return CloseElement(); }
     rare->includeState = 0;
   } else if (SameName(node->name, m_styleElement) && m_activeStyle) {
     // The sheet: the first run of text between its children that holds any.
-    const std::string* sheetText = node->leadText.empty() ? nullptr : &node->leadText;
+    const TextRun* sheetText = node->lead.size ? &node->lead : nullptr;
     for (size_t i = 0; !sheetText && i < node->children.size(); ++i)
-      if (!node->children[i]->tailText.empty()) sheetText = &node->children[i]->tailText;
+      if (node->children[i]->tail.size) sheetText = &node->children[i]->tail;
     if (sheetText) {
-      core::Bstr base(m_engine ? m_engine->Url() : u""), sheet(core::Utf8ToUtf16(*sheetText));
+      core::Bstr base(m_engine ? m_engine->Url() : u""), sheet(core::Utf8ToUtf16(TreeText(*sheetText)));
       m_activeStyle->ImportVStyleString(base, sheet);
     }
   }
@@ -300,6 +305,9 @@ int PageTranslator::EndElement() { return CloseElement(); }
   if (!m_openKnown.empty()) m_openKnown.pop_back();
   if (node->parent) {
     m_currentNode = node->parent;
+    // The parent's text goes on after the element.
+    node->tail = {m_treeText.size(), 0};
+    m_textRun = node->parent->noText ? nullptr : &node->tail;
   } else {
     Flush();
   }
@@ -311,9 +319,10 @@ void PageTranslator::Characters(std::string_view text) {
     Output(text);
     return;
   }
-  if (m_currentNode->noText) return;
-  std::vector<ElementNode*>& children = m_currentNode->children;
-  (children.empty() ? m_currentNode->leadText : children.back()->tailText).append(text);
+  if (TextRun* run = m_textRun) {
+    m_treeText.append(text);
+    run->size += text.size();
+  }
 }
 
 void PageTranslator::PassThroughStart(std::string_view name, std::string_view prefix, const Attributes& attributes,
@@ -421,6 +430,7 @@ ElementNode* PageTranslator::AddNode() {
 void PageTranslator::FreeNodes() {
   m_nodesUsed = 0;
   m_rootNode = nullptr;
+  m_textRun = nullptr;
   // A bounded number is kept; a tree larger than that frees the rest.
   constexpr size_t kKeptNodes = 4096;
   if (m_nodes.size() > kKeptNodes) m_nodes.resize(kKeptNodes);
@@ -452,9 +462,13 @@ void PageTranslator::Flush() {
   }
   m_propertyText = nullptr;
   m_workText.clear();
+  // (a bounded room is kept for the next tree's text)
+  if (m_treeText.capacity() > kKeptTreeText) std::string().swap(m_treeText);
+  m_treeText.clear();
   FreeNodes();
   m_currentNode = nullptr;
   m_openKnown.clear();
+  m_treeText.clear();
 }
 
 void PageTranslator::MergeParams(const std::string& text, std::string& out) {
@@ -508,11 +522,11 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
   }
   // (empty texts are passed by: an append is a call even for nothing)
   if (rare && !rare->contentText.empty()) out += rare->contentText;
-  if (!node->leadText.empty()) out += node->leadText;
+  if (node->lead.size) out += TreeText(node->lead);
   if (!rare || (rare->before.empty() && rare->after.empty())) {
     for (ElementNode* child : node->children) {
       Serialize(out, child);
-      if (!child->tailText.empty()) out += child->tailText;
+      if (child->tail.size) out += TreeText(child->tail);
     }
     if (!rare) {
       if (node->endLiteral)
@@ -535,7 +549,7 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
       if (!rare->before.empty()) take(rare->before);
       Serialize(out, child);
       if (!rare->after.empty()) take(rare->after);
-      if (!child->tailText.empty()) out += child->tailText;
+      if (child->tail.size) out += TreeText(child->tail);
     }
     for (auto& [name, anchor] : rare->before)
       if (!anchor.optional) out += anchor.text;

@@ -96,12 +96,19 @@ struct ElementRare {
   }
 };
 
+// A run of the document's text inside a tree: where in the tree's text
+// (PageTranslator's m_treeText) and how long.
+struct TextRun {
+  size_t at = 0, size = 0;
+};
+
 struct ElementNode {
   ElementNode* parent = nullptr;
   // The element children (the translator's, from its node pool). The
   // document's text inside the element is kept beside them, not as nodes:
-  // leadText before the first child, and each child's tailText after it,
-  // up to the next child.
+  // lead before the first child, and each child's tail after it, up to the
+  // next child. (Runs of the tree's text, which keeps the document's text
+  // in the order it came: a run is added to only while it is the last.)
   std::vector<ElementNode*> children;
   // The name of the rule applied: a view of the translator's remembered
   // rule (which outlives the tree), or of ownName.
@@ -113,7 +120,7 @@ struct ElementNode {
   size_t itemCount = 0;
   std::string store;
   std::string descText, endText;
-  std::string leadText, tailText;
+  TextRun lead, tail;  // (set as the element is opened)
   // The end text when it is the table's own (a block that writes the same
   // text for every element): not copied into endText.
   const std::string* endLiteral = nullptr;
@@ -178,8 +185,6 @@ struct ElementNode {
     if (!descText.empty()) descText.clear();
     if (!endText.empty()) endText.clear();
     endLiteral = nullptr;
-    if (!leadText.empty()) leadText.clear();
-    if (!tailText.empty()) tailText.clear();
     isLast = noText = synthetic = false;
     if (hasRare) {
       rare.Clear();
@@ -532,6 +537,12 @@ class PageTranslator {
   // bits costs more on every push and pop.)
   std::vector<std::uint8_t> m_openKnown;
   std::string m_workText, m_prefixText, m_lastText, m_columnText;
+  // The document's text inside the open tree, in the order it came (the
+  // nodes' runs), and the run it goes to now: none while the element open
+  // keeps no text.
+  std::string m_treeText;
+  TextRun* m_textRun = nullptr;
+  std::string_view TreeText(const TextRun& run) const { return {m_treeText.data() + run.at, run.size}; }
   std::string m_left, m_right;                        // ApplyBlock's sides of an item
   std::string* m_blockText = nullptr;                 // where WriteItem writes a desc or end block's text
   std::string m_tag;                                  // a pass-through tag
