@@ -30,12 +30,10 @@ PageTranslator::~PageTranslator() = default;
 
 int PageTranslator::BindTable(const CPTree* table) {
   m_table = table;
-  m_ruleStack.clear();
   // A tree left open by an unfinished document is dropped with the rules it
   // was read by (its nodes name them).
   FreeNodes();
   m_currentNode = nullptr;
-  m_openKnown.clear();
   m_treeText.clear();
   m_description = table ? table->ResolvePath(kDescriptionPath, nullptr) : nullptr;
   m_currentRule = m_description;
@@ -166,18 +164,18 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   const FoundRule* f = m_table ? FindRule(name, scratch) : nullptr;
   if (!f || !f->found) return TRANSLATE_NO_RULE;
   const ResolvedRule& found = f->rule;
-  m_ruleStack.push_back(found.node);
   m_currentRule = found.node;
 
   ElementNode* raw = NewNode();
-  if (m_currentNode) {
-    raw->parent = m_currentNode;
-    m_currentNode->children.push_back(raw);
+  raw->rule = found.node;
+  if (ElementNode* parent = m_currentNode) {
+    raw->parent = parent;
+    (parent->lastChild ? parent->lastChild->next : parent->firstChild) = raw;
+    parent->lastChild = raw;
   } else {
     m_rootNode = raw;
   }
   m_currentNode = raw;
-  m_openKnown.push_back(true);
   raw->lead = raw->tail = {m_treeText.size(), 0};
   if (scratch && f == &*scratch) {
     raw->ownName = f->ruleName;
@@ -258,13 +256,13 @@ int PageTranslator::EndElement() { return CloseElement(); }
 
 [[gnu::always_inline]] inline int PageTranslator::CloseElement() {
   if (!m_currentNode) return TRANSLATE_NO_RULE;
+  ElementNode* node = m_currentNode;
   // An end tag pairs with the innermost open element (the parser pairs
   // tags): a pass-through one passes through.
-  if (!m_openKnown.empty() && !m_openKnown.back()) {
-    m_openKnown.pop_back();
+  if (node->passOpen) {
+    --node->passOpen;
     return TRANSLATE_NO_RULE;
   }
-  ElementNode* node = m_currentNode;
   int result = 0;
   ElementRare* rare = node->RareIf();
   const bool include = rare && !rare->includeUrl.empty();
@@ -292,23 +290,21 @@ int PageTranslator::EndElement() { return CloseElement(); }
   } else if (SameName(node->name, m_styleElement) && m_activeStyle) {
     // The sheet: the first run of text between its children that holds any.
     const TextRun* sheetText = node->lead.size ? &node->lead : nullptr;
-    for (size_t i = 0; !sheetText && i < node->children.size(); ++i)
-      if (node->children[i]->tail.size) sheetText = &node->children[i]->tail;
+    for (const ElementNode* child = node->firstChild; !sheetText && child; child = child->next)
+      if (child->tail.size) sheetText = &child->tail;
     if (sheetText) {
       core::Bstr base(m_engine ? m_engine->Url() : u""), sheet(core::Utf8ToUtf16(TreeText(*sheetText)));
       m_activeStyle->ImportVStyleString(base, sheet);
     }
   }
-  if (m_ruleStack.empty()) return 1;
-  m_ruleStack.pop_back();
-  m_currentRule = m_ruleStack.empty() ? m_description : m_ruleStack.back();
-  if (!m_openKnown.empty()) m_openKnown.pop_back();
   if (node->parent) {
+    m_currentRule = node->parent->rule;
     m_currentNode = node->parent;
     // The parent's text goes on after the element.
     node->tail = {m_treeText.size(), 0};
     m_textRun = node->parent->noText ? nullptr : &node->tail;
   } else {
+    m_currentRule = m_description;
     Flush();
   }
   return result;
@@ -327,8 +323,10 @@ void PageTranslator::Characters(std::string_view text) {
 
 void PageTranslator::PassThroughStart(std::string_view name, std::string_view prefix, const Attributes& attributes,
                                       std::string_view declarations) {
-  if (m_currentNode) m_openKnown.push_back(false);
-  if (m_currentNode && m_currentNode->Downloading()) return;
+  if (m_currentNode) {
+    ++m_currentNode->passOpen;
+    if (m_currentNode->Downloading()) return;
+  }
   // (a tag is put together character by character where it can: a
   // character costs less so than a text of one)
   std::string& tag = m_tag;
@@ -467,8 +465,6 @@ void PageTranslator::Flush() {
   m_treeText.clear();
   FreeNodes();
   m_currentNode = nullptr;
-  m_openKnown.clear();
-  m_treeText.clear();
 }
 
 void PageTranslator::MergeParams(const std::string& text, std::string& out) {
@@ -524,7 +520,7 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
   if (rare && !rare->contentText.empty()) out += rare->contentText;
   if (node->lead.size) out += TreeText(node->lead);
   if (!rare || (rare->before.empty() && rare->after.empty())) {
-    for (ElementNode* child : node->children) {
+    for (ElementNode* child = node->firstChild; child; child = child->next) {
       Serialize(out, child);
       if (child->tail.size) out += TreeText(child->tail);
     }
@@ -536,7 +532,7 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
       return;
     }
   } else {
-    for (ElementNode* child : node->children) {
+    for (ElementNode* child = node->firstChild; child; child = child->next) {
       auto take = [&](AnchorMap& map) {
         for (auto it = map.begin(); it != map.end(); ++it) {
           if (it->first == child->name) {

@@ -104,12 +104,18 @@ struct TextRun {
 
 struct ElementNode {
   ElementNode* parent = nullptr;
-  // The element children (the translator's, from its node pool). The
-  // document's text inside the element is kept beside them, not as nodes:
-  // lead before the first child, and each child's tail after it, up to the
-  // next child. (Runs of the tree's text, which keeps the document's text
-  // in the order it came: a run is added to only while it is the last.)
-  std::vector<ElementNode*> children;
+  // The element children (the translator's, from its node pool), in order:
+  // from firstChild on through each child's next. The document's text
+  // inside the element is kept beside them, not as nodes: lead before the
+  // first child, and each child's tail after it, up to the next child.
+  // (Runs of the tree's text, which keeps the document's text in the order
+  // it came: a run is added to only while it is the last.)
+  ElementNode *firstChild = nullptr, *lastChild = nullptr, *next = nullptr;
+  // The rule applied (the rule its children are looked up below).
+  PageFolder* rule = nullptr;
+  // The elements passed through that are open directly inside the element:
+  // an end tag while there are any ends one of them (the parser pairs tags).
+  std::uint32_t passOpen = 0;
   // The name of the rule applied: a view of the translator's remembered
   // rule (which outlives the tree), or of ownName.
   std::string_view name;
@@ -175,8 +181,9 @@ struct ElementNode {
   // to its room, a line the next element may never read.) In line where
   // a node is taken from the pool: a call less for each.
   [[gnu::always_inline]] void Clear() {
-    parent = nullptr;
-    children.clear();
+    parent = firstChild = lastChild = next = nullptr;
+    rule = nullptr;
+    passOpen = 0;
     name = {};
     itemCount = 0;
     if (items.size() > kKeptItems) items.resize(kKeptItems);
@@ -531,11 +538,6 @@ class PageTranslator {
   ElementNode* m_rootNode = nullptr;
   ElementNode* m_currentNode = nullptr;
   TranslateEngine* m_engine = nullptr;
-  std::vector<PageFolder*> m_ruleStack;
-  // Whether each element open inside the tree is a known one (a rule) or
-  // passes through; end tags pair with them in order. (Bytes: a list of
-  // bits costs more on every push and pop.)
-  std::vector<std::uint8_t> m_openKnown;
   std::string m_workText, m_prefixText, m_lastText, m_columnText;
   // The document's text inside the open tree, in the order it came (the
   // nodes' runs), and the run it goes to now: none while the element open

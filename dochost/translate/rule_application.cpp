@@ -365,7 +365,7 @@ bool PageTranslator::ReadPath(std::string_view path, std::string* text) {
       return true;
     }
     ElementNode* next = nullptr;
-    for (const auto& child : node->children)
+    for (ElementNode* child = node->firstChild; child; child = child->next)
       if (SameName(child->name, segment)) next = child;
     node = next;
   }
@@ -387,7 +387,7 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
       return 0;
     }
     ElementNode* next = nullptr;
-    for (const auto& child : node->children)
+    for (ElementNode* child = node->firstChild; child; child = child->next)
       if (SameName(child->name, segment)) next = child;
     if (!next) return 1;
     node = next;
