@@ -505,7 +505,7 @@ class PageTranslator {
   // as it is about to be written, a node is not gone over a second time
   // after its tree was; what a node left behind is read by nothing until
   // then.)
-  ElementNode* NewNode() {
+  [[gnu::always_inline]] ElementNode* NewNode() {
     if (m_nodesUsed < m_nodes.size()) {
       ElementNode* node = m_nodes[m_nodesUsed++].get();
       node->Clear();
