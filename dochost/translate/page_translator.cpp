@@ -519,41 +519,40 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
   // (empty texts are passed by: an append is a call even for nothing)
   if (rare && !rare->contentText.empty()) out += rare->contentText;
   if (node->lead.size) out += TreeText(node->lead);
-  if (!rare || (rare->before.empty() && rare->after.empty())) {
+  if (!rare) {
     for (ElementNode* child = node->firstChild; child; child = child->next) {
       Serialize(out, child);
       if (child->tail.size) out += TreeText(child->tail);
     }
-    if (!rare) {
-      if (node->endLiteral)
-        out += *node->endLiteral;
-      else if (!node->endText.empty())
-        out += node->endText;
-      return;
-    }
-  } else {
-    for (ElementNode* child = node->firstChild; child; child = child->next) {
-      auto take = [&](AnchorMap& map) {
-        for (auto it = map.begin(); it != map.end(); ++it) {
-          if (it->first == child->name) {
-            out += it->second.text;
-            map.erase(it);
-            return;
-          }
-        }
-      };
-      if (!rare->before.empty()) take(rare->before);
-      Serialize(out, child);
-      if (!rare->after.empty()) take(rare->after);
-      if (child->tail.size) out += TreeText(child->tail);
-    }
-    for (auto& [name, anchor] : rare->before)
-      if (!anchor.optional) out += anchor.text;
-    rare->before.clear();
-    for (auto& [name, anchor] : rare->after)
-      if (!anchor.optional) MergeParams(anchor.text, out);
-    rare->after.clear();
+    if (node->endLiteral)
+      out += *node->endLiteral;
+    else if (!node->endText.empty())
+      out += node->endText;
+    return;
   }
+  // (the same, with what few elements have: anchors about the children,
+  // a grid's columns, the lap texts)
+  for (ElementNode* child = node->firstChild; child; child = child->next) {
+    auto take = [&](AnchorMap& map) {
+      for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it->first == child->name) {
+          out += it->second.text;
+          map.erase(it);
+          return;
+        }
+      }
+    };
+    if (!rare->before.empty()) take(rare->before);
+    Serialize(out, child);
+    if (!rare->after.empty()) take(rare->after);
+    if (child->tail.size) out += TreeText(child->tail);
+  }
+  for (auto& [name, anchor] : rare->before)
+    if (!anchor.optional) out += anchor.text;
+  rare->before.clear();
+  for (auto& [name, anchor] : rare->after)
+    if (!anchor.optional) MergeParams(anchor.text, out);
+  rare->after.clear();
   if (!node->synthetic && rare->hasColumns) {
     out += m_columnText;
     m_columnText.clear();
