@@ -512,6 +512,10 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
       out += node->Text(item.name);
     }
   }
+  // (a store grown past its bound is let go once its items are written, as
+  // it was when a finished tree's nodes were cleared: the node waits in the
+  // pool until it is taken again)
+  if (node->store.capacity() > ElementNode::kKeptStore) std::string().swap(node->store);
   if (!node->descText.empty()) {
     if (SameName(node->name, "property")) m_propertyText = &node->descText;
     out += node->descText;
