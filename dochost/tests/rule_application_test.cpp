@@ -95,6 +95,10 @@ TEST(RuleApplication, BlocksAsTable) {
       {"before and after texts surround the child they name",
        "description=(e=(desc=(type=array, list=(a), before=k, text=(\"(\")) desc=(type=array, list=(a), after=k, text=(\")\")) ^k=(start=(text=(\"K\")))))",
        "<folio><e a=\"1\">x<k/>y</e></folio>", "x(K)y"},
+      {"a path's content (*) is read and written after the desc text, before the element's own text",
+       "description=(e=(start=(text=(\"<e>\")) desc=(type=array, text=(\"D\")) end=(text=(\"</e>\"))"
+       " ^c=(desc=(type=array, list=(v), target=../*, text=(\"@../*\", $v)))))",
+       "<folio><e>t<c v=\"1\"/>u<c v=\"2\"/></e><e>w</e></folio>", "<e>D112tu</e><e>Dw</e>"},
       {"a target path writes into an item of the element or of its parent",
        "description=(e=(start=(text=(\"<e \", s=\"\", \">\")) ^c=(desc=(type=array, list=(v), target=../!s, text=($v)))))",
        "<folio><e><c v=\"1\"/><c v=\"2\"/></e></folio>", "<e s=12>"},
@@ -243,6 +247,11 @@ TEST(RuleApplication, StyleBlocksFollowEachElementsData) {
             "e { a: 3 }<e>a:3;</e><e>a:3;b:2;</e>");
   EXPECT_EQ(Page(table, "<folio><style>f { a: 1 }</style><f s=\"x\"/><f s=\"y\"/></folio>"),
             "f { a: 1 }<f s=x >x|<f s=y >y|");
+  // The sheet is the first run of text between the style element's
+  // children that holds any; the element writes all of its text.
+  const std::string nested = "description=(style=(^c=())" + table.substr(std::string("description=(style=()").size());
+  EXPECT_EQ(Page(nested, "<folio><style><c/>e { a: 5 }<c/>e { a: 6 }</style><e/></folio>"),
+            "e { a: 5 }e { a: 6 }<e>a:5;</e>");
 }
 
 // The style selection takes an element's id, class (the attribute the table

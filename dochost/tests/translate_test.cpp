@@ -29,7 +29,7 @@ const char kSmallTable[] =
     "define = ( FOLIO_PREFIX = \"<p>\"; FOLIO_SUFFIX = \"</p>\";\n"
     "           UNICODE_PAGE = \"@/Decode[$componentset == 'unicode', 1, 0]\"; )\n"
     "description = ( box = ( ^item = ( ) ^deep = ( ^deep = ( use = /description/box/deep ) ) )\n"
-    "                quiet = ( notext ) )\n";
+    "                quiet = ( notext ^item = ( ) ) )\n";
 
 // A translate buffer handed its text piece by piece, as a host that
 // does not take it joined is.
@@ -233,6 +233,8 @@ TEST_F(TranslateTest, WhatTheTableDoesNotKnowPassesThrough) {
       {"nested unknown elements pair their end tags",
        "<folio><box><a><a><b>t</b></a></a></box></folio>", "<p><a><a><b>t</b></a></a></p>"},
       {"notext drops character data", "<folio><quiet>gone</quiet>kept</folio>", "<p>kept</p>"},
+      {"notext drops the text between its children, not a known child's own",
+       "<folio><quiet>a<item>b</item>c<u>d</u><item/>e</quiet>f</folio>", "<p>bf</p>"},
       {"unknown outside known goes out at once", "<folio><top k=\"v\">x</top></folio>", "<p><top k=\"v\">x</top></p>"},
       {"attribute values are escaped in pass-through tags",
        "<folio><box><u a=\"&quot;q&quot; &amp; &lt;\"/></box></folio>", "<p><u a=\"&quot;q&quot; &amp; &lt;\"></u></p>"},

@@ -30,12 +30,11 @@ PageTranslator::~PageTranslator() = default;
 
 int PageTranslator::BindTable(const CPTree* table) {
   m_table = table;
-  m_ruleStack.clear();
   // A tree left open by an unfinished document is dropped with the rules it
   // was read by (its nodes name them).
   FreeNodes();
   m_currentNode = nullptr;
-  m_openKnown.clear();
+  m_treeText.clear();
   m_description = table ? table->ResolvePath(kDescriptionPath, nullptr) : nullptr;
   m_currentRule = m_description;
   m_decoded.clear();
@@ -58,6 +57,8 @@ int PageTranslator::BindTable(const CPTree* table) {
 // call (FlushOutput) or once there is some. Another host is handed each
 // piece as it comes.
 constexpr size_t kJoinedPiece = 1024, kJoinedText = 1 << 16;
+// The room of a tree's text kept for the next tree.
+constexpr size_t kKeptTreeText = 1 << 16;
 
 inline std::string* PageTranslator::JoinedText() {
   if (m_joinOutput < 0) {
@@ -193,18 +194,19 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   const FoundRule* f = m_table ? FindRule(name, scratch) : nullptr;
   if (!f || !f->found) return TRANSLATE_NO_RULE;
   const ResolvedRule& found = f->rule;
-  m_ruleStack.push_back(found.node);
   m_currentRule = found.node;
 
   ElementNode* raw = NewNode();
-  if (m_currentNode) {
-    raw->parent = m_currentNode;
-    m_currentNode->children.push_back(raw);
+  raw->rule = found.node;
+  if (ElementNode* parent = m_currentNode) {
+    raw->parent = parent;
+    (parent->lastChild ? parent->lastChild->next : parent->firstChild) = raw;
+    parent->lastChild = raw;
   } else {
     m_rootNode = raw;
   }
   m_currentNode = raw;
-  m_openKnown.push_back(true);
+  raw->lead = raw->tail = {m_treeText.size(), 0};
   if (scratch && f == &*scratch) {
     raw->ownName = f->ruleName;
     raw->name = raw->ownName;
@@ -213,12 +215,14 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   }
   raw->isLast = f->isLast;
   raw->noText = f->noText;
+  m_textRun = f->noText ? nullptr : &raw->lead;
   raw->synthetic = synthetic;
 
   if (found.start) {
     if (m_lapActive && f->lap && m_hasLap) {
-      raw->lapPrefix = &m_lapPrefix;
-      raw->lapSuffix = &m_lapSuffix;
+      ElementRare& rare = raw->Rare();
+      rare.lapPrefix = &m_lapPrefix;
+      rare.lapSuffix = &m_lapSuffix;
     }
     if (const CompiledItem* literal = f->start ? JoinedItems(*f->start).startLiteral : nullptr) {
       // (as ApplyBlock writes the one literal item)
@@ -282,20 +286,22 @@ int PageTranslator::EndElement() { return CloseElement(); }
 
 [[gnu::always_inline]] inline int PageTranslator::CloseElement() {
   if (!m_currentNode) return TRANSLATE_NO_RULE;
+  ElementNode* node = m_currentNode;
   // An end tag pairs with the innermost open element (the parser pairs
   // tags): a pass-through one passes through.
-  if (!m_openKnown.empty() && !m_openKnown.back()) {
-    m_openKnown.pop_back();
+  if (node->passOpen) {
+    --node->passOpen;
     return TRANSLATE_NO_RULE;
   }
-  ElementNode* node = m_currentNode;
   int result = 0;
-  if (!node->includeUrl.empty() && node->includeState == 4) return 0;
-  if (!node->includeUrl.empty() && node->includeState == 1) {
-    node->includeState = 4;
+  ElementRare* rare = node->RareIf();
+  const bool include = rare && !rare->includeUrl.empty();
+  if (include && rare->includeState == 4) return 0;
+  if (include && rare->includeState == 1) {
+    rare->includeState = 4;
     std::string bytes;
     ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
-    const std::u16string url = core::Utf8ToUtf16(node->includeUrl);
+    const std::u16string url = core::Utf8ToUtf16(rare->includeUrl);
     if (host && host->Include(url, bytes) > 0 && !bytes.empty()) {
       // The included document's elements become the element's children.
       TranslateEngine nested(this);
@@ -309,25 +315,26 @@ int PageTranslator::EndElement() { return CloseElement(); }
         result = 1;
       }
     }
-    node->includeUrl.clear();
-    node->includeState = 0;
+    rare->includeUrl.clear();
+    rare->includeState = 0;
   } else if (SameName(node->name, m_styleElement) && m_activeStyle) {
     // The sheet: the first run of text between its children that holds any.
-    const std::string* sheetText = node->leadText.empty() ? nullptr : &node->leadText;
-    for (size_t i = 0; !sheetText && i < node->children.size(); ++i)
-      if (!node->children[i]->tailText.empty()) sheetText = &node->children[i]->tailText;
+    const TextRun* sheetText = node->lead.size ? &node->lead : nullptr;
+    for (const ElementNode* child = node->firstChild; !sheetText && child; child = child->next)
+      if (child->tail.size) sheetText = &child->tail;
     if (sheetText) {
-      core::Bstr base(m_engine ? m_engine->Url() : u""), sheet(core::Utf8ToUtf16(*sheetText));
+      core::Bstr base(m_engine ? m_engine->Url() : u""), sheet(core::Utf8ToUtf16(TreeText(*sheetText)));
       m_activeStyle->ImportVStyleString(base, sheet);
     }
   }
-  if (m_ruleStack.empty()) return 1;
-  m_ruleStack.pop_back();
-  m_currentRule = m_ruleStack.empty() ? m_description : m_ruleStack.back();
-  if (!m_openKnown.empty()) m_openKnown.pop_back();
   if (node->parent) {
+    m_currentRule = node->parent->rule;
     m_currentNode = node->parent;
+    // The parent's text goes on after the element.
+    node->tail = {m_treeText.size(), 0};
+    m_textRun = node->parent->noText ? nullptr : &node->tail;
   } else {
+    m_currentRule = m_description;
     Flush();
   }
   return result;
@@ -338,15 +345,18 @@ void PageTranslator::Characters(std::string_view text) {
     Output(text);
     return;
   }
-  if (m_currentNode->noText) return;
-  std::vector<ElementNode*>& children = m_currentNode->children;
-  (children.empty() ? m_currentNode->leadText : children.back()->tailText).append(text);
+  if (TextRun* run = m_textRun) {
+    m_treeText.append(text);
+    run->size += text.size();
+  }
 }
 
 void PageTranslator::PassThroughStart(std::string_view name, std::string_view prefix, const Attributes& attributes,
                                       std::string_view declarations) {
-  if (m_currentNode) m_openKnown.push_back(false);
-  if (m_currentNode && m_currentNode->includeState == 4) return;
+  if (m_currentNode) {
+    ++m_currentNode->passOpen;
+    if (m_currentNode->Downloading()) return;
+  }
   // (a tag is put together character by character where it can: a
   // character costs less so than a text of one)
   std::string& tag = m_tag;
@@ -371,7 +381,7 @@ void PageTranslator::PassThroughStart(std::string_view name, std::string_view pr
 }
 
 void PageTranslator::PassThroughEnd(std::string_view name, std::string_view prefix) {
-  if (m_currentNode && m_currentNode->includeState == 4) return;
+  if (m_currentNode && m_currentNode->Downloading()) return;
   std::string& tag = m_tag;
   tag.clear();
   tag += '<';
@@ -449,9 +459,9 @@ ElementNode* PageTranslator::AddNode() {
 }
 
 void PageTranslator::FreeNodes() {
-  for (size_t i = 0; i < m_nodesUsed; ++i) m_nodes[i]->Clear();
   m_nodesUsed = 0;
   m_rootNode = nullptr;
+  m_textRun = nullptr;
   // A bounded number is kept; a tree larger than that frees the rest.
   constexpr size_t kKeptNodes = 4096;
   if (m_nodes.size() > kKeptNodes) m_nodes.resize(kKeptNodes);
@@ -483,9 +493,11 @@ void PageTranslator::Flush() {
   }
   m_propertyText = nullptr;
   m_workText.clear();
+  // (a bounded room is kept for the next tree's text)
+  if (m_treeText.capacity() > kKeptTreeText) std::string().swap(m_treeText);
+  m_treeText.clear();
   FreeNodes();
   m_currentNode = nullptr;
-  m_openKnown.clear();
 }
 
 void PageTranslator::MergeParams(const std::string& text, std::string& out) {
@@ -522,7 +534,8 @@ const std::vector<PageTranslator::ParamText>& PageTranslator::SplitParams(const 
 
 void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
   std::string& out = node->isLast ? m_lastText : node->synthetic ? m_columnText : buffer;
-  if (node->lapPrefix) out += *node->lapPrefix;
+  ElementRare* rare = node->RareIf();
+  if (rare && rare->lapPrefix) out += *rare->lapPrefix;
   for (const ElementItem& item : node->Items()) {
     if ((item.hasValue && item.value.size) || item.separator) {
       const std::string_view value = node->Text(item.value);
@@ -532,14 +545,31 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
       out += node->Text(item.name);
     }
   }
+  // (a store grown past its bound is let go once its items are written, as
+  // it was when a finished tree's nodes were cleared: the node waits in the
+  // pool until it is taken again)
+  if (node->store.capacity() > ElementNode::kKeptStore) std::string().swap(node->store);
   if (!node->descText.empty()) {
     if (SameName(node->name, "property")) m_propertyText = &node->descText;
     out += node->descText;
   }
   // (empty texts are passed by: an append is a call even for nothing)
-  if (!node->contentText.empty()) out += node->contentText;
-  if (!node->leadText.empty()) out += node->leadText;
-  for (const auto& child : node->children) {
+  if (rare && !rare->contentText.empty()) out += rare->contentText;
+  if (node->lead.size) out += TreeText(node->lead);
+  if (!rare) {
+    for (ElementNode* child = node->firstChild; child; child = child->next) {
+      Serialize(out, child);
+      if (child->tail.size) out += TreeText(child->tail);
+    }
+    if (node->endLiteral)
+      out += *node->endLiteral;
+    else if (!node->endText.empty())
+      out += node->endText;
+    return;
+  }
+  // (the same, with what few elements have: anchors about the children,
+  // a grid's columns, the lap texts)
+  for (ElementNode* child = node->firstChild; child; child = child->next) {
     auto take = [&](AnchorMap& map) {
       for (auto it = map.begin(); it != map.end(); ++it) {
         if (it->first == child->name) {
@@ -549,18 +579,18 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
         }
       }
     };
-    if (!node->before.empty()) take(node->before);
+    if (!rare->before.empty()) take(rare->before);
     Serialize(out, child);
-    if (!node->after.empty()) take(node->after);
-    if (!child->tailText.empty()) out += child->tailText;
+    if (!rare->after.empty()) take(rare->after);
+    if (child->tail.size) out += TreeText(child->tail);
   }
-  for (auto& [name, anchor] : node->before)
+  for (auto& [name, anchor] : rare->before)
     if (!anchor.optional) out += anchor.text;
-  node->before.clear();
-  for (auto& [name, anchor] : node->after)
+  rare->before.clear();
+  for (auto& [name, anchor] : rare->after)
     if (!anchor.optional) MergeParams(anchor.text, out);
-  node->after.clear();
-  if (!node->synthetic && node->hasColumns) {
+  rare->after.clear();
+  if (!node->synthetic && rare->hasColumns) {
     out += m_columnText;
     m_columnText.clear();
   }
@@ -568,7 +598,7 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
     out += *node->endLiteral;
   else if (!node->endText.empty())
     out += node->endText;
-  if (node->lapSuffix) out += *node->lapSuffix;
+  if (rare->lapSuffix) out += *rare->lapSuffix;
 }
 
 }  // namespace folio::dochost

@@ -80,39 +80,85 @@ struct AnchorText {
 // Anchor texts by element name, in the order they were first written.
 using AnchorMap = std::vector<std::pair<std::string, AnchorText>>;
 
+// What few elements have: an include, text written by a path, anchors, a
+// grid's columns, the lap texts. Kept apart behind one mark (ElementNode's
+// Rare), so that a node without any of it is cleared and written by the
+// mark alone.
+struct ElementRare {
+  std::string includeUrl;
+  int includeState = 0;  // 0 none, 1 to download at the end tag, 3 a style sheet named, 4 downloading
+  bool hasColumns = false;
+  std::string contentText;
+  AnchorMap before, after;
+  const std::string* lapPrefix = nullptr;
+  const std::string* lapSuffix = nullptr;
+
+  void Clear() {
+    includeUrl.clear();
+    includeState = 0;
+    hasColumns = false;
+    contentText.clear();
+    before.clear();
+    after.clear();
+    lapPrefix = lapSuffix = nullptr;
+  }
+};
+
+// A run of the document's text inside a tree: where in the tree's text
+// (PageTranslator's m_treeText) and how long.
+struct TextRun {
+  size_t at = 0, size = 0;
+};
+
 struct ElementNode {
   ElementNode* parent = nullptr;
-  // The element children (the translator's, from its node pool). The
-  // document's text inside the element is kept beside them, not as nodes:
-  // leadText before the first child, and each child's tailText after it,
-  // up to the next child.
-  std::vector<ElementNode*> children;
+  // The element children (the translator's, from its node pool), in order:
+  // from firstChild on through each child's next. The document's text
+  // inside the element is kept beside them, not as nodes: lead before the
+  // first child, and each child's tail after it, up to the next child.
+  // (Runs of the tree's text, which keeps the document's text in the order
+  // it came: a run is added to only while it is the last.)
+  ElementNode *firstChild = nullptr, *lastChild = nullptr, *next = nullptr;
+  // The rule applied (the rule its children are looked up below).
+  PageFolder* rule = nullptr;
+  // The elements passed through that are open directly inside the element:
+  // an end tag while there are any ends one of them (the parser pairs tags).
+  std::uint32_t passOpen = 0;
   // The name of the rule applied: a view of the translator's remembered
   // rule (which outlives the tree), or of ownName.
   std::string_view name;
-  std::string ownName;
-  std::string includeUrl;
-  int includeState = 0;  // 0 none, 1 to download at the end tag, 3 a style sheet named, 4 downloading
   // The start items are the first itemCount. Their texts that are not the
   // table's are copied once into store, which keeps its room (as the list
   // does) for the next element the node is used for.
   std::vector<ElementItem> items;
   size_t itemCount = 0;
   std::string store;
-  std::string descText, endText, contentText;
-  std::string leadText, tailText;
+  std::string descText, endText;
+  TextRun lead, tail;  // (set as the element is opened)
   // The end text when it is the table's own (a block that writes the same
   // text for every element): not copied into endText.
   const std::string* endLiteral = nullptr;
   bool isLast = false;
   bool noText = false;
-  bool hasColumns = false;
   bool synthetic = false;
-  AnchorMap before, after;
-  const std::string* lapPrefix = nullptr;
-  const std::string* lapSuffix = nullptr;
+  // Whether rare holds anything (Rare was asked for it).
+  bool hasRare = false;
+  std::string ownName;
+  ElementRare rare;
 
   static constexpr size_t kKeptItems = 64, kKeptStore = 1 << 16;
+
+  // The rare part, to be written to: marked as used.
+  ElementRare& Rare() {
+    hasRare = true;
+    return rare;
+  }
+  // The rare part to read, none when nothing was written to it.
+  const ElementRare* RareIf() const { return hasRare ? &rare : nullptr; }
+  ElementRare* RareIf() { return hasRare ? &rare : nullptr; }
+  // Whether the node's include is being read (its document's elements
+  // become its children; what it has of its own passes no tags).
+  bool Downloading() const { return hasRare && rare.includeState == 4; }
 
   std::span<ElementItem> Items() { return {items.data(), itemCount}; }
   ElementItem& NewItem() {
@@ -141,13 +187,12 @@ struct ElementNode {
   // As a new node, with the room of its strings and lists kept.
   // (A string already empty is left alone: clearing it would still write
   // to its room, a line the next element may never read.) In line where
-  // a finished tree's nodes are cleared: a call less for each.
+  // a node is taken from the pool: a call less for each.
   [[gnu::always_inline]] void Clear() {
-    parent = nullptr;
-    children.clear();
+    parent = firstChild = lastChild = next = nullptr;
+    rule = nullptr;
+    passOpen = 0;
     name = {};
-    if (!includeUrl.empty()) includeUrl.clear();
-    includeState = 0;
     itemCount = 0;
     if (items.size() > kKeptItems) items.resize(kKeptItems);
     if (store.capacity() > kKeptStore) std::string().swap(store);
@@ -155,13 +200,11 @@ struct ElementNode {
     if (!descText.empty()) descText.clear();
     if (!endText.empty()) endText.clear();
     endLiteral = nullptr;
-    if (!contentText.empty()) contentText.clear();
-    if (!leadText.empty()) leadText.clear();
-    if (!tailText.empty()) tailText.clear();
-    isLast = noText = hasColumns = synthetic = false;
-    before.clear();
-    after.clear();
-    lapPrefix = lapSuffix = nullptr;
+    isLast = noText = synthetic = false;
+    if (hasRare) {
+      rare.Clear();
+      hasRare = false;
+    }
   }
 };
 
@@ -473,10 +516,17 @@ class PageTranslator {
   void AddStartItem(const CompiledBlock& block, WCHAR separator, const CompiledItem& item, const std::string_view& left,
                     const std::string_view* right);
   // The nodes of the open tree come from a pool: when the tree is finished
-  // (or dropped) they are cleared for the next one, keeping the room of their
-  // strings and lists.
-  ElementNode* NewNode() {
-    if (m_nodesUsed < m_nodes.size()) return m_nodes[m_nodesUsed++].get();
+  // (or dropped) they go back to it as they are, and each is cleared when
+  // it is taken again, keeping the room of its strings and lists. (Cleared
+  // as it is about to be written, a node is not gone over a second time
+  // after its tree was; what a node left behind is read by nothing until
+  // then.)
+  [[gnu::always_inline]] ElementNode* NewNode() {
+    if (m_nodesUsed < m_nodes.size()) {
+      ElementNode* node = m_nodes[m_nodesUsed++].get();
+      node->Clear();
+      return node;
+    }
     return AddNode();
   }
   ElementNode* AddNode();
@@ -504,12 +554,13 @@ class PageTranslator {
   ElementNode* m_rootNode = nullptr;
   ElementNode* m_currentNode = nullptr;
   TranslateEngine* m_engine = nullptr;
-  std::vector<PageFolder*> m_ruleStack;
-  // Whether each element open inside the tree is a known one (a rule) or
-  // passes through; end tags pair with them in order. (Bytes: a list of
-  // bits costs more on every push and pop.)
-  std::vector<std::uint8_t> m_openKnown;
   std::string m_workText, m_prefixText, m_lastText, m_columnText;
+  // The document's text inside the open tree, in the order it came (the
+  // nodes' runs), and the run it goes to now: none while the element open
+  // keeps no text.
+  std::string m_treeText;
+  TextRun* m_textRun = nullptr;
+  std::string_view TreeText(const TextRun& run) const { return {m_treeText.data() + run.at, run.size}; }
   std::string m_left, m_right;                        // ApplyBlock's sides of an item
   std::string* m_blockText = nullptr;                 // where WriteItem writes a desc or end block's text
   std::string m_tag;                                  // a pass-through tag

@@ -357,11 +357,15 @@ bool PageTranslator::ReadPath(std::string_view path, std::string* text) {
       return false;
     }
     if (segment == "*") {
-      *text = node->contentText;
+      const ElementRare* rare = node->RareIf();
+      if (rare)
+        *text = rare->contentText;
+      else
+        text->clear();
       return true;
     }
     ElementNode* next = nullptr;
-    for (const auto& child : node->children)
+    for (ElementNode* child = node->firstChild; child; child = child->next)
       if (SameName(child->name, segment)) next = child;
     node = next;
   }
@@ -379,11 +383,11 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
       return 0;
     }
     if (segment == "*") {
-      node->contentText.append(text);
+      node->Rare().contentText.append(text);
       return 0;
     }
     ElementNode* next = nullptr;
-    for (const auto& child : node->children)
+    for (ElementNode* child = node->firstChild; child; child = child->next)
       if (SameName(child->name, segment)) next = child;
     if (!next) return 1;
     node = next;
@@ -709,7 +713,8 @@ void PageTranslator::PlaceDescText(CompiledBlock& compiled, const std::string& t
     return;
   }
   if (block->hasAnchor) {
-    AnchorMap& map = block->anchorBefore ? m_currentNode->before : m_currentNode->after;
+    ElementRare& rare = m_currentNode->Rare();
+    AnchorMap& map = block->anchorBefore ? rare.before : rare.after;
     const std::string key = block->anchor ? compiled.anchor : std::to_string(map.size());
     for (auto& [name, anchor] : map) {
       if (name == key) {
@@ -794,8 +799,9 @@ const std::string_view* PageTranslator::IncludeNamed(SideForm form, std::string_
   for (const auto& a : attributes)
     if (!named && SameName(a.first, name)) named = &a.second;
   if (!named) return nullptr;
-  m_currentNode->includeUrl = *named;
-  m_currentNode->includeState = form == Form::DownloadXml ? 1 : 3;
+  ElementRare& rare = m_currentNode->Rare();
+  rare.includeUrl = *named;
+  rare.includeState = form == Form::DownloadXml ? 1 : 3;
   return named;
 }
 
@@ -1247,7 +1253,7 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
       if (m_columnDepth == 0 &&
           !(rule && (SameName(Narrow(rule->name), "qvgrid") || SameName(Narrow(rule->name), "qvmgrid"))))
         continue;
-      m_currentNode->hasColumns = m_columnDepth == 0;
+      m_currentNode->Rare().hasColumns = m_columnDepth == 0;
       ++m_columnDepth;
       std::string aside = std::move(m_workText);
       m_workText.clear();
