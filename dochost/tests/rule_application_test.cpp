@@ -32,15 +32,18 @@ std::string Page(const std::string& tableText, const std::string& document) {
 }
 
 // Each piece of a document gives the page it gives alone after any piece,
-// and again after itself.
+// again after itself, and each again after the other.
 template <size_t N>
 void ExpectAlikeAfterAny(const std::string& table, const std::string (&pieces)[N]) {
-  for (const std::string& first : pieces)
-    for (const std::string& second : pieces)
-      EXPECT_EQ(Page(table, "<folio>" + first + second + second + "</folio>"),
-                Page(table, "<folio>" + first + "</folio>") + Page(table, "<folio>" + second + "</folio>") +
-                    Page(table, "<folio>" + second + "</folio>"))
+  for (const std::string& first : pieces) {
+    const std::string firstAlone = Page(table, "<folio>" + first + "</folio>");
+    for (const std::string& second : pieces) {
+      const std::string secondAlone = Page(table, "<folio>" + second + "</folio>");
+      EXPECT_EQ(Page(table, "<folio>" + first + second + second + first + second + "</folio>"),
+                firstAlone + secondAlone + secondAlone + firstAlone + secondAlone)
           << first << " then " << second;
+    }
+  }
 }
 
 }  // namespace
@@ -227,6 +230,57 @@ TEST(RuleApplication, TextBlocksAlongAPlanWriteEachElementsValues) {
             "<s v='it&#39;s' a='it&#39;s' b={'b'} e='' >"
             "a='it&#39;s' b={'b'} <p v=\"it's\";a:\"it's\";b:\"{'b'}\";k=\"it's\";>[it'sw='it&#39;s'q={'x'}]"
             "</{'b'}b='{&#39;b&#39;}'>");
+}
+
+// Desc blocks that write into items of their element's own (./!s) along
+// the plan of the element before, in rules that share their blocks (jmp):
+// each element writes what it writes alone, whatever came before it (other
+// names, the other rule), with or without the item (a start block without
+// it writes nothing there), and with values the pieces do not take.
+TEST(RuleApplication, OwnItemsAlongAPlanOfSharedBlocks) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const std::string table =
+      "define=(x=(start=(symvalue=double, space=\" \", text=(\"<x \", s=\"\", id=$id, t=\"\", \">\"))"
+      "   desc=(type=array, target=./!s, space=\";\", list=(a, b), text=(a:$a, b:$b))"
+      "   desc=(type=array, target=./!t, list=(a), text=(\"[\", $a, \"]\"))"
+      "   desc=(type=array, target=./!s, list=(c), text=(\"c\", $c))"
+      "   end=(text=(\"</x>\"))))"
+      " description=(e=(jmp=/define/x) f=(jmp=/define/x)"
+      "   g=(start=(text=(\"<g>\")) desc=(type=array, target=./!s, list=(a), text=($a))"
+      "      desc=(type=array, list=(a), text=($a))))";
+  const std::string elements[] = {
+      "<e id=\"1\" a=\"p\" b=\"q\"/>",
+      "<f id=\"2\" a=\"p\" b=\"q\"/>",
+      "<e a=\"p\" id=\"1\" b=\"q\"/>",
+      "<f id=\"3\" a='say \"hi\"' b=\"q\" c=\"r\"/>",
+      "<e id=\"4\" a=\"" + std::string(600, 'v') + "\" b=\"q\" c=\"r\"/>",
+      "<e id=\"5\" c=\"r\"/>",
+      "<g a=\"1\"/>",
+  };
+  ExpectAlikeAfterAny(table, elements);
+  EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"p\" b=\"q\" c=\"r\"/><f id=\"2\" a=\"x\" b=\"y\" c=\"z\"/></folio>"),
+            "<x s=\"a:p;b:q;cr\" id=\"1\" t=\"[p]\" ></x><x s=\"a:x;b:y;cz\" id=\"2\" t=\"[x]\" ></x>");
+}
+
+// A grid's PARAM texts merge with those of its own property element, not
+// with those of the grid before, whichever texts came before.
+TEST(RuleApplication, ParamsMergeWithTheirOwnProperty) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const std::string property =
+      " ^property=(desc=(type=repeat, symvalue=double, text=(\"<param \", name=$*name, \" \", value=$*value, \">\")))";
+  const std::string table =
+      "description=(e=(desc=(type=array, list=(a), after=\"\", text=(\"<param name=a value=1><param name=b value=2>\"))" +
+      property + ") f=(desc=(type=array, list=(a), after=\"\", text=(\"<param name=b value=3>\"))" + property + "))";
+  const std::string grids[] = {
+      "<e a=\"1\"><property a=\"m\"/></e>", "<e a=\"1\"><property b=\"n\"/></e>",
+      "<e a=\"1\"/>",                        "<f a=\"1\"><property b=\"n\"/></f>",
+      "<f a=\"1\"><property a=\"m\"/></f>", "<f a=\"1\"/>",
+  };
+  ExpectAlikeAfterAny(table, grids);
+  EXPECT_EQ(Page(table, "<folio><e a=\"1\"><property a=\"m\"/></e><f a=\"1\"><property a=\"m\"/></f></folio>"),
+            "<param name=\"a\" value=\"m\"><param name=b value=2>\r\n<param name=\"a\" value=\"m\"><param name=b value=3>\r\n");
 }
 
 // A style block writes what the style data of each element gives: the same
