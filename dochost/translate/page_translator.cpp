@@ -161,22 +161,41 @@ void PageTranslator::OnEndElement(std::string_view local, std::string_view prefi
 
 // (FoundBelow and FindRule in line in OpenElement, their one caller: an
 // element's rule is almost always one found before, at hand)
-[[gnu::always_inline]] inline std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelow(
-    const PageFolder* rule) {
+[[gnu::always_inline]] inline PageTranslator::FoundAtHand& PageTranslator::FoundBelow(const PageFolder* rule) {
   FoundAtHand& h = AtHand(rule);
-  if (h.rule == rule && h.found) return *h.found;
-  return FoundBelowAnew(rule);
+  if (h.rule == rule && h.found) return h;
+  FoundBelowAnew(rule);
+  return h;
 }
 
 [[gnu::always_inline]] inline const PageTranslator::FoundRule* PageTranslator::FindRule(
     std::string_view name, std::optional<FoundRule>& scratch) {
-  std::vector<FoundRule>& known = FoundBelow(m_currentRule);
+  FoundAtHand& h = FoundBelow(m_currentRule);
+  std::vector<FoundRule>& known = *h.found;
   const std::uint64_t head = NameHead(name);
-  for (const FoundRule& f : known) {
-    if (f.head != head || f.name.size() != name.size()) continue;
-    if (name.size() <= 8 || std::memcmp(f.name.data() + 8, name.data() + 8, name.size() - 8) == 0) return &f;
+  auto same = [&](const FoundRule& f) {
+    return f.head == head && f.name.size() == name.size() &&
+           (name.size() <= 8 || std::memcmp(f.name.data() + 8, name.data() + 8, name.size() - 8) == 0);
+  };
+  const size_t count = known.size();
+  if (h.last < count) {
+    if (same(known[h.last])) return &known[h.last];
+    const size_t after = h.last + 1 < count ? h.last + 1 : 0;
+    if (same(known[after])) {
+      h.last = after;
+      return &known[after];
+    }
   }
-  return FindNewRule(name, head, known, scratch);
+  for (size_t i = 0; i < count; ++i) {
+    if (!same(known[i])) continue;
+    h.last = i;
+    return &known[i];
+  }
+  const FoundRule* f = FindNewRule(name, head, known, scratch);
+  // (h may have been taken for another rule's list meanwhile: the index is
+  // only where to look first)
+  if (!known.empty() && f == &known.back()) h.last = known.size() - 1;
+  return f;
 }
 
 int PageTranslator::StartElement(std::string_view name, const Attributes& attributes, bool synthetic) {

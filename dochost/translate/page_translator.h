@@ -448,7 +448,8 @@ class PageTranslator {
                                std::optional<FoundRule>& scratch);
   // The rules found below a rule: m_foundRules, with the last few rules'
   // lists at hand (a document goes in and out of the same few rules).
-  std::vector<FoundRule>& FoundBelow(const PageFolder* rule);
+  struct FoundAtHand;
+  FoundAtHand& FoundBelow(const PageFolder* rule);
   // FoundBelow for a rule whose list is not at hand: found in the map
   // and put at hand.
   std::vector<FoundRule>& FoundBelowAnew(const PageFolder* rule);
@@ -602,9 +603,14 @@ class PageTranslator {
   std::unordered_map<std::string, std::vector<ParamText>> m_splitParams;
   std::vector<std::pair<std::u16string, std::u16string>> m_rootAttributes;
   std::unordered_map<const PageFolder*, std::vector<FoundRule>> m_foundRules;
+  // Children of a rule come in the order they did before (a document's
+  // sections are alike), the order its list was made in: the entry found
+  // last, or the one after it, is tried first (an index into found, which
+  // is checked like any other).
   struct FoundAtHand {
     const PageFolder* rule = nullptr;
     std::vector<FoundRule>* found = nullptr;
+    size_t last = 0;
   };
   static constexpr size_t kFoundAtHand = 16;
   FoundAtHand m_foundAtHand[kFoundAtHand];
