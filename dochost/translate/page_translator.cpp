@@ -171,30 +171,33 @@ void PageTranslator::OnEndElement(std::string_view local, std::string_view prefi
 [[gnu::always_inline]] inline const PageTranslator::FoundRule* PageTranslator::FindRule(
     std::string_view name, std::optional<FoundRule>& scratch) {
   FoundAtHand& h = FoundBelow(m_currentRule);
-  std::vector<FoundRule>& known = *h.found;
   const std::uint64_t head = NameHead(name);
   auto same = [&](const FoundRule& f) {
     return f.head == head && f.name.size() == name.size() &&
            (name.size() <= 8 || std::memcmp(f.name.data() + 8, name.data() + 8, name.size() - 8) == 0);
   };
-  const size_t count = known.size();
+  FoundRule* const first = h.first;
+  const std::uint32_t count = h.count;
   if (h.last < count) {
-    if (same(known[h.last])) return &known[h.last];
-    const size_t after = h.last + 1 < count ? h.last + 1 : 0;
-    if (same(known[after])) {
+    if (same(first[h.last])) return first + h.last;
+    const std::uint32_t after = h.last + 1 < count ? h.last + 1 : 0;
+    if (same(first[after])) {
       h.last = after;
-      return &known[after];
+      return first + after;
     }
   }
-  for (size_t i = 0; i < count; ++i) {
-    if (!same(known[i])) continue;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!same(first[i])) continue;
     h.last = i;
-    return &known[i];
+    return first + i;
   }
+  std::vector<FoundRule>& known = *h.found;
   const FoundRule* f = FindNewRule(name, head, known, scratch);
-  // (h may have been taken for another rule's list meanwhile: the index is
-  // only where to look first)
-  if (!known.empty() && f == &known.back()) h.last = known.size() - 1;
+  // (h may have been taken for another rule's list meanwhile: it stays
+  // true to the list it holds)
+  h.first = h.found->data();
+  h.count = static_cast<std::uint32_t>(h.found->size());
+  if (h.found == &known && h.count && f == &known.back()) h.last = h.count - 1;
   return f;
 }
 
@@ -257,12 +260,12 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
     else
       ApplyBlock(f->end, attributes, 2);
   }
-  for (CompiledBlock* desc : f->descs) {
-    switch (desc->rule.type) {
-      case BLOCK_ARRAY: ApplyBlock(desc, attributes, 1); break;
-      case BLOCK_REPEAT: ApplyRepeatBlock(desc, attributes); break;
+  for (const FoundRule::Desc& desc : f->descs) {
+    switch (desc.type) {
+      case BLOCK_ARRAY: ApplyBlock(desc.block, attributes, 1); break;
+      case BLOCK_REPEAT: ApplyRepeatBlock(desc.block, attributes); break;
       default:
-        if (HasStyleData()) ApplyStyleBlock(found.rule, desc);  // (the list holds no other type)
+        if (HasStyleData()) ApplyStyleBlock(found.rule, desc.block);  // (the list holds no other type)
         break;
     }
   }
@@ -271,8 +274,9 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
 
 std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelowAnew(const PageFolder* rule) {
   FoundAtHand& h = AtHand(rule);
-  h = {rule, &m_foundRules[rule]};  // the map's lists stay where they are
-  return *h.found;
+  std::vector<FoundRule>& found = m_foundRules[rule];  // the map's lists stay where they are
+  h = {rule, &found, found.data(), static_cast<std::uint32_t>(found.size())};
+  return found;
 }
 
 const PageTranslator::FoundRule* PageTranslator::FindNewRule(std::string_view name, std::uint64_t head,
