@@ -612,9 +612,8 @@ class PageTranslator {
   // Children of a rule come in the order they did before (a document's
   // sections are alike), the order its list was made in: the entry found
   // last, or the one after it, is tried first (an index into found, which
-  // is checked like any other).
-  // The list's entries are at hand too (they stay where they are: the
-  // list keeps the room it was given first), as far as count.
+  // is checked like any other). The list's entries are at hand too, as far
+  // as count (they stay where they are: the list keeps its first room).
   struct FoundAtHand {
     const PageFolder* rule = nullptr;
     std::vector<FoundRule>* found = nullptr;
