@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -156,6 +157,36 @@ TEST(RuleApplication, ATreeTranslatesAlikeAfterAnyOther) {
   const std::string named = "description=(e=(start=(text=($*name)) ^c=(desc=(type=array, target=../!ab, text=($v)))))";
   EXPECT_EQ(Page(named, "<folio><e a=\"1\" b=\"2\"><c v=\"X\"/></e><e a=\"3\" b=\"4\"><c v=\"Y\"/></e></folio>"),
             "abab");
+}
+
+// Each element finds its own rule among many below one rule, whatever order
+// they come in: names alike up to a late byte, more names than a rule's
+// list remembers, an order that repeats, and one that goes back.
+TEST(RuleApplication, EachElementFindsItsOwnRuleInAnyOrder) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  constexpr int kNames = 40;
+  auto name = [](int i) { return "sectionpart" + std::to_string(i); };
+  std::string table = "description=(";
+  for (int i = 0; i < kNames; ++i) table += name(i) + "=(start=(text=(\"<" + std::to_string(i) + ">\"))) ";
+  table += ")";
+  auto page = [&](const std::vector<int>& order) {
+    std::string document = "<folio>", expected;
+    for (int i : order) {
+      document += "<" + name(i) + "/>";
+      expected += "<" + std::to_string(i) + ">";
+    }
+    EXPECT_EQ(Page(table, document + "</folio>"), expected);
+  };
+  std::vector<int> ahead, back, repeated;
+  for (int i = 0; i < kNames; ++i) ahead.push_back(i);
+  back.assign(ahead.rbegin(), ahead.rend());
+  for (int round = 0; round < 3; ++round)
+    for (int i : {3, 4, 4, 5, 39, 12, 3, 34}) repeated.push_back(i);
+  std::vector<int> all = ahead;
+  all.insert(all.end(), back.begin(), back.end());
+  all.insert(all.end(), repeated.begin(), repeated.end());
+  for (const auto& order : {ahead, back, repeated, all}) page(order);
 }
 
 // Which attributes a block's items take is worked out again for an element

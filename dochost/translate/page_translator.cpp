@@ -161,22 +161,44 @@ void PageTranslator::OnEndElement(std::string_view local, std::string_view prefi
 
 // (FoundBelow and FindRule in line in OpenElement, their one caller: an
 // element's rule is almost always one found before, at hand)
-[[gnu::always_inline]] inline std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelow(
-    const PageFolder* rule) {
+[[gnu::always_inline]] inline PageTranslator::FoundAtHand& PageTranslator::FoundBelow(const PageFolder* rule) {
   FoundAtHand& h = AtHand(rule);
-  if (h.rule == rule && h.found) return *h.found;
-  return FoundBelowAnew(rule);
+  if (h.rule == rule && h.found) return h;
+  FoundBelowAnew(rule);
+  return h;
 }
 
 [[gnu::always_inline]] inline const PageTranslator::FoundRule* PageTranslator::FindRule(
     std::string_view name, std::optional<FoundRule>& scratch) {
-  std::vector<FoundRule>& known = FoundBelow(m_currentRule);
+  FoundAtHand& h = FoundBelow(m_currentRule);
   const std::uint64_t head = NameHead(name);
-  for (const FoundRule& f : known) {
-    if (f.head != head || f.name.size() != name.size()) continue;
-    if (name.size() <= 8 || std::memcmp(f.name.data() + 8, name.data() + 8, name.size() - 8) == 0) return &f;
+  auto same = [&](const FoundRule& f) {
+    return f.head == head && f.name.size() == name.size() &&
+           (name.size() <= 8 || std::memcmp(f.name.data() + 8, name.data() + 8, name.size() - 8) == 0);
+  };
+  FoundRule* const first = h.first;
+  const std::uint32_t count = h.count;
+  if (h.last < count) {
+    if (same(first[h.last])) return first + h.last;
+    const std::uint32_t after = h.last + 1 < count ? h.last + 1 : 0;
+    if (same(first[after])) {
+      h.last = after;
+      return first + after;
+    }
   }
-  return FindNewRule(name, head, known, scratch);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!same(first[i])) continue;
+    h.last = i;
+    return first + i;
+  }
+  std::vector<FoundRule>& known = *h.found;
+  const FoundRule* f = FindNewRule(name, head, known, scratch);
+  // (h may have been taken for another rule's list meanwhile: it stays
+  // true to the list it holds)
+  h.first = h.found->data();
+  h.count = static_cast<std::uint32_t>(h.found->size());
+  if (h.found == &known && h.count && f == &known.back()) h.last = h.count - 1;
+  return f;
 }
 
 int PageTranslator::StartElement(std::string_view name, const Attributes& attributes, bool synthetic) {
@@ -238,12 +260,12 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
     else
       ApplyBlock(f->end, attributes, 2);
   }
-  for (CompiledBlock* desc : f->descs) {
-    switch (desc->rule.type) {
-      case BLOCK_ARRAY: ApplyBlock(desc, attributes, 1); break;
-      case BLOCK_REPEAT: ApplyRepeatBlock(desc, attributes); break;
+  for (const FoundRule::Desc& desc : f->descs) {
+    switch (desc.type) {
+      case BLOCK_ARRAY: ApplyBlock(desc.block, attributes, 1); break;
+      case BLOCK_REPEAT: ApplyRepeatBlock(desc.block, attributes); break;
       default:
-        if (HasStyleData()) ApplyStyleBlock(found.rule, desc);  // (the list holds no other type)
+        if (HasStyleData()) ApplyStyleBlock(found.rule, desc.block);  // (the list holds no other type)
         break;
     }
   }
@@ -252,8 +274,9 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
 
 std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelowAnew(const PageFolder* rule) {
   FoundAtHand& h = AtHand(rule);
-  h = {rule, &m_foundRules[rule]};  // the map's lists stay where they are
-  return *h.found;
+  std::vector<FoundRule>& found = m_foundRules[rule];  // the map's lists stay where they are
+  h = {rule, &found, found.data(), static_cast<std::uint32_t>(found.size())};
+  return found;
 }
 
 const PageTranslator::FoundRule* PageTranslator::FindNewRule(std::string_view name, std::uint64_t head,

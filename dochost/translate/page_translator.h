@@ -433,8 +433,14 @@ class PageTranslator {
     std::string ruleName;  // the applied rule's name in UTF-8
     CompiledBlock *start = nullptr, *end = nullptr;
     // The desc blocks that write, nested ones after the desc they are in:
-    // the order they apply in, worked out once for the rule.
-    std::vector<CompiledBlock*> descs;
+    // the order they apply in, worked out once for the rule. With each its
+    // type, at hand: a style block of an element with no style data is
+    // passed by without reading the block.
+    struct Desc {
+      CompiledBlock* block;
+      int type;
+    };
+    std::vector<Desc> descs;
     // What every element asks of the rule's record, kept here at hand.
     bool isLast = false, noText = false, lap = false;
   };
@@ -448,7 +454,8 @@ class PageTranslator {
                                std::optional<FoundRule>& scratch);
   // The rules found below a rule: m_foundRules, with the last few rules'
   // lists at hand (a document goes in and out of the same few rules).
-  std::vector<FoundRule>& FoundBelow(const PageFolder* rule);
+  struct FoundAtHand;
+  FoundAtHand& FoundBelow(const PageFolder* rule);
   // FoundBelow for a rule whose list is not at hand: found in the map
   // and put at hand.
   std::vector<FoundRule>& FoundBelowAnew(const PageFolder* rule);
@@ -472,7 +479,7 @@ class PageTranslator {
   void ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled);
   // Adds the block of desc (when it is an array, repeat or style block) and
   // its nested descs to descs.
-  void AddDescs(PageFolder* desc, std::vector<CompiledBlock*>& descs);
+  void AddDescs(PageFolder* desc, std::vector<FoundRule::Desc>& descs);
   std::string& BlockText(const CompiledBlock& compiled, int kind);
   void PlaceDescText(CompiledBlock& compiled, const std::string& text);
   bool Passes(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name);
@@ -602,9 +609,16 @@ class PageTranslator {
   std::unordered_map<std::string, std::vector<ParamText>> m_splitParams;
   std::vector<std::pair<std::u16string, std::u16string>> m_rootAttributes;
   std::unordered_map<const PageFolder*, std::vector<FoundRule>> m_foundRules;
+  // Children of a rule come in the order they did before (a document's
+  // sections are alike), the order its list was made in: the entry found
+  // last, or the one after it, is tried first (an index into found, which
+  // is checked like any other). The list's entries are at hand too, as far
+  // as count (they stay where they are: the list keeps its first room).
   struct FoundAtHand {
     const PageFolder* rule = nullptr;
     std::vector<FoundRule>* found = nullptr;
+    FoundRule* first = nullptr;
+    std::uint32_t count = 0, last = 0;
   };
   static constexpr size_t kFoundAtHand = 16;
   FoundAtHand m_foundAtHand[kFoundAtHand];

@@ -1311,13 +1311,13 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
   m_workText.clear();
 }
 
-void PageTranslator::AddDescs(PageFolder* desc, std::vector<CompiledBlock*>& descs) {
+void PageTranslator::AddDescs(PageFolder* desc, std::vector<FoundRule::Desc>& descs) {
   CompiledBlock* compiled = Compiled(desc);
   if (!compiled) return;
   const BlockRule* block = compiled->block;
   // (a desc of no type writes nothing; its nested descs still do)
   if (block->type == BLOCK_ARRAY || block->type == BLOCK_REPEAT || block->type == BLOCK_STYLE)
-    descs.push_back(compiled);
+    descs.push_back({compiled, block->type});
   for (RuleListCell* nested = block->descs; nested; nested = nested->next) AddDescs(nested->node, descs);
 }
 
