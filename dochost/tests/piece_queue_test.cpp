@@ -39,6 +39,31 @@ TEST(PieceQueueTest, BytesComeOutInOrderAcrossPiecesTakenAndCopied) {
   }
 }
 
+// Marks where a rest was reworked, and what it was.
+std::string Marked(std::string_view rest) { return "[" + std::string(rest) + "]"; }
+
+TEST(PieceQueueTest, APieceIsReworkedFromItsFirstByteAbove0x7F) {
+  const std::string ascii(100, 'a');
+  const struct {
+    std::string piece, read;
+  } cases[] = {
+      {"plain ASCII", "plain ASCII"},
+      {"\xC3\xA9t\xC3\xA9", "[\xC3\xA9t\xC3\xA9]"},
+      {"caf\xC3\xA9", "caf[\xC3\xA9]"},
+      {ascii + "\x80" + ascii, ascii + "[\x80" + ascii + "]"},  // past whole blocks of it
+      {ascii + ascii + "\xFF", ascii + ascii + "[\xFF]"},
+  };
+  for (const auto& c : cases) {
+    for (size_t step : {1u, 3u, 64u, 4096u}) {
+      PieceQueue queue;
+      std::string piece = c.piece;
+      queue.Take(piece, Marked);
+      queue.Append("\xE9 as it is");  // not reworked, though it follows a piece that is
+      EXPECT_EQ(ReadAll(queue, step), c.read + "\xE9 as it is") << c.piece << ", reads of " << step;
+    }
+  }
+}
+
 TEST(PieceQueueTest, AReadFillsWhatItAsksForWhileBytesWait) {
   PieceQueue queue;
   std::string a = "abc", b = "defg";

@@ -167,24 +167,26 @@ bool IsAscii(std::string_view text) {
   return (word & common::kByteHighs) == 0 && rest < 0x80;
 }
 
+// UTF-8 text in the system's ANSI code page.
+std::string AnsiOf(std::string_view utf8) { return core::ToNarrow(core::Utf8ToUtf16(utf8), CP_ACP); }
+
 }  // namespace
 
 // The translator's UTF-8 as the page's bytes: as it is on a UTF-8 page;
-// ASCII as it is on an ANSI page (every code page the system has keeps it).
+// ASCII as it is on an ANSI page (every code page the system has keeps it),
+// the rest made ANSI (in a piece taken whole, as it is read).
 int CTranslateBuffer::AppendUtf8(std::string_view piece, std::string* whole) {
   const int kind = m_state->encodingKind;
   if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK))
     return Append(core::Utf8ToUtf16(piece));
   PieceQueue& output = m_state->output;
   if (m_unicodePage && !m_bomWritten) output.Append("\xEF\xBB\xBF");
-  if (m_unicodePage || IsAscii(piece)) {
-    if (whole)
-      output.Take(*whole);  // (whole is piece)
-    else
-      output.Append(piece);
-  } else {
-    output.Append(core::ToNarrow(core::Utf8ToUtf16(piece), CP_ACP));
-  }
+  if (whole)
+    output.Take(*whole, m_unicodePage ? nullptr : AnsiOf);  // (whole is piece)
+  else if (m_unicodePage || IsAscii(piece))
+    output.Append(piece);
+  else
+    output.Append(AnsiOf(piece));
   m_bomWritten = true;
   return 0;
 }
