@@ -54,8 +54,9 @@ int PageTranslator::BindTable(const CPTree* table) {
 // A host that takes output joined is handed it in larger pieces: the text
 // of trees and the short pieces between them are written one after the
 // other into the text kept for it, handed over at the end of every parse
-// call (FlushOutput) or once there is some. Another host is handed each
-// piece as it comes.
+// call (FlushOutput) or once there is some: the host may keep the string
+// itself and hand back another's room, so the text is not copied there.
+// Another host is handed each piece as it comes.
 constexpr size_t kJoinedPiece = 1024, kJoinedText = 1 << 16;
 // The room of a tree's text kept for the next tree.
 constexpr size_t kKeptTreeText = 1 << 16;
@@ -91,8 +92,10 @@ void PageTranslator::FlushOutput() {
   m_joinOutput = -1;
   if (m_pendingOutput.empty()) return;
   ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
-  if (host) host->OutputUtf8(m_pendingOutput);
-  m_pendingOutput.clear();
+  if (host)
+    host->TakeUtf8(m_pendingOutput);
+  else
+    m_pendingOutput.clear();
 }
 
 std::uint32_t PageTranslator::NameId(std::string_view name) {

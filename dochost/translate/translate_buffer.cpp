@@ -92,23 +92,11 @@ HRESULT CTranslateBuffer::Finish() {
   return hr;
 }
 
-int CTranslateBuffer::HasOutput() {
-  return m_state && m_state->output.Length() > m_state->readPosition ? 1 : 0;
-}
+int CTranslateBuffer::HasOutput() { return m_state && !m_state->output.Empty() ? 1 : 0; }
 
 int CTranslateBuffer::ReadOutput(void* destination, int size) {
   if (!destination || !m_state || size < 0) return 0;
-  GrowBuffer& output = m_state->output;
-  const size_t remaining = output.Length() - std::min(output.Length(), m_state->readPosition);
-  if (static_cast<size_t>(size) < remaining) {
-    std::memcpy(destination, output.Get() + m_state->readPosition, static_cast<size_t>(size));
-    m_state->readPosition += static_cast<size_t>(size);
-    return size;
-  }
-  if (remaining) std::memcpy(destination, output.Get() + m_state->readPosition, remaining);
-  output.Clear();
-  m_state->readPosition = 0;
-  return static_cast<int>(remaining);
+  return static_cast<int>(m_state->output.Read(destination, static_cast<size_t>(size)));
 }
 
 int CTranslateBuffer::Output(const char16_t* text, const int*) {
@@ -136,6 +124,18 @@ int CTranslateBuffer::OutputUtf8(std::string_view text) {
   if (!m_bomWritten) m_unicodePage = m_state->engine->Translator().UnicodePage();
   if (text.empty()) return 0;
   return AppendUtf8(text);
+}
+
+int CTranslateBuffer::TakeUtf8(std::string& text) {
+  int result = 0;
+  if (m_resourceChanger.Enabled() || !m_state || !m_state->engine) {
+    result = OutputUtf8(text);
+  } else {
+    if (!m_bomWritten) m_unicodePage = m_state->engine->Translator().UnicodePage();
+    if (!text.empty()) result = AppendUtf8(text, &text);
+  }
+  text.clear();
+  return result;
 }
 
 namespace {
@@ -167,44 +167,44 @@ bool IsAscii(std::string_view text) {
   return (word & common::kByteHighs) == 0 && rest < 0x80;
 }
 
+// UTF-8 text in the system's ANSI code page.
+std::string AnsiOf(std::string_view utf8) { return core::ToNarrow(core::Utf8ToUtf16(utf8), CP_ACP); }
+
 }  // namespace
 
 // The translator's UTF-8 as the page's bytes: as it is on a UTF-8 page;
-// ASCII as it is on an ANSI page (every code page the system has keeps it).
-int CTranslateBuffer::AppendUtf8(std::string_view piece) {
+// ASCII as it is on an ANSI page (every code page the system has keeps it),
+// the rest made ANSI (in a piece taken whole, as it is read).
+int CTranslateBuffer::AppendUtf8(std::string_view piece, std::string* whole) {
   const int kind = m_state->encodingKind;
   if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK))
     return Append(core::Utf8ToUtf16(piece));
-  GrowBuffer& output = m_state->output;
-  if (m_unicodePage) {
-    if (!m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
-    output.Append(piece.data(), piece.size());
-  } else {
-    if (IsAscii(piece)) {
-      output.Append(piece.data(), piece.size());
-    } else {
-      const std::string bytes = core::ToNarrow(core::Utf8ToUtf16(piece), CP_ACP);
-      output.Append(bytes.data(), bytes.size());
-    }
-  }
+  PieceQueue& output = m_state->output;
+  if (m_unicodePage && !m_bomWritten) output.Append("\xEF\xBB\xBF");
+  if (whole)
+    output.Take(*whole, m_unicodePage ? nullptr : AnsiOf);  // (whole is piece)
+  else if (m_unicodePage || IsAscii(piece))
+    output.Append(piece);
+  else
+    output.Append(AnsiOf(piece));
   m_bomWritten = true;
   return 0;
 }
 
 int CTranslateBuffer::Append(std::u16string_view piece) {
-  GrowBuffer& output = m_state->output;
+  PieceQueue& output = m_state->output;
   const int kind = m_state->encodingKind;
   if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK)) {
-    if (!m_bomWritten) output.Append("\xFF\xFE", 2);
+    if (!m_bomWritten) output.Append("\xFF\xFE");
     std::string bytes;
     bytes.reserve(piece.size() * 2);
     for (char16_t c : piece) {
       bytes += static_cast<char>(c & 0xFF);
       bytes += static_cast<char>(c >> 8);
     }
-    output.Append(bytes.data(), bytes.size());
+    output.Append(bytes);
   } else {
-    if (m_unicodePage && !m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
+    if (m_unicodePage && !m_bomWritten) output.Append("\xEF\xBB\xBF");
     // Most of a page is ASCII, which is itself in UTF-8 and in every ANSI
     // code page the system has: blocks of it are narrowed as they are.
     m_scratch.resize(piece.size());
@@ -232,10 +232,10 @@ int CTranslateBuffer::Append(std::u16string_view piece) {
       ascii = wide[i] < 0x80;
     }
     if (ascii) {
-      output.Append(m_scratch.data(), m_scratch.size());
+      output.Append(m_scratch);
     } else {
       const std::string bytes = m_unicodePage ? core::Utf16ToUtf8(piece) : core::ToNarrow(piece, CP_ACP);
-      output.Append(bytes.data(), bytes.size());
+      output.Append(bytes);
     }
   }
   m_bomWritten = true;

@@ -15,7 +15,7 @@
 #include "core/hresult.h"
 #include "dochost/resource/project_manager.h"
 #include "dochost/resource/resource_changer.h"
-#include "dochost/store/grow_buffer.h"
+#include "dochost/store/piece_queue.h"
 #include "dochost/store/text_conversion.h"
 #include "dochost/translate/translate_engine.h"
 #include "dochost/translate/translate_host.h"
@@ -36,8 +36,7 @@ class CBaseTranslateBuffer {
 struct TranslateState {
   std::unique_ptr<TranslateEngine> engine;
   std::u16string url;
-  GrowBuffer output{4096, 0};
-  size_t readPosition = 0;
+  PieceQueue output;  // the page's bytes not read yet
   int encodingKind = ENCODING_NO_MARK;
   bool finalParsed = false;
 };
@@ -71,6 +70,9 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
   int OutputText(std::u16string_view text) override;
   int OutputUtf8(std::string_view text) override;
   bool JoinsOutput() override { return !m_resourceChanger.Enabled(); }
+  // Joined text whose bytes go in as they are becomes the page's next
+  // piece as it is (the text gets the room of a piece read to its end).
+  int TakeUtf8(std::string& text) override;
   int Include(const std::u16string& url, std::string& bytes) override;
   CResourceChanger* ResourceChanger() override { return &m_resourceChanger; }
   // The document's project manager (created by class id, as the page's own
@@ -93,7 +95,8 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
  private:
   bool Report(int parseResult);
   int Append(std::u16string_view piece);
-  int AppendUtf8(std::string_view piece);
+  // whole: the string piece is, which may be taken as the page's bytes.
+  int AppendUtf8(std::string_view piece, std::string* whole = nullptr);
   HRESULT LoadManager(const std::u16string& url) override;
   long ResourceCount() override;
 

@@ -40,6 +40,15 @@ class ITranslateHost {
   // written are the same): the translator then hands text over in larger
   // pieces. Asked again after every parse call and every folio root.
   virtual bool JoinsOutput() { return false; }
+  // Text joined for a host that JoinsOutput, handed over as OutputUtf8
+  // would take it; the host may take the string itself (its bytes as they
+  // are) and leave an empty one of its own in its place. text is empty
+  // afterwards.
+  virtual int TakeUtf8(std::string& text) {
+    const int result = OutputUtf8(text);
+    text.clear();
+    return result;
+  }
   // Downloads the document at url (resolved against the document's own
   // address) and appends its bytes; a result above 0 is success.
   virtual int Include(const std::u16string& url, std::string& bytes) = 0;
