@@ -189,16 +189,14 @@ std::optional<DWORD> RangeZone(HKEY root, const std::vector<unsigned>& address, 
   return std::nullopt;
 }
 
-// This machine's own addresses: "localhost" (and names under it), 127.x.x.x
-// and ::1.
-bool IsLoopback(std::u16string_view host) {
+}  // namespace
+
+bool IsLoopbackHost(std::u16string_view host) {
   if (host == u"localhost" || host.ends_with(u".localhost")) return true;
   if (host == u"::1" || host == u"[::1]") return true;
   if (auto address = Address(host)) return (*address)[0] == 127;
   return false;
 }
-
-}  // namespace
 
 DWORD UrlZone(std::u16string_view url) {
   if (IsLocalPath(url) || (url.size() > 2 && core::IsDrivePath(url)) || FileUrlToPath(url))
@@ -217,7 +215,7 @@ DWORD UrlZone(std::u16string_view url) {
       zone = DomainZone(root, Labels(host), scheme);
     if (zone && *zone <= URLZONE_UNTRUSTED) return *zone;
   }
-  return IsLoopback(host) ? URLZONE_INTRANET : URLZONE_INTERNET;
+  return IsLoopbackHost(host) ? URLZONE_INTRANET : URLZONE_INTERNET;
 }
 
 HRESULT SetZoneMapping(DWORD zone, std::u16string_view pattern, DWORD flags) {
