@@ -145,7 +145,7 @@ TEST_F(ConnectionTest, NoSqlTextLoadsALibrary) {
   DefineDataSource("folio_extensions");
   for (const char16_t* source : {u"", u"folio_extensions"}) {
     ComPtr<_Connection> connection = *source ? Open(source) : OpenSqlite();
-    for (const std::u16string sql : {u"select load_extension('" + core::Utf8ToUtf16(library) + u"')",
+    for (const std::u16string& sql : {u"select load_extension('" + core::Utf8ToUtf16(library) + u"')",
                                      u"select load_extension('" + core::Utf8ToUtf16(library) + u"', 'entry')"}) {
       SCOPED_TRACE(Utf8(source) + ": " + Utf8(sql));
       EXPECT_FALSE(Run(connection.get(), sql));
