@@ -38,8 +38,10 @@ BorderColors InnerColors(UINT edge, UINT flags) {
 }
 
 // One 1-pixel border on the sides asked for; the bottom and right lines run
-// the full length, so the far corners take the bottom-right colour.
+// the full length, so the far corners take the bottom-right colour. An empty
+// or inverted rectangle has no border to draw and is left as it is.
 void Border(HDC dc, RECT& r, BorderColors c, UINT flags) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
   if (flags & BF_TOP) Fill(dc, r.left, r.top, r.right - 1, r.top + 1, c.lt);
   if (flags & BF_LEFT) Fill(dc, r.left, r.top, r.left + 1, r.bottom - 1, c.lt);
   if (flags & BF_BOTTOM) Fill(dc, r.left, r.bottom - 1, r.right, r.bottom, c.rb);

@@ -2,6 +2,8 @@
 // clipping, and the count of live objects.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/codepage.h"
 #include "test_canvas.h"
 
@@ -193,6 +195,26 @@ TEST(Clipping, RectanglesAndRegionsLimitDrawing) {
             ".######.\n");
   SelectClipRgn(c.Dc(), nullptr);
   EXPECT_EQ(GetClipRgn(c.Dc(), region), -1);  // the region handle is gone
+}
+
+// A page may place a box anywhere an int reaches; drawing its edge at the
+// far ends of the range draws nothing and leaves the rectangle as it was.
+TEST(Objects, AnEdgeOnAnEmptyRectangleAtTheEndsOfTheRangeDrawsNothing) {
+  TestCanvas c(20, 20);
+  const RECT cases[] = {{0, INT_MIN, 10, INT_MIN},
+                        {INT_MIN, 0, INT_MIN, 10},
+                        {0, INT_MAX, 10, INT_MIN},
+                        {INT_MAX, 0, INT_MIN, 10},
+                        {5, 5, 5, 5}};
+  for (const RECT& rect : cases) {
+    RECT r = rect;
+    EXPECT_TRUE(DrawEdge(c.Dc(), &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
+    EXPECT_TRUE(EqualRect(&r, &rect));
+  }
+  RECT thin{0, INT_MIN, 10, INT_MIN + 4};
+  EXPECT_TRUE(DrawEdge(c.Dc(), &thin, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
+  EXPECT_EQ(thin.top, INT_MIN + 2);
+  EXPECT_EQ(thin.bottom, INT_MIN + 2);
 }
 
 TEST(Leaks, DrawingLeavesNoObjectsBehind) {

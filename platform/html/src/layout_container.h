@@ -28,10 +28,12 @@ namespace folio::html {
 const char* DefaultStyleSheet();
 
 // The engine may hand over any length a style names: edges are reckoned
-// wide and kept within the coordinates a rectangle holds.
-inline LONG ClampedEdge(long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+// wide and kept within the page's coordinates.
+inline LONG ClampedEdge(long long v) {
+  return static_cast<LONG>(std::clamp<long long>(v, -kPageCoordinateLimit, kPageCoordinateLimit));
+}
 inline RECT RectOf(const litehtml::position& p) {
-  return RECT{p.x, p.y, ClampedEdge(static_cast<long long>(p.x) + p.width),
+  return RECT{ClampedEdge(p.x), ClampedEdge(p.y), ClampedEdge(static_cast<long long>(p.x) + p.width),
               ClampedEdge(static_cast<long long>(p.y) + p.height)};
 }
 // The rectangle moved by (dx, dy), its edges kept so.

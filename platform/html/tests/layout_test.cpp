@@ -643,8 +643,8 @@ TEST_F(LayoutTest, SidesWiderThanAnyPageAreDrawnWithoutOverflow) {
 
 // A box whose edge stands at the end of what an int holds (a fixed box
 // reaching back from the window's right side by nearly 2^31 pixels) drawn
-// on a page scrolled along: its place on the surface is kept within a
-// rectangle's coordinates instead of wrapping round.
+// on a page scrolled along: its place on the surface is kept within the
+// page's coordinates instead of wrapping round.
 TEST_F(LayoutTest, ABoxAtTheEndOfTheCoordinatesIsDrawnScrolledWithoutOverflow) {
   Load(u"<html><body><div style=\"width: 6000px; height: 20px\">a</div>"
        u"<object id=\"c\" style=\"position: fixed; right: 0; top: 0; width: 2147483000px; height: 20px\">"
@@ -654,10 +654,10 @@ TEST_F(LayoutTest, ABoxAtTheEndOfTheCoordinatesIsDrawnScrolledWithoutOverflow) {
   layout.Update(SIZE{336, 300});
   const std::optional<RECT> box = layout.BoxOf(*document->FindElementById(u"c"));
   ASSERT_TRUE(box);
-  ASSERT_LT(box->left, INT_MIN + 2002);
+  ASSERT_EQ(box->left, -kPageCoordinateLimit);
   Drawn(layout, POINT{2002, 0}, SIZE{200, 100});
   ASSERT_TRUE(controls.drawn.contains(u"c"));
-  EXPECT_EQ(controls.drawn[u"c"].left, INT_MIN);
+  EXPECT_EQ(controls.drawn[u"c"].left, -kPageCoordinateLimit);
   EXPECT_EQ(controls.drawn[u"c"].right, box->right - 2002);
 }
 

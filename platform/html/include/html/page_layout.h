@@ -19,6 +19,12 @@
 
 namespace folio::html {
 
+// A style may name any length; the edges of every box the layout places or
+// draws are kept within this many pixels of the origin, as the system's
+// drawing coordinates are, so that a box's width and its moves by a scroll
+// are always sums an int holds.
+inline constexpr LONG kPageCoordinateLimit = 1 << 27;
+
 // What the layout asks of the program that shows the page.
 class LayoutHost {
  public:
