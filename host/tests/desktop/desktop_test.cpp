@@ -488,6 +488,60 @@ TEST_F(DesktopTest, AScriptErrorIsABoxAndThePageGoesOn) {
   }
 }
 
+// A handler that recurses deeper than the stack allows fails alone: one box
+// says "Out of stack space" (in JavaScript, through the handler's own
+// event, and across both languages), and the next click runs its handler.
+TEST_F(DesktopTest, AHandlerThatRecursesTooDeepIsOneBoxAndTheNextClickRuns) {
+  const std::string page = WriteFile(
+      home.dir(), "recursing.html",
+      "<html><head><title>Recursing</title></head><body>"
+      "<input type=button id=self value=Self style='position:absolute;left:10px;top:10px;width:80px;height:24px'"
+      " onclick='down(0)'>"
+      "<input type=button id=event value=Event style='position:absolute;left:100px;top:10px;width:80px;height:24px'>"
+      "<input type=button id=both value=Both style='position:absolute;left:190px;top:10px;width:80px;height:24px'>"
+      "<input type=button id=next value=Next style='position:absolute;left:280px;top:10px;width:80px;height:24px'"
+      " onclick='console.log(\"next \" + (++clicks))'>"
+      "<script>var clicks = 0; function down(n) { return down(n + 1) + 1; }\n"
+      "function js(n) { return VB(n + 1) + 1; }\n"
+      "document.getElementById('event').onclick = function () { this.click(); };</script>"
+      "<script language=VBScript>\nFunction VB(n)\n  VB = js(n + 1) + 1\nEnd Function\n"
+      "Sub both_onclick()\n  x = VB(0)\nEnd Sub\n</script></body></html>");
+  const std::string err = home.dir() + "/recursing.err";
+  std::unique_ptr<Process> running = Open(page, "recursing");
+  Process& open = *running;
+  ASSERT_TRUE(open.Started());
+  const unsigned long window = WindowOf(open, "Recursing");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  const std::string id = std::to_string(window);
+  auto boxShown = [&] {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
+  };
+  auto count = [&](const std::string& what) {
+    const std::string text = ReadFile(err);
+    int found = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
+    return found;
+  };
+  int nexts = 0;
+  for (const char* button : {"50", "140", "230"}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Xdotool({"mousemove", "--window", id, button, "22", "click", "1"}).exitCode, 0);
+    ASSERT_TRUE(Eventually(boxShown)) << ReadFile(err);
+    ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
+    ASSERT_TRUE(Eventually([&] { return !boxShown(); })) << ReadFile(err);
+    ASSERT_EQ(Xdotool({"mousemove", "--window", id, "320", "22", "click", "1"}).exitCode, 0);
+    const std::string said = "folio: console.log: next " + std::to_string(++nexts) + "\n";
+    EXPECT_TRUE(Eventually([&] { return count(said) == 1; })) << ReadFile(err);
+    EXPECT_EQ(count("folio: script error: "), nexts) << ReadFile(err);
+    EXPECT_EQ(count("Out of stack space\n"), nexts) << ReadFile(err);
+  }
+  EXPECT_EQ(open.Wait({}), -1);
+  x->AskToClose(window);
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+}
+
 // An alert raised while the page loads (by a script of its body, by its
 // onload) is a box in the window too: the page's loading waits for the
 // user's answer, and the window then takes the title the loaded page has.
