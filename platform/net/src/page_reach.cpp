@@ -16,6 +16,10 @@ bool SameOrigin(std::u16string_view a, std::u16string_view b) {
   return first && first == SecurityId(b);
 }
 
+bool ScriptsReachEachOther(std::u16string_view a, std::u16string_view b) {
+  return !SecurityId(a) || !SecurityId(b) || SameOrigin(a, b);
+}
+
 PageReach PageReachOf(std::u16string_view pageUrl, std::u16string_view url) {
   if (PageReachesAll(pageUrl)) return PageReach::kAllowed;
   if (UrlZone(url) == URLZONE_LOCAL_MACHINE) return PageReach::kLocalFile;
