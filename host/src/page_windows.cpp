@@ -1,6 +1,8 @@
 #include "page_windows.h"
 
 #include "browser_frame.h"
+#include "com/message_queue.h"
+#include "desktop/desktop_window.h"
 #include "net/page_reach.h"
 #include "net/url.h"
 #include "page_window.h"
@@ -50,6 +52,7 @@ ComPtr<IHTMLWindow2> WindowOfBrowser(WebBrowser& browser) {
 struct OpenedWindows::Opened {
   std::unique_ptr<BrowserFrame> frame;
   ComPtr<WebBrowser> browser;
+  std::unique_ptr<desktop::DesktopWindow> shown;  // `folio open`: on the desktop; goes first
 };
 
 OpenedWindows::OpenedWindows(PageRun& run) : m_run(run) {}
@@ -84,7 +87,26 @@ HRESULT OpenedWindows::Open(const std::u16string& url, const std::u16string& nam
   browser->SetOpenedFrom(reach);
   if (dialogArguments) browser->SetDialogArguments(*dialogArguments);
   browser->NavigateNow(url, reach);
+  // Shown on the desktop once it has its page; the user's closing it
+  // closes it from the loop, as its page's own window.close() does.
+  for (const auto& opened : m_windows)
+    if (opened->browser == browser && !opened->shown && browser->CurrentPage())
+      opened->shown = m_run.ShowBeside(*browser, [this, browser] {
+        folio::com::MessageQueue::Current()->PostWork([this, browser] { Close(browser.get()); });
+      });
   return WindowOfBrowser(*browser).CopyTo(window);
+}
+
+HWND OpenedWindows::PageWindowOf(HWND window) const {
+  if (!window) return nullptr;
+  for (const auto& opened : m_windows) {
+    const HWND frame = opened->frame->Frame();
+    bool inside = false;
+    for (HWND top = GetAncestor(window, GA_ROOT); top && !inside; top = GetWindow(top, GW_OWNER)) inside = top == frame;
+    Page* page = inside ? opened->browser->CurrentPage() : nullptr;
+    if (page) return page->Window();
+  }
+  return nullptr;
 }
 
 void OpenedWindows::Close(WebBrowser* browser) {
@@ -213,9 +235,6 @@ HRESULT Page::OpenWindow(std::u16string_view url, std::u16string_view name, std:
       url.empty() ? std::optional<std::u16string>(u"about:blank") : folio::net::ResolveUrl(Url(), std::u16string(url));
   if (!target) return E_INVALIDARG;
   if (!MayOpen(*target)) return E_ACCESSDENIED;
-  if (m_run.Options().window)
-    m_err << "folio: " << Utf16ToUtf8(Url()) << ": the window the page opens (" << Utf16ToUtf8(*target)
-          << ") runs without being shown: folio open shows the page it opened only\n";
   const WindowFeatures asked = ParseFeatures(features);
   const SIZE size{asked.width.value_or(PageArea().cx), asked.height.value_or(PageArea().cy)};
   ComPtr<IHTMLWindow2> opened;
@@ -240,9 +259,6 @@ HRESULT Page::ShowDialog(std::u16string_view url, const VARIANT& arguments, std:
     PageRun::Busy busy(m_run, "the dialog of " + Utf16ToUtf8(*target));
     return ShowModalPage(m_run, Window(), *target, size, arguments, ReachUrl(), result);
   }
-  if (m_run.Options().window)
-    m_err << "folio: " << Utf16ToUtf8(Url()) << ": the dialog the page opens (" << Utf16ToUtf8(*target)
-          << ") runs without being shown: folio open shows the page it opened only\n";
   ComPtr<IHTMLWindow2> window;
   HRESULT hr = m_run.Opened().Open(*target, u"", size, nullptr, &arguments, ReachUrl(), window.put());
   if (FAILED(hr)) return hr;

@@ -5,6 +5,10 @@
 // page is loaded before the call returns, its opener (window.open) or its
 // dialogArguments (the dialogs) given to its scripts before they run.
 //
+// Under `folio open` the windows of window.open and showModelessDialog are
+// windows of the desktop of their own, beside the page's; closing one
+// closes that window only.
+//
 // A page opens only what it may fetch (net/page_reach.h), and the scripts
 // of the two pages reach each other only where they are of one origin, as
 // a frame's and its page's do: the opening script gets no window of
@@ -50,6 +54,9 @@ class OpenedWindows {
                const VARIANT* dialogArguments, const std::u16string& reach, IHTMLWindow2** window);
   // Lets every window go (the run ends).
   void CloseAll();
+  // The page window of the opened window `window` lies in (its page's, a
+  // control's on it, or one its frame owns); null for any other.
+  HWND PageWindowOf(HWND window) const;
 
  private:
   struct Opened;

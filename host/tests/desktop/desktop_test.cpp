@@ -542,6 +542,76 @@ TEST_F(DesktopTest, AHandlerThatRecursesTooDeepIsOneBoxAndTheNextClickRuns) {
   EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
 }
 
+// A window the page opens (window.open, showModelessDialog) is a window of
+// the desktop of its own beside the page's: each takes the person's clicks
+// and keys, the opened page's message boxes are asked over it, and closing
+// it closes that window alone, which the opener then reads as closed.
+TEST_F(DesktopTest, AWindowThePageOpensIsAWindowOfItsOwn) {
+  const std::string field = "style='position:absolute;left:10px;top:10px;width:120px;height:22px'";
+  auto button = [](const char* id, int left, int top, const std::string& click) {
+    return "<input type=button id=" + std::string(id) + " value=" + id + " style='position:absolute;left:" +
+           std::to_string(left) + "px;top:" + std::to_string(top) + "px;width:80px;height:24px' onclick=\"" + click +
+           "\">";
+  };
+  const std::string page = WriteFile(
+      home.dir(), "opener.html",
+      "<html><head><title>Opener</title></head><body><script>var w = null, shared = 'shared';</script>"
+      "<input id=note " + field + " onkeyup='console.log(\"opener \" + note.value)'>" +
+          button("open", 150, 10, "w = window.open('opened.html', 'side', 'width=300,height=200')") +
+          button("closed", 240, 10, "console.log('closed ' + w.closed)") +
+          button("modeless", 330, 10, "showModelessDialog('modeless.html')") + "</body></html>");
+  WriteFile(home.dir(), "opened.html",
+            "<html><head><title>Opened</title></head><body>"
+            "<input id=note " + field + " onkeyup='console.log(\"opened \" + note.value + \" \" + opener.shared)'>" +
+                button("hello", 150, 10, "alert('hello')") + "</body></html>");
+  WriteFile(home.dir(), "modeless.html", "<html><head><title>Modeless</title></head><body>modeless</body></html>");
+  const std::string err = home.dir() + "/opener.err";
+  std::unique_ptr<Process> running = Open(page, "opener");
+  Process& open = *running;
+  ASSERT_TRUE(open.Started());
+  const unsigned long window = WindowOf(open, "Opener");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  const std::string id = std::to_string(window);
+  auto told = [&](const std::string& line) {
+    return Eventually([&] { return ReadFile(err).find("folio: console.log: " + line + "\n") != std::string::npos; });
+  };
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "190", "22", "click", "1"}).exitCode, 0);
+  const unsigned long opened = WindowOf(open, "Opened");
+  ASSERT_NE(opened, 0u) << ReadFile(err);
+  const std::string other = std::to_string(opened);
+  // Beside the opener, as a window manager would place it.
+  ASSERT_EQ(Xdotool({"windowmove", other, "600", "0"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", other, "60", "21", "click", "1"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"type", "--window", other, "ab"}).exitCode, 0);
+  EXPECT_TRUE(told("opened ab shared")) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "60", "21", "click", "1"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"type", "--window", id, "cd"}).exitCode, 0);
+  EXPECT_TRUE(told("opener cd")) << ReadFile(err);
+  // The opened page's alert is a box over its own window, answered there.
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> pixels;
+  auto boxOver = [&](unsigned long shown) {
+    return x->Capture(shown, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
+  };
+  ASSERT_EQ(Xdotool({"mousemove", "--window", other, "190", "22", "click", "1"}).exitCode, 0);
+  ASSERT_TRUE(Eventually([&] { return boxOver(opened); })) << ReadFile(err);
+  EXPECT_FALSE(boxOver(window));
+  ASSERT_EQ(Xdotool({"key", "--window", other, "Return"}).exitCode, 0);
+  ASSERT_TRUE(Eventually([&] { return !boxOver(opened); })) << ReadFile(err);
+  EXPECT_EQ(ReadFile(home.dir() + "/opener.out"), "hello\n");
+  // Closed by the person: that window goes, the opener stays and reads it closed.
+  x->AskToClose(opened);
+  ASSERT_TRUE(Eventually([&] { return x->FindWindow("Opened") == 0; })) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "280", "22", "click", "1"}).exitCode, 0);
+  EXPECT_TRUE(told("closed true")) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "370", "22", "click", "1"}).exitCode, 0);
+  EXPECT_NE(WindowOf(open, "Modeless"), 0u) << ReadFile(err);
+  EXPECT_EQ(open.Wait({}), -1);
+  x->AskToClose(window);
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+  EXPECT_EQ(ReadFile(err).find("runs without being shown"), std::string::npos) << ReadFile(err);
+}
+
 // An alert raised while the page loads (by a script of its body, by its
 // onload) is a box in the window too: the page's loading waits for the
 // user's answer, and the window then takes the title the loaded page has.
