@@ -250,11 +250,7 @@ TEST_F(DesktopTest, TabMovesAQuestionsFocusAndEnterOrSpacePressesIt) {
     ASSERT_TRUE(open.Started());
     const unsigned long window = WindowOf(open, name);
     ASSERT_NE(window, 0u) << ReadFile(home.dir() + "/" + name + ".err");
-    ASSERT_TRUE(Eventually([&] {
-      int w = 0, h = 0;
-      std::vector<std::uint32_t> pixels;
-      return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
-    }));
+    ASSERT_TRUE(Eventually([&] { return BoxShown(window); }));
     for (const std::string& key : c.keys)
       ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), key}).exitCode, 0);
     EXPECT_EQ(open.Wait(kPatience), 0) << name;
@@ -450,19 +446,8 @@ TEST_F(DesktopTest, AScriptErrorIsABoxAndThePageGoesOn) {
     const unsigned long window = WindowOf(open, "Failing");
     ASSERT_NE(window, 0u) << ReadFile(err);
     const std::string id = std::to_string(window);
-    auto boxShown = [&] {
-      int w = 0, h = 0;
-      std::vector<std::uint32_t> pixels;
-      return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
-    };
-    auto errors = [&] {
-      const std::string text = ReadFile(err);
-      int count = 0;
-      for (size_t at = text.find("folio: script error: "); at != std::string::npos;
-           at = text.find("folio: script error: ", at + 1))
-        ++count;
-      return count;
-    };
+    auto boxShown = [&] { return BoxShown(window); };
+    auto errors = [&] { return Occurrences(err, "folio: script error: "); };
     if (!loading.empty()) {
       ASSERT_TRUE(Eventually(boxShown)) << ReadFile(err);
       EXPECT_EQ(errors(), 1);
@@ -513,17 +498,8 @@ TEST_F(DesktopTest, AHandlerThatRecursesTooDeepIsOneBoxAndTheNextClickRuns) {
   const unsigned long window = WindowOf(open, "Recursing");
   ASSERT_NE(window, 0u) << ReadFile(err);
   const std::string id = std::to_string(window);
-  auto boxShown = [&] {
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> pixels;
-    return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
-  };
-  auto count = [&](const std::string& what) {
-    const std::string text = ReadFile(err);
-    int found = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
-    return found;
-  };
+  auto boxShown = [&] { return BoxShown(window); };
+  auto count = [&](const std::string& what) { return Occurrences(err, what); };
   int nexts = 0;
   for (const char* button : {"50", "140", "230"}) {
     SCOPED_TRACE(button);
@@ -588,16 +564,11 @@ TEST_F(DesktopTest, AWindowThePageOpensIsAWindowOfItsOwn) {
   ASSERT_EQ(Xdotool({"type", "--window", id, "cd"}).exitCode, 0);
   EXPECT_TRUE(told("opener cd")) << ReadFile(err);
   // The opened page's alert is a box over its own window, answered there.
-  int w = 0, h = 0;
-  std::vector<std::uint32_t> pixels;
-  auto boxOver = [&](unsigned long shown) {
-    return x->Capture(shown, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
-  };
   ASSERT_EQ(Xdotool({"mousemove", "--window", other, "190", "22", "click", "1"}).exitCode, 0);
-  ASSERT_TRUE(Eventually([&] { return boxOver(opened); })) << ReadFile(err);
-  EXPECT_FALSE(boxOver(window));
+  ASSERT_TRUE(Eventually([&] { return BoxShown(opened); })) << ReadFile(err);
+  EXPECT_FALSE(BoxShown(window));
   ASSERT_EQ(Xdotool({"key", "--window", other, "Return"}).exitCode, 0);
-  ASSERT_TRUE(Eventually([&] { return !boxOver(opened); })) << ReadFile(err);
+  ASSERT_TRUE(Eventually([&] { return !BoxShown(opened); })) << ReadFile(err);
   EXPECT_EQ(ReadFile(home.dir() + "/opener.out"), "hello\n");
   // Closed by the person: that window goes, the opener stays and reads it closed.
   x->AskToClose(opened);
@@ -735,11 +706,7 @@ TEST_F(DesktopTest, TheWindowFollowsThePageItNavigatesTo) {
     // The new page takes the window's size, not the first page's.
     x->Resize(window, 600, 400);
     if (c.answerBox) {
-      ASSERT_TRUE(Eventually([&] {
-        int w = 0, h = 0;
-        std::vector<std::uint32_t> pixels;
-        return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
-      })) << ReadFile(err);
+      ASSERT_TRUE(Eventually([&] { return BoxShown(window); })) << ReadFile(err);
       ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
     } else {
       ASSERT_EQ(Xdotool({"mousemove", "--window", id, "50", "23", "click", "1"}).exitCode, 0);
