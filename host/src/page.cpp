@@ -394,7 +394,12 @@ void Page::SetUpScripts() {
   m_engine->GetScriptDispatch(m_global.put());
   m_document->SetScriptObject(m_global.get());
   // A page another page opened has its opener, a dialog's page its
-  // arguments.
+  // arguments: where their scripts may reach each other.
+  if (const std::u16string& from = m_browser.OpenedFrom(); !from.empty() && !folio::net::ScriptsReachEachOther(from, ReachUrl())) {
+    m_err << "folio: " << Utf16ToUtf8(Url()) << ": the page that opened it (" << Utf16ToUtf8(from)
+          << ") is of another origin: its scripts get no opener nor dialogArguments\n";
+    return;
+  }
   if (ComPtr<IDispatch> opener = m_browser.Opener()) SetGlobal(u"opener", Variant(opener.get()));
   if (const std::optional<Variant>& arguments = m_browser.DialogArguments()) SetGlobal(u"dialogArguments", *arguments);
 }

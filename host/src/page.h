@@ -150,6 +150,7 @@ class Page final : public html::PageHost, public EventListener {
                      IHTMLWindow2** window) override;
   HRESULT ShowDialog(std::u16string_view url, const VARIANT& arguments, std::u16string_view features, bool modal,
                      VARIANT* result) override;
+  std::shared_ptr<html::WindowState> SharedWindowState() override;
 
   // Frames (page_frames.cpp). Whether one of the page's IFRAMEs shows its
   // page in `browser`.
@@ -211,6 +212,13 @@ class Page final : public html::PageHost, public EventListener {
   // that write scripts; false (a script error told) past the last level.
   bool BuildWritten(html::Element& parent, std::u16string_view text, const std::string& where);
   std::string Where(int line) const;
+
+  // Windows it opens (page_windows.cpp). Whether the page may open `url`
+  // in a window: it may fetch it (a blank page is no fetch); told when not.
+  bool MayOpen(const std::u16string& url);
+  // The window of the page it opened where its scripts may reach it (one
+  // origin); null, told, where not.
+  folio::com::ComPtr<IHTMLWindow2> ReachableWindow(folio::com::ComPtr<IHTMLWindow2> opened);
 
   // Scripts (page_scripts.cpp).
   bool RunScript(std::u16string_view code, std::u16string_view source, int line);

@@ -36,6 +36,8 @@ void Page::BuildFrame(html::Element& element, const html::HtmlNode& node) {
   ComPtr<WebBrowser> browser = folio::com::Make<WebBrowser>(m_run);
   const std::u16string border = folio::core::ToLowerAscii(element.GetAttribute(u"frameborder").value_or(u"1"));
   browser->SetFrameBorder(border != u"0" && border != u"no");
+  // The frame's window is named as the frame is (window.name).
+  browser->SharedWindowState()->name = element.GetAttribute(u"name").value_or(u"");
   auto control = HostedControl::Create(*m_document, element, m_pageWindow.get(), *this, Where(node.line), m_err,
                                        static_cast<IWebBrowser2*>(browser.get()));
   if (!control) return;

@@ -104,7 +104,8 @@ void Page::ScriptFailed(const script::ScriptError& error) {
     m_run.ScriptStopped("a script still running (" + error.Describe() + ")");
     return;
   }
-  if (!Running()) return;
+  // A script the failing one called told its own error where it happened.
+  if (!Running() || error.kind == script::ScriptError::Kind::Reported) return;
   m_err << "folio: script error: " << error.Describe() << "\n";
   m_err.flush();
   // In a window the person at it is told in a box, and the page goes on,

@@ -536,5 +536,41 @@ TEST_F(PageInputTest, WhatThePageCannotDoIsToldWithTheMemberAndTheElement) {
       << played.err;
 }
 
+// A handler that recurses deeper than the stack allows fails alone, in the
+// time's words: caught by its page, the next click runs; recursing through
+// its own event, the page's run ends with that one error, told once.
+TEST_F(PageInputTest, AHandlerThatRecursesTooDeepFailsAloneAsOutOfStackSpace) {
+  const std::string next = "<input type=button id=next value=Next " + At(100, 0, 80, 24) + " onclick=\"say('next')\">\n";
+  struct Case {
+    const char* name;
+    std::string body;
+    int exitCode;
+    Texts said;
+  } cases[] = {
+      {"caught",
+       "<script>function down(n) { return down(n + 1) + 1; }</script>\n"
+       "<input type=button id=deep value=Deep " + At(0, 0, 80, 24) +
+           " onclick=\"try { down(0); } catch (e) { say(e.message); }\">\n" + next,
+       0,
+       {"Out of stack space", "next"}},
+      {"its own event",
+       "<input type=button id=deep value=Deep " + At(0, 0, 80, 24) + ">\n" + next +
+           "<script>deep.onclick = function () { deep.click(); };</script>",
+       1,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Played played = Play("recursing", c.body, "click 40 12\nclick 140 12\n");
+    EXPECT_EQ(played.exitCode, c.exitCode) << played.err;
+    EXPECT_EQ(played.said, c.said) << played.err;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(played.err, "");
+      continue;
+    }
+    EXPECT_EQ(played.err, "folio: script error: RangeError: Out of stack space\n");
+  }
+}
+
 }  // namespace
 }  // namespace folio::host::testing

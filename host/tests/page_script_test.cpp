@@ -158,6 +158,20 @@ TEST_F(PageScriptTest, ThePagesOfTheTimeFindTheBrowsersScriptSurface) {
         {"/dialog.html", "<script>window.returnValue = dialogArguments.n * 2; window.close();</script>"}},
        {},
        "opened by 42\nset by the popup pong 1 Popup\n10\n"},
+      // A window keeps its name across its pages, a script may rename it
+      // (window.open finds it by its new name), and it reads as closed once
+      // closed, from a window object of a page it showed before too.
+      {"window name and closed",
+       "<script>var w = window.open('named.html', 'pop2');\n"
+       "alert(w.name + ' ' + w.closed + ' [' + window.name + ']');\n"
+       "w.name = 'renamed';\n"
+       "var same = window.open('named.html', 'renamed');\n"
+       "alert(same.name);\n"
+       "same.close();\n"
+       "setTimeout(function () { alert(w.closed + ' ' + same.closed); }, 1);</script>\n",
+       {{"/named.html", "<script>alert('shown in ' + window.name);</script>"}},
+       {},
+       "shown in pop2\npop2 false []\nshown in renamed\nrenamed\ntrue true\n"},
       // An OBJECT's own names are its element's; JavaScript reaches the
       // control's Document by its case.
       {"OBJECT names by case",
@@ -179,13 +193,13 @@ TEST_F(PageScriptTest, ThePagesOfTheTimeFindTheBrowsersScriptSurface) {
        "<iframe id=\"theirs\" src=\"" + other.Url("/other.html") + "\"></iframe>\n"
        "<script>window.onload = function () {\n"
        "  alert(frames.length + ' ' + frames[0].document.getElementById('msg').innerText + ' ' +\n"
-       "        fr.contentWindow.hello(1) + ' ' + frames['list'].innerVar + ' ' + fr.offsetWidth + 'x' + fr.offsetHeight);\n"
+       "        fr.contentWindow.hello(1) + ' ' + frames['list'].innerVar + ' ' + frames[0].name + ' ' + fr.offsetWidth + 'x' + fr.offsetHeight);\n"
        "  try { frames[1].document; } catch (e) { alert('theirs: ' + e.message); }\n"
        "};</script>\n",
        {{"/inner.html", "<div id=\"msg\">inner text</div><script>function hello(n) { return 'hi ' + n; }\n"
                         "var innerVar = 5; alert('inner sees ' + parent.document.title);</script>"}},
        {},
-       "inner sees Members\n2 inner text hi 1 5 200x100\ntheirs: 1: Permission denied (0x80070005)\n"},
+       "inner sees Members\n2 inner text hi 1 5 list 200x100\ntheirs: 1: Permission denied (0x80070005)\n"},
   };
   for (const Case& c : cases) {
     for (const auto& [path, text] : c.more) server.Answer(path, Reply::Text("<html><body>" + text + "</body></html>", "text/html"));

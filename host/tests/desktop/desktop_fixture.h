@@ -181,6 +181,21 @@ class DesktopTest : public ::testing::Test {
     return box;
   }
 
+  // Whether a message box shows over the window's page (its caption bar is
+  // in the window's picture).
+  bool BoxShown(unsigned long window) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
+  }
+  // How many times `what` is in the file at `path` (a program's output).
+  static int Occurrences(const std::string& path, const std::string& what) {
+    const std::string text = ReadFile(path);
+    int found = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
+    return found;
+  }
+
   // The window's picture as a PNG file.
   void SaveWindow(unsigned long window, const std::string& path) {
     int w = 0, h = 0;

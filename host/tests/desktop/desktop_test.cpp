@@ -250,11 +250,7 @@ TEST_F(DesktopTest, TabMovesAQuestionsFocusAndEnterOrSpacePressesIt) {
     ASSERT_TRUE(open.Started());
     const unsigned long window = WindowOf(open, name);
     ASSERT_NE(window, 0u) << ReadFile(home.dir() + "/" + name + ".err");
-    ASSERT_TRUE(Eventually([&] {
-      int w = 0, h = 0;
-      std::vector<std::uint32_t> pixels;
-      return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
-    }));
+    ASSERT_TRUE(Eventually([&] { return BoxShown(window); }));
     for (const std::string& key : c.keys)
       ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), key}).exitCode, 0);
     EXPECT_EQ(open.Wait(kPatience), 0) << name;
@@ -450,19 +446,8 @@ TEST_F(DesktopTest, AScriptErrorIsABoxAndThePageGoesOn) {
     const unsigned long window = WindowOf(open, "Failing");
     ASSERT_NE(window, 0u) << ReadFile(err);
     const std::string id = std::to_string(window);
-    auto boxShown = [&] {
-      int w = 0, h = 0;
-      std::vector<std::uint32_t> pixels;
-      return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
-    };
-    auto errors = [&] {
-      const std::string text = ReadFile(err);
-      int count = 0;
-      for (size_t at = text.find("folio: script error: "); at != std::string::npos;
-           at = text.find("folio: script error: ", at + 1))
-        ++count;
-      return count;
-    };
+    auto boxShown = [&] { return BoxShown(window); };
+    auto errors = [&] { return Occurrences(err, "folio: script error: "); };
     if (!loading.empty()) {
       ASSERT_TRUE(Eventually(boxShown)) << ReadFile(err);
       EXPECT_EQ(errors(), 1);
@@ -486,6 +471,116 @@ TEST_F(DesktopTest, AScriptErrorIsABoxAndThePageGoesOn) {
     x->AskToClose(window);
     EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
   }
+}
+
+// A handler that recurses deeper than the stack allows fails alone: one box
+// says "Out of stack space" (in JavaScript, through the handler's own
+// event, and across both languages), and the next click runs its handler.
+TEST_F(DesktopTest, AHandlerThatRecursesTooDeepIsOneBoxAndTheNextClickRuns) {
+  const std::string page = WriteFile(
+      home.dir(), "recursing.html",
+      "<html><head><title>Recursing</title></head><body>"
+      "<input type=button id=self value=Self style='position:absolute;left:10px;top:10px;width:80px;height:24px'"
+      " onclick='down(0)'>"
+      "<input type=button id=event value=Event style='position:absolute;left:100px;top:10px;width:80px;height:24px'>"
+      "<input type=button id=both value=Both style='position:absolute;left:190px;top:10px;width:80px;height:24px'>"
+      "<input type=button id=next value=Next style='position:absolute;left:280px;top:10px;width:80px;height:24px'"
+      " onclick='console.log(\"next \" + (++clicks))'>"
+      "<script>var clicks = 0; function down(n) { return down(n + 1) + 1; }\n"
+      "function js(n) { return VB(n + 1) + 1; }\n"
+      "document.getElementById('event').onclick = function () { this.click(); };</script>"
+      "<script language=VBScript>\nFunction VB(n)\n  VB = js(n + 1) + 1\nEnd Function\n"
+      "Sub both_onclick()\n  x = VB(0)\nEnd Sub\n</script></body></html>");
+  const std::string err = home.dir() + "/recursing.err";
+  std::unique_ptr<Process> running = Open(page, "recursing");
+  Process& open = *running;
+  ASSERT_TRUE(open.Started());
+  const unsigned long window = WindowOf(open, "Recursing");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  const std::string id = std::to_string(window);
+  auto boxShown = [&] { return BoxShown(window); };
+  auto count = [&](const std::string& what) { return Occurrences(err, what); };
+  int nexts = 0;
+  for (const char* button : {"50", "140", "230"}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Xdotool({"mousemove", "--window", id, button, "22", "click", "1"}).exitCode, 0);
+    ASSERT_TRUE(Eventually(boxShown)) << ReadFile(err);
+    ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
+    ASSERT_TRUE(Eventually([&] { return !boxShown(); })) << ReadFile(err);
+    ASSERT_EQ(Xdotool({"mousemove", "--window", id, "320", "22", "click", "1"}).exitCode, 0);
+    const std::string said = "folio: console.log: next " + std::to_string(++nexts) + "\n";
+    EXPECT_TRUE(Eventually([&] { return count(said) == 1; })) << ReadFile(err);
+    EXPECT_EQ(count("folio: script error: "), nexts) << ReadFile(err);
+    EXPECT_EQ(count("Out of stack space\n"), nexts) << ReadFile(err);
+  }
+  EXPECT_EQ(open.Wait({}), -1);
+  x->AskToClose(window);
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+}
+
+// A window the page opens (window.open, showModelessDialog) is a window of
+// the desktop of its own beside the page's: each takes the person's clicks
+// and keys, the opened page's message boxes are asked over it, and closing
+// it closes that window alone, which the opener then reads as closed.
+TEST_F(DesktopTest, AWindowThePageOpensIsAWindowOfItsOwn) {
+  const std::string field = "style='position:absolute;left:10px;top:10px;width:120px;height:22px'";
+  auto button = [](const char* id, int left, int top, const std::string& click) {
+    return "<input type=button id=" + std::string(id) + " value=" + id + " style='position:absolute;left:" +
+           std::to_string(left) + "px;top:" + std::to_string(top) + "px;width:80px;height:24px' onclick=\"" + click +
+           "\">";
+  };
+  const std::string page = WriteFile(
+      home.dir(), "opener.html",
+      "<html><head><title>Opener</title></head><body><script>var w = null, shared = 'shared';</script>"
+      "<input id=note " + field + " onkeyup='console.log(\"opener \" + note.value)'>" +
+          button("open", 150, 10, "w = window.open('opened.html', 'side', 'width=300,height=200')") +
+          button("closed", 240, 10, "console.log('closed ' + w.closed)") +
+          button("modeless", 330, 10, "showModelessDialog('modeless.html')") + "</body></html>");
+  WriteFile(home.dir(), "opened.html",
+            "<html><head><title>Opened</title></head><body>"
+            "<input id=note " + field + " onkeyup='console.log(\"opened \" + note.value + \" \" + opener.shared)'>" +
+                button("hello", 150, 10, "alert('hello')") + "</body></html>");
+  WriteFile(home.dir(), "modeless.html", "<html><head><title>Modeless</title></head><body>modeless</body></html>");
+  const std::string err = home.dir() + "/opener.err";
+  std::unique_ptr<Process> running = Open(page, "opener");
+  Process& open = *running;
+  ASSERT_TRUE(open.Started());
+  const unsigned long window = WindowOf(open, "Opener");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  const std::string id = std::to_string(window);
+  auto told = [&](const std::string& line) {
+    return Eventually([&] { return ReadFile(err).find("folio: console.log: " + line + "\n") != std::string::npos; });
+  };
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "190", "22", "click", "1"}).exitCode, 0);
+  const unsigned long opened = WindowOf(open, "Opened");
+  ASSERT_NE(opened, 0u) << ReadFile(err);
+  const std::string other = std::to_string(opened);
+  // Beside the opener, as a window manager would place it.
+  ASSERT_EQ(Xdotool({"windowmove", other, "600", "0"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", other, "60", "21", "click", "1"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"type", "--window", other, "ab"}).exitCode, 0);
+  EXPECT_TRUE(told("opened ab shared")) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "60", "21", "click", "1"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"type", "--window", id, "cd"}).exitCode, 0);
+  EXPECT_TRUE(told("opener cd")) << ReadFile(err);
+  // The opened page's alert is a box over its own window, answered there.
+  ASSERT_EQ(Xdotool({"mousemove", "--window", other, "190", "22", "click", "1"}).exitCode, 0);
+  ASSERT_TRUE(Eventually([&] { return BoxShown(opened); })) << ReadFile(err);
+  EXPECT_FALSE(BoxShown(window));
+  ASSERT_EQ(Xdotool({"key", "--window", other, "Return"}).exitCode, 0);
+  ASSERT_TRUE(Eventually([&] { return !BoxShown(opened); })) << ReadFile(err);
+  EXPECT_EQ(ReadFile(home.dir() + "/opener.out"), "hello\n");
+  // Closed by the person: that window goes, the opener stays and reads it closed.
+  x->AskToClose(opened);
+  ASSERT_TRUE(Eventually([&] { return x->FindWindow("Opened") == 0; })) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "280", "22", "click", "1"}).exitCode, 0);
+  EXPECT_TRUE(told("closed true")) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "370", "22", "click", "1"}).exitCode, 0);
+  EXPECT_NE(WindowOf(open, "Modeless"), 0u) << ReadFile(err);
+  EXPECT_EQ(open.Wait({}), -1);
+  x->AskToClose(window);
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+  EXPECT_EQ(ReadFile(err).find("runs without being shown"), std::string::npos) << ReadFile(err);
 }
 
 // An alert raised while the page loads (by a script of its body, by its
@@ -611,11 +706,7 @@ TEST_F(DesktopTest, TheWindowFollowsThePageItNavigatesTo) {
     // The new page takes the window's size, not the first page's.
     x->Resize(window, 600, 400);
     if (c.answerBox) {
-      ASSERT_TRUE(Eventually([&] {
-        int w = 0, h = 0;
-        std::vector<std::uint32_t> pixels;
-        return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
-      })) << ReadFile(err);
+      ASSERT_TRUE(Eventually([&] { return BoxShown(window); })) << ReadFile(err);
       ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
     } else {
       ASSERT_EQ(Xdotool({"mousemove", "--window", id, "50", "23", "click", "1"}).exitCode, 0);

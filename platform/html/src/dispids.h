@@ -159,6 +159,9 @@ enum : DISPID {
   showModalDialog,
   showModelessDialog,
   event = kWindowBase + 0x100,
+  // what the window keeps across its pages
+  closed = kWindowBase + 0x40,
+  name,
 };
 }  // namespace window
 

@@ -2,7 +2,10 @@
 // names the window does not know are the page script's (its functions and
 // variables), as in the browser, where the window is the script's global
 // object.
+#include <memory>
+
 #include "com/object.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "dispatch_over.h"
 #include "dispids.h"
@@ -63,6 +66,8 @@ const folio::com::DispatchTable& WindowTable() {
                                        PropGet(u"parent", id::parent, &W::get_parent),
                                        PropGet(u"top", id::top, &W::get_top),
                                        PropGet(u"self", id::self, &W::get_self),
+                                       PropGet(u"closed", id::closed, &W::get_closed).Type(VT_BOOL),
+                                       Prop(u"name", id::name, &W::get_name, &W::put_name),
                                    });
   return table;
 }
@@ -226,6 +231,16 @@ class HtmlWindow final
     return parent->get_top(p);
   }
   HRESULT get_self(IHTMLWindow2** p) override { return Self(p); }
+  HRESULT get_closed(VARIANT_BOOL* p) override {
+    if (!p) return E_POINTER;
+    *p = m_state->closed ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT put_name(BSTR v) override {
+    m_state->name = BstrView(v);
+    return S_OK;
+  }
+  HRESULT get_name(BSTR* p) override { return folio::core::Answer(p, m_state->name); }
 
   // IHTMLWindowScript
   HRESULT alertValue(VARIANT message) override {
@@ -459,6 +474,10 @@ class HtmlWindow final
     return host->ShowDialog(BstrView(where.bstrVal), Missing(arguments) ? Variant() : arguments,
                             asked.vt == VT_BSTR ? BstrView(asked.bstrVal) : u"", modal, result);
   }
+  static std::shared_ptr<WindowState> StateOf(HtmlDocument* document) {
+    std::shared_ptr<WindowState> state = document && document->Host() ? document->Host()->SharedWindowState() : nullptr;
+    return state ? state : std::make_shared<WindowState>();
+  }
   HRESULT Self(IHTMLWindow2** p) {
     if (!p) return E_POINTER;
     return ComPtr<IHTMLWindow2>(this).CopyTo(p);
@@ -469,6 +488,8 @@ class HtmlWindow final
   ComPtr<IDispatch> m_external;
   Variant m_onload;
   Variant m_opener;  // while the page has no script
+  // The window's own state, which outlives the page: the host's window's.
+  std::shared_ptr<WindowState> m_state = StateOf(m_document);
 };
 
 }  // namespace

@@ -261,7 +261,7 @@ HRESULT HandOver(EngineState& state, const Entry& entry, ScriptError&& error, Sc
     return SCRIPT_E_REPORTED;
   }
   if (out) *out = std::move(error);
-  else state.Report(error);
+  else if (error.kind != ScriptError::Kind::Reported) state.Report(error);
   return SCRIPT_E_REPORTED;
 }
 

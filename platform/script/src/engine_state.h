@@ -147,7 +147,8 @@ class Entry {
 bool Protected(EngineState& state, const std::function<void(duk_context*)>& body, ScriptError* error);
 
 // The end of an entry that failed: the error goes to the caller's `out`, or
-// to the error sink; a stop is reported once, by the outermost entry.
+// to the error sink; a stop is reported once, by the outermost entry, and
+// an error told where it happened (Kind::Reported) not again.
 HRESULT HandOver(EngineState& state, const Entry& entry, ScriptError&& error, ScriptError* out);
 
 }  // namespace folio::script::detail

@@ -222,11 +222,15 @@ HRESULT ScriptDispatch::Call(DISPID id, REFIID riid, WORD flags, DISPPARAMS* par
       },
       &error);
   if (ok) return hr;
+  // The error is told here (no caller may tell it): a script that called
+  // this one learns that it was (SCRIPT_E_REPORTED) and ends without
+  // telling it again. A stop goes on through the callers as itself.
+  const bool stop = error.kind == ScriptError::Kind::Timeout || error.kind == ScriptError::Kind::Interrupted;
   if (info) {
     *info = EXCEPINFO{};
     info->bstrSource = SysAllocString(error.source.c_str());
     info->bstrDescription = SysAllocString(error.message.c_str());
-    info->scode = FAILED(error.code) ? error.code : E_FAIL;
+    info->scode = stop ? error.code : SCRIPT_E_REPORTED;
   }
   HandOver(*m_state, entry, std::move(error), nullptr);
   return DISP_E_EXCEPTION;

@@ -253,7 +253,8 @@ TEST_F(BridgeTest, ErrorsOfFunctionsComCallsGoToTheSinkAndTheCaller) {
                                      nullptr),
             DISP_E_EXCEPTION);
   EXPECT_EQ(BstrView(info.bstrDescription), u"bad thing");
-  EXPECT_EQ(info.scode, E_FAIL);
+  // Told already: a script that called it ends without telling it again.
+  EXPECT_EQ(info.scode, SCRIPT_E_REPORTED);
   SysFreeString(info.bstrSource);
   SysFreeString(info.bstrDescription);
   ASSERT_EQ(sinkErrors.size(), 1u);

@@ -42,7 +42,7 @@ std::string Describe(const VARIANT& v) {
 
 // The item the scripts call: ImportResource, AddRParam, RParam (a property
 // with a name), alert, Status, Child (another recorder), Echo, Tick (moves
-// the virtual clock a second).
+// the virtual clock a second), Told (fails as a script whose error was told).
 class Recorder final : public folio::com::Object<IDispatch> {
  public:
   Recorder(std::vector<std::string>* log, folio::core::VirtualClock* clock) : m_log(log), m_clock(clock) {}
@@ -59,7 +59,7 @@ class Recorder final : public folio::com::Object<IDispatch> {
     *id = DISPID_UNKNOWN;
     return DISP_E_UNKNOWNNAME;
   }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
                  UINT*) override {
     const std::string name = id >= 1 && id <= static_cast<DISPID>(std::size(kNames))
                                  ? Utf16ToUtf8(kNames[id - 1])
@@ -107,13 +107,20 @@ class Recorder final : public folio::com::Object<IDispatch> {
       case 8:  // Tick
         m_clock->Advance(std::chrono::seconds(1));
         return S_OK;
+      case 9:  // Told: a script it called failed and told its error
+        if (info) {
+          *info = EXCEPINFO{};
+          info->scode = SCRIPT_E_REPORTED;
+          info->bstrDescription = SysAllocString(u"told already");
+        }
+        return DISP_E_EXCEPTION;
       default: return S_OK;
     }
   }
 
  private:
-  static constexpr const char16_t* kNames[] = {u"ImportResource", u"AddRParam", u"RParam", u"alert",
-                                               u"Status",         u"Child",     u"Echo",   u"Tick"};
+  static constexpr const char16_t* kNames[] = {u"ImportResource", u"AddRParam", u"RParam", u"alert", u"Status",
+                                               u"Child",          u"Echo",      u"Tick",   u"Told"};
   std::vector<std::string>* m_log;
   folio::core::VirtualClock* m_clock;
   std::map<std::u16string, std::u16string> m_params{{u"mode", u"2"}};
@@ -349,6 +356,14 @@ TEST_F(VBScriptTest, ErrorsEndTheScriptAndReachTheSite) {
     EXPECT_EQ(e.column, c.column) << script;
     EXPECT_EQ(e.cookie, 7u) << script;
   }
+}
+
+// A call that fails as a script whose error was told already (the page's
+// JavaScript, called from VBScript) ends the script without a second error.
+TEST_F(VBScriptTest, AFailureToldAlreadyIsNotToldAgain) {
+  const Outcome outcome = Run(u"alert 1\nTold\nalert 2");
+  EXPECT_EQ(outcome.calls, "alert(I2:1); Told()");
+  EXPECT_TRUE(outcome.errors.empty());
 }
 
 TEST_F(VBScriptTest, ErrorsNameTheLineOfTheirSource) {

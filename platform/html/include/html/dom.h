@@ -57,6 +57,15 @@ class PageView {
   ~PageView() = default;
 };
 
+// What a window keeps across the pages it shows, shared by the window
+// objects of them all: its name (window.name) and whether it has been
+// closed (window.closed), which a window object whose page has gone since
+// still reads.
+struct WindowState {
+  std::u16string name;
+  bool closed = false;
+};
+
 // What the page asks of the program that hosts it.
 class PageHost {
  public:
@@ -134,6 +143,9 @@ class PageHost {
                              std::u16string_view /*features*/, bool /*modal*/, VARIANT* /*result*/) {
     return E_NOTIMPL;
   }
+  // The state of the window the page is shown in, asked as its window
+  // object is made (null: the window object keeps one of its own).
+  virtual std::shared_ptr<WindowState> SharedWindowState() { return nullptr; }
 };
 
 struct Attribute {

@@ -299,6 +299,13 @@ struct IHTMLWindow2 : IDispatch {
   virtual HRESULT get_parent(IHTMLWindow2** p) = 0;
   virtual HRESULT get_top(IHTMLWindow2** p) = 0;
   virtual HRESULT get_self(IHTMLWindow2** p) = 0;
+  // Whether the window has been closed: true for a window object of a page
+  // that was shown in a window closed since.
+  virtual HRESULT get_closed(VARIANT_BOOL* p) = 0;
+  // The window's name: window.open's, a frame's name attribute, or what a
+  // script gave it; kept across the pages the window shows.
+  virtual HRESULT put_name(BSTR v) = 0;
+  virtual HRESULT get_name(BSTR* p) = 0;
 
  protected:
   ~IHTMLWindow2() = default;

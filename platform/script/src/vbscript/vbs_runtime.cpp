@@ -42,6 +42,11 @@ std::u16string TextOfCode(HRESULT code) {
 // A failed IDispatch call as the script's error. `name` is what the script
 // called ("ProjectManager.Foo").
 ScriptFailure ComFailure(HRESULT hr, const EXCEPINFO& info, std::u16string_view name) {
+  if (detail::WasReported(hr, info)) {
+    ScriptFailure f = Failure(SCRIPT_E_REPORTED, TextOfCode(SCRIPT_E_REPORTED));
+    f.reported = true;
+    return f;
+  }
   if (hr == DISP_E_EXCEPTION) {
     const HRESULT code = info.scode ? info.scode : info.wCode ? ErrorCode(info.wCode) : E_FAIL;
     std::u16string description(folio::core::BstrView(info.bstrDescription));
@@ -58,11 +63,6 @@ ScriptFailure ComFailure(HRESULT hr, const EXCEPINFO& info, std::u16string_view 
     case E_INVALIDARG: return ScriptFailure::Of(kInvalidCall);
     case E_OUTOFMEMORY: return ScriptFailure::Of(kOutOfMemory);
     case E_NOTIMPL: return ScriptFailure::Of(kNoSuchAction, name);
-    case SCRIPT_E_REPORTED: {
-      ScriptFailure f = Failure(hr, u"A script called from this one failed");
-      f.reported = true;
-      return f;
-    }
     default: return Failure(hr, detail::HResultText(hr));
   }
 }
