@@ -477,6 +477,24 @@ class Body final : public WindowTall<litehtml::el_body> {
   }
 };
 
+// The page's root settles the table cells (cell_layouts.h) once its flow is
+// laid out, before the engine places the positioned elements over it and
+// measures the page.
+class Root final : public WindowTall<litehtml::html_tag> {
+ public:
+  Root(const std::shared_ptr<litehtml::document>& document, CellLayouts& cells)
+      : WindowTall(document), m_cells(cells) {}
+
+  int render(int x, int y, int maxWidth, bool secondPass) override {
+    const int width = WindowTall::render(x, y, maxWidth, secondPass);
+    m_cells.Settle();
+    return width;
+  }
+
+ private:
+  CellLayouts& m_cells;
+};
+
 }  // namespace
 
 std::shared_ptr<litehtml::element> LayoutContainer::create_element(const litehtml::tchar_t* tagName,
@@ -486,8 +504,9 @@ std::shared_ptr<litehtml::element> LayoutContainer::create_element(const litehtm
   auto src = attributes.find("src");
   if (src != attributes.end() && BoxIndex(src->second)) return std::make_shared<litehtml::el_image>(doc);
   const std::string_view tag = tagName ? tagName : "";
-  if (tag == "html") return std::make_shared<WindowTall<litehtml::html_tag>>(doc);
+  if (tag == "html") return std::make_shared<Root>(doc, m_cells);
   if (tag == "body") return std::make_shared<Body>(doc);
+  if (tag == "td" || tag == "th") return m_cells.MakeCell(doc);
   return nullptr;
 }
 

@@ -469,6 +469,7 @@ bool PageLayout::Update(SIZE viewport) {
     s.container.SetBoxSizes(std::move(sizes));
     s.boxes = std::move(boxes);
     s.markup = std::move(markup);
+    s.container.Cells().Forget();
     s.page = litehtml::document::createFromUTF8(folio::core::Utf16ToUtf8(s.markup).c_str(), &s.container, &s.context);
   } else {
     s.page->media_changed();
@@ -478,7 +479,7 @@ bool PageLayout::Update(SIZE viewport) {
   s.laidOut.assign(s.numbers.size(), nullptr);
   if (s.page) {
     const int width = std::max<LONG>(1, viewport.cx);
-    s.page->render(width);
+    s.container.Cells().Render(*s.page, width);
     std::vector<litehtml::element::ptr> elements(s.boxes.size());
     FindPlaces(s.page->root(), s.places, elements);
     // Long texts are wrapped for the width the layout gave them, and the
@@ -496,7 +497,7 @@ bool PageLayout::Update(SIZE viewport) {
       std::vector<SIZE> sizes;
       for (const Box& box : s.boxes) sizes.push_back(box.size);
       s.container.SetBoxSizes(std::move(sizes));
-      s.page->render(width);
+      s.container.Cells().Render(*s.page, width);
       s.places.assign(s.boxes.size(), std::nullopt);
       FindPlaces(s.page->root(), s.places, elements);
     }

@@ -327,6 +327,41 @@ TEST_F(LayoutTest, ACellSpansWhatItsAttributesSayWithinBrowsersBounds) {
   }
 }
 
+// Tables nested deep are laid out as one table is: what the innermost
+// holds stands where its cell's final width puts it, however often the
+// cells around it were measured at other widths on the way. Tables as wide
+// as their content, the innermost cell's content aligned right: it stays
+// at the page's left; tables as wide as their cells, each cell beside a
+// narrow one: it stands at the right edge, in the middle of its row. At
+// every depth it stands where it stands in one table.
+TEST_F(LayoutTest, TablesNestedDeepPlaceTheirContentAtTheirCellsFinalWidths) {
+  controls.sizes = {{u"o", SIZE{20, 10}}};
+  struct Case {
+    const char16_t* level;
+    LONG left;  // of "o"
+  };
+  for (const Case& c : {Case{u"<table cellspacing=\"0\" cellpadding=\"0\"><tr><td align=\"right\">", 8},
+                        Case{u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
+                             u"<td style=\"width: 30px; height: 40px\">a</td><td align=\"right\" valign=\"middle\">",
+                             772}}) {
+    std::optional<LONG> top;  // in one table
+    for (int depth : {1, 2, 3, 12}) {
+      std::u16string page = u"<html><body style=\"margin: 8px\">";
+      for (int i = 0; i < depth; ++i) page += c.level;
+      page += u"<object id=\"o\"></object>";
+      for (int i = 0; i < depth; ++i) page += u"</td></tr></table>";
+      Load(page + u"</body></html>");
+      PageLayout layout(*document, controls);
+      ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+      const std::optional<RECT> o = layout.BoxOf(*document->FindElementById(u"o"));
+      ASSERT_TRUE(o) << depth;
+      EXPECT_EQ(o->left, c.left) << depth;
+      if (!top) top = o->top;
+      EXPECT_EQ(o->top, *top) << depth;
+    }
+  }
+}
+
 TEST_F(LayoutTest, ALineBreakStartsTheNextLine) {
   Load(u"<html><body style=\"margin: 0\"><object id=\"a\"></object>text<br><object id=\"b\"></object>"
        u"<div><object id=\"c\"></object><br/>more</div></body></html>");
