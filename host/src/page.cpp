@@ -265,6 +265,7 @@ void Page::BuildPage(std::u16string_view text) {
   html::HtmlNode root = html::ParsePage(text, [this](const std::string& problem) {
     m_err << "folio: " << Utf16ToUtf8(Url()) << ": " << problem << "\n";
   });
+  m_document->SetCompatMode(html::CompatModeOf(root.doctype));
   ComPtr<html::Element> element = m_document->CreateElement(root.tag, root.attributes);
   m_document->SetRoot(element.get());
   GatherHandlerScripts(root);

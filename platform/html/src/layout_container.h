@@ -27,6 +27,8 @@ class Picture;
 namespace folio::html {
 
 const char* DefaultStyleSheet();
+// What the browser's style sheet adds for pages in quirks mode.
+const char* QuirksStyleSheet();
 
 // The engine may hand over any length a style names: edges are reckoned
 // wide and kept within the coordinates a rectangle holds.

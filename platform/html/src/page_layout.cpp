@@ -356,13 +356,17 @@ void DrawField(const Box& box, HDC dc, RECT r) {
 
 struct PageLayout::State {
   State(Document& d, LayoutHost& h) : document(d), host(h), container(h) {
-    context.load_master_stylesheet(DefaultStyleSheet());
+    quirks.load_master_stylesheet(DefaultStyleSheet());
+    quirks.load_master_stylesheet(QuirksStyleSheet());
+    standards.load_master_stylesheet(DefaultStyleSheet());
   }
   Document& document;
   LayoutHost& host;
   LayoutContainer container;
-  litehtml::context context;
+  // The browser's style sheet, for each mode.
+  litehtml::context quirks, standards;
   litehtml::document::ptr page;
+  CompatMode mode = CompatMode::Quirks;  // the page's as it was laid out
   std::u16string markup;
   SIZE viewport{-1, -1};
   std::vector<Box> boxes;
@@ -460,17 +464,21 @@ bool PageLayout::Update(SIZE viewport) {
     writer.WriteElement(*root, markup);
   }
   const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
-  if (s.page && markup == s.markup && sameSize) return false;
+  const CompatMode mode = s.document.GetCompatMode();
+  const bool sameModel = markup == s.markup && mode == s.mode;
+  if (s.page && sameModel && sameSize) return false;
   s.container.SetViewport(viewport);
   s.container.SetPageUrl(s.document.Info().url);
-  if (!s.page || markup != s.markup) {
+  if (!s.page || !sameModel) {
     std::vector<SIZE> sizes;
     for (const Box& box : boxes) sizes.push_back(box.size);
     s.container.SetBoxSizes(std::move(sizes));
     s.boxes = std::move(boxes);
     s.markup = std::move(markup);
+    s.mode = mode;
     s.container.Cells().Forget();
-    s.page = litehtml::document::createFromUTF8(folio::core::Utf16ToUtf8(s.markup).c_str(), &s.container, &s.context);
+    s.page = litehtml::document::createFromUTF8(folio::core::Utf16ToUtf8(s.markup).c_str(), &s.container,
+                                                mode == CompatMode::Quirks ? &s.quirks : &s.standards);
   } else {
     s.page->media_changed();
   }
