@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "box_sizing.h"
+#include "page_element.h"
 
 namespace folio::html {
 
@@ -12,10 +12,10 @@ namespace folio::html {
 // layout of the page, from what that layout gave: its width, its box and
 // its edges (which a width in percent changes). Nothing else of it is
 // read by the table once it is laid out, before its final width.
-class MeasuredCell final : public Sized<litehtml::el_td> {
+class MeasuredCell final : public PageElement<litehtml::el_td> {
  public:
   MeasuredCell(const std::shared_ptr<litehtml::document>& document, const unsigned& layout)
-      : Sized(document), m_layout(layout) {}
+      : PageElement<litehtml::el_td>(document), m_layout(layout) {}
 
   int render(int x, int y, int maxWidth, bool secondPass) override {
     if (m_keptLayout != m_layout) {
@@ -34,7 +34,7 @@ class MeasuredCell final : public Sized<litehtml::el_td> {
       m_stale = true;
       return kept->width;
     }
-    const int width = Sized::render(x, y, maxWidth, secondPass);
+    const int width = PageElement<litehtml::el_td>::render(x, y, maxWidth, secondPass);
     m_kept.push_back(Kept{m_asked, width, x, y, m_pos, m_margins, m_padding, m_borders});
     m_stale = false;
     return width;

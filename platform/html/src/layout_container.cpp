@@ -13,12 +13,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "box_sizing.h"
 #include "core/wtext.h"
 #include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "html/dom.h"
 #include "net/url.h"
+#include "page_element.h"
 
 namespace folio::html {
 
@@ -462,7 +462,7 @@ class WindowTall : public Tag {
 
 // The body's margins its attributes give, in pixels: hints, as the
 // default style's are, that a style sheet of the page still overrides.
-class Body final : public WindowTall<Sized<litehtml::el_body>> {
+class Body final : public WindowTall<PageElement<litehtml::el_body>> {
  public:
   using WindowTall::WindowTall;
 
@@ -484,7 +484,7 @@ class Body final : public WindowTall<Sized<litehtml::el_body>> {
 // The page's root settles the table cells (cell_layouts.h) once its flow is
 // laid out, before the engine places the positioned elements over it and
 // measures the page.
-class Root final : public WindowTall<Sized<litehtml::html_tag>> {
+class Root final : public WindowTall<PageElement<litehtml::html_tag>> {
  public:
   Root(const std::shared_ptr<litehtml::document>& document, CellLayouts& cells)
       : WindowTall(document), m_cells(cells) {}
@@ -511,17 +511,16 @@ std::shared_ptr<litehtml::element> LayoutContainer::create_element(const litehtm
   if (tag == "html") return std::make_shared<Root>(doc, m_cells);
   if (tag == "body") return std::make_shared<Body>(doc);
   if (tag == "td" || tag == "th") return m_cells.MakeCell(doc);
-  // The blocks, as the engine would make them, with their heights sized as
-  // their widths are.
-  if (tag == "div") return std::make_shared<Sized<litehtml::el_div>>(doc);
-  if (tag == "p") return std::make_shared<Sized<litehtml::el_para>>(doc);
-  if (tag == "a") return std::make_shared<Sized<litehtml::el_anchor>>(doc);
-  if (tag == "font") return std::make_shared<Sized<litehtml::el_font>>(doc);
+  // The others as the engine would make them (page_element.h).
+  if (tag == "div") return std::make_shared<PageElement<litehtml::el_div>>(doc);
+  if (tag == "p") return std::make_shared<PageElement<litehtml::el_para>>(doc);
+  if (tag == "a") return std::make_shared<PageElement<litehtml::el_anchor>>(doc);
+  if (tag == "font") return std::make_shared<PageElement<litehtml::el_font>>(doc);
   // The engine's other kinds of its own (tables and rows, pictures, line
   // breaks, and what is not laid out) as it makes them.
   static constexpr std::string_view kEngines[] = {"table", "tr", "img", "br", "link", "title", "style", "base", "script"};
   if (std::find(std::begin(kEngines), std::end(kEngines), tag) != std::end(kEngines)) return nullptr;
-  return std::make_shared<Sized<litehtml::html_tag>>(doc);
+  return std::make_shared<PageElement<litehtml::html_tag>>(doc);
 }
 
 void LayoutContainer::get_media_features(litehtml::media_features& media) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "com/dispatch.h"
@@ -102,7 +103,14 @@ class LayoutWriter final : public MarkupWriter {
         m_elements(elements),
         m_firstTextSize(firstTextSize) {}
 
+  // Whether elements nested too deep for the engine were laid out after one
+  // another.
+  bool Flattened() const { return m_flattened; }
+
  protected:
+  size_t MostDepth() const override { return kMostLaidOutDepth; }
+  void WroteBelowDeepest(const Element&) override { m_flattened = true; }
+
   // Every element written is numbered, so that its box is found again in
   // what the engine laid out, and the element again at a point.
   void WriteOwnAttributes(const Element& element, std::u16string& out) override {
@@ -269,6 +277,7 @@ class LayoutWriter final : public MarkupWriter {
   SIZE m_firstTextSize;
   LONG m_listRow = 0;   // measured when the first list is met
   LONG m_dropDown = 0;  // measured when the first drop-down list is met
+  bool m_flattened = false;
 };
 
 // The fields as the page's window shows them (in the system's colours),
@@ -367,6 +376,7 @@ struct PageLayout::State {
   litehtml::context quirks, standards;
   litehtml::document::ptr page;
   CompatMode mode = CompatMode::Quirks;  // the page's as it was laid out
+  bool toldDepth = false;                // that elements are nested too deep
   std::u16string markup;
   SIZE viewport{-1, -1};
   std::vector<Box> boxes;
@@ -462,6 +472,11 @@ bool PageLayout::Update(SIZE viewport) {
     LayoutWriter writer(s.host, s.container.MeasureDc(), boxes, s.numbers, s.elements,
                         SIZE{std::max<LONG>(1, viewport.cx), 0});
     writer.WriteElement(*root, markup);
+    if (writer.Flattened() && !s.toldDepth) {
+      s.toldDepth = true;
+      s.host.Tell("elements are nested more than " + std::to_string(kMostLaidOutDepth) +
+                  " deep: those below that depth are laid out one after another at it");
+    }
   }
   const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
   const CompatMode mode = s.document.GetCompatMode();

@@ -629,8 +629,10 @@ TEST_F(LayoutTest, ThePageIsDrawnWhereItsBoxesAreScrolledTo) {
 
 // Dotted and dashed sides are drawn only where the drawing shows them, and
 // in the pattern they have from the box's start, wherever the drawing starts.
+// (In the standard box model: the second side starts below the first box's
+// height and border.)
 TEST_F(LayoutTest, DottedAndDashedSidesKeepTheirPatternWhereverTheDrawingStarts) {
-  Load(u"<html><body style=\"margin: 0\">"
+  Load(u"<!DOCTYPE html><html><body style=\"margin: 0\">"
        u"<div style=\"width: 40000px; height: 10px; border-top: 2px dotted #ff0000\"></div>"
        u"<div style=\"width: 10px; height: 40000px; border-left: 3px dashed #0000ff\"></div></body></html>");
   PageLayout layout(*document, controls);
