@@ -30,8 +30,10 @@ class SizedControls final : public LayoutHost {
   }
   void DrawControl(Element& object, HDC, const RECT& box) override { drawn[object.Id()] = box; }
   bool Fetch(const std::u16string&, std::string&) override { return false; }
+  void Tell(const std::string& what) override { told.push_back(what); }
 
   std::map<std::u16string, SIZE> sizes;
+  std::vector<std::string> told;
   std::map<std::u16string, AskedSize> asked;
   std::map<std::u16string, RECT> drawn;
 };
@@ -359,6 +361,52 @@ TEST_F(LayoutTest, TablesNestedDeepPlaceTheirContentAtTheirCellsFinalWidths) {
       if (!top) top = o->top;
       EXPECT_EQ(o->top, *top) << depth;
     }
+  }
+}
+
+// Elements a script nested deeper than the engine lays out are laid out
+// after one another at that depth, as the parser keeps a page nested too
+// deep: what the deepest holds is laid out, and the host is told once.
+TEST_F(LayoutTest, ElementsNestedPastTheLaidOutDepthAreLaidOutAfterOneAnother) {
+  controls.sizes = {{u"o", SIZE{20, 10}}};
+  Load(u"<html><body style=\"margin: 0\"><div id=\"top\"></div></body></html>");
+  Element* parent = document->FindElementById(u"top");
+  ComPtr<Element> kept;
+  for (int i = 0; i < 3 * static_cast<int>(kMostLaidOutDepth); ++i) {
+    ComPtr<Element> div = document->CreateElement(u"div", {});
+    parent->AppendChild(div.get());
+    parent = div.get();
+    if (i == 100) kept = div;
+  }
+  ComPtr<Element> object = document->CreateElement(u"object", {{u"id", u"o"}});
+  parent->AppendChild(object.get());
+  document->TreeChanged();
+  PageLayout layout(*document, controls);
+  ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+  ASSERT_TRUE(layout.Update(SIZE{600, 600}));
+  EXPECT_TRUE(layout.BoxOf(*object));
+  EXPECT_TRUE(layout.ElementBox(*kept));
+  ASSERT_EQ(controls.told.size(), 1u);
+  EXPECT_NE(controls.told[0].find("nested more than 512 deep"), std::string::npos) << controls.told[0];
+}
+
+// What an element inherits follows the page's styles as they change with
+// the window (a style sheet's media), however deep it stands.
+TEST_F(LayoutTest, InheritedStylesFollowTheStyleSheetsMediaAsTheWindowChanges) {
+  std::u16string page = u"<html><head><style>body { color: #0000ff } @media (max-width: 500px) { body { color: #ff0000 } }"
+                        u"</style></head><body>";
+  for (int i = 0; i < 60; ++i) page += u"<div>";
+  page += u"<span id=\"s\">deep</span>";
+  for (int i = 0; i < 60; ++i) page += u"</div>";
+  Load(page + u"</body></html>");
+  PageLayout layout(*document, controls);
+  const Element& deep = *document->FindElementById(u"s");
+  for (const auto& [width, color] : {std::pair{800, RGB(0, 0, 255)}, std::pair{400, RGB(255, 0, 0)},
+                                     std::pair{800, RGB(0, 0, 255)}}) {
+    ASSERT_TRUE(layout.Update(SIZE{width, 600}));
+    const std::optional<PageView::Colors> colors = layout.ElementColors(deep);
+    ASSERT_TRUE(colors) << width;
+    EXPECT_EQ(colors->text, color) << width;
   }
 }
 
