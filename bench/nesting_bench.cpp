@@ -5,31 +5,12 @@
 // The time per level is a counter: it must stay flat as the depth grows.
 #include <benchmark/benchmark.h>
 
-#include <optional>
 #include <string>
 
-#include "com/apartment.h"
-#include "core/codepage.h"
 #include "core/wtext.h"
-#include "html/dom.h"
-#include "html/page_layout.h"
-#include "html/parser.h"
+#include "page_reading.h"
 
 namespace {
-
-using folio::com::ComPtr;
-
-class NoHost final : public folio::html::LayoutHost {
- public:
-  std::optional<SIZE> ControlSize(folio::html::Element&) override { return std::nullopt; }
-  void DrawControl(folio::html::Element&, HDC, const RECT&) override {}
-  bool Fetch(const std::u16string&, std::string&) override { return false; }
-};
-
-void Apartment() {
-  static const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  (void)hr;
-}
 
 // `depth` levels of `open`, a word, and as many of `close`.
 std::u16string Nested(int depth, const std::string& open, const std::string& close) {
@@ -40,24 +21,10 @@ std::u16string Nested(int depth, const std::string& open, const std::string& clo
   return folio::core::Utf8ToUtf16(page + "</body></html>");
 }
 
-// The page read and laid out for a window of 1024 by 768, anew each time.
+// The page read and laid out, anew each time.
 void ReadAndLayOut(benchmark::State& state, const std::u16string& text) {
-  Apartment();
-  NoHost host;
-  for (auto _ : state) {
-    ComPtr<folio::html::Document> document =
-        folio::html::CreateDocument({u"file:///bench/nested.html", CP_UTF8, u"utf-8", {}}, nullptr);
-    folio::html::HtmlNode root = folio::html::ParsePage(text);
-    ComPtr<folio::html::Element> html = document->CreateElement(root.tag, root.attributes);
-    document->SetRoot(html.get());
-    folio::html::InsertNodes(*document, *html, 0, root.children);
-    {
-      folio::html::PageLayout layout(*document, host);
-      layout.Update(SIZE{1024, 768});
-      benchmark::DoNotOptimize(layout.PageSize());
-    }
-    document->Close();
-  }
+  folio::bench::EnterApartment();
+  for (auto _ : state) folio::bench::ReadAndLayOut(text, u"file:///bench/nested.html");
   state.SetComplexityN(state.range(0));
   state.counters["s_per_level"] =
       benchmark::Counter(static_cast<double>(state.range(0)),
