@@ -8,7 +8,8 @@
 // text), and elements nested deeper than kMaxDepth join the element at that
 // depth as its children, in their order, instead of nesting further (so
 // that nothing that walks the tree later recurses without end). Errors
-// that make libxml2 stop reading early are told to the caller. A tag of
+// that make libxml2 stop reading early are told to the caller, and so is
+// the first element nested too deep. A tag of
 // very many attributes is read in parts (crowded_tags.h).
 #include "html/parser.h"
 
@@ -51,7 +52,15 @@ class TreeBuilder {
       list.push_back(std::move(element));
       m_open.push_back({&list.back(), 0});
     } else {
-      // Too deep: a child of the deepest element the tree keeps.
+      // Too deep: a child of the deepest element the tree keeps (the
+      // page's author hears it once, as the page is not laid out as
+      // written).
+      if (!m_toldDepth) {
+        m_toldDepth = true;
+        m_problems.push_back("line " + std::to_string(Line()) + ": elements are nested more than " +
+                             std::to_string(kMaxDepth) + " deep: those below that depth are read one after another "
+                             "at it");
+      }
       std::vector<HtmlNode>& list = m_open[kMaxDepth - 1].node->children;
       list.push_back(std::move(element));
       m_open.push_back({nullptr, list.size() - 1});
@@ -112,6 +121,7 @@ class TreeBuilder {
   std::vector<Open> m_open;
   int m_lastLine = 1;
   std::vector<std::string> m_problems;
+  bool m_toldDepth = false;
   std::optional<Doctype> m_doctype;
 };
 

@@ -86,6 +86,7 @@ TEST(Parser, NothingAfterANulOrADeepNestingIsDropped) {
   for (const HtmlNode& p : Find(root, u"body")->children)
     if (p.kind == HtmlNode::Kind::Element && p.tag == u"p") texts.push_back(p.children.at(0).text);
   EXPECT_EQ(texts, (std::vector<std::u16string>{u"a", u"b\uFFFDc"})) << (after ? "" : "no p");
+  EXPECT_TRUE(problems.empty()) << problems.front();
 
   std::u16string deep = u"<html><body>";
   for (int i = 0; i < 3000; ++i) deep += u"<div>";
@@ -101,7 +102,9 @@ TEST(Parser, NothingAfterANulOrADeepNestingIsDropped) {
   ASSERT_TRUE(span);
   EXPECT_EQ(span->children.at(0).text, u"inner");
   EXPECT_TRUE(Find(root, u"script"));
-  EXPECT_TRUE(problems.empty()) << problems.front();
+  // The page is not kept as written: its author hears so, once.
+  EXPECT_EQ(problems, (std::vector<std::string>{"line 1: elements are nested more than 512 deep: those below that "
+                                                "depth are read one after another at it"}));
 }
 
 // The document type a page declares decides how its boxes are sized, as

@@ -40,7 +40,8 @@ struct HtmlNode {
 };
 
 // Hears what of a text could not be read ("line 12: ...; the page is read
-// up to there"), one message a call.
+// up to there") or is read otherwise than written (elements nested too
+// deep), one message a call.
 using ProblemSink = std::function<void(const std::string& problem)>;
 
 // A whole page: always an "html" element holding a "head" and a "body".
