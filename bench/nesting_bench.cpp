@@ -1,8 +1,10 @@
 // Pages nested deep, read into the page model and laid out, as a page of
-// `folio run` is: tables nested in each other's cells (10 to 40 deep), and
+// `folio run` is: tables nested in each other's cells (10 to 80 deep), and
 // divisions nested in each other (2,500 to 20,000 deep; the parser keeps
 // 512 levels and puts those below beside one another, as browsers do).
-// The time per level is a counter: it must stay flat as the depth grows.
+// The time per level is a counter: for divisions it must stay flat as the
+// depth grows; for tables it grows with the depth (a cell N tables deep
+// is laid out at some 2N widths), never by a factor each level.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -34,7 +36,7 @@ void ReadAndLayOut(benchmark::State& state, const std::u16string& text) {
 void BM_NestedTables(benchmark::State& state) {
   ReadAndLayOut(state, Nested(static_cast<int>(state.range(0)), "<table border=1><tr><td>", "</td></tr></table>"));
 }
-BENCHMARK(BM_NestedTables)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_NestedTables)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_NestedDivisions(benchmark::State& state) {
   ReadAndLayOut(state, Nested(static_cast<int>(state.range(0)), "<div>", "</div>"));
