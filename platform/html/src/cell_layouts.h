@@ -6,9 +6,9 @@
 // time its cell is, so tables nested N deep cost some three to the N-th.
 // The cells made here keep what each width gave them during one layout of
 // the page and answer a width asked again from that: each cell is laid out
-// once for each width asked of it, some two for each table around it (the
-// widths differ by the border and spacing of each), where it was three
-// times for each. A cell whose last answer
+// once for each width asked of it: some two for each table around it (the
+// widths differ by the border and spacing of each), where the count was
+// three times as large for each. A cell whose last answer
 // was a kept one holds what it holds as another width left it; once the
 // page's flow is laid out, and before its positioned elements are placed
 // and the page is measured, those cells are laid out again at the width
