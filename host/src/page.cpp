@@ -155,6 +155,9 @@ void Page::MakeDocument(const std::u16string& url, UINT codePage, const std::u16
   m_pageWindow = std::make_unique<PageWindow>(*m_document, m_parent, area, &m_browser == m_run.TopBrowser(),
                                               [this](const std::u16string& url, std::string& bytes) {
                                                 return FetchForLayout(url, bytes);
+                                              },
+                                              [this](const std::string& what) {
+                                                m_err << "folio: " << Utf16ToUtf8(Url()) << ": " << what << "\n";
                                               });
   if (!m_pageWindow->Handle()) m_err << "folio: the page has no window; its controls stay windowless\n";
   else m_fields = std::make_unique<PageFields>(*m_pageWindow, [this] { FocusMoved(); });
@@ -265,6 +268,7 @@ void Page::BuildPage(std::u16string_view text) {
   html::HtmlNode root = html::ParsePage(text, [this](const std::string& problem) {
     m_err << "folio: " << Utf16ToUtf8(Url()) << ": " << problem << "\n";
   });
+  m_document->SetCompatMode(html::CompatModeOf(root.doctype));
   ComPtr<html::Element> element = m_document->CreateElement(root.tag, root.attributes);
   m_document->SetRoot(element.get());
   GatherHandlerScripts(root);

@@ -53,8 +53,8 @@ bool WindowWithin(HWND window, HWND ancestor) {
   return false;
 }
 
-PageWindow::PageWindow(html::Document& document, HWND parent, SIZE size, bool top, Fetcher fetch)
-    : m_document(document), m_fetch(std::move(fetch)), m_layout(document, *this), m_top(top) {
+PageWindow::PageWindow(html::Document& document, HWND parent, SIZE size, bool top, Fetcher fetch, Teller tell)
+    : m_document(document), m_fetch(std::move(fetch)), m_tell(std::move(tell)), m_layout(document, *this), m_top(top) {
   if (parent) {
     RECT client{};
     GetClientRect(parent, &client);

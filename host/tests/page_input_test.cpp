@@ -320,6 +320,29 @@ TEST_F(PageInputTest, ADroppedListTellsItsChangeOnceAsItClosesUp) {
   EXPECT_EQ(played.said, (Texts{"s 2", "", "", "2", "s 3, s 2, s 3", "s 5, s 6", "6"})) << played.err;
 }
 
+// A closed drop-down list and a list box change by the keys the standard
+// controls take, each change told at once: the arrows a row, page up and
+// down a page (the rows the list shows, dropped or in its box), home and
+// end to the first and the last option, a letter to the next option it
+// begins.
+TEST_F(PageInputTest, ListsChangeByEveryKeyTheStandardControlsTake) {
+  std::string options;
+  for (int i = 0; i < 30; ++i) options += "<option>" + std::string(1, static_cast<char>('a' + i % 10)) + std::to_string(i);
+  const std::string body = std::string(kLog) + "<select id=s " + At(0, 0, 120) +
+                           " onchange=\"log('s ' + this.selectedIndex)\">" + options + "</select>\n" +
+                           "<select id=l size=5 " + At(200, 0, 120) + " onchange=\"log('l ' + this.selectedIndex)\">" +
+                           options + "</select>\n";
+  const std::string keys = "key End\nkey Home\nkey PageDown\nkey Down\nkey PageUp\nkey Up\ntype c\ntype c\ntype c\n";
+  const Played played = Play("listkeys", body,
+                             "script s.focus()\n" + keys + "script told()\n"
+                             "script l.focus()\nkey Down\n" + keys + "script told()\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  // The drop-down shows all thirty rows when it drops; the list box five.
+  EXPECT_EQ(played.said, (Texts{"s 29, s 0, s 29, s 0, s 2, s 12, s 22",
+                                "l 0, l 29, l 0, l 5, l 6, l 1, l 0, l 2, l 12, l 22"}))
+      << played.err;
+}
+
 // A field that its own key or mouseup handler takes out of the page is
 // gone when the handler returns: nothing of it is used after.
 TEST_F(PageInputTest, AFieldItsHandlerTakesAwayIsLeftAlone) {

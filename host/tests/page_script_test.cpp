@@ -130,7 +130,8 @@ TEST_F(PageScriptTest, ThePagesOfTheTimeFindTheBrowsersScriptSurface) {
        {},
        "7\nvb from js\n"},
       // Style members by their script names, and the metrics of the boxes
-      // laid out again after the script changed them.
+      // laid out again after the script changed them (a page of the time:
+      // its widths and heights count the border and padding).
       {"style and metrics",
        "<div id=\"box\" style=\"position: absolute; left: 30px; top: 20px; width: 100px; height: 40px;"
        " border: 2px solid black; padding: 3px\">x</div>\n"
@@ -145,7 +146,7 @@ TEST_F(PageScriptTest, ThePagesOfTheTimeFindTheBrowsersScriptSurface) {
        "</script>\n",
        {},
        {"--size", "800x600"},
-       "30 20 110 50 106 BODY 800 1280\n210 bold true\n0 null true BODY\n"},
+       "30 20 100 40 96 BODY 800 1280\n200 bold true\n0 null true BODY\n"},
       // A window of its own whose opener works both ways, and the dialogs.
       {"window.open",
        "<script>var shared = 42;\n"

@@ -44,6 +44,8 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   Window& GetWindow() override { return *m_window; }
   folio::com::ComPtr<Element> CreateElement(std::u16string_view tag, std::vector<Attribute> attributes) override;
   void SetRoot(Element* root) override;
+  CompatMode GetCompatMode() const override { return m_compatMode; }
+  void SetCompatMode(CompatMode mode) override { m_compatMode = mode; }
   Element* Root() const override { return m_root.get(); }
   Element* Body() const override;
   std::vector<folio::com::ComPtr<Element>> Elements() override { return AllElements(); }
@@ -114,6 +116,7 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   HRESULT NewCollection(std::u16string_view tag, IHTMLElementCollection** out);
 
   PageInfo m_info;
+  CompatMode m_compatMode = CompatMode::Quirks;
   PageHost* m_host;
   folio::com::ComPtr<Window> m_window;
   folio::com::ComPtr<Element> m_root;

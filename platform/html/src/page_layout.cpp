@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "com/dispatch.h"
@@ -102,7 +103,14 @@ class LayoutWriter final : public MarkupWriter {
         m_elements(elements),
         m_firstTextSize(firstTextSize) {}
 
+  // Whether elements nested too deep for the engine were laid out after one
+  // another.
+  bool Flattened() const { return m_flattened; }
+
  protected:
+  size_t MostDepth() const override { return kMostLaidOutDepth; }
+  void WroteBelowDeepest(const Element&) override { m_flattened = true; }
+
   // Every element written is numbered, so that its box is found again in
   // what the engine laid out, and the element again at a point.
   void WriteOwnAttributes(const Element& element, std::u16string& out) override {
@@ -269,6 +277,7 @@ class LayoutWriter final : public MarkupWriter {
   SIZE m_firstTextSize;
   LONG m_listRow = 0;   // measured when the first list is met
   LONG m_dropDown = 0;  // measured when the first drop-down list is met
+  bool m_flattened = false;
 };
 
 // The fields as the page's window shows them (in the system's colours),
@@ -356,13 +365,18 @@ void DrawField(const Box& box, HDC dc, RECT r) {
 
 struct PageLayout::State {
   State(Document& d, LayoutHost& h) : document(d), host(h), container(h) {
-    context.load_master_stylesheet(DefaultStyleSheet());
+    quirks.load_master_stylesheet(DefaultStyleSheet());
+    quirks.load_master_stylesheet(QuirksStyleSheet());
+    standards.load_master_stylesheet(DefaultStyleSheet());
   }
   Document& document;
   LayoutHost& host;
   LayoutContainer container;
-  litehtml::context context;
+  // The browser's style sheet, for each mode.
+  litehtml::context quirks, standards;
   litehtml::document::ptr page;
+  CompatMode mode = CompatMode::Quirks;  // the page's as it was laid out
+  bool toldDepth = false;                // that elements are nested too deep
   std::u16string markup;
   SIZE viewport{-1, -1};
   std::vector<Box> boxes;
@@ -457,18 +471,28 @@ bool PageLayout::Update(SIZE viewport) {
     LayoutWriter writer(s.host, s.container.MeasureDc(), boxes, s.numbers, s.elements,
                         SIZE{std::max<LONG>(1, viewport.cx), 0});
     writer.WriteElement(*root, markup);
+    if (writer.Flattened() && !s.toldDepth) {
+      s.toldDepth = true;
+      s.host.Tell("elements are nested more than " + std::to_string(kMostLaidOutDepth) +
+                  " deep: those below that depth are laid out one after another at it");
+    }
   }
   const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
-  if (s.page && markup == s.markup && sameSize) return false;
+  const CompatMode mode = s.document.GetCompatMode();
+  const bool sameModel = markup == s.markup && mode == s.mode;
+  if (s.page && sameModel && sameSize) return false;
   s.container.SetViewport(viewport);
   s.container.SetPageUrl(s.document.Info().url);
-  if (!s.page || markup != s.markup) {
+  if (!s.page || !sameModel) {
     std::vector<SIZE> sizes;
     for (const Box& box : boxes) sizes.push_back(box.size);
     s.container.SetBoxSizes(std::move(sizes));
     s.boxes = std::move(boxes);
     s.markup = std::move(markup);
-    s.page = litehtml::document::createFromUTF8(folio::core::Utf16ToUtf8(s.markup).c_str(), &s.container, &s.context);
+    s.mode = mode;
+    s.container.Cells().Forget();
+    s.page = litehtml::document::createFromUTF8(folio::core::Utf16ToUtf8(s.markup).c_str(), &s.container,
+                                                mode == CompatMode::Quirks ? &s.quirks : &s.standards);
   } else {
     s.page->media_changed();
   }
@@ -477,7 +501,7 @@ bool PageLayout::Update(SIZE viewport) {
   s.laidOut.assign(s.numbers.size(), nullptr);
   if (s.page) {
     const int width = std::max<LONG>(1, viewport.cx);
-    s.page->render(width);
+    s.container.Cells().Render(*s.page, width);
     std::vector<litehtml::element::ptr> elements(s.boxes.size());
     FindPlaces(s.page->root(), s.places, elements);
     // Long texts are wrapped for the width the layout gave them, and the
@@ -495,7 +519,7 @@ bool PageLayout::Update(SIZE viewport) {
       std::vector<SIZE> sizes;
       for (const Box& box : s.boxes) sizes.push_back(box.size);
       s.container.SetBoxSizes(std::move(sizes));
-      s.page->render(width);
+      s.container.Cells().Render(*s.page, width);
       s.places.assign(s.boxes.size(), std::nullopt);
       FindPlaces(s.page->root(), s.places, elements);
     }

@@ -8,7 +8,8 @@
 // text), and elements nested deeper than kMaxDepth join the element at that
 // depth as its children, in their order, instead of nesting further (so
 // that nothing that walks the tree later recurses without end). Errors
-// that make libxml2 stop reading early are told to the caller. A tag of
+// that make libxml2 stop reading early are told to the caller, and so is
+// the first element nested too deep. A tag of
 // very many attributes is read in parts (crowded_tags.h).
 #include "html/parser.h"
 
@@ -51,7 +52,15 @@ class TreeBuilder {
       list.push_back(std::move(element));
       m_open.push_back({&list.back(), 0});
     } else {
-      // Too deep: a child of the deepest element the tree keeps.
+      // Too deep: a child of the deepest element the tree keeps (the
+      // page's author hears it once, as the page is not laid out as
+      // written).
+      if (!m_toldDepth) {
+        m_toldDepth = true;
+        m_problems.push_back("line " + std::to_string(Line()) + ": elements are nested more than " +
+                             std::to_string(kMaxDepth) + " deep: those below that depth are read one after another "
+                             "at it");
+      }
       std::vector<HtmlNode>& list = m_open[kMaxDepth - 1].node->children;
       list.push_back(std::move(element));
       m_open.push_back({nullptr, list.size() - 1});
@@ -88,7 +97,12 @@ class TreeBuilder {
     m_problems.push_back("line " + std::to_string(error.line) + ": " + message + "; the page is read up to there");
   }
 
+  void Declare(const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
+    if (!m_doctype) m_doctype = Doctype{Wide(name), Wide(publicId), Wide(systemId)};
+  }
+
   std::vector<HtmlNode> TakeTop() { return std::move(m_top); }
+  std::optional<Doctype> TakeDoctype() { return std::move(m_doctype); }
   const std::vector<std::string>& Problems() const { return m_problems; }
 
  private:
@@ -107,6 +121,8 @@ class TreeBuilder {
   std::vector<Open> m_open;
   int m_lastLine = 1;
   std::vector<std::string> m_problems;
+  bool m_toldDepth = false;
+  std::optional<Doctype> m_doctype;
 };
 
 TreeBuilder& BuilderOf(void* context) {
@@ -118,6 +134,9 @@ void OnStart(void* context, const xmlChar* name, const xmlChar** attributes) {
 }
 void OnEnd(void* context, const xmlChar*) { BuilderOf(context).End(); }
 void OnText(void* context, const xmlChar* text, int length) { BuilderOf(context).Text(text, length); }
+void OnDoctype(void* context, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
+  BuilderOf(context).Declare(name, publicId, systemId);
+}
 void OnError(void* context, xmlErrorPtr error) {
   if (error) BuilderOf(context).Error(*error);
 }
@@ -126,7 +145,8 @@ struct ContextFree {
   void operator()(htmlParserCtxtPtr context) const { htmlFreeParserCtxt(context); }
 };
 
-std::vector<HtmlNode> ParseTopLevel(std::u16string_view text, const ProblemSink& problems) {
+std::vector<HtmlNode> ParseTopLevel(std::u16string_view text, const ProblemSink& problems,
+                                    std::optional<Doctype>* doctype = nullptr) {
   static std::once_flag init;
   std::call_once(init, [] { xmlInitParser(); });
   std::u16string clean(text);
@@ -149,6 +169,7 @@ std::vector<HtmlNode> ParseTopLevel(std::u16string_view text, const ProblemSink&
   sax.endElement = OnEnd;
   sax.characters = OnText;
   sax.cdataBlock = OnText;  // SCRIPT and STYLE contents
+  sax.internalSubset = OnDoctype;
   sax.serror = OnError;
   sax.initialized = XML_SAX2_MAGIC;  // errors come to serror
   htmlCtxtUseOptions(context.get(), HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
@@ -161,6 +182,7 @@ std::vector<HtmlNode> ParseTopLevel(std::u16string_view text, const ProblemSink&
   htmlParseDocument(context.get());
   if (problems)
     for (const std::string& problem : builder.Problems()) problems(problem);
+  if (doctype) *doctype = builder.TakeDoctype();
   return builder.TakeTop();
 }
 
@@ -178,8 +200,32 @@ HtmlNode* FindChild(HtmlNode& parent, std::u16string_view tag) {
 
 }  // namespace
 
+CompatMode CompatModeOf(const std::optional<Doctype>& doctype) {
+  if (!doctype || folio::core::ToLowerAscii(doctype->name) != u"html") return CompatMode::Quirks;
+  const std::u16string id = folio::core::ToLowerAscii(doctype->publicId);
+  // Types of HTML before 4, and of the vendors' HTML of the time.
+  static constexpr std::u16string_view kOld[] = {
+      u"-//ietf//dtd html", u"-//w3c//dtd html 2", u"-//w3c//dtd html 3", u"-//w3o//dtd w3 html",
+      u"-//w3c//dtd w3 html", u"-//w3c//dtd html experimental", u"-//netscape comm. corp.//dtd",
+      u"-//microsoft//dtd internet explorer", u"-//softquad", u"-//spyglass//dtd html",
+      u"-//webtechs//dtd mozilla html", u"-//sun microsystems corp.//dtd hotjava", u"-//o'reilly and associates//dtd html",
+      u"-//metrius//dtd metrius presentational", u"-//as//dtd html 3.0 aswedit", u"-//advasoft ltd//dtd html 3.0 aswedit",
+      u"-//sq//dtd html 2.0 hotmetal", u"+//silmaril//dtd html pro"};
+  for (std::u16string_view old : kOld)
+    if (id.starts_with(old)) return CompatMode::Quirks;
+  // A transitional or frameset HTML 4 asks for the standard only with its
+  // DTD's address.
+  static constexpr std::u16string_view kLoose[] = {u"-//w3c//dtd html 4.0 transitional//", u"-//w3c//dtd html 4.0 frameset//",
+                                                    u"-//w3c//dtd html 4.01 transitional//",
+                                                    u"-//w3c//dtd html 4.01 frameset//"};
+  for (std::u16string_view loose : kLoose)
+    if (id.starts_with(loose) && doctype->systemId.empty()) return CompatMode::Quirks;
+  return CompatMode::Standards;
+}
+
 HtmlNode ParsePage(std::u16string_view text, const ProblemSink& problems) {
-  std::vector<HtmlNode> top = ParseTopLevel(text, problems);
+  std::optional<Doctype> doctype;
+  std::vector<HtmlNode> top = ParseTopLevel(text, problems, &doctype);
   HtmlNode root = NewElement(u"html");
   for (HtmlNode& node : top)
     if (node.kind == HtmlNode::Kind::Element && node.tag == u"html") {
@@ -188,6 +234,7 @@ HtmlNode ParsePage(std::u16string_view text, const ProblemSink& problems) {
     }
   if (!FindChild(root, u"head")) root.children.insert(root.children.begin(), NewElement(u"head"));
   if (!FindChild(root, u"body") && !FindChild(root, u"frameset")) root.children.push_back(NewElement(u"body"));
+  root.doctype = std::move(doctype);
   return root;
 }
 

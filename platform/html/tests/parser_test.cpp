@@ -86,6 +86,7 @@ TEST(Parser, NothingAfterANulOrADeepNestingIsDropped) {
   for (const HtmlNode& p : Find(root, u"body")->children)
     if (p.kind == HtmlNode::Kind::Element && p.tag == u"p") texts.push_back(p.children.at(0).text);
   EXPECT_EQ(texts, (std::vector<std::u16string>{u"a", u"b\uFFFDc"})) << (after ? "" : "no p");
+  EXPECT_TRUE(problems.empty()) << problems.front();
 
   std::u16string deep = u"<html><body>";
   for (int i = 0; i < 3000; ++i) deep += u"<div>";
@@ -101,7 +102,42 @@ TEST(Parser, NothingAfterANulOrADeepNestingIsDropped) {
   ASSERT_TRUE(span);
   EXPECT_EQ(span->children.at(0).text, u"inner");
   EXPECT_TRUE(Find(root, u"script"));
-  EXPECT_TRUE(problems.empty()) << problems.front();
+  // The page is not kept as written: its author hears so, once.
+  EXPECT_EQ(problems, (std::vector<std::string>{"line 1: elements are nested more than 512 deep: those below that "
+                                                "depth are read one after another at it"}));
+}
+
+// The document type a page declares decides how its boxes are sized, as
+// the browsers of the time switched: none, an old one or a loose HTML 4
+// that names no address is quirks mode; a strict, an XHTML, a loose one
+// with its address and HTML5's own are the standard.
+TEST(Parser, APagesDoctypeSaysHowItsBoxesAreSized) {
+  struct Case {
+    const char16_t* doctype;
+    CompatMode mode;
+  };
+  for (const Case& c :
+       {Case{u"", CompatMode::Quirks}, Case{u"<!DOCTYPE html>", CompatMode::Standards},
+        Case{u"<!doctype HTML>", CompatMode::Standards},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">",
+             CompatMode::Standards},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", CompatMode::Quirks},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">", CompatMode::Quirks},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+             u"\"http://www.w3.org/TR/html4/loose.dtd\">",
+             CompatMode::Standards},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Frameset//EN\">", CompatMode::Quirks},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">", CompatMode::Quirks},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">", CompatMode::Quirks},
+        Case{u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+             u"\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">",
+             CompatMode::Standards},
+        Case{u"<!DOCTYPE svg>", CompatMode::Quirks},
+        Case{u"<!-- a comment first -->\n<!DOCTYPE html>", CompatMode::Standards}}) {
+    const HtmlNode root = ParsePage(std::u16string(c.doctype) + u"<html><body><p>x</p></body></html>");
+    EXPECT_EQ(CompatModeOf(root.doctype), c.mode) << folio::core::Utf16ToUtf8(c.doctype);
+    ASSERT_TRUE(Find(root, u"p")) << folio::core::Utf16ToUtf8(c.doctype);
+  }
 }
 
 TEST(Parser, AFragmentComesWithoutTheWrappersInItsOrder) {

@@ -1668,6 +1668,56 @@ TEST_F(Controls, ADroppedListMovesByTheListKeys) {
   }
 }
 
+// A closed drop-down list changes its choice by the same keys, each change
+// told as a choice made (CBN_SELCHANGE, CBN_SELENDOK) with the list left
+// up: the arrows a row, page up and down the rows the list shows dropped,
+// home and end to the first and the last row, a letter to the next row it
+// begins (round to the first). A drop-down's edit keeps home and end.
+TEST_F(Controls, AClosedDropDownListMovesByTheListKeys) {
+  const auto tell = [](int id, int code) { return std::to_string(id) + ":" + std::to_string(code); };
+  for (DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    const bool edit = kind == CBS_DROPDOWN;
+    const auto [combo, list, rows] = DropForty(kind);
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < 40; ++i) {
+      const std::u16string text = std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + core::FormatInt(i);
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    ASSERT_GT(rows, 2);
+    ASSERT_LT(2 * rows, 40);
+    struct Step {
+      BYTE key;
+      char16_t typed;  // a character typed instead of the key
+      int chosen;
+    };
+    const int end = edit ? 0 : 39;
+    for (const Step& step : {Step{VK_END, 0, end}, Step{VK_HOME, 0, 0}, Step{VK_NEXT, 0, rows},
+                             Step{VK_NEXT, 0, 2 * rows}, Step{VK_DOWN, 0, 2 * rows + 1},
+                             Step{VK_PRIOR, 0, rows + 1}, Step{VK_UP, 0, rows}, Step{VK_HOME, 0, edit ? rows : 0},
+                             Step{0, u'c', 2}, Step{0, u'c', 28}, Step{0, u'c', 2}, Step{VK_UP, 0, edit ? rows - 1 : 1}}) {
+      SCOPED_TRACE("key " + std::to_string(step.key) + " typed " + std::to_string(step.typed));
+      if (edit && step.typed) continue;  // typing goes into the edit
+      const int before = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+      commands.clear();
+      if (step.typed) SendMessageW(combo, WM_CHAR, step.typed, 0);
+      else KeyPress(step.key);
+      Pump();
+      EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), step.chosen);
+      EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+      // (A drop-down's edit tells that its text changed before.)
+      const Log told(commands.end() - std::min<size_t>(commands.size(), 2), commands.end());
+      if (step.chosen != before)
+        EXPECT_EQ(told, (Log{tell(14, CBN_SELCHANGE), tell(14, CBN_SELENDOK)}));
+      else
+        EXPECT_TRUE(commands.empty());
+    }
+    DestroyWindow(combo);
+  }
+}
+
 // A press on the box soon after the one that dropped its list, the list
 // closed by a key between them, drops it again: it comes as a double click.
 TEST_F(Controls, APressSoonAfterTheLastDropsTheListAgain) {

@@ -335,6 +335,12 @@ struct PageInfo {
   std::u16string origin;
 };
 
+// How a page's boxes are sized. Pages of the time declare no standards
+// document type and are laid out in quirks mode: a width or height counts
+// the box's border and padding. A page that declares one (html/parser.h,
+// CompatModeOf) is laid out by the standard: they come on top.
+enum class CompatMode { Quirks, Standards };
+
 // The document, as the host builds it.
 class Document {
  public:
@@ -351,6 +357,10 @@ class Document {
   virtual folio::com::ComPtr<Element> CreateElement(std::u16string_view tag, std::vector<Attribute> attributes) = 0;
   // The page's root (the HTML element), set once by the host.
   virtual void SetRoot(Element* root) = 0;
+  // How its boxes are sized, set by the host from the page's text before
+  // it is laid out; quirks mode until then.
+  virtual CompatMode GetCompatMode() const = 0;
+  virtual void SetCompatMode(CompatMode mode) = 0;
   virtual Element* Root() const = 0;
   virtual Element* Body() const = 0;
   // Every element of the page in document order.

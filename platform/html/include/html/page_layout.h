@@ -9,6 +9,7 @@
 // for what scripts measure (ElementBox).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,7 +48,16 @@ class LayoutHost {
   // Whether a window of the host shows the form field (the layout then
   // only keeps its place).
   virtual bool ShowsField(const Element& /*field*/) { return false; }
+  // What of the page the layout cannot lay out as it is, and how it lays
+  // it out instead: told once a layout (of the page's lifetime).
+  virtual void Tell(const std::string& /*what*/) {}
 };
+
+// The deepest elements are laid out nested (the elements above them): those
+// below an element at this depth are laid out after one another as its
+// children, in their order (the engine lays nested elements out by
+// recursion; the parser keeps no deeper page, but scripts can make one).
+inline constexpr size_t kMostLaidOutDepth = 512;
 
 class PageLayout {
  public:
