@@ -617,7 +617,7 @@ class Range final : public ModelObject<ExcelRangeDisp, RangeTable> {
           case VT_BOOL: m_sheet->SetBoolean(r, c, v->boolVal != VARIANT_FALSE, style); break;
           case VT_DATE: {
             std::uint32_t dated = style;
-            if (book.Style(style).numberFormat == u"General") {
+            if (IsGeneralFormat(book.Style(style).numberFormat)) {
               CellStyle look = book.Style(style);
               look.numberFormat = u"yyyy-mm-dd";
               dated = book.AddStyle(look);
