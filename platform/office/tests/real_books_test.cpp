@@ -25,34 +25,28 @@ using namespace testing::biff;
 using testing::Listing;
 using testing::MinimalBook;
 using testing::Parts;
+using testing::AddWorkbookPart;
 using testing::Zipped;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A package's styles part whose cell formats (xf 1, 2, ...) take these
-// number formats, and the relationship that leads to it.
+// number formats.
 Parts WithFormats(Parts parts, const std::vector<std::string>& formats) {
   std::string numFmts, xfs = "<xf numFmtId=\"0\"/>";
   for (size_t i = 0; i < formats.size(); ++i) {
     numFmts += "<numFmt numFmtId=\"" + std::to_string(164 + i) + "\" formatCode=\"" + formats[i] + "\"/>";
     xfs += "<xf numFmtId=\"" + std::to_string(164 + i) + "\"/>";
   }
-  parts["xl/styles.xml"] = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>" +
-                           numFmts + "</numFmts><cellXfs>" + xfs + "</cellXfs></styleSheet>";
-  const std::string rels = "xl/_rels/workbook.xml.rels";
-  parts[rels].insert(parts[rels].find("</Relationships>"),
-                     "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                     "relationships/styles\" Target=\"styles.xml\"/>");
+  AddWorkbookPart(parts, "styles", "styles.xml",
+                  "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>" + numFmts +
+                      "</numFmts><cellXfs>" + xfs + "</cellXfs></styleSheet>");
   return parts;
 }
 
 Parts WithSharedStrings(Parts parts, const std::string& items) {
-  parts["xl/sharedStrings.xml"] =
-      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + items + "</sst>";
-  const std::string rels = "xl/_rels/workbook.xml.rels";
-  parts[rels].insert(parts[rels].find("</Relationships>"),
-                     "<Relationship Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                     "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>");
+  AddWorkbookPart(parts, "sharedStrings", "sharedStrings.xml",
+                  "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + items + "</sst>");
   return parts;
 }
 
