@@ -20,6 +20,7 @@
 
 #include "dataset/record_store.h"
 #include "office/yexcel.h"
+#include "office_bench_book.h"
 #include "paired.h"
 
 using namespace folio::dataset;
@@ -29,26 +30,13 @@ namespace {
 constexpr int kMostRows = 65535;
 constexpr size_t kSharedText = 32767;
 
-// The books live in a folder of their own, removed at the end.
-const std::string& Folder() {
-  static const struct Temporary {
-    Temporary() {
-      char pattern[] = "/tmp/office_import_bench_XXXXXX";
-      path = ::mkdtemp(pattern);
-    }
-    ~Temporary() { std::filesystem::remove_all(path); }
-    std::string path;
-  } folder;
-  return folder.path;
-}
-
 // A book of `rows` cells in column A, each the one shared text (written by
 // libxlsxwriter, which keeps equal texts once in its shared-string table).
 const std::string& SharedTextBook(int rows) {
   static std::map<int, std::string> books;
   auto found = books.find(rows);
   if (found != books.end()) return found->second;
-  const std::string path = Folder() + "/shared_" + std::to_string(rows) + ".xlsx";
+  const std::string path = BenchFolder() + "/shared_" + std::to_string(rows) + ".xlsx";
   lxw_workbook* book = workbook_new(path.c_str());
   lxw_worksheet* sheet = workbook_add_worksheet(book, "S");
   const std::string text(kSharedText, 'x');
