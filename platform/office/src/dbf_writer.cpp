@@ -84,7 +84,7 @@ std::string Bytes(std::u16string_view text, std::uint32_t codePage, size_t limit
 // The decimals a number format shows: the digit places after the first
 // section's point (two more for a percentage); -1 for General.
 int FormatDecimals(std::u16string_view format) {
-  if (format == u"General" || format.empty()) return -1;
+  if (IsGeneralFormat(format)) return -1;
   int places = 0;
   bool afterPoint = false, percent = false, quoted = false;
   for (size_t i = 0; i < format.size(); ++i) {
