@@ -171,6 +171,7 @@ TEST_F(BridgeTest, AComObjectIsOneScriptObjectHoweverItIsReached) {
   Run(u"var a = item.Child, b = item.Child;");
   item->m_value = Variant(static_cast<IUnknown*>(static_cast<ITestItem*>(item.get())));
   EXPECT_EQ(Text(u"[a === b, item.Child == a, item.Value === item, a === item].join()"), "true,true,true,false");
+  item->m_value.Clear();  // it held the item itself
   EXPECT_EQ(Text(u"[typeof item, typeof a, typeof item.Reset, item(5)].join()"), "object,object,function,item:5");
   // Read and called at once, it is held by nothing but the call.
   Run(u"a = b = null;");
