@@ -41,6 +41,27 @@ const TableBinding* TableOf(const std::vector<TableBinding>& tables, DISPID id) 
   return nullptr;
 }
 
+bool TakesItsValuesArguments(const TableBinding& binding, DISPID id, WORD flags, const DISPPARAMS* params) {
+  if (!(flags & DISPATCH_PROPERTYGET) || (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) || !params ||
+      params->cArgs == 0 || params->cNamedArgs != 0)
+    return false;
+  const folio::com::Member* member = binding.table->Find(id);
+  if (!member || member->Find(INVOKE_FUNC)) return false;
+  const folio::com::Accessor* get = member->Find(INVOKE_PROPERTYGET);
+  return get && get->params.empty();
+}
+
+HRESULT InvokeValueOf(const TableBinding& binding, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO* excepInfo, UINT* argErr) {
+  DISPPARAMS none{};
+  Variant value;
+  HRESULT hr = binding.table->Invoke(binding.self, nullptr, id, DISPATCH_PROPERTYGET, &none, &value, excepInfo, argErr);
+  if (FAILED(hr)) return hr;
+  if (value.vt != VT_DISPATCH || !value.pdispVal) return DISP_E_BADPARAMCOUNT;
+  folio::com::ComPtr<IDispatch> object(value.pdispVal);
+  return object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, flags, params, result, excepInfo, argErr);
+}
+
 std::optional<DISPID> Expandos::Find(std::u16string_view name, bool exactCase) const {
   for (size_t i = 0; i < m_items.size(); ++i) {
     const Item& item = m_items[i];

@@ -32,6 +32,14 @@ struct TableBinding {
   void* self;
 };
 
+// Whether a call of member `id` with arguments it does not take is a call
+// of its value's default member: the member is a property that takes no
+// arguments (a collection: `document.forms(0)`, `table.rows(1)`), read.
+bool TakesItsValuesArguments(const TableBinding& binding, DISPID id, WORD flags, const DISPPARAMS* params);
+// Reads the property and calls its value's default member with `params`.
+HRESULT InvokeValueOf(const TableBinding& binding, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO* excepInfo, UINT* argErr);
+
 // GetIDsOfNames in the first table that has the member (with `exactCase`,
 // by the name as written); DISP_E_UNKNOWNNAME when none has it.
 HRESULT FindInTables(const std::vector<TableBinding>& tables, LPOLESTR* names, UINT count, DISPID* ids,
@@ -96,9 +104,13 @@ class DispatchOver : public Primary, public More..., public IDispatchEx {
                  UINT* argErr) override {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     if (HRESULT hr = m_affinity.Check(); FAILED(hr)) return hr;
-    if (const TableBinding* binding = TableOf(m_tables, id))
-      return binding->table->Invoke(binding->self, static_cast<IDispatchEx*>(this), id, flags, params, result,
-                                    excepInfo, argErr);
+    if (const TableBinding* binding = TableOf(m_tables, id)) {
+      HRESULT hr = binding->table->Invoke(binding->self, static_cast<IDispatchEx*>(this), id, flags, params, result,
+                                          excepInfo, argErr);
+      if (hr == DISP_E_BADPARAMCOUNT && TakesItsValuesArguments(*binding, id, flags, params))
+        hr = InvokeValueOf(*binding, id, flags, params, result, excepInfo, argErr);
+      return hr;
+    }
     if (m_expandos.Owns(id)) return m_expandos.Invoke(id, flags, params, result, excepInfo, argErr);
     return InvokeOther(id, flags, params, result, excepInfo, argErr);
   }
