@@ -143,6 +143,7 @@ class Page final : public html::PageHost, public EventListener {
   bool SameHandler(IDispatch* a, IDispatch* b) override;
   HRESULT RunScriptUrl(std::u16string_view code) override;
   void Unsupported(std::u16string_view what) override;
+  void ElementsAdded(html::Element& element) override;
   bool RequestField(html::Element& field, FieldRequest request) override;
   html::PageView* View() override { return m_pageWindow.get(); }
   folio::com::ComPtr<IHTMLWindow2> FrameParent() override;

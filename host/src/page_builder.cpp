@@ -264,6 +264,12 @@ void Page::AddGlobalName(html::Element& element) {
   if (SUCCEEDED(element.QueryInterface(IID_IDispatch, dispatch.put_void()))) m_engine->AddNamedItem(id, dispatch.get());
 }
 
+void Page::ElementsAdded(html::Element& element) {
+  AddGlobalName(element);
+  for (const html::Element::Child& child : element.Children())
+    if (child.element) ElementsAdded(*child.element);
+}
+
 void Page::FlushWrites(html::Element& parent, int line) {
   const std::string where = line > 0 ? Where(line) : Utf16ToUtf8(m_document->Info().url);
   while (Running() && !m_written.empty()) {

@@ -111,6 +111,36 @@ enum : DISPID {
 };
 }  // namespace element
 
+// The node tree (DomNode), elements' and texts' own members of it, and
+// the collections of children.
+namespace node {
+enum : DISPID {
+  nodeType = kElementBase + 20,
+  nodeName,
+  nodeValue,
+  parentNode,
+  childNodes,
+  firstChild,
+  lastChild,
+  previousSibling,
+  nextSibling,
+  hasChildNodes,
+  appendChild,
+  insertBefore,
+  removeChild,
+  replaceChild,
+  cloneNode,
+  // elements
+  children = kElementBase + 36,
+  contains,
+  sourceIndex,
+  getElementsByTagName,
+  // texts
+  data = kElementBase + 42,
+  length,
+};
+}  // namespace node
+
 namespace eventobj {
 enum : DISPID {
   srcElement = 1,
@@ -186,6 +216,8 @@ enum : DISPID {
   documentMode,
   createElement,
   forms,
+  createTextNode,
+  getElementsByName,
   // forms and named elements found as the document's members by name
   named = 0x1000,
 };

@@ -1,5 +1,7 @@
 #include "element_impl.h"
 
+#include <algorithm>
+
 #include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "dispids.h"
@@ -37,10 +39,6 @@ const folio::com::DispatchTable& ElementTable() {
           Prop(u"innerHTML", id::innerHTML, &E::get_innerHTML, &E::put_innerHTML),
           PropGet(u"outerHTML", id::outerHTML, &E::get_outerHTML),
           Method(u"insertAdjacentHTML", id::insertAdjacentHTML, &E::insertAdjacentHTML, {u"where", u"html"}),
-          Method(u"appendChild", id::appendChild, &E::appendChild, {u"newChild"}),
-          Method(u"removeChild", id::removeChild, &E::removeChild, {u"oldChild"}),
-          Method(u"insertBefore", id::insertBefore, &E::insertBefore,
-                 {u"newChild", Default(u"refChild", Variant())}),
       });
   return table;
 }
@@ -191,17 +189,6 @@ std::u16string HtmlElementImpl::InlineStyle() const {
   return m_style ? m_style->Text() : Element::InlineStyle();
 }
 
-namespace {
-
-// The element behind a script's object; null for anything else.
-Element* ElementOfDispatch(IDispatch* object) {
-  ComPtr<IHTMLElement> html;
-  if (!object || FAILED(object->QueryInterface(IHTMLElement::iid, html.put_void()))) return nullptr;
-  return static_cast<HtmlElementImpl*>(html.get());
-}
-
-}  // namespace
-
 HRESULT HtmlElementImpl::InsertHtml(Element& parent, size_t index, std::u16string_view html) {
   Document* document = parent.OwnerDocument() ? parent.OwnerDocument() : OwnerDocument();
   if (!document) return E_UNEXPECTED;
@@ -210,7 +197,11 @@ HRESULT HtmlElementImpl::InsertHtml(Element& parent, size_t index, std::u16strin
   std::vector<HtmlNode> nodes = ParseFragment(u"<div>" + std::u16string(html) + u"</div>");
   if (nodes.size() == 1 && nodes[0].kind == HtmlNode::Kind::Element && nodes[0].tag == u"div")
     nodes = std::move(nodes[0].children);
+  const size_t before = parent.Children().size();
   InsertNodes(*document, parent, index, nodes);
+  const size_t end = std::min(index + parent.Children().size() - before, parent.Children().size());
+  for (size_t i = index; i < end; ++i)
+    if (Element* added = parent.Children()[i].element.get()) ElementAdded(*added);
   return S_OK;
 }
 
@@ -245,42 +236,15 @@ HRESULT HtmlElementImpl::insertAdjacentHTML(BSTR where, BSTR html) {
 }
 
 HRESULT HtmlElementImpl::appendChild(IDispatch* newChild, IDispatch** node) {
-  if (node) *node = nullptr;
-  Element* child = ElementOfDispatch(newChild);
-  if (!child) return E_INVALIDARG;
-  if (!InsertChildAt(Children().size(), child)) return E_INVALIDARG;
-  if (node) return newChild->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(node));
-  return S_OK;
+  return AppendChildOf(*this, newChild, node);
 }
 
 HRESULT HtmlElementImpl::removeChild(IDispatch* oldChild, IDispatch** node) {
-  if (node) *node = nullptr;
-  Element* child = ElementOfDispatch(oldChild);
-  std::optional<size_t> at = child ? IndexOf(child) : std::nullopt;
-  if (!at) return E_INVALIDARG;
-  ComPtr<IDispatch> keep(oldChild);
-  RemoveChildAt(*at);
-  if (node) *node = keep.Detach();
-  return S_OK;
+  return RemoveChildOf(*this, oldChild, node);
 }
 
 HRESULT HtmlElementImpl::insertBefore(IDispatch* newChild, VARIANT refChild, IDispatch** node) {
-  if (node) *node = nullptr;
-  Element* child = ElementOfDispatch(newChild);
-  if (!child) return E_INVALIDARG;
-  size_t at = Children().size();
-  if (refChild.vt == VT_DISPATCH && refChild.pdispVal) {
-    Element* before = ElementOfDispatch(refChild.pdispVal);
-    std::optional<size_t> index = before ? IndexOf(before) : std::nullopt;
-    if (!index) return E_INVALIDARG;
-    at = *index;
-  } else if (refChild.vt != VT_EMPTY && refChild.vt != VT_NULL && refChild.vt != VT_ERROR &&
-             !(refChild.vt == VT_DISPATCH && !refChild.pdispVal)) {
-    return E_INVALIDARG;
-  }
-  if (!InsertChildAt(at, child)) return E_INVALIDARG;
-  if (node) return newChild->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(node));
-  return S_OK;
+  return InsertChildBefore(*this, newChild, refChild, node);
 }
 
 void HtmlElementImpl::OnAttributeChanged(std::u16string_view name) {

@@ -3,11 +3,15 @@
 // its constructor lists its tables, IHTMLElement's first.
 #pragma once
 
+#include <memory>
+
+#include "collection_cache.h"
 #include "com/connection_point.h"
 #include "com/dispatch.h"
 #include "dispatch_over.h"
 #include "event_target.h"
 #include "html/dom.h"
+#include "node.h"
 #include "style.h"
 
 namespace folio::html {
@@ -44,7 +48,30 @@ struct IHTMLElementLayout : IDispatch {
 
 const folio::com::DispatchTable& ElementLayoutTable();
 
-class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public Element, public EventTarget {
+// What an element answers of the tree beyond a node's (element_tree.cpp).
+class ElementTreeMembers {
+ public:
+  // The child elements, a live collection (by index, id or name; tags).
+  virtual HRESULT get_children(IDispatch** p) = 0;
+  // Whether `child` is the element or below it.
+  virtual HRESULT contains(IDispatch* child, VARIANT_BOOL* result) = 0;
+  // The element's place in document.all; -1 when it is not in the page.
+  virtual HRESULT get_sourceIndex(LONG* p) = 0;
+  // The elements below it with that tag name ("*": all), in document order.
+  virtual HRESULT getElementsByTagName(BSTR tag, IDispatch** collection) = 0;
+
+ protected:
+  ~ElementTreeMembers() = default;
+};
+
+const folio::com::DispatchTable& ElementTreeTable();
+
+class HtmlElementImpl : public IHTMLElement,
+                        public IHTMLElementLayout,
+                        public Element,
+                        public EventTarget,
+                        public DomNode,
+                        public ElementTreeMembers {
  public:
   using folio_interfaces = folio::com::Interfaces<IHTMLElement, IHTMLElementLayout>;
   using Element::AddRef;
@@ -81,6 +108,26 @@ class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public E
   HRESULT appendChild(IDispatch* newChild, IDispatch** node) override;
   HRESULT removeChild(IDispatch* oldChild, IDispatch** node) override;
   HRESULT insertBefore(IDispatch* newChild, VARIANT refChild, IDispatch** node) override;
+
+  // DomNode (element_tree.cpp)
+  HRESULT get_nodeType(LONG* p) override;
+  HRESULT get_nodeName(BSTR* p) override;
+  HRESULT get_nodeValue(VARIANT* p) override;
+  HRESULT put_nodeValue(VARIANT v) override;
+  HRESULT get_parentNode(IDispatch** p) override;
+  HRESULT get_childNodes(IDispatch** p) override;
+  HRESULT get_firstChild(IDispatch** p) override;
+  HRESULT get_lastChild(IDispatch** p) override;
+  HRESULT get_previousSibling(IDispatch** p) override;
+  HRESULT get_nextSibling(IDispatch** p) override;
+  HRESULT hasChildNodes(VARIANT_BOOL* p) override;
+  HRESULT replaceChild(IDispatch* newChild, IDispatch* oldChild, IDispatch** node) override;
+  HRESULT cloneNode(VARIANT_BOOL deep, IDispatch** clone) override;
+  // ElementTreeMembers (element_tree.cpp)
+  HRESULT get_children(IDispatch** p) override;
+  HRESULT contains(IDispatch* child, VARIANT_BOOL* result) override;
+  HRESULT get_sourceIndex(LONG* p) override;
+  HRESULT getElementsByTagName(BSTR tag, IDispatch** collection) override;
 
   // IHTMLElementLayout (element_layout.cpp)
   HRESULT get_offsetLeft(LONG* p) override;
@@ -122,6 +169,12 @@ class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public E
   // Elements and text made from HTML text, put among the children of
   // `parent` from `index` on.
   HRESULT InsertHtml(Element& parent, size_t index, std::u16string_view html);
+  // A collection the element hands out as `member`, one while it is held.
+  template <class Make>
+  HRESULT KeptCollection(DISPID member, Make make, IDispatch** out) {
+    if (!m_collections) m_collections = std::make_unique<CollectionCache>();
+    return m_collections->Get(member, make, out);
+  }
 
  private:
   // The page as shown, and the element's box in it (element_layout.cpp).
@@ -133,6 +186,7 @@ class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public E
 
   folio::com::ComPtr<Style> m_style;  // made when first asked for
   folio::com::ConnectionPoint* m_propertySinks = nullptr;
+  std::unique_ptr<CollectionCache> m_collections;  // made when first asked for
 };
 
 // A kind whose elements tell property sinks of their changes (bound

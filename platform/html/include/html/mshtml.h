@@ -113,6 +113,8 @@ struct IHTMLElementCollection : IDispatch {
   virtual HRESULT item(VARIANT name, VARIANT index, IDispatch** pdisp) = 0;
   // The elements of the collection with that tag name, ASCII case ignored.
   virtual HRESULT tags(VARIANT tagName, IDispatch** pdisp) = 0;
+  // An enumerator (IEnumVARIANT) of the elements as they are now.
+  virtual HRESULT get__newEnum(IUnknown** p) = 0;
 
  protected:
   ~IHTMLElementCollection() = default;
