@@ -36,8 +36,6 @@ bool Matches(Element& element, const ElementCollection::Condition& condition) {
   return false;
 }
 
-bool Missing(const VARIANT& v) { return v.vt == VT_EMPTY || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND); }
-
 bool IsSection(std::u16string_view tag) { return tag == u"thead" || tag == u"tbody" || tag == u"tfoot"; }
 
 void Below(const Element& element, std::vector<Element*>& out) {
@@ -69,6 +67,8 @@ std::vector<Element*> CellsOf(const Element& row) {
       cells.push_back(child.element.get());
   return cells;
 }
+
+bool Missing(const VARIANT& v) { return v.vt == VT_EMPTY || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND); }
 
 std::optional<LONG> PositionOf(const VARIANT& value) {
   Variant v;

@@ -68,6 +68,8 @@ std::vector<Element*> CellsOf(const Element& row);
 // The element's IDispatch for a caller (what collections hand out).
 HRESULT ElementDispatch(Element* element, IDispatch** out);
 
+// An optional argument not given (VT_EMPTY, or missing).
+bool Missing(const VARIANT& v);
 // A whole number a VARIANT gives (a position); nothing for anything else.
 std::optional<LONG> PositionOf(const VARIANT& value);
 

@@ -169,11 +169,10 @@ class HtmlElementImpl : public IHTMLElement,
   // Elements and text made from HTML text, put among the children of
   // `parent` from `index` on.
   HRESULT InsertHtml(Element& parent, size_t index, std::u16string_view html);
-  // A collection the element hands out as `member`, one while it is held.
-  template <class Make>
-  HRESULT KeptCollection(DISPID member, Make make, IDispatch** out) {
+  // The collections the element hands out, one for each member while held.
+  CollectionCache& Collections() {
     if (!m_collections) m_collections = std::make_unique<CollectionCache>();
-    return m_collections->Get(member, make, out);
+    return *m_collections;
   }
 
  private:

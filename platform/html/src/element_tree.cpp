@@ -81,7 +81,7 @@ HRESULT HtmlElementImpl::get_parentNode(IDispatch** p) {
 }
 
 HRESULT HtmlElementImpl::get_childNodes(IDispatch** p) {
-  return KeptCollection(
+  return Collections().Get(
       dispid::node::childNodes, [this] { return folio::com::Make<ChildNodes>(ComPtr<Element>(this)); }, p);
 }
 
@@ -117,7 +117,7 @@ HRESULT HtmlElementImpl::cloneNode(VARIANT_BOOL deep, IDispatch** clone) {
 }
 
 HRESULT HtmlElementImpl::get_children(IDispatch** p) {
-  return KeptCollection(
+  return Collections().Get(
       dispid::node::children,
       [this] { return folio::com::Make<ElementCollection>(ElementCollection::Range::Children, ComPtr<Element>(this)); },
       p);

@@ -123,13 +123,15 @@ class FormElement final : public folio::com::Object<ElementOf<IHTMLFormElement>,
     *p = nullptr;
     auto* document = dynamic_cast<HtmlDocument*>(OwnerDocument());
     if (!document) return S_OK;
-    auto collection = folio::com::Make<ElementCollection>(
-        ComPtr<HtmlDocument>(document),
-        std::vector<ElementCollection::Condition>{
-            {ElementCollection::Condition::Kind::Field, {}, ComPtr<Element>(static_cast<Element*>(this))}});
-    if (!collection) return E_OUTOFMEMORY;
-    *p = static_cast<IHTMLElementCollection*>(collection.Detach());
-    return S_OK;
+    return Collections().Get(
+        dispid::element::elements,
+        [this, document] {
+          return folio::com::Make<ElementCollection>(
+              ComPtr<HtmlDocument>(document),
+              std::vector<ElementCollection::Condition>{
+                  {ElementCollection::Condition::Kind::Field, {}, ComPtr<Element>(static_cast<Element*>(this))}});
+        },
+        p);
   }
   bool FieldNamed(std::u16string_view name) {
     for (Element* field : FieldsOf(*this))

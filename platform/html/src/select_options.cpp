@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "collection.h"
 #include "com/object.h"
 #include "core/wtext.h"
 #include "dispids.h"
@@ -124,19 +125,6 @@ void CollectOptions(const Element& element, std::vector<Element*>& out) {
   }
 }
 
-// The position a value names: a whole number; nothing for anything else.
-std::optional<LONG> WholeNumber(const VARIANT& value) {
-  Variant v;
-  if (FAILED(VariantCopyInd(&v, &value)) || v.vt == VT_EMPTY || v.vt == VT_NULL || v.vt == VT_ERROR ||
-      v.vt == VT_BSTR || v.vt == VT_DISPATCH)
-    return std::nullopt;
-  if (FAILED(v.ChangeType(VT_R8)) || !std::isfinite(v.dblVal) || v.dblVal != std::floor(v.dblVal))
-    return std::nullopt;
-  if (FAILED(v.ChangeType(VT_I4))) return std::nullopt;
-  return v.lVal;
-}
-
-bool Missing(const VARIANT& v) { return v.vt == VT_EMPTY || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND); }
 
 struct IHTMLOptionsCollection : IDispatch {
   FOLIO_IID("3050F2A6-98B5-11CF-BB82-00AA00BDCE0B");
@@ -147,6 +135,7 @@ struct IHTMLOptionsCollection : IDispatch {
   virtual HRESULT remove(LONG index) = 0;
   virtual HRESULT put_selectedIndex(LONG v) = 0;
   virtual HRESULT get_selectedIndex(LONG* p) = 0;
+  virtual HRESULT get__newEnum(IUnknown** p) = 0;
 
  protected:
   ~IHTMLOptionsCollection() = default;
@@ -163,12 +152,14 @@ const folio::com::DispatchTable& OptionsTable() {
           Method(u"add", 2, &C::add, {u"element", Optional(u"before")}),
           Method(u"remove", 3, &C::remove, {u"index"}),
           Prop(u"selectedIndex", 4, &C::get_selectedIndex, &C::put_selectedIndex),
+          PropGet(u"_newEnum", DISPID_NEWENUM, &C::get__newEnum),
       });
   return table;
 }
 
 class OptionsCollection final
-    : public folio::com::Object<folio::com::DispatchImpl<IHTMLOptionsCollection, OptionsTable>> {
+    : public folio::com::Object<folio::com::DispatchImpl<IHTMLOptionsCollection, OptionsTable>>,
+      public CollectionCache::Kept {
  public:
   explicit OptionsCollection(Element& select) : m_select(&select) {}
 
@@ -192,7 +183,7 @@ class OptionsCollection final
     if (!pdisp) return E_POINTER;
     *pdisp = nullptr;
     std::vector<Element*> options = OptionsOf(*m_select);
-    if (std::optional<LONG> index = WholeNumber(name)) {
+    if (std::optional<LONG> index = PositionOf(name)) {
       if (*index < 0 || static_cast<size_t>(*index) >= options.size()) return S_OK;
       return options[static_cast<size_t>(*index)]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pdisp));
     }
@@ -211,6 +202,7 @@ class OptionsCollection final
     m_select->QueryInterface(IID_IDispatch, select.put_void());
     return folio::com::PutProperty(select.get(), dispid::element::selectedIndex, Variant(static_cast<int>(v)));
   }
+  HRESULT get__newEnum(IUnknown** p) override { return ElementEnum(OptionsOf(*m_select), p); }
   HRESULT get_selectedIndex(LONG* p) override {
     if (!p) return E_POINTER;
     *p = -1;
@@ -259,12 +251,8 @@ Element* SelectOf(Element& option) {
   return nullptr;
 }
 
-HRESULT MakeOptionsCollection(Element& select, IDispatch** out) {
-  if (!out) return E_POINTER;
-  ComPtr<OptionsCollection> collection = folio::com::Make<OptionsCollection>(select);
-  if (!collection) return E_OUTOFMEMORY;
-  *out = static_cast<IHTMLOptionsCollection*>(collection.Detach());
-  return S_OK;
+HRESULT OptionsCollectionOf(Element& select, CollectionCache& cache, IDispatch** out) {
+  return cache.Get(dispid::element::options, [&select] { return folio::com::Make<OptionsCollection>(select); }, out);
 }
 
 HRESULT AddOption(Element& select, IDispatch* option, const VARIANT& before) {
@@ -276,7 +264,7 @@ HRESULT AddOption(Element& select, IDispatch* option, const VARIANT& before) {
   Element* parent = &select;
   size_t at = select.Children().size();
   if (!Missing(before)) {
-    std::optional<LONG> index = WholeNumber(before);
+    std::optional<LONG> index = PositionOf(before);
     if (!index) return E_INVALIDARG;
     if (*index >= 0 && static_cast<size_t>(*index) < options.size()) {
       Element* next = options[static_cast<size_t>(*index)];
