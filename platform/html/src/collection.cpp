@@ -36,8 +36,6 @@ bool Matches(Element& element, const ElementCollection::Condition& condition) {
   return false;
 }
 
-bool IsSection(std::u16string_view tag) { return tag == u"thead" || tag == u"tbody" || tag == u"tfoot"; }
-
 void Below(const Element& element, std::vector<Element*>& out) {
   for (const Element::Child& child : element.Children())
     if (child.element) {
@@ -48,12 +46,14 @@ void Below(const Element& element, std::vector<Element*>& out) {
 
 }  // namespace
 
+bool IsTableSection(std::u16string_view tag) { return tag == u"thead" || tag == u"tbody" || tag == u"tfoot"; }
+
 std::vector<Element*> RowsOf(const Element& tableOrSection) {
   std::vector<Element*> rows;
   for (const Element::Child& child : tableOrSection.Children()) {
     if (!child.element) continue;
     if (child.element->Tag() == u"tr") rows.push_back(child.element.get());
-    else if (tableOrSection.Tag() == u"table" && IsSection(child.element->Tag()))
+    else if (tableOrSection.Tag() == u"table" && IsTableSection(child.element->Tag()))
       for (const Element::Child& row : child.element->Children())
         if (row.element && row.element->Tag() == u"tr") rows.push_back(row.element.get());
   }

@@ -60,6 +60,8 @@ class ElementCollection final
   std::vector<Condition> m_conditions;
 };
 
+// THEAD, TBODY and TFOOT.
+bool IsTableSection(std::u16string_view tag);
 // The rows of a table or of one of its sections, in the order written; the
 // cells of a row.
 std::vector<Element*> RowsOf(const Element& tableOrSection);

@@ -141,6 +141,26 @@ enum : DISPID {
 };
 }  // namespace node
 
+// Tables, their sections, rows and cells.
+namespace table {
+enum : DISPID {
+  rows = kElementBase + 700,
+  tHead,
+  tFoot,
+  tBodies,
+  insertRow,
+  deleteRow,
+  rowIndex,
+  sectionRowIndex,
+  cells,
+  insertCell,
+  deleteCell,
+  colSpan,
+  rowSpan,
+  cellIndex,
+};
+}  // namespace table
+
 namespace eventobj {
 enum : DISPID {
   srcElement = 1,
