@@ -63,24 +63,38 @@ HRESULT InvokeValueOf(const TableBinding& binding, DISPID id, WORD flags, DISPPA
 }
 
 std::optional<DISPID> Expandos::Find(std::u16string_view name, bool exactCase) const {
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    const Item& item = m_items[i];
-    if (!item.removed && (exactCase ? item.name == name : folio::core::WcsIEqualAscii(item.name, name)))
-      return IdAt(i);
+  if (exactCase) {
+    auto it = m_byName.find(std::u16string(name));
+    if (it == m_byName.end() || m_items[it->second].removed) return std::nullopt;
+    return IdAt(it->second);
   }
+  auto it = m_byFoldedName.find(folio::core::ToLowerAscii(name));
+  if (it == m_byFoldedName.end()) return std::nullopt;
+  for (size_t place : it->second)
+    if (!m_items[place].removed) return IdAt(place);
   return std::nullopt;
 }
 
 DISPID Expandos::Add(std::u16string_view name) {
   // A name removed and made again takes its old place.
-  for (size_t i = 0; i < m_items.size(); ++i)
-    if (m_items[i].removed && m_items[i].name == name) {
-      m_items[i].removed = false;
-      m_items[i].value.Clear();
-      return IdAt(i);
-    }
-  m_items.push_back({std::u16string(name), Variant(), false});
-  return IdAt(m_items.size() - 1);
+  std::u16string key(name);
+  if (auto it = m_byName.find(key); it != m_byName.end()) {
+    Item& item = m_items[it->second];
+    item.removed = false;
+    item.value.Clear();
+    return IdAt(it->second);
+  }
+  const size_t place = m_items.size();
+  m_items.push_back({key, Variant(), false});
+  m_byFoldedName[folio::core::ToLowerAscii(key)].push_back(place);
+  m_byName.emplace(std::move(key), place);
+  return IdAt(place);
+}
+
+void Expandos::Clear() {
+  m_items.clear();
+  m_byName.clear();
+  m_byFoldedName.clear();
 }
 
 bool Expandos::Owns(DISPID id) const {

@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "com/apartment.h"
@@ -49,7 +50,9 @@ const TableBinding* TableOf(const std::vector<TableBinding>& tables, DISPID id);
 
 // The names scripts added to an object, with their values. Their DISPIDs
 // lie in a range of their own (dispids.h); a name once made keeps its DISPID
-// while the object lives.
+// while the object lives. Names are found by hashing, by their case or with
+// ASCII case ignored, so that an object of many names costs as much per
+// name as one of few.
 class Expandos {
  public:
   std::optional<DISPID> Find(std::u16string_view name, bool exactCase) const;
@@ -61,7 +64,7 @@ class Expandos {
   bool Remove(std::u16string_view name, bool exactCase);
   // The expando after `id` (DISPID_STARTENUM: the first), in the order made.
   std::optional<DISPID> Next(DISPID id) const;
-  void Clear() { m_items.clear(); }
+  void Clear();
 
  private:
   struct Item {
@@ -69,7 +72,10 @@ class Expandos {
     folio::core::Variant value;
     bool removed = false;
   };
-  std::vector<Item> m_items;
+  std::vector<Item> m_items;  // in the order made: an item's place is its DISPID's
+  std::unordered_map<std::u16string, size_t> m_byName;  // every name made, removed ones too
+  // By the name in ASCII lower case: the places of its spellings, in the order made.
+  std::unordered_map<std::u16string, std::vector<size_t>> m_byFoldedName;
 };
 
 template <class Primary, class... More>
