@@ -99,11 +99,14 @@ class DispatchOver : public Primary, public More..., public IDispatchEx {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     HRESULT hr = FindInTables(m_tables, names, count, ids);
     if (hr == DISP_E_UNKNOWNNAME && count > 0 && names && names[0]) hr = FindOtherName(names, count, 0, ids);
-    if (hr == DISP_E_UNKNOWNNAME && count == 1 && names && names[0])
+    if (hr == DISP_E_UNKNOWNNAME && count == 1 && names && names[0]) {
       if (std::optional<DISPID> expando = m_expandos.Find(names[0], false)) {
         ids[0] = *expando;
         hr = S_OK;
+      } else {
+        NameNotFound(names[0]);
       }
+    }
     return hr;
   }
   HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
@@ -136,6 +139,7 @@ class DispatchOver : public Primary, public More..., public IDispatchEx {
       *id = *expando;
       return S_OK;
     }
+    NameNotFound(name);
     if (!(grfdex & fdexNameEnsure)) return DISP_E_UNKNOWNNAME;
     hr = MakeOtherName(name, grfdex, id);
     if (hr != DISP_E_UNKNOWNNAME) return hr;
@@ -196,6 +200,12 @@ class DispatchOver : public Primary, public More..., public IDispatchEx {
   virtual HRESULT MakeOtherName(BSTR, DWORD /*grfdex*/, DISPID*) { return DISP_E_UNKNOWNNAME; }
   virtual HRESULT InvokeOther(DISPID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
     return DISP_E_MEMBERNOTFOUND;
+  }
+  // A name the object does not know, nor has as an expando, asked for (to
+  // read it, call it or make it): by default the primary class's
+  // MissingName hears of it, where it has one.
+  virtual void NameNotFound(std::u16string_view name) {
+    if constexpr (requires(Primary& primary) { primary.MissingName(name); }) Primary::MissingName(name);
   }
 
  private:

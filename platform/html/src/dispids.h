@@ -28,9 +28,13 @@ enum : DISPID {
   innerHTML,
   outerHTML,
   insertAdjacentHTML,
-  appendChild,
-  removeChild,
-  insertBefore,
+  // text and the attributes read as properties
+  outerText = kElementBase + 44,
+  insertAdjacentText,
+  title,
+  tabIndex,
+  accessKey,
+  dir,
   // the laid-out box
   offsetLeft = kElementBase + 50,
   offsetTop,
@@ -208,6 +212,7 @@ enum : DISPID {
   frames,
   showModalDialog,
   showModelessDialog,
+  frameElement,
   event = kWindowBase + 0x100,
 };
 }  // namespace window
@@ -238,6 +243,9 @@ enum : DISPID {
   forms,
   createTextNode,
   getElementsByName,
+  open,
+  close,
+  referrer,
   // forms and named elements found as the document's members by name
   named = 0x1000,
 };

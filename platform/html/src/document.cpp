@@ -9,6 +9,7 @@
 #include "core/wtext.h"
 #include "dispids.h"
 #include "elements.h"
+#include "era_members.h"
 #include "html/parser.h"
 #include "location.h"
 #include "text_node.h"
@@ -66,6 +67,11 @@ const folio::com::DispatchTable& DocumentScriptTable() {
                                               {u"text"}),
                                        Method(u"getElementsByName", id::getElementsByName, &S::getElementsByName,
                                               {u"v"}),
+                                       Method(u"open", id::open, &S::open,
+                                              {Optional(u"url"), Optional(u"name"), Optional(u"features"),
+                                               Optional(u"replace")}),
+                                       Method(u"close", id::close, &S::close),
+                                       PropGet(u"referrer", id::referrer, &S::get_referrer),
                                    });
   return table;
 }
@@ -204,13 +210,18 @@ HRESULT HtmlDocument::get_body(IHTMLElement** p) {
   return S_OK;
 }
 
+// A page without a TITLE gets one in its head.
 HRESULT HtmlDocument::put_title(BSTR v) {
   for (const ComPtr<Element>& element : AllElements())
-    if (element->Tag() == u"title") {
-      element->Html()->put_innerText(v);
-      return S_OK;
-    }
-  return S_OK;
+    if (element->Tag() == u"title") return element->Html()->put_innerText(v);
+  if (!m_root) return E_UNEXPECTED;
+  Element* head = m_root.get();
+  for (const Element::Child& child : m_root->Children())
+    if (child.element && child.element->Tag() == u"head") head = child.element.get();
+  ComPtr<Element> title = CreateElement(u"title", {});
+  if (!title) return E_OUTOFMEMORY;
+  head->InsertChildAt(head == m_root.get() ? 0 : head->Children().size(), title.get());
+  return title->Html()->put_innerText(v);
 }
 
 HRESULT HtmlDocument::get_title(BSTR* p) {
@@ -355,6 +366,20 @@ HRESULT HtmlDocument::createElement(BSTR eTag, IHTMLElement** newElem) {
 
 HRESULT HtmlDocument::get_forms(IHTMLElementCollection** p) { return PageCollection(dispid::document::forms, u"form", p); }
 
+// document.open("text/html") begins a new document in place of the page.
+HRESULT HtmlDocument::open(VARIANT, VARIANT, VARIANT, VARIANT, IDispatch** document) {
+  if (!document) return E_POINTER;
+  *document = nullptr;
+  if (!m_host) return E_UNEXPECTED;
+  HRESULT hr = m_host->OpenDocument();
+  if (FAILED(hr)) return hr;
+  return QueryInterface(IID_IDispatch, reinterpret_cast<void**>(document));
+}
+
+HRESULT HtmlDocument::close() { return m_host ? m_host->CloseDocument() : E_UNEXPECTED; }
+
+HRESULT HtmlDocument::get_referrer(BSTR* p) { return Answer(p, m_host ? m_host->Referrer() : std::u16string()); }
+
 HRESULT HtmlDocument::createTextNode(BSTR text, IDispatch** node) {
   if (!node) return E_POINTER;
   *node = nullptr;
@@ -440,6 +465,10 @@ HRESULT HtmlDocument::InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VAR
   folio::com::DispArgs args{Variant(std::u16string_view(m_names[at]))};
   VariantInit(result);
   return folio::com::InvokeMethod(all.get(), DISPID_VALUE, args, result);
+}
+
+void HtmlDocument::NameNotFound(std::u16string_view name) {
+  if (m_host && IsMissingEraMember(EraObject::Document, name)) m_host->MissingMember(u"document", name);
 }
 
 // --- The container --------------------------------------------------------------

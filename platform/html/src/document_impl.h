@@ -28,6 +28,10 @@ struct IHTMLDocumentScript : IDispatch {
   virtual HRESULT get_forms(IHTMLElementCollection** p) = 0;
   // A new text node, not yet in the page.
   virtual HRESULT createTextNode(BSTR text, IDispatch** node) = 0;
+  // A new document begun in place of a complete page, and ended (PageHost).
+  virtual HRESULT open(VARIANT url, VARIANT name, VARIANT features, VARIANT replace, IDispatch** document) = 0;
+  virtual HRESULT close() = 0;
+  virtual HRESULT get_referrer(BSTR* p) = 0;
   // The elements of the page a name stands for: those of that id, and the
   // fields, forms, links, pictures and objects of that name.
   virtual HRESULT getElementsByName(BSTR v, IHTMLElementCollection** pelColl) = 0;
@@ -94,6 +98,9 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   HRESULT createElement(BSTR eTag, IHTMLElement** newElem) override;
   HRESULT get_forms(IHTMLElementCollection** p) override;
   HRESULT createTextNode(BSTR text, IDispatch** node) override;
+  HRESULT open(VARIANT url, VARIANT name, VARIANT features, VARIANT replace, IDispatch** document) override;
+  HRESULT close() override;
+  HRESULT get_referrer(BSTR* p) override;
   HRESULT getElementsByName(BSTR v, IHTMLElementCollection** pelColl) override;
 
   // DomNode: the document holds the page's root.
@@ -134,6 +141,7 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   HRESULT FindOtherName(LPOLESTR* names, UINT count, DWORD grfdex, DISPID* ids) override;
   HRESULT InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
                       UINT* argErr) override;
+  void NameNotFound(std::u16string_view name) override;
   // EventTarget
   Element* TargetElement() override { return nullptr; }
   PageHost* TargetHost() override { return m_host; }

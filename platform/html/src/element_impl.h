@@ -87,6 +87,8 @@ class HtmlElementImpl : public IHTMLElement,
   // Tells the element's property sinks (when its kind has them) that a
   // property changed.
   void PropertyChanged(DISPID id);
+  // A script asked for a name the element does not have (DispatchOver).
+  void MissingName(std::u16string_view name);
 
   HRESULT setAttribute(BSTR strAttributeName, VARIANT AttributeValue, LONG lFlags) override;
   HRESULT getAttribute(BSTR strAttributeName, LONG lFlags, VARIANT* AttributeValue) override;
@@ -103,8 +105,20 @@ class HtmlElementImpl : public IHTMLElement,
   HRESULT get_document(IDispatch** p) override;
   HRESULT put_innerHTML(BSTR v) override;
   HRESULT get_innerHTML(BSTR* p) override;
+  HRESULT put_outerHTML(BSTR v) override;
   HRESULT get_outerHTML(BSTR* p) override;
+  HRESULT put_outerText(BSTR v) override;
+  HRESULT get_outerText(BSTR* p) override;
   HRESULT insertAdjacentHTML(BSTR where, BSTR html) override;
+  HRESULT insertAdjacentText(BSTR where, BSTR text) override;
+  HRESULT put_title(BSTR v) override;
+  HRESULT get_title(BSTR* p) override;
+  HRESULT put_dir(BSTR v) override;
+  HRESULT get_dir(BSTR* p) override;
+  HRESULT put_accessKey(BSTR v) override;
+  HRESULT get_accessKey(BSTR* p) override;
+  HRESULT put_tabIndex(LONG v) override;
+  HRESULT get_tabIndex(LONG* p) override;
   HRESULT appendChild(IDispatch* newChild, IDispatch** node) override;
   HRESULT removeChild(IDispatch* oldChild, IDispatch** node) override;
   HRESULT insertBefore(IDispatch* newChild, VARIANT refChild, IDispatch** node) override;
@@ -169,6 +183,9 @@ class HtmlElementImpl : public IHTMLElement,
   // Elements and text made from HTML text, put among the children of
   // `parent` from `index` on.
   HRESULT InsertHtml(Element& parent, size_t index, std::u16string_view html);
+  // Where "beforeBegin", "afterBegin", "beforeEnd" or "afterEnd" of the
+  // element lies: a parent, and an index among its children.
+  HRESULT AdjacentPlace(BSTR where, Element** parent, size_t* index);
   // The collections the element hands out, one for each member while held.
   CollectionCache& Collections() {
     if (!m_collections) m_collections = std::make_unique<CollectionCache>();

@@ -80,8 +80,20 @@ class PageHost {
   }
   virtual HRESULT Close() = 0;
   virtual HRESULT ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) = 0;
-  // document.write / writeln: the text to put into the page.
+  // document.write / writeln: the text to put into the page. Once the page
+  // is complete, what is written is a new document in its place.
   virtual HRESULT Write(std::u16string_view text) = 0;
+  // document.open and document.close once the page is complete: a new
+  // document is begun (what is written until close makes it), and ended
+  // (built in place of the old one).
+  virtual HRESULT OpenDocument() { return E_NOTIMPL; }
+  virtual HRESULT CloseDocument() { return E_NOTIMPL; }
+  // document.referrer: the address of the page that led here (whose link,
+  // script or form navigated, or which holds the frame); empty for none.
+  virtual std::u16string Referrer() { return {}; }
+  // window.frameElement: the IFRAME that shows this page in the page
+  // holding it; null for a top window.
+  virtual folio::com::ComPtr<Element> FrameElement() { return nullptr; }
   // A navigation the page asks for (location.href = , location.assign,
   // location.replace, window.location = , window.navigate), with the URL as
   // the script gave it.
@@ -116,6 +128,9 @@ class PageHost {
   // Something the page asked for that this host cannot do, in words that
   // name the member and the element: the host tells its user.
   virtual void Unsupported(std::u16string_view /*what*/) {}
+  // A page's script asked `object` ("DIV", "document", "window") for a
+  // member the browser of the era had and this page model has not.
+  virtual void MissingMember(std::u16string_view /*object*/, std::u16string_view /*member*/) {}
   // A script put `element` into the page (appendChild, innerHTML, ...),
   // with what is below it: the elements with an id are the scripts' names
   // too, as those read with the page are.
