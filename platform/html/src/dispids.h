@@ -139,6 +139,7 @@ enum : DISPID {
   contains,
   sourceIndex,
   getElementsByTagName,
+  all,
   // texts
   data = kElementBase + 42,
   length,
@@ -246,6 +247,7 @@ enum : DISPID {
   open,
   close,
   referrer,
+  documentElement,
   // forms and named elements found as the document's members by name
   named = 0x1000,
 };

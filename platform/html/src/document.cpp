@@ -72,6 +72,7 @@ const folio::com::DispatchTable& DocumentScriptTable() {
                                                Optional(u"replace")}),
                                        Method(u"close", id::close, &S::close),
                                        PropGet(u"referrer", id::referrer, &S::get_referrer),
+                                       PropGet(u"documentElement", id::documentElement, &S::get_documentElement),
                                    });
   return table;
 }
@@ -377,6 +378,12 @@ HRESULT HtmlDocument::open(VARIANT, VARIANT, VARIANT, VARIANT, IDispatch** docum
 }
 
 HRESULT HtmlDocument::close() { return m_host ? m_host->CloseDocument() : E_UNEXPECTED; }
+
+HRESULT HtmlDocument::get_documentElement(IHTMLElement** p) {
+  if (!p) return E_POINTER;
+  *p = nullptr;
+  return m_root ? ComPtr<IHTMLElement>(m_root->Html()).CopyTo(p) : S_OK;
+}
 
 HRESULT HtmlDocument::get_referrer(BSTR* p) { return Answer(p, m_host ? m_host->Referrer() : std::u16string()); }
 

@@ -32,6 +32,8 @@ struct IHTMLDocumentScript : IDispatch {
   virtual HRESULT open(VARIANT url, VARIANT name, VARIANT features, VARIANT replace, IDispatch** document) = 0;
   virtual HRESULT close() = 0;
   virtual HRESULT get_referrer(BSTR* p) = 0;
+  // The page's root (its HTML element).
+  virtual HRESULT get_documentElement(IHTMLElement** p) = 0;
   // The elements of the page a name stands for: those of that id, and the
   // fields, forms, links, pictures and objects of that name.
   virtual HRESULT getElementsByName(BSTR v, IHTMLElementCollection** pelColl) = 0;
@@ -101,6 +103,7 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   HRESULT open(VARIANT url, VARIANT name, VARIANT features, VARIANT replace, IDispatch** document) override;
   HRESULT close() override;
   HRESULT get_referrer(BSTR* p) override;
+  HRESULT get_documentElement(IHTMLElement** p) override;
   HRESULT getElementsByName(BSTR v, IHTMLElementCollection** pelColl) override;
 
   // DomNode: the document holds the page's root.

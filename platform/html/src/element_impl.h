@@ -51,8 +51,10 @@ const folio::com::DispatchTable& ElementLayoutTable();
 // What an element answers of the tree beyond a node's (element_tree.cpp).
 class ElementTreeMembers {
  public:
-  // The child elements, a live collection (by index, id or name; tags).
+  // The child elements, and all the elements below it, as live
+  // collections (by index, id or name; tags).
   virtual HRESULT get_children(IDispatch** p) = 0;
+  virtual HRESULT get_all(IDispatch** p) = 0;
   // Whether `child` is the element or below it.
   virtual HRESULT contains(IDispatch* child, VARIANT_BOOL* result) = 0;
   // The element's place in document.all; -1 when it is not in the page.
@@ -139,6 +141,7 @@ class HtmlElementImpl : public IHTMLElement,
   HRESULT cloneNode(VARIANT_BOOL deep, IDispatch** clone) override;
   // ElementTreeMembers (element_tree.cpp)
   HRESULT get_children(IDispatch** p) override;
+  HRESULT get_all(IDispatch** p) override;
   HRESULT contains(IDispatch* child, VARIANT_BOOL* result) override;
   HRESULT get_sourceIndex(LONG* p) override;
   HRESULT getElementsByTagName(BSTR tag, IDispatch** collection) override;

@@ -49,6 +49,7 @@ const folio::com::DispatchTable& ElementTreeTable() {
   static const DispatchTable table(kElementTreeIid, u"IHTMLElementTree",
                                    {
                                        PropGet(u"children", id::children, &T::get_children),
+                                       PropGet(u"all", id::all, &T::get_all),
                                        Method(u"contains", id::contains, &T::contains, {u"pChild"}).Type(VT_BOOL),
                                        PropGet(u"sourceIndex", id::sourceIndex, &T::get_sourceIndex),
                                        Method(u"getElementsByTagName", id::getElementsByTagName,
@@ -120,6 +121,13 @@ HRESULT HtmlElementImpl::get_children(IDispatch** p) {
   return Collections().Get(
       dispid::node::children,
       [this] { return folio::com::Make<ElementCollection>(ElementCollection::Range::Children, ComPtr<Element>(this)); },
+      p);
+}
+
+HRESULT HtmlElementImpl::get_all(IDispatch** p) {
+  return Collections().Get(
+      dispid::node::all,
+      [this] { return folio::com::Make<ElementCollection>(ElementCollection::Range::Below, ComPtr<Element>(this)); },
       p);
 }
 
