@@ -383,10 +383,12 @@ void Page::SetUpScripts() {
   // The page's opener: a global of the script, which window.opener reads
   // and writes too.
   m_engine->Run(u"var opener = null;", u"folio", 1, nullptr, nullptr);
-  // `event` is window.event in handlers, as in the browser; `new Option(text,
+  // `event` is window.event in handlers, and `frameElement` the window's,
+  // as in the browser; `new Option(text,
   // value)` makes an OPTION for a SELECT's options.
   m_engine->Run(
       u"Object.defineProperty(this, 'event', { get: function () { return window.event; } });\n"
+      u"Object.defineProperty(this, 'frameElement', { get: function () { return window.frameElement; } });\n"
       u"function Option(text, value, defaultSelected, selected) {\n"
       u"  var option = document.createElement('option');\n"
       u"  if (text !== undefined) option.text = text;\n"

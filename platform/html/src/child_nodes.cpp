@@ -24,7 +24,7 @@ const folio::com::DispatchTable& ChildNodesTable() {
 
 HRESULT ChildNodes::get_length(LONG* p) {
   if (!p) return E_POINTER;
-  *p = m_parent ? static_cast<LONG>(m_parent->Children().size()) : 0;
+  *p = m_parent ? static_cast<LONG>(NodeChildren(*m_parent).size()) : 0;
   return S_OK;
 }
 
@@ -34,13 +34,14 @@ HRESULT ChildNodes::item(VARIANT index, IDispatch** ppItem) {
   std::optional<LONG> at = PositionOf(index);
   if (!at) return E_INVALIDARG;
   if (!m_parent || *at < 0) return S_OK;
-  return ChildNode(*m_parent, static_cast<size_t>(*at), ppItem);
+  const std::vector<size_t> nodes = NodeChildren(*m_parent);
+  if (static_cast<size_t>(*at) >= nodes.size()) return S_OK;
+  return ChildNode(*m_parent, nodes[static_cast<size_t>(*at)], ppItem);
 }
 
 HRESULT ChildNodes::get__newEnum(IUnknown** p) {
   std::vector<Variant> items;
-  const size_t count = m_parent ? m_parent->Children().size() : 0;
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i : m_parent ? NodeChildren(*m_parent) : std::vector<size_t>()) {
     folio::com::ComPtr<IDispatch> node;
     HRESULT hr = ChildNode(*m_parent, i, node.put());
     if (FAILED(hr)) return hr;

@@ -1,5 +1,6 @@
-// An element's childNodes: its children, texts among them, as a live
-// collection (length, item, For Each); a text's is empty.
+// An element's childNodes: its children, texts among them (not those of
+// blanks only), as a live collection (length, item, For Each); a text's is
+// empty.
 #pragma once
 
 #include "collection_cache.h"

@@ -86,11 +86,14 @@ HRESULT HtmlElementImpl::get_childNodes(IDispatch** p) {
       dispid::node::childNodes, [this] { return folio::com::Make<ChildNodes>(ComPtr<Element>(this)); }, p);
 }
 
-HRESULT HtmlElementImpl::get_firstChild(IDispatch** p) { return ChildNode(*this, 0, p); }
+HRESULT HtmlElementImpl::get_firstChild(IDispatch** p) {
+  const std::vector<size_t> nodes = NodeChildren(*this);
+  return nodes.empty() ? AnswerNode(nullptr, p) : ChildNode(*this, nodes.front(), p);
+}
 
 HRESULT HtmlElementImpl::get_lastChild(IDispatch** p) {
-  if (Children().empty()) return AnswerNode(nullptr, p);
-  return ChildNode(*this, Children().size() - 1, p);
+  const std::vector<size_t> nodes = NodeChildren(*this);
+  return nodes.empty() ? AnswerNode(nullptr, p) : ChildNode(*this, nodes.back(), p);
 }
 
 HRESULT HtmlElementImpl::get_previousSibling(IDispatch** p) {
@@ -101,7 +104,7 @@ HRESULT HtmlElementImpl::get_nextSibling(IDispatch** p) {
   return SiblingNode(Parent(), Parent() ? Parent()->IndexOf(static_cast<Element*>(this)) : std::nullopt, 1, p);
 }
 
-HRESULT HtmlElementImpl::hasChildNodes(VARIANT_BOOL* p) { return Answer(p, !Children().empty()); }
+HRESULT HtmlElementImpl::hasChildNodes(VARIANT_BOOL* p) { return Answer(p, !NodeChildren(*this).empty()); }
 
 HRESULT HtmlElementImpl::replaceChild(IDispatch* newChild, IDispatch* oldChild, IDispatch** node) {
   return ReplaceChildOf(*this, newChild, oldChild, node);

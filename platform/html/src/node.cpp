@@ -1,6 +1,7 @@
 #include "node.h"
 
 #include "collection.h"
+#include "core/ascii_text.h"
 #include "dispids.h"
 #include "element_impl.h"
 #include "text_node.h"
@@ -90,6 +91,21 @@ HRESULT AnswerNode(IDispatch* node, IDispatch** out) {
   return S_OK;
 }
 
+bool IsNodeChild(const Element::Child& child) {
+  if (child.element || child.node) return true;
+  for (char16_t c : child.text)
+    if (!folio::core::IsHtmlSpace(c)) return true;
+  return false;
+}
+
+std::vector<size_t> NodeChildren(const Element& parent) {
+  std::vector<size_t> nodes;
+  const std::vector<Element::Child>& children = parent.Children();
+  for (size_t i = 0; i < children.size(); ++i)
+    if (IsNodeChild(children[i])) nodes.push_back(i);
+  return nodes;
+}
+
 HRESULT ChildNode(Element& parent, size_t index, IDispatch** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
@@ -116,8 +132,11 @@ HRESULT InsertChildNode(Element& parent, size_t index, const NodeRef& child) {
 HRESULT SiblingNode(Element* parent, std::optional<size_t> index, int step, IDispatch** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  if (!parent || !index || (step < 0 && *index == 0)) return S_OK;
-  return ChildNode(*parent, step < 0 ? *index - 1 : *index + 1, out);
+  if (!parent || !index) return S_OK;
+  const std::vector<Element::Child>& children = parent->Children();
+  for (size_t at = *index; step < 0 ? at-- > 0 : ++at < children.size();)
+    if (IsNodeChild(children[at])) return ChildNode(*parent, at, out);
+  return S_OK;
 }
 
 HRESULT AppendChildOf(Element& parent, IDispatch* newChild, IDispatch** node) {

@@ -69,8 +69,15 @@ NodeRef NodeOfDispatch(IDispatch* object);
 // The element behind a script's object; null for anything else.
 Element* ElementOfDispatch(IDispatch* object);
 
-// The child of `parent` at `index` as scripts get it (a text's node made
-// when it has none); null past the end.
+// Whether a child is a node to scripts: an element, or a text, but not a
+// text of blanks only that no script holds (as the browser of the era made
+// no node of the blanks between tags).
+bool IsNodeChild(const Element::Child& child);
+// The indexes among the children of `parent` of those that are nodes.
+std::vector<size_t> NodeChildren(const Element& parent);
+
+// The child of `parent` at `index` (among all its children) as scripts get
+// it (a text's node made when it has none); null past the end.
 HRESULT ChildNode(Element& parent, size_t index, IDispatch** out);
 // The child's index among the children of `parent`; nothing when it is
 // none of them.
@@ -85,7 +92,8 @@ HRESULT InsertChildBefore(Element& parent, IDispatch* newChild, const VARIANT& r
 HRESULT RemoveChildOf(Element& parent, IDispatch* oldChild, IDispatch** node);
 HRESULT ReplaceChildOf(Element& parent, IDispatch* newChild, IDispatch* oldChild, IDispatch** node);
 
-// The node before or after the child at `index` of `parent`.
+// The node before or after the child at `index` of `parent`, blanks
+// passed over.
 HRESULT SiblingNode(Element* parent, std::optional<size_t> index, int step, IDispatch** out);
 
 // A script put `element` into a tree: when that is its page, the page's
