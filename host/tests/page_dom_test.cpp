@@ -109,6 +109,24 @@ TEST_F(PageDomTest, CollectionsAreCalledIndexedAndWalked) {
            "       t.rows(1).cells(1).innerText, t.rows[0].cells[0].innerText, document.all.tags('TD').length].join(' '));\n"
            "</script>\n",
        "3 3 3 HTML order 3 b r1c1 r0c0 4\n"},
+      // A group of radio buttons under one name, called with its place in
+      // one call, as VBScript writes it, through the form and through the
+      // collections; a collection's elements are its members by name.
+      {"VBScript, a group of one name",
+       "<form name=\"pay\"><input type=\"radio\" name=\"how\" value=\"cash\">"
+       "<input type=\"radio\" name=\"how\" value=\"card\" checked><input name=\"memo\" value=\"m\"></form>\n"
+       "<script language=\"VBScript\">\n"
+       "alert document.pay.how(1).value & \" \" & document.pay.how(0).checked & \" \" & document.pay.how.length & \" \" & _\n"
+       "  document.all.how(1).value & \" \" & document.pay.elements.how(0).value & \" \" & document.all.memo.value & _\n"
+       "  \" \" & document.forms(0).elements.memo.name & \" \" & (document.all.how(1) Is document.all(\"how\", 1))\n"
+       "document.pay.how(0).checked = True\n"
+       "alert \"after: \" & document.pay.how(1).checked\n"
+       "</script>\n"
+       "<script>alert([document.all.how(0).value, document.all.how[1].value, document.pay.how(1).value,\n"
+       "              document.all.memo.value].join(' '));</script>\n",
+       "card False 2 card cash m memo True\n"
+       "after: False\n"
+       "cash card card m\n"},
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "com/enum_variant.h"
 #include "core/wtext.h"
+#include "dispatch_over.h"
 #include "dispids.h"
 #include "forms.h"
 
@@ -194,6 +195,42 @@ HRESULT ElementCollection::tags(VARIANT tagName, IDispatch** pdisp) {
       Narrowed({Condition::Kind::Tag, std::u16string(folio::core::BstrView(text.bstrVal)), nullptr});
   if (!narrowed) return E_OUTOFMEMORY;
   *pdisp = static_cast<IDispatch*>(narrowed.Detach());
+  return S_OK;
+}
+
+HRESULT ElementCollection::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) {
+  HRESULT hr = DispatchImpl::GetIDsOfNames(riid, names, count, lcid, ids);
+  if (hr != DISP_E_UNKNOWNNAME || !names || !names[0] || count == 0) return hr;
+  const std::u16string name(names[0]);
+  ComPtr<ElementCollection> named = Narrowed({Condition::Kind::IdOrName, name, nullptr});
+  if (!named || named->Members().empty()) return hr;
+  size_t at = 0;
+  while (at < m_names.size() && !folio::core::WcsIEqualAscii(m_names[at], name)) ++at;
+  if (at == m_names.size()) m_names.push_back(name);
+  ids[0] = dispid::collection::named + static_cast<DISPID>(at);
+  return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+}
+
+HRESULT ElementCollection::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                  EXCEPINFO* excepInfo, UINT* argErr) {
+  const size_t at = static_cast<size_t>(id - dispid::collection::named);
+  if (id < dispid::collection::named || at >= m_names.size())
+    return DispatchImpl::Invoke(id, riid, lcid, flags, params, result, excepInfo, argErr);
+  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  if (HRESULT hr = Affinity().Check(); FAILED(hr)) return hr;
+  if (!(flags & DISPATCH_PROPERTYGET) || (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)))
+    return DISP_E_MEMBERNOTFOUND;
+  Variant name{std::u16string_view(m_names[at])};
+  Variant none;
+  Variant found;
+  found.vt = VT_DISPATCH;
+  HRESULT hr = item(name, none, &found.pdispVal);
+  if (FAILED(hr)) return hr;
+  if (ReadWithArguments(flags, params)) return InvokeDefaultOf(found, flags, params, result, excepInfo, argErr);
+  if (result) {
+    VariantInit(result);
+    found.Detach(result);
+  }
   return S_OK;
 }
 

@@ -51,6 +51,13 @@ class ElementCollection final
   HRESULT tags(VARIANT tagName, IDispatch** pdisp) override;
   HRESULT get__newEnum(IUnknown** p) override;
 
+  // The collection's elements are its members by id or name as well
+  // (`document.all.txtName`, `form.elements.r(1)`); each name asked takes
+  // a DISPID of its own from here on.
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* excepInfo, UINT* argErr) override;
+
  private:
   folio::com::ComPtr<ElementCollection> Narrowed(Condition condition) const;
 
@@ -58,6 +65,7 @@ class ElementCollection final
   folio::com::ComPtr<HtmlDocument> m_document;  // Range::Page and Range::Root
   folio::com::ComPtr<Element> m_root;           // the others
   std::vector<Condition> m_conditions;
+  std::vector<std::u16string> m_names;  // the names asked as members, by DISPID
 };
 
 // THEAD, TBODY and TFOOT.

@@ -41,10 +41,20 @@ const TableBinding* TableOf(const std::vector<TableBinding>& tables, DISPID id) 
   return nullptr;
 }
 
+bool ReadWithArguments(WORD flags, const DISPPARAMS* params) {
+  return (flags & DISPATCH_PROPERTYGET) && !(flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) && params &&
+         params->cArgs != 0 && params->cNamedArgs == 0;
+}
+
+HRESULT InvokeDefaultOf(const VARIANT& value, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                        UINT* argErr) {
+  if (value.vt != VT_DISPATCH || !value.pdispVal) return DISP_E_BADPARAMCOUNT;
+  folio::com::ComPtr<IDispatch> object(value.pdispVal);
+  return object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, flags, params, result, excepInfo, argErr);
+}
+
 bool TakesItsValuesArguments(const TableBinding& binding, DISPID id, WORD flags, const DISPPARAMS* params) {
-  if (!(flags & DISPATCH_PROPERTYGET) || (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) || !params ||
-      params->cArgs == 0 || params->cNamedArgs != 0)
-    return false;
+  if (!ReadWithArguments(flags, params)) return false;
   const folio::com::Member* member = binding.table->Find(id);
   if (!member || member->Find(INVOKE_FUNC)) return false;
   const folio::com::Accessor* get = member->Find(INVOKE_PROPERTYGET);
@@ -57,9 +67,7 @@ HRESULT InvokeValueOf(const TableBinding& binding, DISPID id, WORD flags, DISPPA
   Variant value;
   HRESULT hr = binding.table->Invoke(binding.self, nullptr, id, DISPATCH_PROPERTYGET, &none, &value, excepInfo, argErr);
   if (FAILED(hr)) return hr;
-  if (value.vt != VT_DISPATCH || !value.pdispVal) return DISP_E_BADPARAMCOUNT;
-  folio::com::ComPtr<IDispatch> object(value.pdispVal);
-  return object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, flags, params, result, excepInfo, argErr);
+  return InvokeDefaultOf(value, flags, params, result, excepInfo, argErr);
 }
 
 std::optional<DISPID> Expandos::Find(std::u16string_view name, bool exactCase) const {

@@ -33,6 +33,14 @@ struct TableBinding {
   void* self;
 };
 
+// Whether a read is given positional arguments (`form.r(1)`, as VBScript
+// writes a collection's item in one call).
+bool ReadWithArguments(WORD flags, const DISPPARAMS* params);
+// Calls the default member of `value`, what a member that takes no
+// arguments read, with the arguments the read was given: the item of the
+// collection it read. DISP_E_BADPARAMCOUNT when it read no object.
+HRESULT InvokeDefaultOf(const VARIANT& value, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                        UINT* argErr);
 // Whether a call of member `id` with arguments it does not take is a call
 // of its value's default member: the member is a property that takes no
 // arguments (a collection: `document.forms(0)`, `table.rows(1)`), read.

@@ -219,7 +219,13 @@ enum : DISPID {
 }  // namespace window
 
 namespace collection {
-enum : DISPID { item = DISPID_VALUE, length = 1, tags = 2 };
+enum : DISPID {
+  item = DISPID_VALUE,
+  length = 1,
+  tags = 2,
+  // the collection's elements found as its members by id or name
+  named = 0x1000,
+};
 }
 
 namespace document {

@@ -6,6 +6,7 @@
 #include "com/object.h"
 #include "core/ascii_text.h"
 #include "core/wtext.h"
+#include "dispatch_over.h"
 #include "dispids.h"
 #include "element_impl.h"
 #include "elements.h"
@@ -114,7 +115,13 @@ class FormElement final : public folio::com::Object<ElementOf<IHTMLFormElement>,
     HRESULT hr = Fields(fields.put());
     if (FAILED(hr)) return hr;
     folio::com::DispArgs args{Variant(std::u16string_view(m_names[at]))};
-    return folio::com::InvokeMethod(fields.get(), DISPID_VALUE, args, result);
+    if (!ReadWithArguments(flags, params)) return folio::com::InvokeMethod(fields.get(), DISPID_VALUE, args, result);
+    // form.r(1): the field of that name, or the one at that place among the
+    // fields of that name (a group of radio buttons).
+    Variant named;
+    hr = folio::com::InvokeMethod(fields.get(), DISPID_VALUE, args, &named);
+    if (FAILED(hr)) return hr;
+    return InvokeDefaultOf(named, flags, params, result, excepInfo, argErr);
   }
 
  private:
