@@ -127,6 +127,25 @@ TEST_F(PageDomTest, CollectionsAreCalledIndexedAndWalked) {
        "card False 2 card cash m memo True\n"
        "after: False\n"
        "cash card card m\n"},
+      // A list filled by writing options at their places, as pages of the
+      // era fill a list from data: in place of the one there, at the end,
+      // past the end (empty ones between), and null takes one out.
+      {"JavaScript, a list filled by place",
+       "<select id=\"sel\"><option value=\"1\">one</option><option value=\"2\">two</option></select>\n"
+       "<script>\n"
+       "var o = sel.options;\n"
+       "o[0] = new Option('first', 'f');\n"
+       "o[o.length] = new Option('third', '3');\n"
+       "o[5] = new Option('sixth', '6');\n"
+       "var texts = function () { var s = []; for (var i = 0; i < o.length; ++i) s.push(o[i].text || '-'); return s.join(','); };\n"
+       "alert(o.length + ' ' + texts() + ' ' + sel.value);\n"
+       "o[1] = null;\n"
+       "alert(o.length + ' ' + texts());\n"
+       "try { o[0] = 'text'; } catch (e) { alert('a text: ' + e.message); }\n"
+       "</script>\n",
+       "6 first,two,third,-,-,sixth f\n"
+       "5 first,third,-,-,sixth\n"
+       "a text: 0: Invalid procedure call or argument (0x80070057)\n"},
   });
 }
 

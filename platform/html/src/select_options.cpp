@@ -203,6 +203,37 @@ class OptionsCollection final
     return folio::com::PutProperty(select.get(), dispid::element::selectedIndex, Variant(static_cast<int>(v)));
   }
   HRESULT get__newEnum(IUnknown** p) override { return ElementEnum(OptionsOf(*m_select), p); }
+
+  // An option written at a place (`options[i] = new Option(...)`): it takes
+  // the place of the option there, or is added at the end, the list made
+  // longer with empty options up to it; null writes take the option out.
+  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* excepInfo, UINT* argErr) override {
+    if (id != DISPID_VALUE || !(flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) || !params ||
+        params->cArgs != 2 || params->cNamedArgs != 1 || params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
+      return DispatchImpl::Invoke(id, riid, lcid, flags, params, result, excepInfo, argErr);
+    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    if (HRESULT hr = Affinity().Check(); FAILED(hr)) return hr;
+    std::optional<LONG> index = PositionOf(params->rgvarg[1]);
+    if (!index || *index < 0) return E_INVALIDARG;
+    Variant value;
+    if (FAILED(VariantCopyInd(&value, &params->rgvarg[0]))) return E_INVALIDARG;
+    if (value.vt == VT_NULL || value.vt == VT_EMPTY || ((value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) &&
+                                                        !value.punkVal))
+      return RemoveOption(*m_select, *index);
+    ComPtr<IDispatch> option;
+    if ((value.vt != VT_DISPATCH && value.vt != VT_UNKNOWN) ||
+        FAILED(value.punkVal->QueryInterface(IID_IDispatch, option.put_void())))
+      return E_INVALIDARG;
+    const size_t count = OptionsOf(*m_select).size();
+    if (static_cast<size_t>(*index) > count) {
+      if (HRESULT hr = put_length(*index); FAILED(hr)) return hr;
+    }
+    Variant before(static_cast<int>(*index));
+    if (HRESULT hr = AddOption(*m_select, option.get(), before); FAILED(hr)) return hr;
+    if (static_cast<size_t>(*index) < count) return RemoveOption(*m_select, *index + 1);
+    return S_OK;
+  }
   HRESULT get_selectedIndex(LONG* p) override {
     if (!p) return E_POINTER;
     *p = -1;

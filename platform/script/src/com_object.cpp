@@ -215,10 +215,16 @@ duk_ret_t TrapSet(duk_context* ctx) {
   ComRef& ref = LiveRef(ctx, 0);
   const std::u16string name = ToText(ctx, 1);
   DISPID id = DISPID_UNKNOWN;
-  if (!FindMember(ref, name, &id) && !AddMember(ref, name, &id))
-    ThrowError(ctx, DUK_ERR_TYPE_ERROR, NotSupported(name), DISP_E_UNKNOWNNAME);
   std::vector<Variant> args(1);
-  ToVariant(ctx, 2, &args[0]);
+  if (!FindMember(ref, name, &id) && !AddMember(ref, name, &id)) {
+    // A collection written at a place (`select.options[i] = option`): its
+    // item, given the place, is written.
+    if (!ref.dispatch || !IsArrayIndex(name) || !DefaultTakesArgument(StateOf(ctx), ref))
+      ThrowError(ctx, DUK_ERR_TYPE_ERROR, NotSupported(name), DISP_E_UNKNOWNNAME);
+    id = DISPID_VALUE;
+    args.insert(args.begin(), Variant(static_cast<int>(*folio::core::ParseInt64(name))));
+  }
+  ToVariant(ctx, 2, &args.back());
   InvokeOrThrow(ctx, ref, id, DISPATCH_PROPERTYPUT, args, name, nullptr);
   duk_push_true(ctx);
   return 1;
