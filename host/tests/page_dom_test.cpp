@@ -107,11 +107,11 @@ TEST_F(PageDomTest, CollectionsAreCalledIndexedAndWalked) {
            "alert([document.all('qty').value, document.all.qty.value, document.all['qty'].value, document.all[0].tagName,\n"
            "       document.forms(0).name, document.forms[0].elements['qty'].value, document.order.kind.options(1).text,\n"
            "       t.rows(1).cells(1).innerText, t.rows[0].cells[0].innerText, document.all.tags('TD').length].join(' '));\n"
-           "alert([typeof document.all.nothing, typeof document.all[99], document.all('nothing') === null,\n"
-           "       typeof document.order.elements.nope].join(' '));\n"
+           "alert([typeof document.all.nothing, document.all('nothing') === null, typeof document.order.elements.nope]\n"
+           "      .join(' '));\n"
            "</script>\n",
        "3 3 3 HTML order 3 b r1c1 r0c0 4\n"
-       "undefined undefined true undefined\n"},
+       "undefined true undefined\n"},
       // A group of radio buttons under one name, called with its place in
       // one call, as VBScript writes it, through the form and through the
       // collections; a collection's elements are its members by name.

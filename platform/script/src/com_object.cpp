@@ -141,10 +141,11 @@ void ReadUnknownName(duk_context* ctx, ComRef& ref, duk_idx_t targetIdx, const s
     Variant value;
     ExcepInfo info;
     const HRESULT hr = TryInvoke(ref, DISPID_VALUE, DISPATCH_PROPERTYGET | DISPATCH_METHOD, args, &value, info);
-    // No item of that name or place (`document.all.gone`) is a name the
-    // object does not have: undefined, as `typeof` tests expect.
+    // No item of that name (`document.all.gone`) is a name the object does
+    // not have: undefined, as `typeof` tests expect. A place keeps the
+    // item's answer (`frames[0]` of a frame that shows nothing is null).
     const bool none = value.vt == VT_EMPTY || ((value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) && !value.punkVal);
-    if (SUCCEEDED(hr) && none) {
+    if (SUCCEEDED(hr) && none && !IsArrayIndex(name)) {
       duk_push_undefined(ctx);
       return;
     }
