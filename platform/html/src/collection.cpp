@@ -204,11 +204,7 @@ HRESULT ElementCollection::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT coun
   const std::u16string name(names[0]);
   ComPtr<ElementCollection> named = Narrowed({Condition::Kind::IdOrName, name, nullptr});
   if (!named || named->Members().empty()) return hr;
-  size_t at = 0;
-  while (at < m_names.size() && !folio::core::WcsIEqualAscii(m_names[at], name)) ++at;
-  if (at == m_names.size()) m_names.push_back(name);
-  ids[0] = dispid::collection::named + static_cast<DISPID>(at);
-  return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+  return AskedName(m_names, name, dispid::collection::named, count, ids);
 }
 
 HRESULT ElementCollection::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,

@@ -35,6 +35,15 @@ HRESULT FindInTables(const std::vector<TableBinding>& tables, LPOLESTR* names, U
   return DISP_E_UNKNOWNNAME;
 }
 
+HRESULT AskedName(std::vector<std::u16string>& asked, std::u16string_view name, DISPID base, UINT count, DISPID* ids) {
+  size_t at = 0;
+  while (at < asked.size() && !folio::core::WcsIEqualAscii(asked[at], name)) ++at;
+  if (at == asked.size()) asked.emplace_back(name);
+  ids[0] = base + static_cast<DISPID>(at);
+  for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+  return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+}
+
 const TableBinding* TableOf(const std::vector<TableBinding>& tables, DISPID id) {
   for (const TableBinding& binding : tables)
     if (binding.table->Find(id)) return &binding;

@@ -49,6 +49,12 @@ bool TakesItsValuesArguments(const TableBinding& binding, DISPID id, WORD flags,
 HRESULT InvokeValueOf(const TableBinding& binding, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
                       EXCEPINFO* excepInfo, UINT* argErr);
 
+// GetIDsOfNames of a name an object answers beyond its tables (a form's
+// field, a collection's element): its place in `asked`, the names asked so
+// far (case ignored; added when new), from DISPID `base` on. Of a call
+// with the names of arguments, those are unknown.
+HRESULT AskedName(std::vector<std::u16string>& asked, std::u16string_view name, DISPID base, UINT count, DISPID* ids);
+
 // GetIDsOfNames in the first table that has the member (with `exactCase`,
 // by the name as written); DISP_E_UNKNOWNNAME when none has it.
 HRESULT FindInTables(const std::vector<TableBinding>& tables, LPOLESTR* names, UINT count, DISPID* ids,

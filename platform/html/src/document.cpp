@@ -447,12 +447,7 @@ std::vector<Element*> FormsNamed(const std::vector<ComPtr<Element>>& elements, s
 HRESULT HtmlDocument::FindOtherName(LPOLESTR* names, UINT count, DWORD grfdex, DISPID* ids) {
   const std::u16string name(names[0]);
   if (FormsNamed(AllElements(), name).empty()) return DispatchOver::FindOtherName(names, count, grfdex, ids);
-  size_t at = 0;
-  while (at < m_names.size() && !folio::core::WcsIEqualAscii(m_names[at], name)) ++at;
-  if (at == m_names.size()) m_names.push_back(name);
-  ids[0] = dispid::document::named + static_cast<DISPID>(at);
-  for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-  return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+  return AskedName(m_names, name, dispid::document::named, count, ids);
 }
 
 HRESULT HtmlDocument::InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,

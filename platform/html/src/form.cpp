@@ -99,12 +99,7 @@ class FormElement final : public folio::com::Object<ElementOf<IHTMLFormElement>,
   HRESULT FindOtherName(LPOLESTR* names, UINT count, DWORD grfdex, DISPID* ids) override {
     const std::u16string name(names[0]);
     if (!FieldNamed(name)) return ElementOf<IHTMLFormElement>::FindOtherName(names, count, grfdex, ids);
-    size_t at = 0;
-    while (at < m_names.size() && !folio::core::WcsIEqualAscii(m_names[at], name)) ++at;
-    if (at == m_names.size()) m_names.push_back(name);
-    ids[0] = kFieldNames + static_cast<DISPID>(at);
-    for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+    return AskedName(m_names, name, kFieldNames, count, ids);
   }
   HRESULT InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
                       UINT* argErr) override {
