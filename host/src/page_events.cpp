@@ -77,6 +77,13 @@ void Page::Unsupported(std::u16string_view what) {
   m_err.flush();
 }
 
+void Page::MissingMember(std::u16string_view object, std::u16string_view member) {
+  const std::u16string told = std::u16string(object) + u"." + folio::core::ToLowerAscii(member);
+  if (!m_missingTold.insert(told).second) return;
+  Unsupported(u"the page uses " + std::u16string(object) + u"." + std::u16string(member) +
+              u", which this host does not have");
+}
+
 bool Page::RequestField(html::Element& field, FieldRequest request) {
   // A field a script has just put into the page has its window once the
   // page is laid out.

@@ -39,7 +39,7 @@ PageVBScript& Page::VBScript() {
         [this](const std::u16string& text, const std::u16string& title, const std::u16string& proposal) {
           return AskForText(text, title, proposal);
         }};
-    auto made = std::make_unique<PageVBScript>(m_global.get(), std::move(dialogs),
+    auto made = std::make_unique<PageVBScript>(m_window.get(), std::move(dialogs),
                                                [this](const script::ScriptError& error) { ScriptFailed(error); });
     std::lock_guard lock(m_run.TimeLock());
     m_vbscript = std::move(made);

@@ -268,12 +268,14 @@ void WebBrowser::SetDialogArguments(const VARIANT& arguments) {
 void WebBrowser::NavigateNow(const std::u16string& url, const std::u16string& reach) {
   ComPtr<WebBrowser> self(this);
   if (BeforeNavigate(url)) return;
+  m_referrer.clear();
   StartNavigation(url, true, reach);
 }
 
 HRESULT WebBrowser::NavigateFromPage(const std::u16string& url) {
   ComPtr<WebBrowser> self(this);
   if (BeforeNavigate(url)) return S_OK;
+  m_referrer = m_page ? m_page->Url() : std::u16string();
   StartNavigation(url, false);
   return S_OK;
 }
@@ -330,6 +332,7 @@ void WebBrowser::LoadPage(const Navigation& navigation) {
                        &download, reach);
     if (generation != m_generation || !m_run.Running()) return;
   }
+  m_loadReferrer = !m_referrer.empty() ? m_referrer : HostPageUrl();
   Page& page = NewPage();
   m_generation = generation;
   std::string why;
@@ -399,6 +402,7 @@ HRESULT WebBrowser::Navigate2(VARIANT* URL, VARIANT*, VARIANT*, VARIANT*, VARIAN
   if (!HostPageReaches(url)) return E_ACCESSDENIED;
   ComPtr<WebBrowser> self(this);
   if (BeforeNavigate(url)) return S_OK;
+  m_referrer.clear();
   StartNavigation(url, url == u"about:blank");
   return S_OK;
 }

@@ -50,6 +50,9 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
   // A navigation its page asks for (an absolute URL): never before the
   // page's script has returned.
   HRESULT NavigateFromPage(const std::u16string& url);
+  // The referrer of the page being loaded: the page whose navigation it
+  // is, else the page that holds this browser (a frame's); empty for none.
+  const std::u16string& Referrer() const { return m_loadReferrer; }
   void FireWindowClosing();
   // The page is no longer in use (its script returned, its layout has its
   // download): a navigation that waited for that goes on, from the loop.
@@ -153,6 +156,8 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
   bool m_addressBar = false;
   bool m_frameBorder = false;
   folio::com::ComPtr<IDispatch> m_opener;
+  std::u16string m_referrer;      // of the last navigation asked; empty: not asked by a page
+  std::u16string m_loadReferrer;  // of the page being loaded
   std::optional<folio::core::Variant> m_dialogArguments;
   std::u16string m_openedFrom;
   std::shared_ptr<html::WindowState> m_windowState = std::make_shared<html::WindowState>();

@@ -281,7 +281,7 @@ class FormField final
     if (!p) return E_POINTER;
     *p = nullptr;
     if (Tag() != u"select") return S_OK;
-    return MakeOptionsCollection(*this, p);
+    return OptionsCollectionOf(*this, Collections(), p);
   }
   HRESULT put_defaultChecked(VARIANT_BOOL v) override {
     PutFlag(u"checked", v != VARIANT_FALSE);

@@ -47,6 +47,32 @@ class TreeBuilder {
     element.line = Line();
     for (const xmlChar** a = attributes; a && a[0]; a += 2) element.attributes.push_back(ParsedAttribute(a[0], a[1]));
     RestoreCrowdedAttributes(element.attributes, m_aside);
+    // A table's rows lie in a body: a row written in the table itself is in
+    // the body the browser implies, which ends where a section or caption
+    // of the table begins.
+    if (!m_open.empty() && m_open.back().implied &&
+        (element.tag == u"tbody" || element.tag == u"thead" || element.tag == u"tfoot" || element.tag == u"caption" ||
+         element.tag == u"colgroup" || element.tag == u"col"))
+      m_open.pop_back();
+    if (element.tag == u"tr" && !m_open.empty() && Node(m_open.back()).tag == u"table") {
+      HtmlNode body;
+      body.tag = u"tbody";
+      body.line = element.line;
+      Open(std::move(body));
+      m_open.back().implied = true;
+    }
+    Open(std::move(element));
+    m_lastLine = Line();
+  }
+
+  void End() {
+    // The end of a table ends the body implied in it.
+    while (!m_open.empty() && m_open.back().implied) m_open.pop_back();
+    if (!m_open.empty()) m_open.pop_back();
+    m_lastLine = Line();
+  }
+
+  void Open(HtmlNode element) {
     if (m_open.size() < kMaxDepth) {
       std::vector<HtmlNode>& list = m_open.empty() ? m_top : Node(m_open.back()).children;
       list.push_back(std::move(element));
@@ -65,12 +91,6 @@ class TreeBuilder {
       list.push_back(std::move(element));
       m_open.push_back({nullptr, list.size() - 1});
     }
-    m_lastLine = Line();
-  }
-
-  void End() {
-    if (!m_open.empty()) m_open.pop_back();
-    m_lastLine = Line();
   }
 
   void Text(const xmlChar* text, int length) {
@@ -108,17 +128,20 @@ class TreeBuilder {
  private:
   // An open element: its node, or past kMaxDepth its place among the
   // children of the deepest kept element (which grow as it takes more).
-  struct Open {
+  struct OpenElement {
     HtmlNode* node;
     size_t index;
+    bool implied = false;  // a table's body the page did not write
   };
-  HtmlNode& Node(const Open& open) { return open.node ? *open.node : m_open[kMaxDepth - 1].node->children[open.index]; }
+  HtmlNode& Node(const OpenElement& open) {
+    return open.node ? *open.node : m_open[kMaxDepth - 1].node->children[open.index];
+  }
   int Line() const { return m_context && m_context->input ? m_context->input->line : 0; }
 
   htmlParserCtxtPtr m_context;
   const SetAside& m_aside;
   std::vector<HtmlNode> m_top;
-  std::vector<Open> m_open;
+  std::vector<OpenElement> m_open;
   int m_lastLine = 1;
   std::vector<std::string> m_problems;
   bool m_toldDepth = false;

@@ -11,6 +11,7 @@
 #include "dispids.h"
 #include "document_impl.h"
 #include "elements.h"
+#include "era_members.h"
 #include "location.h"
 #include "util.h"
 #include "window_impl.h"
@@ -124,15 +125,45 @@ const folio::com::DispatchTable& WindowEventTable() {
   return table;
 }
 
+// window.frameElement: the IFRAME that shows the page, in the page that
+// holds it (null for a top window; refused to a page of another origin).
+struct IHTMLWindowFrame : IDispatch {
+  FOLIO_IID("A3C21F5A-60D4-4B9E-9E37-51F8D20C6B14");
+  virtual HRESULT get_frameElement(IHTMLElement** p) = 0;
+
+ protected:
+  ~IHTMLWindowFrame() = default;
+};
+
+const folio::com::DispatchTable& WindowFrameTable() {
+  using namespace folio::com;
+  static const DispatchTable table(IHTMLWindowFrame::iid, u"IHTMLWindowFrame",
+                                   {PropGet(u"frameElement", dispid::window::frameElement,
+                                            &IHTMLWindowFrame::get_frameElement)});
+  return table;
+}
+
 bool Missing(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
 
 class HtmlWindow final
-    : public folio::com::Object<DispatchOver<IHTMLWindow2, IHTMLWindowScript, IHTMLWindowEvent>, Window> {
+    : public folio::com::Object<DispatchOver<IHTMLWindow2, IHTMLWindowScript, IHTMLWindowEvent, IHTMLWindowFrame>,
+                                Window> {
  public:
   explicit HtmlWindow(HtmlDocument* document) : m_document(document) {
     SetTables({{&WindowTable(), static_cast<IHTMLWindow2*>(this)},
                {&WindowScriptTable(), static_cast<IHTMLWindowScript*>(this)},
-               {&WindowEventTable(), static_cast<IHTMLWindowEvent*>(this)}});
+               {&WindowEventTable(), static_cast<IHTMLWindowEvent*>(this)},
+               {&WindowFrameTable(), static_cast<IHTMLWindowFrame*>(this)}});
+  }
+
+  HRESULT get_frameElement(IHTMLElement** p) override {
+    if (!p) return E_POINTER;
+    *p = nullptr;
+    ComPtr<Element> frame = Host() ? Host()->FrameElement() : nullptr;
+    if (!frame) return S_OK;
+    const Document* holder = frame->OwnerDocument();
+    if (!holder || !m_document || !SameOrigin(holder->Info().url, m_document->Info().url)) return E_ACCESSDENIED;
+    return ComPtr<IHTMLElement>(frame->Html()).CopyTo(p);
   }
 
   void Forget() {
@@ -435,6 +466,9 @@ class HtmlWindow final
     ComPtr<IDispatchEx> named;
     if (!script || FAILED(script->QueryInterface(IDispatchEx::iid, named.put_void()))) return DISP_E_UNKNOWNNAME;
     return ScriptName(named->GetDispID(name, grfdex, id), id);
+  }
+  void NameNotFound(std::u16string_view name) override {
+    if (Host() && IsMissingEraMember(EraObject::Window, name)) Host()->MissingMember(u"window", name);
   }
   HRESULT InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
                       UINT* argErr) override {

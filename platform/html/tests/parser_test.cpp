@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -154,6 +155,38 @@ TEST(Parser, AFragmentComesWithoutTheWrappersInItsOrder) {
 // in order, with its value as the parser reads it (entities, quotes, none),
 // the first of two of one name kept; SCRIPT text and comments that look
 // like such tags stay as they are.
+// The structure of a table as the browser reads it: rows written in the
+// table itself lie in a body it implies, which a section ends.
+TEST(Parser, RowsOfATableLieInABodyItImplies) {
+  const struct {
+    const char16_t* table;
+    const char* shape;
+  } cases[] = {
+      {u"<table><tr><td>a</td></tr><tr><td>b</td></tr></table>", "table(tbody(tr(td)tr(td)))"},
+      {u"<table><tr><td>a<tr><td>b</table>", "table(tbody(tr(td)tr(td)))"},
+      {u"<table><thead><tr><td>h</td></tr></thead><tr><td>a</td></tr><tfoot><tr><td>f</tr></table>",
+       "table(thead(tr(td))tbody(tr(td))tfoot(tr(td)))"},
+      {u"<table><tbody><tr><td>a</td></tr></tbody></table>", "table(tbody(tr(td)))"},
+      {u"<table><tr><td><table><tr><td>in</td></tr></table></td></tr></table>",
+       "table(tbody(tr(td(table(tbody(tr(td)))))))"},
+      {u"<table><caption>c</caption><tr><td>a</td></tr></table>", "table(caption()tbody(tr(td)))"},
+  };
+  std::function<std::string(const HtmlNode&)> shape = [&](const HtmlNode& node) {
+    std::string out = folio::core::Utf16ToUtf8(node.tag);
+    std::string inner;
+    for (const HtmlNode& child : node.children)
+      if (child.kind == HtmlNode::Kind::Element) inner += shape(child);
+    // A cell without elements in it is written alone.
+    if (!inner.empty() || node.tag != u"td") out += "(" + inner + ")";
+    return out;
+  };
+  for (const auto& c : cases) {
+    std::vector<HtmlNode> nodes = ParseFragment(c.table);
+    ASSERT_EQ(nodes.size(), 1u) << folio::core::Utf16ToUtf8(c.table);
+    EXPECT_EQ(shape(nodes[0]), c.shape) << folio::core::Utf16ToUtf8(c.table);
+  }
+}
+
 TEST(Parser, ATagOfVeryManyAttributesKeepsThemAllInOrder) {
   std::u16string many;
   std::vector<Attribute> expected;

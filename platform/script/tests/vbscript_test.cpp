@@ -12,6 +12,7 @@
 
 #include "com/activation.h"
 #include "com/dispatchex.h"
+#include "com/enum_variant.h"
 #include "com/object.h"
 #include "core/clock.h"
 #include "core/wtext.h"
@@ -114,6 +115,16 @@ class Recorder final : public folio::com::Object<IDispatch> {
           info->bstrDescription = SysAllocString(u"told already");
         }
         return DISP_E_EXCEPTION;
+      case DISPID_NEWENUM: {  // the recorder is a collection of 1, "two" and its child
+        Variant child;
+        Invoke(6, IID_NULL, 0, DISPATCH_PROPERTYGET, params, &child, nullptr, nullptr);
+        std::vector<Variant> items;
+        items.emplace_back(1);
+        items.emplace_back(u"two");
+        items.push_back(std::move(child));
+        ComPtr<IEnumVARIANT> list = folio::com::MakeVariantEnum(std::move(items));
+        return answer(Variant(static_cast<IUnknown*>(list.get())));
+      }
       default: return S_OK;
     }
   }
@@ -287,6 +298,11 @@ TEST_F(VBScriptTest, ScriptsCallTheNamedItem) {
        "alert(I4:26); alert(BOOL:true); alert(BSTR:1.25); alert(NULL)"},
       {u"Const A = \"k\", B = -2\nDim v\nv = A & B\nAddRParam v, A", "AddRParam(BSTR:k-2, BSTR:k)"},
       {u"Set c = Child\nc.Echo \"z\"\nIf Not c Is Nothing Then alert c.Echo(4) + 1", "Child(); Echo(BSTR:z); Echo(I2:4); alert(I2:5)"},
+      // For Each takes the collection's items in turn, objects as objects.
+      {u"For Each v In ProjectManager\n  Echo v\nNext\nv.Echo 3",
+       "#-4(); Child(); Echo(I4:1); Echo(BSTR:two); Echo(DISPATCH); Echo(I2:3)"},
+      {u"For Each v In ProjectManager : alert v : If v = \"two\" Then Exit For\nNext\nalert \"after \" & v",
+       "#-4(); Child(); alert(I4:1); alert(BSTR:two); alert(BSTR:after two)"},
       {u"ProjectManager.Child.Echo 1 ' the rest is a comment\nRem so is this line\nalert \"it's\"",
        "Child(); Echo(I2:1); alert(BSTR:it's)"},
       {u"alert \"say \"\"hi\"\"\" : alert &HFF + &H10& : alert x", "alert(BSTR:say \"hi\"); alert(I2:271); alert(EMPTY)"},
@@ -341,6 +357,10 @@ TEST_F(VBScriptTest, ErrorsEndTheScriptAndReachTheSite) {
       {u"Sub Down(n)\n Down n + 1\nEnd Sub\nDown 1", false, FOLIO_HR(0x800A001C), "Out of stack space", 1, 1, ""},
       {u"x = 5\nx.Name = 1", false, FOLIO_HR(0x800A01A8), "Object required: 'x'", 1, 0, ""},
       {u"item.Fail", false, FOLIO_HR(0x80004005), "it broke", 0, 0, ""},
+      {u"For Each v ProjectManager\nNext", true, FOLIO_HR(0x800A0416), "Expected 'In'", 0, 11, ""},
+      {u"alert 1\nFor Each v In 5\n  alert v\nNext", false, FOLIO_HR(0x800A01C3), "Object not a collection", 1, 0,
+       "alert(I2:1)"},
+      {u"For Each v In item\nNext", false, FOLIO_HR(0x800A01C3), "Object not a collection", 0, 0, ""},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Run(c.script);
