@@ -66,6 +66,10 @@ void SeedEcbEncrypt(benchmark::State& state) {
   const SeedKey key = SeedKeyFromSessionKey("1A2B3C4DABCDEF01");
   OpenSslSeed openssl;
   if (!openssl.Ready()) return state.SkipWithError("OpenSSL has no SEED-ECB (its legacy provider)");
+  // The two must agree, or the pair compares different work.
+  std::vector<BYTE> ours = data, theirs = data;
+  if (!SeedEncryptEcb(key, ours) || !openssl.Encrypt(key, theirs) || ours != theirs)
+    return state.SkipWithError("SEED-ECB and OpenSSL's differ");
   using folio::bench::Clock;
   const folio::bench::Pairs pairs = folio::bench::Alternate(
       state,
