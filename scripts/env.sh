@@ -14,9 +14,10 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 # The test build: Debug at -O1 with line tables only (enough for sanitizer
 # reports), AddressSanitizer and UndefinedBehaviorSanitizer everywhere, the
 # fuzzers' coverage on the libraries, the files of each target compiled in
-# unity batches (cmake/Unity.cmake).
+# unity batches (cmake/Unity.cmake), and every header compiled on its own
+# (cmake/HeaderCheck.cmake).
 folio_configure_tests() {
   cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
-        -DFOLIO_SANITIZE=ON -DFOLIO_FUZZ=ON -DFOLIO_UNITY=ON \
+        -DFOLIO_SANITIZE=ON -DFOLIO_FUZZ=ON -DFOLIO_UNITY=ON -DFOLIO_HEADER_CHECK=ON \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 }
