@@ -53,6 +53,15 @@ class DesktopTest : public ::testing::Test {
   }
 
   Finished Xdotool(const std::vector<std::string>& args) { return screen->Xdotool(args); }
+  // Presses `key` in `window` when the key ends the page: the press closes
+  // the last box and the page then closes its window, which may be gone
+  // before xdotool sends the key's release there (it then fails). That is
+  // the page ending as asked once no window titled `title` is left.
+  ::testing::AssertionResult PressEndingKey(unsigned long window, const std::string& title, const std::string& key) {
+    const Finished pressed = Xdotool({"key", "--window", std::to_string(window), key});
+    if (pressed.exitCode == 0 || x->FindWindow(title) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "xdotool key " << key << " failed: " << pressed.err;
+  }
 
   // `folio open PAGE` (and `options`) on the test's display, its output in
   // NAME.out and NAME.err.

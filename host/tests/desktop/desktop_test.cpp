@@ -214,7 +214,7 @@ TEST_F(DesktopTest, AMessageBoxWaitsForTheUserInTheWindow) {
   ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), "Return"}).exitCode, 0);
   // The alert after it is a box of its own.
   EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "answered\n"; })) << ReadFile(err);
-  ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), "Return"}).exitCode, 0);
+  ASSERT_TRUE(PressEndingKey(window, "Box", "Return"));
   EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
   EXPECT_EQ(ReadFile(out), "answered\n");
   EXPECT_EQ(ReadFile(err).find("message box"), std::string::npos) << ReadFile(err);
@@ -251,8 +251,9 @@ TEST_F(DesktopTest, TabMovesAQuestionsFocusAndEnterOrSpacePressesIt) {
     const unsigned long window = WindowOf(open, name);
     ASSERT_NE(window, 0u) << ReadFile(home.dir() + "/" + name + ".err");
     ASSERT_TRUE(Eventually([&] { return BoxShown(window); }));
-    for (const std::string& key : c.keys)
-      ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), key}).exitCode, 0);
+    for (size_t i = 0; i + 1 < c.keys.size(); ++i)
+      ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), c.keys[i]}).exitCode, 0);
+    ASSERT_TRUE(PressEndingKey(window, name, c.keys.back()));
     EXPECT_EQ(open.Wait(kPatience), 0) << name;
     EXPECT_NE(ReadFile(home.dir() + "/" + name + ".err").find(std::string("folio: console.log: ") + c.answers + "\n"),
               std::string::npos)
