@@ -594,8 +594,9 @@ std::optional<RECT> PageLayout::BoxOf(const Element& element) const {
 
 std::vector<Element*> PageLayout::Fields() const {
   std::vector<Element*> out;
+  // A long text's box stands for no element.
   for (const Box& box : m_state->boxes)
-    if (box.kind != BoxKind::Control) out.push_back(box.element.get());
+    if (box.kind != BoxKind::Control && box.kind != BoxKind::Text) out.push_back(box.element.get());
   return out;
 }
 

@@ -705,6 +705,8 @@ TEST_F(LayoutTest, ALongTextTakesMemoryOfAboutItsOwnSize) {
   PageLayout layout(*document, controls);
   ASSERT_TRUE(layout.Update(SIZE{800, 600}));
   if (folio::testing::HeapPeak::Available()) EXPECT_LT(peak.Bytes(), 16 * text.size()) << peak.Bytes();
+  // The text's box is no form field of the page.
+  EXPECT_TRUE(layout.Fields().empty());
   // Some 35 words of 5 or 6 characters a line in 300 pixels: a page of
   // tens of thousands of lines, the control below them.
   const std::optional<RECT> box = layout.BoxOf(*document->FindElementById(u"c"));
