@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "field_window.h"
@@ -39,6 +40,9 @@ class PageFields final : public PageWindowListener {
   PageWindow& m_window;
   std::function<void()> m_focusMoved;
   std::map<const html::Element*, std::unique_ptr<FieldWindow>> m_fields;
+  // The fields by their windows: a window's field is found by going up
+  // from it, never by asking every field (messages come by the thousand).
+  std::unordered_map<HWND, FieldWindow*> m_byWindow;
   std::vector<const html::Element*> m_order;  // as last laid out
 };
 

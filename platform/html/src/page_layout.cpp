@@ -366,6 +366,7 @@ struct PageLayout::State {
   std::u16string markup;
   SIZE viewport{-1, -1};
   std::vector<Box> boxes;
+  std::unordered_map<const Element*, size_t> boxOf;  // the box of each control and field
   std::vector<std::optional<RECT>> places;  // each box's place, page pixels
   POINT scroll{0, 0};
   // The elements of the page by the number they were written with, the
@@ -468,6 +469,9 @@ bool PageLayout::Update(SIZE viewport) {
     for (const Box& box : boxes) sizes.push_back(box.size);
     s.container.SetBoxSizes(std::move(sizes));
     s.boxes = std::move(boxes);
+    s.boxOf.clear();
+    for (size_t i = 0; i < s.boxes.size(); ++i)
+      if (s.boxes[i].element) s.boxOf.emplace(s.boxes[i].element.get(), i);
     s.markup = std::move(markup);
     s.page = litehtml::document::createFromUTF8(folio::core::Utf16ToUtf8(s.markup).c_str(), &s.container, &s.context);
   } else {
@@ -587,9 +591,8 @@ SIZE PageLayout::PageSize() const {
 
 std::optional<RECT> PageLayout::BoxOf(const Element& element) const {
   const State& s = *m_state;
-  for (size_t i = 0; i < s.boxes.size(); ++i)
-    if (s.boxes[i].element.get() == &element) return s.places[i];
-  return std::nullopt;
+  const auto found = s.boxOf.find(&element);
+  return found == s.boxOf.end() ? std::nullopt : s.places[found->second];
 }
 
 std::vector<Element*> PageLayout::Fields() const {
