@@ -29,6 +29,7 @@
 #include "page_vbscript.h"
 #include "page_window.h"
 #include "script/engine.h"
+#include "tab_order.h"
 #include "timers.h"
 
 namespace folio::host {
@@ -285,6 +286,7 @@ class Page final : public html::PageHost, public EventListener {
   std::unique_ptr<PageWindow> m_pageWindow;  // made with the document, gone after the controls
   std::unique_ptr<PageFields> m_fields;      // the form fields' windows in it
   std::vector<std::unique_ptr<HostedControl>> m_controls;
+  TabOrder m_tabOrder;  // of the fields and the controls
   HostedControl* m_uiActive = nullptr;
   // The user at the page: the element with the focus (null: the page
   // itself), the one under the pointer, the one a button went down on.

@@ -53,6 +53,7 @@ void PageFields::LaidOut(const std::vector<html::Element*>& fields) {
     FieldWindow* made = field.get();
     m_byWindow.emplace(made->Handle(), made);
     m_fields.emplace(element, std::move(field));
+    ++m_generation;
     m_window.AddControl(made, true);
   }
   for (auto it = m_fields.begin(); it != m_fields.end();) {
@@ -63,6 +64,7 @@ void PageFields::LaidOut(const std::vector<html::Element*>& fields) {
     m_window.RemoveControl(it->second.get());
     m_byWindow.erase(it->second->Handle());
     it = m_fields.erase(it);
+    ++m_generation;
   }
   m_order.assign(fields.begin(), fields.end());
 }

@@ -33,6 +33,7 @@ void Element::SetAttribute(std::u16string_view name, std::u16string_view value) 
       break;
     }
   if (!found) m_attributes.push_back({folio::core::ToLowerAscii(name), std::u16string(value)});
+  if (m_document) m_document->Changed();
   OnAttributeChanged(name);
 }
 
@@ -40,6 +41,7 @@ bool Element::RemoveAttribute(std::u16string_view name) {
   for (auto it = m_attributes.begin(); it != m_attributes.end(); ++it)
     if (WcsIEqualAscii(it->name, name)) {
       m_attributes.erase(it);
+      if (m_document) m_document->Changed();
       OnAttributeChanged(name);
       return true;
     }
@@ -77,6 +79,8 @@ void Element::InsertTextAt(size_t index, std::u16string_view text) {
   // Text after text is one text.
   if (index > 0 && !m_children[index - 1].element) m_children[index - 1].text += text;
   else m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{nullptr, std::u16string(text)});
+  // A text is no element: the list of elements stays.
+  if (m_document) m_document->Changed();
 }
 
 std::optional<size_t> Element::IndexOf(const Element* child) const {

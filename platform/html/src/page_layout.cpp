@@ -365,6 +365,8 @@ struct PageLayout::State {
   litehtml::document::ptr page;
   std::u16string markup;
   SIZE viewport{-1, -1};
+  // The document's count of changes the markup was written at.
+  std::uint64_t changes = 0;
   std::vector<Box> boxes;
   std::unordered_map<const Element*, size_t> boxOf;  // the box of each control and field
   std::vector<std::optional<RECT>> places;  // each box's place, page pixels
@@ -445,6 +447,11 @@ RECT Outset(const litehtml::position& box, const litehtml::margins& by) {
 
 bool PageLayout::Update(SIZE viewport) {
   State& s = *m_state;
+  const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
+  // Nothing the markup is written from changed (Invalidate forgets it).
+  const std::uint64_t changes = s.document.Changes();
+  if (s.page && !s.markup.empty() && changes == s.changes && sameSize) return false;
+  s.changes = changes;
   Element* root = s.document.Root();
   std::vector<Box> boxes;
   std::u16string markup;
@@ -460,7 +467,6 @@ bool PageLayout::Update(SIZE viewport) {
                         SIZE{std::max<LONG>(1, viewport.cx), 0});
     writer.WriteElement(*root, markup);
   }
-  const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
   if (s.page && markup == s.markup && sameSize) return false;
   s.container.SetViewport(viewport);
   s.container.SetPageUrl(s.document.Info().url);
