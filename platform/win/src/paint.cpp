@@ -33,6 +33,12 @@ SIZE MeasureText(HFONT font, std::u16string_view text) {
   return SIZE{static_cast<LONG>(text.size()) * 6, 13};
 }
 
+std::vector<int> MeasurePositions(HFONT font, std::u16string_view text) {
+  if (auto bridge = GetGdiBridge()) return bridge->TextPositions(font, text);
+  std::vector<int> positions(text.size() + 1);
+  for (size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<int>(i) * 6;
+  return positions;
+}
 
 }  // namespace folio::win
 
