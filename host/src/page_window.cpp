@@ -193,8 +193,9 @@ void PageWindow::RemoveControl(PlacedControl* control) {
   std::erase(m_controls, control);
   m_places.erase(control);
   if (!control) return;
-  m_sizes.erase(&control->ElementOf());
-  m_asked.erase(&control->ElementOf());
+  // The OBJECT shows what it holds again, though the page did not change.
+  const bool sized = m_sizes.erase(&control->ElementOf()) + m_asked.erase(&control->ElementOf()) > 0;
+  if (sized) m_layout.Invalidate();
 }
 
 bool PageWindow::Relayout() {
