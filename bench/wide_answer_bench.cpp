@@ -19,6 +19,7 @@
 
 #include "answer_table.h"
 #include "core/bstr.h"
+#include "core/process_memory.h"
 #include "core/taskmem.h"
 #include "dataset/answer_loader.h"
 #include "dataset/buffer_interface.h"
@@ -57,6 +58,10 @@ std::string WidePacket(int columns) {
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 void BM_AnswerOfManyColumns(benchmark::State& state) {
+  // As the page host keeps the memory it frees: every load would otherwise
+  // take its memory from the system again, and pay the first touch of it.
+  static const bool kept = (core::KeepFreedMemoryForReuse(), true);
+  (void)kept;
   const int columns = static_cast<int>(state.range(0));
   const std::string packet = WidePacket(columns);
   if (const char* out = std::getenv("FOLIO_BENCH_PACKET_OUT"))
