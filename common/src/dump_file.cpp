@@ -1,7 +1,10 @@
 #include "common/dump_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/clock.h"
@@ -71,17 +74,39 @@ std::u16string DiagnosisFilePath(std::u16string_view scriptPath) {
   return TempFolder() + name;
 }
 
+namespace {
+
+// The file opened for appending (made when missing); -1 when it cannot be.
+// The temporary folder is every user's: a name there that is a symbolic
+// link (to a file of the user's elsewhere, put there by anyone) is not
+// followed, so a copy never leaves the folder.
+int OpenForAppending(std::u16string_view path) {
+  int fd;
+  do {
+    fd = ::open(core::Utf16ToUtf8(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
 bool AppendToFile(std::u16string_view path, std::string_view bytes) {
-  std::FILE* file = std::fopen(core::Utf16ToUtf8(path).c_str(), "ab");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+  const int fd = OpenForAppending(path);
+  if (fd < 0) return false;
+  bool written = true;
+  while (written && !bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return ::close(fd) == 0 && written;
 }
 
 bool CanAppendTo(std::u16string_view path) {
-  std::FILE* file = std::fopen(core::Utf16ToUtf8(path).c_str(), "ab");
-  if (!file) return false;
-  std::fclose(file);
+  const int fd = OpenForAppending(path);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 

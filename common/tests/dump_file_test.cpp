@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "common/dump_file.h"
 #include "common/size_check.h"
@@ -82,6 +83,15 @@ TEST(DumpFile, ScriptPathsKeepTheirLastNameInTheTemporaryFolder) {
   EXPECT_TRUE(AppendToFile(path, "c"));
   EXPECT_EQ(fs::file_size(folder / "append.bin"), 4u);
   EXPECT_FALSE(AppendToFile(in + u"missing/x.bin", "c"));
+  // A name of the folder that is a link to a file elsewhere (anyone may
+  // put one in a temporary folder) is not written through.
+  const fs::path outside = folder / "outside";
+  fs::create_directory(outside);
+  std::ofstream(outside / "victim.txt") << "keep";
+  fs::create_symlink(outside / "victim.txt", folder / "linked.bin");
+  EXPECT_FALSE(CanAppendTo(DiagnosisFilePath(u"linked.bin")));
+  EXPECT_FALSE(AppendToFile(DiagnosisFilePath(u"linked.bin"), "planted"));
+  EXPECT_EQ(fs::file_size(outside / "victim.txt"), 4u);
   if (previous) ::setenv("TMPDIR", kept.c_str(), 1);
   else ::unsetenv("TMPDIR");
   fs::remove_all(folder);

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "com/errorinfo.h"
 #include "core/bstr.h"
 #include "core/codepage.h"
 #include "core/guid.h"
@@ -31,6 +33,7 @@
 #include "dochost/net/fetch_rule.h"
 #include "dochost/resource/resource_interfaces.h"
 #include "dochost/translate/translate_buffer.h"
+#include "net/local_service.h"
 #include "net/wininet.h"
 #include "win/module.h"
 #include "win/msgbox.h"
@@ -88,6 +91,40 @@ std::string NewToken() {
 }
 
 constexpr char16_t kLongPast[] = u"; expires=Thu, 01 Jan 1970 00:00:01 GMT";
+
+constexpr unsigned long kWsaAddressInUse = 10048;  // WSAEADDRINUSE
+
+// The address the broker's host names (a name is looked up) when it is not
+// the loopback address; empty when it is, or when it names none.
+std::string HostAddressOf(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (host.empty() || ::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return {};
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+  ::freeaddrinfo(found);
+  return std::string_view(text) == kLoopback ? std::string() : std::string(text);
+}
+
+// StartBroker's answer when no listener could be had on address:port for
+// the reason `why` (an errno). Another broker of this process that holds
+// the port answers the page in its place; otherwise the page is told, and
+// its requests to the port are not sent (the port stays the broker's).
+HRESULT CannotListen(const std::string& address, int port, int why) {
+  if (net::LocalServicePortHeld(port)) return S_FALSE;
+  const std::u16string where = core::Utf8ToUtf16(address) + u":" + core::FormatInt(port);
+  if (why == EADDRINUSE)
+    return com::ReportError(CLSID_FolioBroker, IFolioBroker::iid,
+                            u"The broker cannot listen on " + where +
+                                u": another program holds the port. The page's requests to it are not sent.",
+                            HRESULT_FROM_WIN32(kWsaAddressInUse));
+  return com::ReportError(CLSID_FolioBroker, IFolioBroker::iid,
+                          u"The broker cannot listen on " + where + u": " +
+                              core::Utf8ToUtf16(std::generic_category().message(why)),
+                          E_FAIL);
+}
 
 }  // namespace
 
@@ -454,6 +491,7 @@ void BrokerState::Stop() {
     while (::write(wake[1], &byte, 1) < 0 && errno == EINTR) {
     }
     listener.join();
+    net::ListeningOnLocalServicePort(port, false);
   }
   for (int s : listeners) CloseSocket(s);
   listeners.clear();
@@ -518,8 +556,12 @@ HRESULT CFolioBroker::StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTran
   if (state.Listening()) return state.HandCookie() ? S_OK : S_FALSE;
 
   const BrokerAddress address = GetBrokerAddress();
+  // From now on the page's requests to the broker's address go out only
+  // while a broker of this process listens there: a listener another
+  // program put on the port never hears them.
+  if (address.port > 0) net::ReserveLocalServicePort(address.host, address.port);
   const int loopback = ListenSocket(address.port, kLoopback);
-  if (loopback < 0) return S_FALSE;
+  if (loopback < 0) return CannotListen(kLoopback, address.port, errno);
   if (::pipe2(state.wake, O_CLOEXEC) != 0) {
     CloseSocket(loopback);
     return S_FALSE;
@@ -535,6 +577,18 @@ HRESULT CFolioBroker::StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTran
     }
     return S_FALSE;
   };
+  // The broker's host too, when it names another address of this computer
+  // (binding fails with EADDRNOTAVAIL for one that is not): the page is
+  // sent there, so it is this broker's or none.
+  if (const std::string other = HostAddressOf(Narrow(address.host)); !other.empty()) {
+    if (const int s = ListenSocket(state.port, other); s >= 0) {
+      state.listeners.push_back(s);
+    } else if (errno != EADDRNOTAVAIL) {
+      const int why = errno;
+      release();
+      return CannotListen(other, state.port, why);
+    }
+  }
   try {
     state.token = NewToken();
   } catch (const std::runtime_error&) {
@@ -542,18 +596,13 @@ HRESULT CFolioBroker::StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTran
   }
   state.cookieName = BrokerCookieName(state.port);
   if (!state.HandCookie()) return release();
-  // The broker's host too, when it names another address of this computer
-  // (binding fails for one that is not).
-  const std::string host = Narrow(address.host);
-  in_addr other{};
-  if (::inet_pton(AF_INET, host.c_str(), &other) == 1 && !IsLoopback(other))
-    if (const int s = ListenSocket(state.port, host); s >= 0) state.listeners.push_back(s);
   state.stopped = false;
   try {
     state.listener = std::thread([&state] { state.Listen(); });
   } catch (const std::system_error&) {
     return release();
   }
+  net::ListeningOnLocalServicePort(state.port, true);
   return S_OK;
 }
 

@@ -26,6 +26,7 @@
 
 #include "com/connection_point.h"
 #include "com/dispatch.h"
+#include "com/errorinfo.h"
 #include "com/object.h"
 #include "com/registration.h"
 #include "core/guid.h"
@@ -41,7 +42,11 @@ struct IFolioBroker : IDispatch {
   // resolved against it; a file: base's folder is what file: requests may
   // read), the owner window of the broker's message boxes and the mapping
   // table's address, then starts listening. S_OK when the broker listens
-  // (or did already), S_FALSE when the port cannot be had.
+  // (or did already), S_FALSE when another broker of this process holds
+  // the port; a failure, described, when the port cannot be had otherwise
+  // (HRESULT_FROM_WIN32(WSAEADDRINUSE): another program holds it). The
+  // page's requests to the broker's address go out only while a broker of
+  // this process listens there.
   virtual HRESULT StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTransMapUrl) = 0;
 
  protected:
@@ -52,8 +57,8 @@ const com::DispatchTable& FolioBrokerTable();
 
 struct BrokerState;
 
-class CFolioBroker final
-    : public com::Object<com::DispatchImpl<IFolioBroker, FolioBrokerTable>, com::ConnectionPointContainerImpl> {
+class CFolioBroker final : public com::Object<com::DispatchImpl<IFolioBroker, FolioBrokerTable>,
+                                             com::ConnectionPointContainerImpl, com::SupportErrorInfoImpl<IFolioBroker>> {
  public:
   CFolioBroker();
   ~CFolioBroker() override;

@@ -22,17 +22,18 @@ int FetchForDocument(std::u16string_view documentUrl, std::u16string_view baseUr
   agent.SetBaseUrl(core::ToNarrow(baseUrl, CP_ACP));
   const std::string text(address);
   HttpUrl target;
-  int status = HTTP_NOT_REACHED;
-  if (agent.ParseUrl(text.c_str(), &target) == 0 && MayInclude(documentUrl, core::ToWide(HttpUrlText(target), CP_ACP))) {
-    status = agent.Get("GET", text, [bytes](int, const void* data, size_t length, int kind) {
+  const bool parsed = agent.ParseUrl(text.c_str(), &target) == 0;
+  if (parsed && MayInclude(documentUrl, core::ToWide(HttpUrlText(target), CP_ACP))) {
+    const int status = agent.Get("GET", text, [bytes](int, const void* data, size_t length, int kind) {
       if (kind >= HTTP_BODY && length) bytes->append(static_cast<const char*>(data), length);
       return 1;
     });
     if (fetchedUrl) *fetchedUrl = core::ToWide(agent.LastUrl(), CP_ACP);
-  } else if (fetchedUrl) {
-    *fetchedUrl = core::ToWide(target.host.empty() && target.scheme.empty() ? text : HttpUrlText(target), CP_ACP);
+    return status;
   }
-  return status;
+  if (fetchedUrl)
+    *fetchedUrl = core::ToWide(target.host.empty() && target.scheme.empty() ? text : HttpUrlText(target), CP_ACP);
+  return parsed ? kIncludeRefused : HTTP_NOT_REACHED;
 }
 
 }  // namespace folio::dochost

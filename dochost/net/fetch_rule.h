@@ -14,10 +14,14 @@ namespace folio::dochost {
 // absolute URL of what it includes.
 bool MayInclude(std::u16string_view documentUrl, std::u16string_view targetUrl);
 
+// FetchForDocument's answer for what the document may not include.
+inline constexpr int kIncludeRefused = -1;
+
 // Downloads what a document names, resolved against baseUrl, with the
 // document host's HTTP agent, when the document may include it. Answers the
-// status (404 for what it may not include, 0 when no answer came), appends
-// the body to *bytes and gives the URL fetched.
+// status (kIncludeRefused for what it may not include, 404 for what cannot
+// be reached, 0 when no answer came), appends the body to *bytes and gives
+// the URL fetched (or refused).
 int FetchForDocument(std::u16string_view documentUrl, std::u16string_view baseUrl, std::string_view address,
                      std::string* bytes, std::u16string* fetchedUrl);
 

@@ -555,11 +555,16 @@ int ListenSocket(int port, const std::string& address) {
   sockaddr_in where{};
   where.sin_family = AF_INET;
   where.sin_port = htons(static_cast<uint16_t>(port));
-  if (port < 0 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) return -1;
+  if (port < 0 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) {
+    errno = EINVAL;
+    return -1;
+  }
   const int s = OpenSocket();
   if (s < 0) return -1;
   if (::bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || ::listen(s, SOMAXCONN) != 0) {
+    const int why = errno;
     ::close(s);
+    errno = why;
     return -1;
   }
   return s;

@@ -164,7 +164,8 @@ std::string LocalFileName(std::string_view host, std::string_view path);
 // Sockets. Waits are in seconds (0 means 5); a wait in which the socket did
 // not become ready gives up.
 // A listening socket on the IPv4 address (dotted text) and port (0: one the
-// system chooses); -1 when it cannot be set up.
+// system chooses); -1 when it cannot be set up, errno saying why
+// (EADDRINUSE: another socket holds the port).
 int ListenSocket(int port, const std::string& address);
 // The port a socket is bound to, 0 when it cannot be read.
 int SocketPort(int socket);

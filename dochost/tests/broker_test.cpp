@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "com/errorinfo.h"
 #include "core/bstr.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -31,6 +32,7 @@
 #include "dochost/filter/x_compress.h"
 #include "dochost/maptable/env_manager.h"
 #include "dochost/net/broker_address.h"
+#include "net/page_reach.h"
 #include "net/wininet.h"
 #include "net_testserver/test_server.h"
 #include "test_support.h"
@@ -446,6 +448,52 @@ TEST_F(BrokerTest, StartingAgainKeepsTheListenerAndATakenPortFails) {
   EXPECT_EQ(second->StartBroker(Bstr(u"").get(), 0, Bstr(u"").get()), S_FALSE);
   EXPECT_EQ(second->ListeningPort(), 0);
   EXPECT_EQ(Ask({Url("/?cmd=DEFAULT_SCRIPT")}).exit, 0);
+}
+
+// Another program holds the broker's port first: StartBroker says so, and
+// a page's requests to the broker's address are not sent to that program
+// (nor, once a broker of the process has gone, to whoever takes its port).
+TEST_F(BrokerTest, APortAnotherProgramHoldsIsAnErrorAndThePageIsNotSentThere) {
+  const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(holder, 4), 0);
+  socklen_t length = sizeof a;
+  ::getsockname(holder, reinterpret_cast<sockaddr*>(&a), &length);
+  const int held = ntohs(a.sin_port);
+  SetBrokerAddress(kDefaultBrokerHost, held);
+
+  ComPtr<CFolioBroker> second = folio::com::Make<CFolioBroker>();
+  EXPECT_EQ(second->StartBroker(Bstr(u"").get(), 0, Bstr(u"").get()), HRESULT_FROM_WIN32(10048));
+  ComPtr<IErrorInfo> info;
+  ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
+  Bstr description;
+  info->GetDescription(&description);
+  EXPECT_EQ(description.view(), u"The broker cannot listen on 127.0.0.1:" + folio::core::FormatInt(held) +
+                                    u": another program holds the port. The page's requests to it are not sent.");
+  EXPECT_EQ(second->ListeningPort(), 0);
+
+  const std::u16string page = u"file:///srv/app/page.html";
+  for (const std::u16string host : {u"127.0.0.1", u"localhost", u"LOCALHOST."}) {
+    const std::u16string target = u"http://" + host + u":" + folio::core::FormatInt(held) + u"/?cmd=DEFAULT_SCRIPT";
+    EXPECT_EQ(folio::net::PageReachOf(page, target), folio::net::PageReach::kRefused) << folio::core::Utf16ToUtf8(host);
+  }
+  // Another site's port of that number, and the broker that listens, are
+  // reached as before.
+  EXPECT_EQ(folio::net::PageReachOf(page, u"http://srv.test:" + folio::core::FormatInt(held) + u"/"),
+            folio::net::PageReach::kAllowed);
+  EXPECT_EQ(folio::net::PageReachOf(page, folio::core::Utf8ToUtf16(Url("/?cmd=DEFAULT_SCRIPT"))),
+            folio::net::PageReach::kAllowed);
+  pollfd asked{holder, POLLIN, 0};
+  EXPECT_EQ(::poll(&asked, 1, 0), 0);  // nothing came to the holder
+  ::close(holder);
+
+  // The broker gone, its port is no longer reached either.
+  const std::u16string gone = folio::core::Utf8ToUtf16(Url("/?cmd=DEFAULT_SCRIPT"));
+  broker = nullptr;
+  EXPECT_EQ(folio::net::PageReachOf(page, gone), folio::net::PageReach::kRefused);
 }
 
 TEST_F(BrokerTest, ABrokerDestroyedMidAnswerAndAnotherThatServesOn) {

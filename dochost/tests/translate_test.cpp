@@ -2,6 +2,7 @@
 // parse errors with their messages, external entities, pass-through.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,16 +179,25 @@ TEST_F(TranslateTest, ParseErrorsAreToldWithLineColumnAndPage) {
   EXPECT_EQ(text.find("Folio|HTTP CODE : 404\r\nURL       : " + server.Url("/missing.dtd") + "\r\n"), 0u) << text;
   EXPECT_NE(text.find("XML Page : " + url), std::string::npos);
 
-  // A document type of another site is not fetched.
+  // A document type of another site, or an entity of a file of this
+  // machine, is not fetched: the document is told it was refused.
   TestServer other;
   other.Answer("/x.dtd", Reply::Text("<!ENTITY e \"stolen\">"));
-  recorder->texts.clear();
-  EXPECT_EQ(Translate("<!DOCTYPE folio SYSTEM \"" + other.Url("/x.dtd") + "\"><folio><box>&e;</box></folio>", 4096,
-                      folio::core::Utf8ToUtf16(url)),
-            "<failed>");
+  const std::string local = home.dir() + "/secret.txt";
+  std::ofstream(local) << "secret";
+  for (const std::string& refused : {other.Url("/x.dtd"), "file://" + local}) {
+    SCOPED_TRACE(refused);
+    recorder->texts.clear();
+    EXPECT_EQ(Translate("<!DOCTYPE folio [<!ENTITY e SYSTEM \"" + refused + "\">]><folio><box>&e;</box></folio>",
+                        4096, folio::core::Utf8ToUtf16(url)),
+              "<failed>");
+    ASSERT_EQ(recorder->texts.size(), 1u);
+    EXPECT_EQ(recorder->texts[0].find("Folio|Access is denied: this page may not reach " + refused +
+                                      " (a document includes only what is of its own origin)\r\n"),
+              0u)
+        << recorder->texts[0];
+  }
   EXPECT_TRUE(other.Requests().empty());
-  ASSERT_EQ(recorder->texts.size(), 1u);
-  EXPECT_EQ(recorder->texts[0].find("Folio|HTTP CODE : 404\r\n"), 0u);
 
   // The document's own site serves it: its entities are read, and where the
   // document refers to one its text stands, translated with the document.

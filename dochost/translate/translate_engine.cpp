@@ -13,6 +13,7 @@
 #include "core/wtext.h"
 #include "dochost/net/fetch_rule.h"
 #include "dochost/store/text_conversion.h"
+#include "net/page_reach.h"
 
 namespace folio::dochost {
 
@@ -415,6 +416,11 @@ int TranslateEngine::ExternalEntity(XML_ParserStruct* parser, const char* contex
   std::string bytes;
   std::u16string lastUrl;
   const int status = FetchForDocument(m_url, m_entityUrl.empty() ? m_url : m_entityUrl, systemId, &bytes, &lastUrl);
+  if (status == kIncludeRefused) {
+    AppendError(net::AccessDeniedText(lastUrl) + u" (a document includes only what is of its own origin)\r\n");
+    Stop();
+    return XML_STATUS_ERROR;
+  }
   if (status >= 300 || status == 0) {
     char head[64];
     std::snprintf(head, sizeof head, "HTTP CODE : %d\r\n", status);

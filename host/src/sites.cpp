@@ -15,7 +15,8 @@ int RunSites(const SitesOptions& options, std::ostream& out, std::ostream& err) 
   const HRESULT hr =
       net::SetZoneMapping(URLZONE_TRUSTED, core::Utf8ToUtf16(options.site), add ? SZM_CREATE : SZM_DELETE);
   if (hr == E_INVALIDARG) {
-    err << "folio: \"" << options.site << "\" is no site (scheme://host, such as https://sales.example.com)\n";
+    err << "folio: \"" << options.site
+        << "\" is no site: " << core::Utf16ToUtf8(net::ZonePatternFault(core::Utf8ToUtf16(options.site))) << "\n";
     return kExitUsage;
   }
   if (hr == S_FALSE) {

@@ -17,6 +17,7 @@
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "desktop/question_window.h"
+#include "exit_codes.h"
 #include "gdi/picture.h"
 #include "hosted_control.h"
 #include "input_lines.h"
@@ -25,6 +26,7 @@
 #include "message_boxes.h"
 #include "net/urlmon.h"
 #include "page_window.h"
+#include "sites.h"
 #include "timers.h"
 #include "watchdog.h"
 #include "win/commdlg.h"
@@ -124,6 +126,26 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
     Command command = ParseCommandLine(args);
     ASSERT_TRUE(std::holds_alternative<UsageRequest>(command)) << args.back();
     EXPECT_FALSE(std::get<UsageRequest>(command).error.empty()) << args.back();
+  }
+}
+
+// A site the zone settings cannot take is refused with what is wrong with
+// it, the long host name among them.
+TEST(Sites, ASiteThatCannotBeTrustedIsRefusedWithWhatIsWrong) {
+  const struct {
+    std::string site;
+    std::string said;
+  } cases[] = {
+      {"https://" + std::string(300, 'a') + ".example.com",
+       "its host name is 312 characters long, and a host name has at most 253"},
+      {"sales.example.com", "a site is written scheme://host, such as https://sales.example.com"},
+      {"https://sales.example.com:8443", "a site is a scheme and a host alone, without a path, a port or a user"},
+      {"https://sales..example.com", "its host name has an empty part between dots"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunSites(SitesOptions{SitesOptions::Action::Add, c.site}, out, err), kExitUsage) << c.site;
+    EXPECT_EQ(err.str(), "folio: \"" + c.site + "\" is no site: " + c.said + "\n");
   }
 }
 

@@ -7,6 +7,8 @@
 #include "common/dump_file.h"
 #include "common/text_functions.h"
 #include "common/tokenizers.h"
+#include "shell/script_files.h"
+#include "win/msgbox.h"
 #include "wtr.h"
 
 namespace folio::transaction {
@@ -23,10 +25,20 @@ void Switch(bool& flag, std::u16string_view value) {
 
 // Do "DbgSaveData": "send" or "receive", "true" or "false", and for "true"
 // the file, joined by "^"; blanks and line breaks anywhere are dropped.
-void SetDump(bool& on, std::u16string& path, const common::CTextArray& fields) {
+// The file is the page's to name, and what goes into it the server's: only
+// a page that may name files (of this machine or of a trusted site) turns
+// a dump on; any other is told so, and nothing is written.
+void SetDump(bool& on, std::u16string& path, const common::CTextArray& fields, bool pageMayNameFiles) {
   const int count = fields.GetCount();
   const std::u16string_view word = fields.GetAt(1) ? fields.GetAt(1) : u"";
   if (Is(word, u"true") && count == 3) {
+    if (!pageMayNameFiles) {
+      MessageBoxW(nullptr,
+                  u"DbgSaveData: a page of this zone may not write files on this computer (a page of this computer "
+                  u"or of a trusted site may). Nothing is written.",
+                  u"PaxelTR", MB_OK);
+      return;
+    }
     on = true;
     path = common::DiagnosisFilePath(fields.GetAt(2) ? fields.GetAt(2) : u"");
   } else if (Is(word, u"false")) {
@@ -68,8 +80,9 @@ HRESULT CPaxelWTR::Do(BSTR name, VARIANT param) {
   common::TxtSplitW(parameter.c_str(), fields, u"^", 0, true, true, true, true);
   if (fields.GetCount() < 2) return S_OK;
   const std::u16string_view which = fields.GetAt(0) ? fields.GetAt(0) : u"";
-  if (Is(which, u"send")) SetDump(m_dumps.sendDump, m_dumps.sendDumpPath, fields);
-  else if (Is(which, u"receive")) SetDump(m_dumps.receiveDump, m_dumps.receiveDumpPath, fields);
+  const bool pageMayNameFiles = shell::PageMayNameFiles(common::ContainerUrl(ClientSite()));
+  if (Is(which, u"send")) SetDump(m_dumps.sendDump, m_dumps.sendDumpPath, fields, pageMayNameFiles);
+  else if (Is(which, u"receive")) SetDump(m_dumps.receiveDump, m_dumps.receiveDumpPath, fields, pageMayNameFiles);
   return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -177,4 +178,46 @@ TEST_F(BrokerPageTest, AnotherUserOfTheMachineGetsNothing) {
   if (exit < 0) GTEST_SKIP() << "the test could not run curl as user 65534";
   EXPECT_EQ(exit, 52);
   EXPECT_EQ(CurlAsAnotherUser(base + "/?cmd=DEFAULT_SCRIPT"), 52);
+}
+
+// Another program holds the broker's port before the page starts its
+// broker: the page hears why it has none, and its requests to the broker's
+// address are not sent to that program.
+TEST(BrokerPortTest, APortAnotherProgramHoldsIsAnErrorAndThePageIsNotSentThere) {
+  PortTurn turn;
+  if (!PortFree(kDefaultPort)) GTEST_SKIP() << "port 50001 is taken by another program";
+  const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int on = 1;
+  ::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);  // past the connections of the tests before
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(kDefaultPort);
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(holder, 4), 0);
+
+  TempHome home;
+  Finished registered = RunProgram(FOLIO_PROGRAM, {"regsvr", FOLIO_SERVER_Quillon}, home.dir());
+  ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  const std::string page = WriteFile(home.dir(), "held.html", R"page(<html><body>
+<object id="broker" classid="clsid:B1030121-330C-434F-B45C-3125B27BD32C"></object>
+<script>
+try { broker.StartBroker(location.href, 0, ""); alert("started"); } catch (e) { alert(e.message); }
+try {
+  var http = new ActiveXObject("Msxml2.XMLHTTP");
+  http.open("GET", "http://127.0.0.1:50001/?cmd=DEFAULT_SCRIPT", false);
+  http.send();
+  alert("sent " + http.status);
+} catch (e) { alert("not sent"); }
+</script>
+</body></html>
+)page");
+  const Finished run = RunProgram(FOLIO_PROGRAM, {"run", page, "--timeout", "60"}, home.dir());
+  EXPECT_EQ(run.out,
+            "The broker cannot listen on 127.0.0.1:50001: another program holds the port. The page's requests to "
+            "it are not sent.\nnot sent\n")
+      << run.err;
+  pollfd asked{holder, POLLIN, 0};
+  EXPECT_EQ(::poll(&asked, 1, 0), 0);  // nothing came to the holder
+  ::close(holder);
 }

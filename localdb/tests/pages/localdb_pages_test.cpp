@@ -208,6 +208,35 @@ TEST_F(LocalDbPageTest, APageOfASiteTheUserDoesNotTrustIsRefused) {
   EXPECT_EQ("", Folio({"sites", "list"}).out);
 }
 
+// No SQL a page runs loads a library into the program, whichever way it
+// reaches the database and whatever the page's zone: extension loading is
+// off on the connection, and the database refuses the call.
+TEST_F(LocalDbPageTest, NoSqlOfAPageLoadsALibrary) {
+  const std::string library = m_home.dir() + "/probe.so";
+  const std::string call = "load_extension('" + library + "')";
+  const std::string said = "(LocalDB1.ErrorMsg.indexOf('not authorized') >= 0)";
+  const Finished run = RunPage(Page(
+      "",
+      "LocalDB1.Connect();\n"
+      "LocalDB1.ExecSQL(\"select " + call + "\");\n"
+      "alert('exec ' + (LocalDB1.ErrorCode != 0) + ' ' + " + said + ");\n"
+      "LocalDB1.ErrorCode = 0;\n"
+      "LocalDB1.UserDB('q');\n"
+      "LocalDB1.SelectSQL = \"select " + call + " as x\";\n"
+      "LocalDB1.SQLRun('q');\n"
+      "alert('named ' + (LocalDB1.ErrorCode != 0) + ' ' + " + said + ");\n"
+      "LocalDB1.DisConnect();\n"
+      "load('localdb://LocalDB1');\n"
+      "alert('loaded ' + " + said + ");\n"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(4u, lines.size()) << run.out;
+  EXPECT_EQ("exec true true", lines[0]);
+  EXPECT_EQ("named true true", lines[1]);
+  EXPECT_NE(lines[2].find("ds.OnLoadError"), std::string::npos) << lines[2];
+  EXPECT_EQ("loaded true", lines[3]);
+}
+
 // A page of the intranet may use the database, but names no file of this
 // machine itself: the database file of its DSN is the one its user
 // chooses (the dialog proposes the DSN's), and its SQL attaches no other.

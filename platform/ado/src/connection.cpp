@@ -2,8 +2,22 @@
 
 #include "connection_string.h"
 #include "core/bstr.h"
+#include "core/wtext.h"
+#include "sqlite_extensions.h"
 
 namespace folio::ado {
+
+namespace {
+
+// Whether the connection's database is SQLite, as its driver names it.
+bool IsSqlite(SQLHDBC dbc) {
+  SQLWCHAR name[32] = {};
+  SQLSMALLINT length = 0;
+  if (!Succeeded(Odbc().SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof name, &length))) return false;
+  return core::WcsIEqualAscii(std::u16string_view(name), u"SQLite");
+}
+
+}  // namespace
 
 Connection::Connection() : m_errors(com::Make<ErrorList>()) {}
 
@@ -66,6 +80,7 @@ HRESULT Connection::Open(BSTR connectionString, BSTR userId, BSTR password, LONG
   if (m_timeout > 0)
     Odbc().SQLSetConnectAttrW(m_dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
                               reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_timeout)), 0);
+  SqliteOpenings openings;
   SQLRETURN r =
       Odbc().SQLDriverConnectW(m_dbc.get(), nullptr, OdbcText(odbc.text), static_cast<SQLSMALLINT>(odbc.text.size()),
                                nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
@@ -73,6 +88,13 @@ HRESULT Connection::Open(BSTR connectionString, BSTR userId, BSTR password, LONG
     HRESULT hr = Own().FailFromHandle(SQL_HANDLE_DBC, m_dbc.get(), u"The data source cannot be opened.");
     m_dbc.Reset();
     return hr;
+  }
+  // No SQL text may load a library into this process.
+  if (!openings.TurnOffExtensionLoading() && IsSqlite(m_dbc.get())) {
+    Odbc().SQLDisconnect(m_dbc.get());
+    m_dbc.Reset();
+    return Own().Fail(E_FAIL, u"The SQLite database is not opened: extension loading cannot be turned off on its "
+                              u"connection (the driver does not use the system's SQLite library).");
   }
   m_open = true;
   m_inTransaction = false;

@@ -135,6 +135,25 @@ TEST_F(ConnectionTest, AFailedCommitLeavesTheTransactionToRollBack) {
   EXPECT_EQ(0, Count(connection.get(), u"c"));
 }
 
+// The SQLite driver turns extension loading on for every connection; a
+// connection opened here has it off, so no SQL text loads a library: the
+// call is refused before any file is looked for.
+TEST_F(ConnectionTest, NoSqlTextLoadsALibrary) {
+  const std::string library = DatabasePath("probe.so");
+  // (a name of its own: the driver manager keeps what it read of a data
+  // source's definition for the rest of the program)
+  DefineDataSource("folio_extensions");
+  for (const char16_t* source : {u"", u"folio_extensions"}) {
+    ComPtr<_Connection> connection = *source ? Open(source) : OpenSqlite();
+    for (const std::u16string& sql : {u"select load_extension('" + core::Utf8ToUtf16(library) + u"')",
+                                     u"select load_extension('" + core::Utf8ToUtf16(library) + u"', 'entry')"}) {
+      SCOPED_TRACE(Utf8(source) + ": " + Utf8(sql));
+      EXPECT_FALSE(Run(connection.get(), sql));
+      EXPECT_NE(std::u16string::npos, LastErrorText().find(u"not authorized")) << Utf8(LastErrorText());
+    }
+  }
+}
+
 TEST_F(ConnectionTest, ClosedConnectionsRefuseWork) {
   ComPtr<_Connection> connection = NewConnection();
   LONG level = 0;

@@ -34,6 +34,10 @@ inline RECT RectOf(const litehtml::position& p) {
   return RECT{p.x, p.y, ClampedEdge(static_cast<long long>(p.x) + p.width),
               ClampedEdge(static_cast<long long>(p.y) + p.height)};
 }
+// The rectangle moved by (dx, dy), its edges kept so.
+inline RECT OffsetClamped(const RECT& r, long long dx, long long dy) {
+  return RECT{ClampedEdge(r.left + dx), ClampedEdge(r.top + dy), ClampedEdge(r.right + dx), ClampedEdge(r.bottom + dy)};
+}
 
 inline COLORREF ColorOf(const litehtml::web_color& c) { return RGB(c.red, c.green, c.blue); }
 

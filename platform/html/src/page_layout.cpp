@@ -381,8 +381,7 @@ struct PageLayout::State {
 PageLayout::PageLayout(Document& document, LayoutHost& host) : m_state(std::make_unique<State>(document, host)) {
   m_state->container.SetBoxPainter([state = m_state.get()](size_t index, HDC dc) {
     if (index >= state->boxes.size() || index >= state->places.size() || !state->places[index]) return;
-    RECT r = *state->places[index];
-    OffsetRect(&r, -state->scroll.x, -state->scroll.y);
+    const RECT r = OffsetClamped(*state->places[index], -1LL * state->scroll.x, -1LL * state->scroll.y);
     const Box& box = state->boxes[index];
     if (box.kind == BoxKind::Control) state->host.DrawControl(*box.element, dc, r);
     else if (box.kind == BoxKind::Text) box.text->Draw(state->container, dc, r);
@@ -544,9 +543,7 @@ std::optional<PageView::Box> PageLayout::ElementBox(const Element& element) cons
     const litehtml::position origin = block ? block->get_placement() : litehtml::position();
     bool any = false;
     for (const litehtml::position& piece : pieces) {
-      const RECT inner = RectOf(piece);
-      const RECT r{ClampedEdge(0LL + origin.x + inner.left), ClampedEdge(0LL + origin.y + inner.top),
-                   ClampedEdge(0LL + origin.x + inner.right), ClampedEdge(0LL + origin.y + inner.bottom)};
+      const RECT r = OffsetClamped(RectOf(piece), origin.x, origin.y);
       if (!any) box.border = r;
       box.border.left = std::min(box.border.left, r.left);
       box.border.top = std::min(box.border.top, r.top);

@@ -1,6 +1,7 @@
 // The page laid out by the layout engine: boxes of controls and fields in
 // the flow, laid out again when the model changes, drawn through the
 // drawing layer.
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -675,6 +676,26 @@ TEST_F(LayoutTest, SidesWiderThanAnyPageAreDrawnWithoutOverflow) {
   layout.Update(SIZE{200, 100});
   Drawn(layout, POINT{0, 0}, SIZE{200, 100});
   EXPECT_GE(layout.PageSize().cy, 100);
+}
+
+// A box whose edge stands at the end of what an int holds (a fixed box
+// reaching back from the window's right side by nearly 2^31 pixels) drawn
+// on a page scrolled along: its place on the surface is kept within a
+// rectangle's coordinates instead of wrapping round.
+TEST_F(LayoutTest, ABoxAtTheEndOfTheCoordinatesIsDrawnScrolledWithoutOverflow) {
+  Load(u"<html><body><div style=\"width: 6000px; height: 20px\">a</div>"
+       u"<object id=\"c\" style=\"position: fixed; right: 0; top: 0; width: 2147483000px; height: 20px\">"
+       u"</object></body></html>");
+  controls.sizes = {{u"c", SIZE{30, 20}}};
+  PageLayout layout(*document, controls);
+  layout.Update(SIZE{336, 300});
+  const std::optional<RECT> box = layout.BoxOf(*document->FindElementById(u"c"));
+  ASSERT_TRUE(box);
+  ASSERT_LT(box->left, INT_MIN + 2002);
+  Drawn(layout, POINT{2002, 0}, SIZE{200, 100});
+  ASSERT_TRUE(controls.drawn.contains(u"c"));
+  EXPECT_EQ(controls.drawn[u"c"].left, INT_MIN);
+  EXPECT_EQ(controls.drawn[u"c"].right, box->right - 2002);
 }
 
 // A body whose margins, borders or padding are past what an int holds, or

@@ -1,5 +1,6 @@
 #include "net/page_reach.h"
 
+#include "net/local_service.h"
 #include "net/security_id.h"
 #include "net/url_zone.h"
 
@@ -17,6 +18,9 @@ bool SameOrigin(std::u16string_view a, std::u16string_view b) {
 }
 
 PageReach PageReachOf(std::u16string_view pageUrl, std::u16string_view url) {
+  // Whoever holds the port of a service of this process that does not
+  // listen is not that service.
+  if (LocalServicePortUnheld(url)) return PageReach::kRefused;
   if (PageReachesAll(pageUrl)) return PageReach::kAllowed;
   if (UrlZone(url) == URLZONE_LOCAL_MACHINE) return PageReach::kLocalFile;
   if (SameOrigin(pageUrl, url)) return PageReach::kAllowed;

@@ -189,16 +189,14 @@ std::optional<DWORD> RangeZone(HKEY root, const std::vector<unsigned>& address, 
   return std::nullopt;
 }
 
-// This machine's own addresses: "localhost" (and names under it), 127.x.x.x
-// and ::1.
-bool IsLoopback(std::u16string_view host) {
+}  // namespace
+
+bool IsLoopbackHost(std::u16string_view host) {
   if (host == u"localhost" || host.ends_with(u".localhost")) return true;
   if (host == u"::1" || host == u"[::1]") return true;
   if (auto address = Address(host)) return (*address)[0] == 127;
   return false;
 }
-
-}  // namespace
 
 DWORD UrlZone(std::u16string_view url) {
   if (IsLocalPath(url) || (url.size() > 2 && core::IsDrivePath(url)) || FileUrlToPath(url))
@@ -217,17 +215,41 @@ DWORD UrlZone(std::u16string_view url) {
       zone = DomainZone(root, Labels(host), scheme);
     if (zone && *zone <= URLZONE_UNTRUSTED) return *zone;
   }
-  return IsLoopback(host) ? URLZONE_INTRANET : URLZONE_INTERNET;
+  return IsLoopbackHost(host) ? URLZONE_INTRANET : URLZONE_INTERNET;
+}
+
+std::u16string ZonePatternFault(std::u16string_view pattern) {
+  const std::size_t mark = pattern.find(u"://");
+  if (mark == std::u16string_view::npos || mark == 0)
+    return u"a site is written scheme://host, such as https://sales.example.com";
+  std::u16string host = core::ToLowerAscii(pattern.substr(mark + 3));
+  if (!host.empty() && host.back() == u'/') host.pop_back();
+  if (host.empty()) return u"it names no host";
+  if (host.find_first_of(u"/:\\?#@") != std::u16string::npos)
+    return u"a site is a scheme and a host alone, without a path, a port or a user";
+  if (IsAddressPattern(host)) return {};
+  // A host name's limit, which keeps its parts within what a key of the
+  // settings may be named.
+  constexpr std::size_t kMaxHostName = 253;
+  if (host.size() > kMaxHostName)
+    return u"its host name is " + core::FormatInt(host.size()) +
+           u" characters long, and a host name has at most " + core::FormatInt(kMaxHostName);
+  const bool everyHost = host.starts_with(u"*.");
+  for (const std::u16string& label : Labels(everyHost ? std::u16string_view(host).substr(2) : host)) {
+    if (label.empty()) return u"its host name has an empty part between dots";
+    if (label.find(u'*') != std::u16string::npos)
+      return u"a \"*\" stands only before the first dot of a host name, as in *.example.com";
+  }
+  return {};
 }
 
 HRESULT SetZoneMapping(DWORD zone, std::u16string_view pattern, DWORD flags) {
   if (zone > URLZONE_UNTRUSTED || (flags != SZM_CREATE && flags != SZM_DELETE)) return E_INVALIDARG;
+  if (!ZonePatternFault(pattern).empty()) return E_INVALIDARG;
   const std::size_t mark = pattern.find(u"://");
-  if (mark == std::u16string_view::npos || mark == 0) return E_INVALIDARG;
   const std::u16string scheme = core::ToLowerAscii(pattern.substr(0, mark));
   std::u16string host = core::ToLowerAscii(pattern.substr(mark + 3));
   if (!host.empty() && host.back() == u'/') host.pop_back();
-  if (host.empty() || host.find_first_of(u"/:\\?#@") != std::u16string::npos) return E_INVALIDARG;
 
   std::u16string path;
   if (IsAddressPattern(host)) {
@@ -260,8 +282,6 @@ HRESULT SetZoneMapping(DWORD zone, std::u16string_view pattern, DWORD flags) {
     // subkeys from right to left; "*." before a domain is a "*" subkey.
     const bool everyHost = host.starts_with(u"*.");
     std::vector<std::u16string> labels = Labels(everyHost ? std::u16string_view(host).substr(2) : host);
-    for (const std::u16string& label : labels)
-      if (label.empty() || label.find(u'*') != std::u16string::npos) return E_INVALIDARG;
     const std::size_t first = labels.size() > 2 ? labels.size() - 2 : 0;
     path = u"Domains\\" + Join(labels, first);
     for (std::size_t i = first; i > 0; --i) path += u"\\" + labels[i - 1];

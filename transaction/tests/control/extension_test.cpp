@@ -10,7 +10,11 @@ namespace fs = std::filesystem;
 
 class ExtensionTest : public TransactionTest {
  protected:
-  void SetUp() override { tr = Place(u"trMain"); }
+  // A page of this computer: it names the files of its dumps.
+  void SetUp() override {
+    pageUrl = u"file:///srv/app/order.html";
+    tr = Place(u"trMain");
+  }
 
   std::u16string GetExt(const char16_t* name) {
     BSTR value = nullptr;
@@ -146,8 +150,8 @@ TEST_F(ExtensionTest, DumpsAppendWhileOnAndSaveDataIsNamedAfterPageAndControl) {
   tr->put_Action(Bstr(u"svc.do").get());
   tr->PrepareSaveData();
   EXPECT_TRUE(tr->Dumps().saveDataPrepared);
-  // The site names no page: the name starts with the control's.
-  const std::string name = "__trMain__20240131_235959.dat";
+  // Named after the page and the control.
+  const std::string name = "order__trMain__20240131_235959.dat";
   EXPECT_EQ(tr->Dumps().saveDataPath, core::Utf8ToUtf16((folder.path() / name).string()));
   tr->AppendSaveData("answer");
   tr->AppendSaveData(" more");
@@ -155,6 +159,34 @@ TEST_F(ExtensionTest, DumpsAppendWhileOnAndSaveDataIsNamedAfterPageAndControl) {
   tr->AppendSaveData(" not this");
   EXPECT_EQ(folder.Read(name), "answer more");
   EXPECT_EQ(folder.Files(), (std::vector<std::string>{name, "r.bin", "s.bin"}));
+}
+
+// The dumps' files are the page's to name and hold what the server sends:
+// a page of the internet, or one whose address is not known, turns no dump
+// on. It is told so, and nothing is written.
+TEST_F(ExtensionTest, APageThatMayNotNameFilesTurnsNoDumpOn) {
+  DiagnosisFolder folder;
+  auto boxes = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+  win::SetResponder(boxes);
+  for (const char16_t* page : {u"http://www.example.com/app/order.html", u""}) {
+    SCOPED_TRACE(U8(page));
+    pageUrl = page;
+    ComPtr<CPaxelWTR> other = Place(u"trOther");
+    for (const char16_t* param : {u"send^true^evil.so", u"receive^true^evil.so"})
+      EXPECT_EQ(other->Do(Bstr(u"DbgSaveData").get(), Variant(param)), S_OK);
+    EXPECT_FALSE(other->Dumps().sendDump);
+    EXPECT_FALSE(other->Dumps().receiveDump);
+    other->AppendSendDump("request");
+    other->AppendReceiveDump("answer");
+  }
+  win::SetResponder(nullptr);
+  EXPECT_TRUE(folder.Files().empty());
+  ASSERT_EQ(boxes->Asked().size(), 4u);
+  for (const win::Question& q : boxes->Asked()) {
+    EXPECT_EQ(q.caption, u"PaxelTR");
+    EXPECT_EQ(U8(q.text).rfind("DbgSaveData: a page of this zone may not write files on this computer", 0), 0u)
+        << U8(q.text);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ using net::testing::TestServer;
 class LoopbackTest : public TransactionTest {
  protected:
   void SetUp() override {
+    pageUrl = u"file:///srv/app/order.html";  // a page of this computer names its dump's file
     tr = Place(u"tr", CodePage(1252));
     tr->put_ServerIP(Bstr(core::Utf8ToUtf16(server.Url(""))).get());
     tr->put_Action(Bstr(u"/app/svc.do").get());

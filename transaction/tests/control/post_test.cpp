@@ -120,6 +120,7 @@ TEST_F(PostTest, AnOlderSyntaxPostSendsTheServiceNamesAndATextPartPerDataSet) {
 // The save-data file holds the answer, the send dump the body sent.
 TEST_F(PostTest, TheDiagnosisFilesHoldTheAnswerAndTheBody) {
   DiagnosisFolder folder;
+  pageUrl = u"file:///srv/app/order.html";  // a page of this computer names its dump's file
   Page();
   tr->put_ExtProp(Bstr(u"SaveData").get(), Variant(), Bstr(u"T").get());
   tr->Do(Bstr(u"DbgSaveData").get(), Variant(u"send^true^sent.bin"));

@@ -20,6 +20,7 @@
 #include "common/dataset_interfaces.h"
 #include "common/transaction_interfaces.h"
 #include "core/wtext.h"
+#include "net/url_moniker.h"
 #include "plugin_page.h"
 #include "security_plugin.h"
 #include "test_site.h"
@@ -147,6 +148,8 @@ class TransactionTest : public ::testing::Test {
                           IOleContainer* page = nullptr) {
     auto tr = com::Make<CPaxelWTR>();
     auto site = com::Make<Site>(page, std::move(id), std::move(codePage), true);
+    site->pageUrl = pageUrl;
+    site->makeMoniker = [](LPCWSTR url, IMoniker** moniker) { return CreateURLMoniker(nullptr, url, moniker); };
     EXPECT_EQ(com::testing::QuickActivateOn(static_cast<ILogicalTr*>(tr.get()), site.get(),
                                             static_cast<IDispatch*>(script.get())),
               S_OK);
@@ -161,6 +164,8 @@ class TransactionTest : public ::testing::Test {
 
   com::testing::TempHome m_home;
   com::testing::StaThread m_sta;
+  // The address of the page Place puts transactions on (none: unknown).
+  std::u16string pageUrl;
   EventLog log;
   ComPtr<ScriptSink> script = com::Make<ScriptSink>("script", &log);
   std::vector<ComPtr<Site>> m_sites;

@@ -22,6 +22,7 @@ using net::Script;
 class TransferTest : public TransactionTest {
  protected:
   void SetUp() override {
+    pageUrl = u"file:///srv/app/order.html";  // a page of this computer names its dump's file
     tr = Place(u"tr", CodePage(1252));
     tr->put_ServerIP(Bstr(u"server.test").get());
     tr->put_Action(Bstr(u"/app/svc.do").get());

@@ -155,5 +155,24 @@ TEST_F(LocalDbPostPagesTest, AFailingRowKeepsNothingAndThePageMayPostAgain) {
   EXPECT_EQ(Stock(), "apple|1|sales;banana|8|old;cherry|9|old;date|2|sales");
 }
 
+// A post to the local database runs the page's SQL for each row: that SQL
+// loads no library either. The row fails with the database's refusal and
+// the database keeps what it had.
+TEST_F(LocalDbPostPagesTest, ThePostsSqlLoadsNoLibrary) {
+  const std::string library = m_home.dir() + "/probe.so";
+  const Finished run = RunPage(Page("",
+                                    "LocalDB1.UpdateSQL = \"update stock set qty = load_extension('" + library +
+                                        "') where name = :name\";\n"
+                                    "ds.ColumnValue(1, 2) = 1;\n"
+                                    "tr.Post();\n"
+                                    "show('refused ' + tr.ErrorCode + ' ' +\n"
+                                    "     (tr.SrvErrMsg('UserMsg', 0).indexOf('not authorized') >= 0));\n"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Texts lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out << run.err;
+  EXPECT_EQ(lines[0].substr(0, lines[0].find(" / ")), "refused 50077 true") << lines[0];
+  EXPECT_EQ(Stock(), "apple|7|old;banana|8|old;cherry|9|old");
+}
+
 }  // namespace
 }  // namespace folio::transaction::testing

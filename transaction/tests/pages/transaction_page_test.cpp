@@ -1,13 +1,17 @@
 // The transaction on real pages run by `folio run`: created from its OBJECT
 // tag with PARAMs, answering its properties to the page's script in every
-// page language, and refusing an overlong ServerIP with its box.
+// page language, refusing an overlong ServerIP with its box, and the dumps
+// of a page that may not write files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "net/url_zone.h"
+#include "net_testserver/test_server.h"
 #include "program_page_test.h"
 
 namespace folio::transaction::testing {
@@ -74,6 +78,32 @@ TEST_F(TransactionPageTest, PropertiesParamsAndCommandsInEveryPageLanguage) {
               std::string::npos)
         << run.err;
   }
+}
+
+// A page of the internet zone turns no dump of the transaction on: the
+// person is told why, and nothing is written in the temporary folder.
+TEST_F(TransactionPageTest, AnInternetPageWritesNoDump) {
+  net::testing::TestServer server;
+  const std::string page = "<html><body>\n" + TransactionTag("tr") +
+                           "<script>\n"
+                           "tr.Do('DbgSaveData', 'receive^true^evil.so');\n"
+                           "tr.Do('DbgSaveData', 'send^true^evil.so');\n"
+                           "alert('asked');\n"
+                           "</script></body></html>\n";
+  server.Answer("/app/page.html", net::testing::Reply::Text(page, "text/html; charset=utf-8"));
+  // The loopback server's site in the internet zone, as any site is.
+  ASSERT_EQ(S_OK, net::SetZoneMapping(URLZONE_INTERNET, u"http://127.0.0.1", SZM_CREATE));
+  const std::string temporary = home.dir() + "/tmp";
+  std::filesystem::create_directory(temporary);
+  const Finished run = folio::host::testing::RunProgram(
+      FOLIO_PROGRAM, {"run", server.Url("/app/page.html"), "--timeout", "60"}, home.dir(), {}, {"TMPDIR=" + temporary});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "asked\n");
+  EXPECT_NE(run.err.find("message box: PaxelTR: DbgSaveData: a page of this zone may not write files on this "
+                         "computer"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 // reaches no other origin. A page of the intranet reaches the other sites
 // of its network.
 //
+// No page reaches a port of this computer kept for a service of this
+// process while the process does not listen there (net/local_service.h).
+//
 // A fetch made for a page carries the page's address (Request::page,
 // SetBindPage, SetInternetPage): the transfer, and every redirection it is
 // asked to follow, ends with E_ACCESSDENIED where the page may not reach.

@@ -48,6 +48,15 @@ DWORD UrlZone(std::u16string_view url);
 // pattern or zone; a delete of a site not mapped answers S_FALSE.
 HRESULT SetZoneMapping(DWORD zone, std::u16string_view pattern, DWORD flags);
 
+// What is wrong with a pattern SetZoneMapping refuses, said for people
+// ("its host name is 300 characters long, ..."); empty for one it takes.
+// A host name has at most 253 characters.
+std::u16string ZonePatternFault(std::u16string_view pattern);
+
+// Whether a host (in lower case) is this machine's own address:
+// "localhost" (and names under it), 127.x.x.x and ::1.
+bool IsLoopbackHost(std::u16string_view host);
+
 // The sites the settings put in a zone (the user's, then the machine's), as
 // the patterns SetZoneMapping takes: "http://www.example.com",
 // "*://*.example.com", "http://10.1.2-5.*".
