@@ -3,6 +3,8 @@
 // `folio run --screenshot` draws for the same input, follows resizing, and
 // ends when it is closed or a script closes it; without a display the
 // command fails at once, naming the headless way.
+#include <cstdio>
+
 #include "desktop_fixture.h"
 
 namespace folio::host::testing {
@@ -125,6 +127,11 @@ TEST_F(DesktopTest, PagesOfLongTextOpenInTheWindow) {
     EXPECT_TRUE(Eventually(firstLineDrawn, kPatience));
     x->AskToClose(window);
     EXPECT_EQ(open->Wait(kPatience), 0) << ReadFile(home.dir() + "/" + name + ".err");
+    // In memory of about ten times the text at most, as `folio run` lays it out.
+    const long peakKiB = open->PeakKiB();
+    std::printf("%s: %zu bytes of text in a window, peak %ld MiB\n", name.c_str(), text.size(), peakKiB / 1024);
+    RecordProperty(name + "_peak_MiB", static_cast<int>(peakKiB / 1024));
+    EXPECT_LT(peakKiB, 512 * 1024 + static_cast<long>(text.size() / 1024) * 12) << peakKiB;
   }
 }
 
