@@ -30,6 +30,7 @@
 #include "page_vbscript.h"
 #include "page_window.h"
 #include "script/engine.h"
+#include "tab_order.h"
 #include "timers.h"
 
 namespace folio::host {
@@ -318,6 +319,7 @@ class Page final : public html::PageHost, public EventListener {
   std::unordered_map<std::u16string, folio::com::ComPtr<html::Element>> m_elementNames;
   // The members of the era the page asked for and this host has not, told once each.
   std::unordered_set<std::u16string> m_missingTold;
+  TabOrder m_tabOrder;  // of the fields and the controls
   HostedControl* m_uiActive = nullptr;
   // The user at the page: the element with the focus (null: the page
   // itself), the one under the pointer, the one a button went down on.

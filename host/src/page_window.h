@@ -33,6 +33,9 @@ inline constexpr LONG kLongestPage = 16384;
 // Whether `window` is `ancestor` or lies in it: its children, and the
 // pop-ups (a combo box's dropped list) of its windows by their owners.
 bool WindowWithin(HWND window, HWND ancestor);
+// The window `window` lies in, as WindowWithin goes up: its parent, else
+// its owner; null at the top.
+HWND WindowAround(HWND window);
 
 // The page area of the page window made last (kPageWidth x kPageHeight, or
 // the size `--size` gave): percentages of a size are taken from it.

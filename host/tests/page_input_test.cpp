@@ -435,6 +435,32 @@ TEST_F(PageInputTest, TabMovesTheFocusThroughFieldsAndControlsInTabOrder) {
   EXPECT_EQ(played.said, (Texts{"f2, f3, ctl, f1, f2, f1, ctl", "ctl"})) << played.err;
 }
 
+// The tab order follows what scripts change between the keys: a tabindex
+// given, a field added, a field disabled.
+TEST_F(PageInputTest, TheTabOrderFollowsWhatScriptsChange) {
+  const std::string body =
+      std::string(kLog) + "<input id=f1 " + At(0, 0, 80, 22) + " onfocus=\"log(this.id)\">\n"
+      "<input id=f2 " + At(100, 0, 80, 22) + " onfocus=\"log(this.id)\">\n"
+      "<input id=f3 " + At(200, 0, 80, 22) + " onfocus=\"log(this.id)\">";
+  const Played played =
+      Play("taborder", body,
+           "script f1.focus()\n"
+           "key Tab\n"
+           "script f3.setAttribute('tabindex', '1')\n"
+           "key Tab\n"
+           "script var f = document.createElement('input'); f.id = 'f4'; f.onfocus = function () { log(this.id) };"
+           " document.body.appendChild(f)\n"
+           "key Tab\n"
+           "key Tab\n"
+           "key Tab\n"
+           "script f1.disabled = true\n"
+           "key Tab\n"
+           "key Tab\n"
+           "script told()\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"f1, f2, f3, f1, f2, f4, f3, f2"})) << played.err;
+}
+
 // A text field or text area reached with Tab or Shift+Tab has its whole
 // text chosen: what is typed replaces it. A click places the caret.
 TEST_F(PageInputTest, TypingIntoAFieldReachedWithTabReplacesItsText) {

@@ -424,5 +424,49 @@ TEST_F(PageLayoutTest, FramesAreDrawnInTheirBoxesAndStyleChangesAreDrawnAgain) {
   EXPECT_EQ(BoxOfColor(png, kGreen).right, 0);
 }
 
+// A page whose text runs to tens of thousands of characters outside a
+// PRE (the layout keeps such a text as a box of its own), up to a text of
+// 16 MB and a single word of a megabyte: laid out and drawn, in memory of
+// about ten times the text at most (printed).
+TEST_F(PageLayoutTest, LongTextsAreLaidOutAndDrawnInBoundedMemory) {
+  auto words = [](size_t bytes) {
+    static const char* const kWords[] = {"order", "customer", "ledger", "invoice", "total", "amount", "due"};
+    std::string text;
+    text.reserve(bytes + 16);
+    for (size_t i = 0; text.size() < bytes; ++i) text += std::string(kWords[i % 7]) + std::to_string(i % 97) + ' ';
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"words70k", words(70 * 1024)},
+      {"words16m", words(16u << 20)},
+      {"word1m", std::string(1u << 20, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shot = home.dir() + "/" + c.name + ".png";
+    const Finished run =
+        RunPage(std::string(c.name) + ".html",
+                "<html><body style=\"margin: 8px; font: 16px serif\"><p>" + c.text +
+                    "</p><script>alert('laid out')</script></body></html>",
+                "text/html", {"--timeout", "600", "--screenshot", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "laid out\n");
+    const double peakMiB = static_cast<double>(run.peakKiB) / 1024;
+    std::printf("%s: %zu bytes of text, peak %.0f MiB\n", c.name, c.text.size(), peakMiB);
+    RecordProperty(std::string(c.name) + "_peak_MiB", static_cast<int>(peakMiB));
+    EXPECT_LT(run.peakKiB, 512 * 1024 + static_cast<long>(c.text.size() / 1024) * 12) << run.peakKiB;
+    // Its first line is drawn across the page's width.
+    const PngPixels png(shot);
+    ASSERT_TRUE(png.Loaded());
+    int dark = 0;
+    for (int y = 8; y < 30; ++y)
+      for (int x = 8; x < png.Size().cx - 8; ++x) dark += GetRValue(png.At(x, y)) < 128;
+    EXPECT_GT(dark, 500) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace folio::host::testing

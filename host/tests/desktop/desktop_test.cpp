@@ -3,6 +3,8 @@
 // `folio run --screenshot` draws for the same input, follows resizing, and
 // ends when it is closed or a script closes it; without a display the
 // command fails at once, naming the headless way.
+#include <cstdio>
+
 #include "desktop_fixture.h"
 
 namespace folio::host::testing {
@@ -93,6 +95,44 @@ TEST_F(DesktopTest, ATallPagesWindowShowsItsScrollBar) {
   EXPECT_TRUE(same);
   x->AskToClose(window);
   EXPECT_EQ(open->Wait(kPatience), 0) << ReadFile(home.dir() + "/tall.err");
+}
+
+// A page whose text runs to tens of thousands of characters, and one of a
+// 16 MB text, open in the window and show their first line.
+TEST_F(DesktopTest, PagesOfLongTextOpenInTheWindow) {
+  for (const size_t bytes : {size_t{70} * 1024, size_t{16} << 20}) {
+    SCOPED_TRACE(bytes);
+    std::string text;
+    text.reserve(bytes + 16);
+    for (size_t i = 0; text.size() < bytes; ++i) text += "ledger" + std::to_string(i % 89) + ' ';
+    const std::string name = "long" + std::to_string(bytes);
+    const std::string page =
+        WriteFile(home.dir(), name + ".html",
+                  "<html><head><title>Long text</title></head><body style=\"margin: 8px; font: 16px serif\"><p>" +
+                      text + "</p></body></html>");
+    std::unique_ptr<Process> open = Open(page, name);
+    ASSERT_TRUE(open->Started());
+    const unsigned long window = WindowOf(*open, "Long text");
+    ASSERT_NE(window, 0u) << ReadFile(home.dir() + "/" + name + ".err");
+    // Text across the first line.
+    auto firstLineDrawn = [&] {
+      int w = 0, h = 0, dark = 0;
+      std::vector<std::uint32_t> pixels;
+      if (!x->Capture(window, w, h, pixels) || h < 30) return false;
+      for (int y = 8; y < 30; ++y)
+        for (int px = 8; px < w - 8; ++px)
+          dark += (pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(px)] >> 16) < 128;
+      return dark > 500;
+    };
+    EXPECT_TRUE(Eventually(firstLineDrawn, kPatience));
+    x->AskToClose(window);
+    EXPECT_EQ(open->Wait(kPatience), 0) << ReadFile(home.dir() + "/" + name + ".err");
+    // In memory of about ten times the text at most, as `folio run` lays it out.
+    const long peakKiB = open->PeakKiB();
+    std::printf("%s: %zu bytes of text in a window, peak %ld MiB\n", name.c_str(), text.size(), peakKiB / 1024);
+    RecordProperty(name + "_peak_MiB", static_cast<int>(peakKiB / 1024));
+    EXPECT_LT(peakKiB, 512 * 1024 + static_cast<long>(text.size() / 1024) * 12) << peakKiB;
+  }
 }
 
 TEST_F(DesktopTest, AScriptThatClosesThePageClosesTheWindow) {

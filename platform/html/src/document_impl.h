@@ -71,7 +71,12 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   void SetServices(IServiceProvider* services) override { m_services = services; }
   void SetComplete() override { m_complete = true; }
   void Close() override;
-  void TreeChanged() override { m_elementsValid = false; }
+  void TreeChanged() override {
+    m_elementsValid = false;
+    Changed();
+  }
+  std::uint64_t Changes() const override { return m_changes; }
+  void Changed() override { ++m_changes; }
 
   IDispatch* ScriptObject() const { return m_script.get(); }
   PageHost* Host() const override { return m_host; }
@@ -168,6 +173,7 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   bool m_complete = false;
   std::vector<folio::com::ComPtr<Element>> m_elements;
   bool m_elementsValid = false;
+  std::uint64_t m_changes = 0;
   std::vector<std::u16string> m_names;  // asked by name, by DISPID from dispid::document::named
   CollectionCache m_collections;
 };

@@ -62,6 +62,7 @@ void Element::SetAttribute(std::u16string_view name, std::u16string_view value) 
       break;
     }
   if (!found) m_attributes.push_back({folio::core::ToLowerAscii(name), std::u16string(value)});
+  if (m_document) m_document->Changed();
   OnAttributeChanged(name);
 }
 
@@ -69,6 +70,7 @@ bool Element::RemoveAttribute(std::u16string_view name) {
   for (auto it = m_attributes.begin(); it != m_attributes.end(); ++it)
     if (WcsIEqualAscii(it->name, name)) {
       m_attributes.erase(it);
+      if (m_document) m_document->Changed();
       OnAttributeChanged(name);
       return true;
     }
@@ -106,6 +108,8 @@ void Element::InsertTextAt(size_t index, std::u16string_view text) {
   // Text after text is one text, unless a script holds the first as a node.
   if (index > 0 && !m_children[index - 1].element && !m_children[index - 1].node) m_children[index - 1].text += text;
   else m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{nullptr, std::u16string(text), nullptr});
+  // A text is no element: the list of elements stays.
+  if (m_document) m_document->Changed();
 }
 
 void Element::InsertTextNodeAt(size_t index, TextNode* node) {

@@ -104,6 +104,11 @@ HRESULT HtmlElementImpl::get_parentElement(IHTMLElement** p) {
   return S_OK;
 }
 
+HtmlElementImpl::~HtmlElementImpl() {
+  // A script may keep the style after the element is gone.
+  if (m_style) m_style->OnChange(nullptr);
+}
+
 HRESULT HtmlElementImpl::get_style(IHTMLStyle** p) {
   if (!p) return E_POINTER;
   *p = nullptr;
@@ -111,6 +116,10 @@ HRESULT HtmlElementImpl::get_style(IHTMLStyle** p) {
     ComPtr<Style> style = folio::com::Make<Style>();
     if (!style) return E_OUTOFMEMORY;
     style->SetText(GetAttribute(u"style").value_or(u""));
+    // What a script changes of the style is laid out again with the page.
+    style->OnChange([this] {
+      if (Document* document = OwnerDocument()) document->Changed();
+    });
     m_style = std::move(style);
   }
   return ComPtr<IHTMLStyle>(m_style.get()).CopyTo(p);

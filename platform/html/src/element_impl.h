@@ -168,7 +168,7 @@ class HtmlElementImpl : public IHTMLElement,
   // then those of its kind, then its events'.
   std::vector<TableBinding> TablesWith(std::vector<TableBinding> kind);
   HtmlElementImpl() = default;
-  ~HtmlElementImpl() override = default;
+  ~HtmlElementImpl() override;
 
   void OnAttributeChanged(std::u16string_view name) override;
   // EventTarget

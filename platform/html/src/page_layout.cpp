@@ -379,7 +379,10 @@ struct PageLayout::State {
   bool toldDepth = false;                // that elements are nested too deep
   std::u16string markup;
   SIZE viewport{-1, -1};
+  // The document's count of changes the markup was written at.
+  std::uint64_t changes = 0;
   std::vector<Box> boxes;
+  std::unordered_map<const Element*, size_t> boxOf;  // the box of each control and field
   std::vector<std::optional<RECT>> places;  // each box's place, page pixels
   POINT scroll{0, 0};
   // The elements of the page by the number they were written with, the
@@ -457,6 +460,11 @@ RECT Outset(const litehtml::position& box, const litehtml::margins& by) {
 
 bool PageLayout::Update(SIZE viewport) {
   State& s = *m_state;
+  const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
+  // Nothing the markup is written from changed (Invalidate forgets it).
+  const std::uint64_t changes = s.document.Changes();
+  if (s.page && !s.markup.empty() && changes == s.changes && sameSize) return false;
+  s.changes = changes;
   Element* root = s.document.Root();
   std::vector<Box> boxes;
   std::u16string markup;
@@ -477,7 +485,6 @@ bool PageLayout::Update(SIZE viewport) {
                   " deep: those below that depth are laid out one after another at it");
     }
   }
-  const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
   const CompatMode mode = s.document.GetCompatMode();
   const bool sameModel = markup == s.markup && mode == s.mode;
   if (s.page && sameModel && sameSize) return false;
@@ -488,6 +495,9 @@ bool PageLayout::Update(SIZE viewport) {
     for (const Box& box : boxes) sizes.push_back(box.size);
     s.container.SetBoxSizes(std::move(sizes));
     s.boxes = std::move(boxes);
+    s.boxOf.clear();
+    for (size_t i = 0; i < s.boxes.size(); ++i)
+      if (s.boxes[i].element) s.boxOf.emplace(s.boxes[i].element.get(), i);
     s.markup = std::move(markup);
     s.mode = mode;
     s.container.Cells().Forget();
@@ -608,15 +618,15 @@ SIZE PageLayout::PageSize() const {
 
 std::optional<RECT> PageLayout::BoxOf(const Element& element) const {
   const State& s = *m_state;
-  for (size_t i = 0; i < s.boxes.size(); ++i)
-    if (s.boxes[i].element.get() == &element) return s.places[i];
-  return std::nullopt;
+  const auto found = s.boxOf.find(&element);
+  return found == s.boxOf.end() ? std::nullopt : s.places[found->second];
 }
 
 std::vector<Element*> PageLayout::Fields() const {
   std::vector<Element*> out;
+  // A long text's box stands for no element.
   for (const Box& box : m_state->boxes)
-    if (box.kind != BoxKind::Control) out.push_back(box.element.get());
+    if (box.kind != BoxKind::Control && box.kind != BoxKind::Text) out.push_back(box.element.get());
   return out;
 }
 

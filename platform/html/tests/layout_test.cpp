@@ -2,6 +2,7 @@
 // the flow, laid out again when the model changes, drawn through the
 // drawing layer.
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -138,6 +139,42 @@ TEST_F(LayoutTest, ControlsAreBoxesInTheFlowThatFollowTheModel) {
   // A narrower window: the page is laid out again for it.
   EXPECT_TRUE(layout.Update(SIZE{400, 600}));
   EXPECT_EQ(layout.PageSize().cx, 400);
+}
+
+// What the layout reads of the page changes only through the page model,
+// which counts its changes: each change below lays the page out again (a
+// script's style, an attribute, a text, a button's caption), and a field's
+// typed value, which its box does not show, does not.
+TEST_F(LayoutTest, EveryChangeTheLayoutReadsLaysThePageOutAgain) {
+  Load(u"<html><body><div id=\"d\">text</div><input id=\"t\" value=\"abc\">"
+       u"<input id=\"b\" type=\"button\" value=\"Go\"></body></html>");
+  PageLayout layout(*document, controls);
+  ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+  const LONG buttonWidth = layout.BoxOf(*document->FindElementById(u"b"))->right -
+                           layout.BoxOf(*document->FindElementById(u"b"))->left;
+  const Variant styleObject = Get(ById(u"d").get(), u"style");
+  IDispatch* style = styleObject.pdispVal;
+  const struct {
+    const char* what;
+    std::function<HRESULT()> change;
+    bool laidOut;
+  } cases[] = {
+      {"a style's property", [&] { return Put(style, u"width", Variant(u"200px")); }, true},
+      {"a style's text", [&] { return Put(style, u"cssText", Variant(u"width: 300px")); }, true},
+      {"an attribute", [&] { return Call(ById(u"d").get(), u"setAttribute", {Variant(u"title"), Variant(u"x")}); }, true},
+      {"an attribute taken away", [&] { return Call(ById(u"d").get(), u"removeAttribute", {Variant(u"title")}); }, true},
+      {"a text", [&] { return Put(ById(u"d").get(), u"innerText", Variant(u"other")); }, true},
+      {"a button's caption", [&] { return Put(ById(u"b").get(), u"value", Variant(u"A much longer caption")); }, true},
+      {"a text field's value", [&] { return Put(ById(u"t").get(), u"value", Variant(u"typed")); }, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.change(), S_OK) << c.what;
+    EXPECT_EQ(layout.Update(SIZE{800, 600}), c.laidOut) << c.what;
+    EXPECT_FALSE(layout.Update(SIZE{800, 600})) << c.what;  // nothing more changed
+  }
+  const std::optional<RECT> button = layout.BoxOf(*document->FindElementById(u"b"));
+  ASSERT_TRUE(button);
+  EXPECT_GT(button->right - button->left, buttonWidth);
 }
 
 // The sides a control asked for itself win over the OBJECT's width and
@@ -811,6 +848,8 @@ TEST_F(LayoutTest, ALongTextTakesMemoryOfAboutItsOwnSize) {
   PageLayout layout(*document, controls);
   ASSERT_TRUE(layout.Update(SIZE{800, 600}));
   if (folio::testing::HeapPeak::Available()) EXPECT_LT(peak.Bytes(), 16 * text.size()) << peak.Bytes();
+  // The text's box is no form field of the page.
+  EXPECT_TRUE(layout.Fields().empty());
   // Some 35 words of 5 or 6 characters a line in 300 pixels: a page of
   // tens of thousands of lines, the control below them.
   const std::optional<RECT> box = layout.BoxOf(*document->FindElementById(u"c"));

@@ -459,6 +459,84 @@ TEST_F(Controls, AnEditKeepsItsCaretInViewAcrossTheLine) {
   EXPECT_EQ(caretX(), 12);
 }
 
+// A drawing layer whose characters have widths of their own, but for one
+// script whose letters join: one followed by another of its kind is
+// narrower, as joined letters are.
+class JoiningBridge final : public GdiBridge {
+ public:
+  HDC AcquireWindowDC(const WindowDcRequest&) override { return nullptr; }
+  void ReleaseWindowDC(HWND, HDC) override {}
+  bool FillBackground(HDC, HBRUSH, const RECT&) override { return true; }
+  HBRUSH DefaultControlColors(HDC, UINT) override { return nullptr; }
+  HBITMAP CreateBitmapFromDib(const BYTE*, size_t, UINT) override { return nullptr; }
+  std::vector<RECT> RegionRects(HRGN) override { return {}; }
+  bool SetRegionRects(HRGN, const std::vector<RECT>&) override { return true; }
+  HFONT CreateDialogFont(const DialogFontRequest&) override { return nullptr; }
+  SIZE FontBaseUnits(HFONT) override { return {6, 13}; }
+  void DeleteFont(HFONT) override {}
+  SIZE TextExtent(HFONT, std::u16string_view text) override {
+    auto joins = [](char16_t c) { return c >= 0x0600 && c <= 0x06FF; };
+    LONG width = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i];
+      if (joins(c)) width += i + 1 < text.size() && joins(text[i + 1]) ? 5 : 8;
+      else if (c == 0x0301) width += 0;  // a combining mark
+      else if (c >= 0xAC00 && c <= 0xD7A3) width += 12;
+      else width += c == u'i' || c == u'l' ? 3 : 7;
+    }
+    return {width, 13};
+  }
+};
+
+// An edit measures its text once and, as it is edited, again only about
+// each change: wherever the text is changed (typed, replaced, deleted,
+// undone, set anew), every caret place is where the text before it
+// measures, joined letters and combining marks beside the change included.
+TEST_F(Controls, AnEditPlacesItsCaretWhereTheTextBeforeItMeasuresAsItIsEdited) {
+  auto bridge = std::make_shared<JoiningBridge>();
+  SetGdiBridge(bridge);
+  struct Restore {
+    ~Restore() { SetGdiBridge(nullptr); }
+  } restore;
+  HWND edit = Make(u"Edit", ES_AUTOHSCROLL, 9, {0, 0, 4000, 24});
+  SetFocus(edit);
+  const std::u16string pieces[] = {u"ab",           u"il",         u"\u0628\u0629", u"\u0628",
+                                   u"e\u0301",      u"\uD55C",     u" ",            u"\u0627\u0644\u0639",
+                                   u"Wide words ",  u"x"};
+  unsigned seed = 7;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 300; ++step) {
+    const std::u16string text = Text(edit);
+    const unsigned kind = next(10);
+    if (kind == 9) {
+      SendMessageW(edit, EM_UNDO, 0, 0);
+    } else if (kind == 8 && step % 50 == 0) {
+      SetWindowTextW(edit, u"\u0628\u0628 set anew");
+    } else {
+      const unsigned from = next(static_cast<unsigned>(text.size()) + 1);
+      const unsigned to = kind < 3 ? from : from + next(static_cast<unsigned>(text.size()) - from + 1);
+      SendMessageW(edit, EM_SETSEL, from, to);
+      if (kind < 6) {
+        const std::u16string& piece = pieces[next(10)];
+        if (text.size() < 150) SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(piece.c_str()));
+      } else {
+        SendMessageW(edit, WM_CHAR, kind == 6 ? u'\u0628' : 0x08, 0);
+      }
+    }
+    const std::u16string now = Text(edit);
+    for (size_t i = 0; i <= now.size(); ++i) {
+      const LRESULT at = SendMessageW(edit, EM_POSFROMCHAR, i, 0);
+      const int x = static_cast<short>(LOWORD(at)) - static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)));
+      ASSERT_EQ(x, bridge->TextExtent(nullptr, std::u16string_view(now).substr(0, i)).cx)
+          << "step " << step << ", place " << i << " of " << core::Utf16ToUtf8(now);
+    }
+  }
+  DestroyWindow(edit);
+}
+
 // The lines follow the caret down and up; a scroll by the bar takes the caret
 // with its line.
 TEST_F(Controls, AMultilineEditKeepsItsCaretLineInView) {

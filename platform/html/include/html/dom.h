@@ -6,6 +6,7 @@
 // through the interfaces of html/mshtml.h.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -454,6 +455,14 @@ class Document {
 
   // Called by elements when the tree below the root changed.
   virtual void TreeChanged() = 0;
+  // A count that grows whenever the page changes in what its layout reads:
+  // elements or texts come, go or change, an attribute or an inline style
+  // changes, a button's caption changes (TreeChanged counts too). What is
+  // worked out of the page (its layout, its tab order) is worked out again
+  // only when it grew, so that a page of thousands of elements costs
+  // nothing for a key or a Tab that changes none of them.
+  virtual std::uint64_t Changes() const = 0;
+  virtual void Changed() = 0;
 
   // The host of the page (null once the document is closed).
   virtual PageHost* Host() const = 0;

@@ -32,6 +32,8 @@ class LayoutHost {
   virtual ~LayoutHost() = default;
   // The size the control of an OBJECT asks for (its extent, in pixels);
   // nothing while the OBJECT has no control (it then shows what it holds).
+  // When this or ControlAskedSize answers otherwise, the host calls the
+  // layout's Invalidate: the page model did not change.
   virtual std::optional<SIZE> ControlSize(Element& object) = 0;
   // The sides of its box the control of an OBJECT asked for itself: they
   // win over the OBJECT's own width and height.
@@ -67,8 +69,9 @@ class PageLayout {
   PageLayout(const PageLayout&) = delete;
   PageLayout& operator=(const PageLayout&) = delete;
 
-  // Lays the page out for a window of `viewport` when the page model or
-  // the size changed since the last time; true when it did.
+  // Lays the page out for a window of `viewport` when the page model
+  // changed (Document::Changes) or the size did since the last time, or it
+  // was invalidated; true when it did.
   bool Update(SIZE viewport);
   // Forgets the last layout: the next Update lays out anew (a control's
   // size changed).
