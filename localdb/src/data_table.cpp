@@ -109,14 +109,7 @@ bool XDataTable::LoadRow(int row) {
     } else if (column.Type() == kTypeDecimal) {
       column.SetFromText(bytes);
     } else {
-      // A text longer than its column says is not cut short on its way to
-      // the database: the row is refused.
-      const std::u16string text = core::ToWide(common::wire::TextOf(bytes), m_codePage);
-      if ((column.Type() == kTypeString || column.Type() == kTypeChar) && column.Size() > 0 &&
-          text.size() >= static_cast<size_t>(column.Size()))
-        return Fail(14, u"The value of column \"" + column.Name() + u"\" has " + core::FormatInt(text.size()) +
-                            u" characters, more than its size of " + core::FormatInt(column.Size() - 1) + u".");
-      column.SetText(text);
+      column.SetText(core::ToWide(common::wire::TextOf(bytes), m_codePage));
     }
   }
   return true;

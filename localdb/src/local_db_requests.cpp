@@ -5,6 +5,7 @@
 
 #include "common/localdb_interfaces.h"
 #include "core/ascii_text.h"
+#include "core/codepage.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "localdb/local_db.h"
@@ -33,24 +34,36 @@ class Answering {
   bool& m_flag;
 };
 
-// The most characters a text column of a data set holds.
+// The most a text column of a data set holds, in bytes of its page's code
+// page (the unit of the data set's sizes: what its packets cut to).
 constexpr int kLongestText = 6144;
 
 bool IsTextColumn(int type) { return type == kTypeString || type == kTypeChar || type == kTypeUrl || type == kTypeLong; }
 
+// The bytes one UTF-16 unit takes at most in the code page.
+int WidestUnit(UINT codePage) {
+  if (core::ResolveCodePage(codePage) == CP_UTF8) return 3;
+  CPINFO info{};
+  return GetCPInfo(codePage, &info) && info.MaxCharSize > 0 ? static_cast<int>(info.MaxCharSize) : 1;
+}
+
 // The size and decimals of a column of "output" made from a field. A text
-// column gets the size the driver reports (long texts included), with room
-// for the terminator the packets count.
+// column holds what the field holds: the characters the driver reports
+// (long texts included) in the widest bytes of the page's code page, with
+// room for the terminator the packets count.
 struct Shape {
   int size, decimals;
 };
-Shape OutputShape(int type, LONG definedSize) {
+Shape OutputShape(int type, LONG definedSize, UINT codePage) {
   switch (type) {
     case kTypeInt: return {20, 0};
     case kTypeDecimal: return {17, 2};
     case kTypeDate: return {11, 0};
     case kTypeBlob: return {0, 0};
-    default: return {static_cast<int>(std::clamp<LONG>(definedSize, 0, kLongestText)) + 1, 0};
+    default: {
+      const long long bytes = static_cast<long long>(std::max<LONG>(definedSize, 0)) * WidestUnit(codePage);
+      return {static_cast<int>(std::min<long long>(bytes, kLongestText)) + 1, 0};
+    }
   }
 }
 
@@ -87,9 +100,11 @@ Stored StoreValue(XDataColumn& column, const VARIANT& value, UINT codePage) {
         text = &converted;
       }
       const std::u16string_view view = core::BstrView(text->bstrVal);
-      if (IsTextColumn(column.Type()) && view.size() + 1 > static_cast<size_t>(std::max(column.Size(), 1))) {
-        if (view.size() > static_cast<size_t>(kLongestText)) return Stored::kTooLong;
-        column.SetSize(static_cast<int>(view.size()) + 1);
+      const size_t room = static_cast<size_t>(std::max(column.Size() - 1, 0));
+      if (IsTextColumn(column.Type()) && view.size() * WidestUnit(codePage) > room) {
+        const size_t bytes = core::ToNarrow(view, codePage).size();
+        if (bytes > static_cast<size_t>(kLongestText)) return Stored::kTooLong;
+        if (bytes > room) column.SetSize(static_cast<int>(bytes) + 1);
       }
       column.SetText(view);
       return Stored::kDone;
@@ -222,7 +237,7 @@ void CLocalDB::LoadOutputTable(XADOStatement*& statement, Answer& answer) {
     std::u16string name;
     statement->GetColumnName(i, &name);
     types[i] = statement->GetColumnType(i);
-    const Shape shape = OutputShape(types[i], statement->GetColumnSize(i));
+    const Shape shape = OutputShape(types[i], statement->GetColumnSize(i), output->CodePage());
     if (!output->AddColumn(name, types[i], shape.size, shape.decimals)) {
       TableFailed(*output);
       return ErrorAnswer(answer);
@@ -264,7 +279,7 @@ void CLocalDB::LoadOutputTable(XADOStatement*& statement, Answer& answer) {
       if (stored == Stored::kTooLong) {
         SetError(kStatementBase + 224, u"The value of field \"" + output->GetColumn(i)->Name() + u"\" in row " +
                                            core::FormatInt(r + 1) + u" is longer than the " +
-                                           core::FormatInt(kLongestText) + u" characters a data set's column holds.");
+                                           core::FormatInt(kLongestText) + u" bytes a data set's column holds.");
         return ErrorAnswer(answer);
       }
     }
