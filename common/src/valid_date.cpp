@@ -1,5 +1,7 @@
 #include "common/valid_date.h"
 
+#include "core/codepage.h"
+
 namespace folio::common {
 
 namespace {
@@ -51,6 +53,13 @@ std::optional<std::u16string> DateDigits(std::u16string_view text) {
   const int value = year * 10000 + month * 100 + day;
   for (int k = 7, v = value; k >= 0; --k, v /= 10) digits[static_cast<size_t>(k)] = static_cast<char16_t>(u'0' + v % 10);
   return digits;
+}
+
+std::u16string NotADateText(std::u16string_view typed, UINT codePage) {
+  const std::u16string quoted = u"\"" + std::u16string(typed) + u"\"";
+  if (core::ResolveCodePage(codePage) == 949)
+    return quoted + u"은(는) 날짜가 아닙니다. 20261224 또는 2026-12-24 형식으로 입력하세요.";
+  return quoted + u" is not a date. Type it as 20261224 or 2026-12-24.";
 }
 
 }  // namespace folio::common

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/types.h"
+
 namespace folio::common {
 
 // Whether the date exists: year at most 9999, month 1 to 12, day within the
@@ -22,5 +24,9 @@ int LongestMonthDays(int month);
 // them (2026-12-24, 2026/1/5); blanks around it are left out. Nothing when
 // the text names no date that exists.
 std::optional<std::u16string> DateDigits(std::u16string_view text);
+
+// What a field or cell tells a person whose text names no date: in Korean
+// on a page of code page 949, in English on any other.
+std::u16string NotADateText(std::u16string_view typed, UINT codePage);
 
 }  // namespace folio::common
