@@ -133,6 +133,8 @@ const MessageSource kDataMessagesEnglish[] = {
     {54002, u"XSL Parser Load Error."},
     {54003, u"Cannot Create MSXML Parser Instance."},
     {54004, u"DataSet XML Tag Not Found."},
+    // Our own: an XML export that could not be written.
+    {54005, u"The XML file could not be written."},
     {0, nullptr},
 };
 

@@ -130,6 +130,7 @@ const MessageSource kDataMessagesKorean[] = {
     {54002, u"XSL 파서 로드 오류입니다."},
     {54003, u"MSXML 파서 인스턴스를 만들 수 없습니다."},
     {54004, u"DataSet XML 태그를 찾을 수 없습니다."},
+    {54005, u"XML 파일을 저장할 수 없습니다."},
     {0, nullptr},
 };
 

@@ -12,8 +12,6 @@ namespace folio::core {
 
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
-
 // The permissions the new file gets: those of the file it replaces, else
 // those a new file gets, never the private ones of a temporary file.
 mode_t ModeFor(const std::string& target) {
@@ -42,13 +40,13 @@ bool WriteAll(int file, const char* bytes, size_t size) {
 
 ReplacingFile::ReplacingFile(std::string path) : m_target(std::move(path)) {
   if (m_target.empty()) {
-    m_error = "No file was named.";
+    Fail(ENOENT);
     return;
   }
   std::string temporary = m_target + ".XXXXXX";
   m_file = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (m_file < 0) {
-    Fail(Reason(errno));
+    Fail(errno);
     return;
   }
   m_temporary = std::move(temporary);
@@ -60,27 +58,30 @@ ReplacingFile::~ReplacingFile() {
   if (!m_committed && !m_temporary.empty()) ::unlink(m_temporary.c_str());
 }
 
-bool ReplacingFile::Fail(const std::string& reason) {
-  if (m_error.empty()) m_error = reason.empty() ? "The file cannot be written." : reason;
+bool ReplacingFile::Fail(int error) {
+  if (m_errorNumber == 0) {
+    m_errorNumber = error ? error : EIO;
+    m_error = std::strerror(m_errorNumber);
+  }
   return false;
 }
 
 bool ReplacingFile::CopyTarget() {
   if (Failed()) return false;
   const int source = ::open(m_target.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source < 0) return errno == ENOENT || Fail(Reason(errno));
+  if (source < 0) return errno == ENOENT || Fail(errno);
   char buffer[65536];
   bool ok = true;
   for (;;) {
     const ssize_t n = ::read(source, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      ok = Fail(Reason(errno));
+      ok = Fail(errno);
       break;
     }
     if (n == 0) break;
     if (!WriteAll(m_file, buffer, static_cast<size_t>(n))) {
-      ok = Fail(Reason(errno));
+      ok = Fail(errno);
       break;
     }
   }
@@ -90,17 +91,17 @@ bool ReplacingFile::CopyTarget() {
 
 bool ReplacingFile::Write(std::string_view bytes) {
   if (Failed() || m_file < 0) return false;
-  return WriteAll(m_file, bytes.data(), bytes.size()) || Fail(Reason(errno));
+  return WriteAll(m_file, bytes.data(), bytes.size()) || Fail(errno);
 }
 
 bool ReplacingFile::Commit() {
   if (Failed() || m_file < 0) return false;
   // A full disk may only show when the bytes reach it.
-  if (::fsync(m_file) != 0 && errno != EINVAL) return Fail(Reason(errno));
+  if (::fsync(m_file) != 0 && errno != EINVAL) return Fail(errno);
   const int file = m_file;
   m_file = -1;
-  if (::close(file) != 0) return Fail(Reason(errno));
-  if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) return Fail(Reason(errno));
+  if (::close(file) != 0) return Fail(errno);
+  if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) return Fail(errno);
   m_committed = true;
   return true;
 }

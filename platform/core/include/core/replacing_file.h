@@ -34,19 +34,22 @@ class ReplacingFile {
   bool Failed() const { return !m_error.empty(); }
   // Why the file could not be written; empty while all went well.
   const std::string& Error() const { return m_error; }
+  // The system's number of that reason (errno), 0 while all went well.
+  int ErrorNumber() const { return m_errorNumber; }
   const std::string& Target() const { return m_target; }
   // The new file's name, for a writer that writes it by name (its bytes
   // then go there instead of through Write).
   const std::string& TemporaryPath() const { return m_temporary; }
 
  private:
-  bool Fail(const std::string& reason);
+  bool Fail(int error);
 
   std::string m_target;
   std::string m_temporary;
   int m_file = -1;
   bool m_committed = false;
   std::string m_error;
+  int m_errorNumber = 0;
 };
 
 }  // namespace folio::core
