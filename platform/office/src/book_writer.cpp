@@ -1,7 +1,10 @@
 #include "office/book_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "book_writers.h"
 #include "core/replacing_file.h"
@@ -60,6 +63,14 @@ bool WriteFileReplacing(const std::string& path, std::string* error,
   if (file.Failed()) return failed();
   if (!write(file.TemporaryPath(), error)) return false;
   return file.Commit() || failed();
+}
+
+bool CloseWrittenFile(std::FILE* file, bool written, const std::string& what, std::string* error) {
+  int reason = written ? 0 : errno;
+  if (std::fclose(file) != 0 && reason == 0) reason = errno;
+  if (written && reason == 0) return true;
+  *error = what + ": " + std::strerror(reason ? reason : EIO) + ".";
+  return false;
 }
 
 bool WriteBook(const Book& book, const std::string& path, std::string* error) {

@@ -8,6 +8,7 @@
 // mix) C with the cells' shown texts, up to 254 bytes. Texts are written in
 // the code page given; dBASE IV files name it in their language driver byte.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -329,10 +330,9 @@ bool WriteDbfFile(const Sheet& sheet, DbfLevel level, std::uint32_t codePage, co
       *why = "The file cannot be written there.";
       return false;
     }
+    errno = 0;
     const bool whole = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!whole || !closed) *why = "The file could not be written whole.";
-    return whole && closed;
+    return CloseWrittenFile(file, whole, "The file could not be written whole", why);
   });
 }
 
