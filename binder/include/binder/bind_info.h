@@ -52,6 +52,9 @@ struct BindEntry {
 
   // Kept in step.
   std::u16string lastText;
+  // Why the column cannot hold what the element shows (lastText), which
+  // the row does not take; empty while it holds it.
+  std::u16string refusal;
   int enableState = 0;  // 0 unknown, 1 enabled, 2 disabled
   bool lastDisabled = false;
 };
