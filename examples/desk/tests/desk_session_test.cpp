@@ -183,14 +183,14 @@ TEST_F(DeskSessionTest, AnExportOntoAFullDiskKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(Lines(first.out), (Texts{"exported to " + folder + "/tickets.csv", "exported to " + folder + "/tickets.xlsx"}))
       << first.err;
   const std::string csv = ReadFile(folder + "/tickets.csv"), xlsx = ReadFile(folder + "/tickets.xlsx");
-  ASSERT_GT(csv.size(), 2048u);
-  ASSERT_GT(xlsx.size(), 2048u);
+  ASSERT_GT(csv.size(), 1024u);
+  ASSERT_GT(xlsx.size(), 1024u);
 
-  // Files may grow to 2 KB at most; a write past that fails (and the
+  // Files may grow to 1 KB at most; a write past that fails (and the
   // signal it would raise is ignored, so the writer sees the error).
   const Finished full = RunProgram(
       "/usr/bin/env",
-      {"bash", "-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\"", FOLIO_PROGRAM, "run", page, "--timeout", "900"},
+      {"bash", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", FOLIO_PROGRAM, "run", page, "--timeout", "900"},
       home.dir(), {}, environment);
   ASSERT_EQ(full.exitCode, 0) << full.out << full.err;
   EXPECT_EQ(ReadFile(folder + "/tickets.csv"), csv);
