@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <climits>
 
+#include "binder/column_text.h"
+#include "common/message_catalog.h"
 #include "common/page_elements.h"
 #include "common/page_objects.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
+#include "win/msgbox.h"
+#include "win/input.h"
 #include "wbind.h"
 #include "wbind_sink.h"
 
@@ -147,6 +152,7 @@ void CPaxelWBind::AttachElement(BindEntry& e, IDispatch* element) {
   e.disableId = IdOf(element, e.disable);
   e.limitId = IdOf(element, e.limit);
   e.actionId = IdOf(element, e.action);
+  e.focusId = IdOf(element, u"focus");
 }
 
 void CPaxelWBind::DetachElements() {
@@ -198,6 +204,8 @@ void CPaxelWBind::RefreshFromData(LONG column) {
 
 void CPaxelWBind::ShowEntry(BindEntry& e, LONG previousRow) {
   const LONG row = m_currentRow;
+  // The row's value shows anew: what the column could not hold is gone.
+  e.refusal.clear();
   com::ComPtr<IDataSet> dataSet = m_dataSet;
   std::u16string text;
   if (m_viewNumFormat != VARIANT_FALSE && e.columnType == 3) {
@@ -260,6 +268,7 @@ void CPaxelWBind::ShowEntry(BindEntry& e, LONG previousRow) {
 // No data set, no current row or no such column: the element shows nothing
 // and is disabled.
 void CPaxelWBind::ShowEmpty(BindEntry& e) {
+  e.refusal.clear();
   core::Variant empty;
   switch (e.valueType) {
     case VT_BOOL: empty = core::Variant(0); break;
@@ -322,8 +331,14 @@ void CPaxelWBind::WriteBack(DISPID dispid) {
     core::Variant value;
     if (FAILED(com::GetProperty(e.element.get(), e.paramId, &value))) continue;
     if (!ReadBack(e, value)) continue;
+    // A text the column cannot hold stays in the element, and the row keeps
+    // its value: the binder tells the reason before the row is left.
+    const ColumnText held = e.valueType == VT_BSTR ? ColumnTextOf(e.lastText, e.columnType, e.columnSize, PageCodePage())
+                                                   : ColumnText{true, e.lastText, {}};
+    e.refusal = held.reason;
+    if (!held.held) continue;
     m_reading = static_cast<int>(i);
-    core::Bstr text(e.lastText);
+    core::Bstr text(held.text);
     dataSet->put_ColumnString(row, e.columnIndex, text.get());
     m_reading = -1;
   }
@@ -344,6 +359,29 @@ bool CPaxelWBind::ReadBack(BindEntry& e, const VARIANT& value) {
   if (s == e.lastText) return false;
   e.lastText = s;
   return true;
+}
+
+bool CPaxelWBind::TellRefusal() {
+  for (BindEntry& e : m_entries) {
+    if (e.refusal.empty() || !e.element) continue;
+    const std::u16string reason = e.refusal;
+    com::ComPtr<IDispatch> element = e.element;
+    const DISPID focus = e.focusId;
+    MessageBoxW(GetActiveWindow(), reason.c_str(), u"QvBinder", MB_OK | MB_ICONEXCLAMATION);
+    // The person goes on where the text is.
+    if (focus) {
+      com::DispArgs none;
+      com::InvokeMethod(element.get(), focus, none);
+    }
+    return true;
+  }
+  return false;
+}
+
+UINT CPaxelWBind::PageCodePage() {
+  UINT codePage = CP_ACP;
+  if (FAILED(GetAmbientCodePage(&codePage))) codePage = CP_ACP;
+  return core::ResolveCodePage(common::NormalizePageCodePage(codePage));
 }
 
 // A Boolean's text: taken when none was known, or when it says the

@@ -192,6 +192,69 @@ TEST_F(BinderPageTest, ALoadOrAnotherRowLeavesTheFocusWhereTheUserPutIt) {
   EXPECT_EQ(run.err.find("focus()"), std::string::npos) << run.err;
 }
 
+// A text a column cannot hold (half a date, a word in a number, more than
+// the column's bytes) is never stored shorter or as no date: the row keeps
+// its value, the field keeps the text, and leaving the row is refused with
+// the reason, the focus back in the field. A date typed with dashes is the
+// date.
+TEST_F(BinderPageTest, ATextTheColumnCannotHoldStaysInTheFieldAndTheRowIsNotLeft) {
+  WriteFile(home.dir(), "due.csv",
+            "name:str(8),due:date,qty:int\n"
+            "\"kim\",\"20260101\",1\n"
+            "\"lee\",\"20260202\",2\n");
+  const std::string bindInfo =
+      "<C>Col=name Ctrl=txtName Param=value</C><C>Col=due Ctrl=txtDue Param=value</C>"
+      "<C>Col=qty Ctrl=txtQty Param=value</C>";
+  const std::string page =
+      "<html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">\n"
+      "<input id=txtName style=\"position:absolute;left:0;top:0;width:120px;height:22px\">\n"
+      "<input id=txtDue style=\"position:absolute;left:0;top:30px;width:120px;height:22px\">\n"
+      "<input id=txtQty style=\"position:absolute;left:0;top:60px;width:120px;height:22px\">\n" +
+      ObjectTag("ds", kDataSet) +
+      ObjectTag("binder", kBinder, ParamTag("DataID", "ds") + ParamTag("BindInfo", bindInfo)) +
+      "<script>\n"
+      "ds.SyncLoad = true; ds.DataID = 'due.csv'; ds.Reset();\n"
+      "function row() { return [ds.RowPosition, ds.NameString(1, 'name'), ds.NameString(1, 'due'),\n"
+      "                         ds.NameString(1, 'qty'), txtName.value, txtDue.value, txtQty.value].join('|'); }\n"
+      "function leave() { ds.RowPosition = 2; alert(row() + ' focus ' + document.activeElement.id); }\n"
+      "</script></body></html>\n";
+  const std::string input = WriteFile(home.dir(), "refused.txt",
+                                      "click 60 10\n"
+                                      "key End\n"
+                                      "type -and-more\n"
+                                      "click 60 40\n"
+                                      "key ctrl+a\n"
+                                      "type 2026-12-\n"
+                                      "click 60 70\n"
+                                      "key ctrl+a\n"
+                                      "type 1,234\n"
+                                      "script alert(row())\n"
+                                      "script leave()\n"
+                                      "key ctrl+a\n"
+                                      "type park\n"
+                                      "script leave()\n"
+                                      "key End\n"
+                                      "type 24\n"
+                                      "script leave()\n"
+                                      "key ctrl+a\n"
+                                      "type 1234\n"
+                                      "script leave()\n");
+  const Finished run = ProgramPageTest::RunPage("refused.html", page, {"--input", input});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The name took what fitted while it was typed, never what did not.
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                "1|kim-and-|20260101|1|kim-and-more|2026-12-|1,234",
+                                "1|kim-and-|20260101|1|kim-and-more|2026-12-|1,234 focus txtName",
+                                "1|park|20260101|1|park|2026-12-|1,234 focus txtDue",
+                                "1|park|20261224|1|park|2026-12-24|1,234 focus txtQty",
+                                "2|park|20261224|1234|lee|20260202|2 focus txtQty"}))
+      << run.err;
+  EXPECT_NE(run.err.find("\"2026-12-\" is not a date. Type it as 20261224 or 2026-12-24."), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("This text takes 12 bytes; the field holds 8."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\"1,234\" is not a whole number this field holds."), std::string::npos) << run.err;
+}
+
 TEST_F(BinderPageTest, ATestControlSeesEveryPut) {
   const std::string bindInfo =
       "<C>Col=name Ctrl=tc Param=Text Enable=Enabled Limit=MaxLen Action=Run</C>"
