@@ -13,8 +13,8 @@
 #include "common/page_objects.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
-#include "win/msgbox.h"
 #include "win/input.h"
+#include "win/msgbox.h"
 #include "wbind.h"
 #include "wbind_sink.h"
 

@@ -62,8 +62,7 @@ ColumnText ColumnTextOf(std::u16string_view typed, LONG columnType, LONG columnS
     case 4:
       if (trimmed.empty()) return {true, {}, {}};
       if (std::optional<std::u16string> digits = common::DateDigits(trimmed)) return {true, std::move(*digits), {}};
-      return Refused(korean, Quoted(typed) + u" is not a date. Type it as 20261224 or 2026-12-24.",
-                     Quoted(typed) + u"은(는) 날짜가 아닙니다. 20261224 또는 2026-12-24 형식으로 입력하세요.");
+      return {false, {}, common::NotADateText(typed, codePage)};
     case 2:
     case 9: {
       const bool wide = columnType == 9;
