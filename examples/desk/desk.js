@@ -191,10 +191,8 @@ function start() {
   var kinds = asked("export");
   if (kinds != null) {
     var list = kinds.split(",");
-    for (var i = 0; i < list.length; ++i) {
-      exportTickets(list[i]);
-      if (gridTickets.ErrorCode != 0) say("not exported: " + exportPath(list[i]) + ": " + gridTickets.ErrorCode + " " + gridTickets.ErrorMsg);
-    }
+    // A file that could not be written is told by the grid's OnError.
+    for (var i = 0; i < list.length; ++i) exportTickets(list[i]);
     window.close();
   } else if (asked("session") != null) {
     reportLoaded("loaded");

@@ -100,9 +100,9 @@ TEST_F(DeskSessionTest, TheDatabaseHoldsWhatWasTypedAndTheBooksEveryCharacter) {
   EXPECT_EQ(Lines(played.out),
             (Texts{"database " + database + ", made anew",
                    "loaded 30 tickets, " + totalBefore + " in all",
-                   "found for \"Late del\": 5 tickets, 512.50 in all",
+                   "found for \"Late del\": 5 tickets, 512.95 in all",
                    "saved 1 rows: Success",
-                   "loaded again: 5 tickets, 448.25 in all",
+                   "loaded again: 5 tickets, 448.70 in all",
                    "all: 30 tickets, 2,533.65 in all",
                    "saved 1 rows: Success",
                    "loaded again: 30 tickets, 2,533.65 in all",
@@ -114,7 +114,9 @@ TEST_F(DeskSessionTest, TheDatabaseHoldsWhatWasTypedAndTheBooksEveryCharacter) {
                    "loaded again: 30 tickets, " + totalAfter + " in all",
                    "exported to " + folder + "/tickets.xlsx",
                    "exported to " + folder + "/tickets.ods",
-                   "grid: 40016 [GRID-40016] ",
+                   "grid: 40016 [GRID-40016] A text has characters that the file's code page cannot write; "
+                   "nothing was written.",
+                   "Row 1, customer: \"새론전자\"",
                    "printed 30 tickets: 1 page",
                    "picture " + folder + "/desk.png",
                    "printed list " + folder + "/tickets.pdf"}))
@@ -144,7 +146,7 @@ TEST_F(DeskSessionTest, TheDatabaseHoldsWhatWasTypedAndTheBooksEveryCharacter) {
     for (const std::string& text : {customers[fields[1]], fields[2]})
       if (HasNonAscii(text)) korean.insert(text);
   }
-  ASSERT_EQ(korean.size(), 9u);  // six customers' names and three subjects
+  ASSERT_EQ(korean.size(), 8u);  // five customers' names (one has no ticket) and three subjects
   for (const char* book : {"tickets.xlsx", "tickets.ods"}) {
     SCOPED_TRACE(book);
     const Rows texts = BookTexts(folder + "/" + book);
@@ -195,11 +197,11 @@ TEST_F(DeskSessionTest, AnExportOntoAFullDiskKeepsTheOldFileAndSaysWhy) {
   ASSERT_EQ(full.exitCode, 0) << full.out << full.err;
   EXPECT_EQ(ReadFile(folder + "/tickets.csv"), csv);
   EXPECT_EQ(ReadFile(folder + "/tickets.xlsx"), xlsx);
-  const Texts said = Lines(full.out);
-  ASSERT_EQ(said.size(), 2u) << full.out << full.err;
-  EXPECT_EQ(said[0].rfind("grid: 40015 ", 0), 0u) << said[0];
-  EXPECT_EQ(said[1].rfind("grid: 40003 ", 0), 0u) << said[1];
-  for (const std::string& line : said) EXPECT_NE(line.find("File too large"), std::string::npos) << line;
+  EXPECT_EQ(Lines(full.out), (Texts{"grid: 40015 [GRID-40015] The file could not be written.",
+                                     folder + "/tickets.csv: File too large",
+                                     "grid: 40003 [GRID-40003] There is a error when Excel is created",
+                                     "The .xlsx book cannot be written: File too large."}))
+      << full.err;
 }
 
 }  // namespace
