@@ -9,7 +9,8 @@ function money(value) {
 }
 
 // What happened, for the reader: on the page and on the terminal. Once the
-// page's lines are full the older reports move up, the latest last.
+// page's lines are full the older reports move up, the latest last; a
+// report of several lines takes one line of the page.
 var said = 0;
 function say(text) {
   if (document.all.item("said" + (said + 1))) {
@@ -19,7 +20,7 @@ function say(text) {
       document.all.item("said" + i).innerText = document.all.item("said" + (i + 1)).innerText;
   }
   var line = document.all.item("said" + said);
-  if (line) line.innerText = text;
+  if (line) line.innerText = text.replace(/\s*[\r\n]+\s*/g, " ");
   alert(text);
 }
 

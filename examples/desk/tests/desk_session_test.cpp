@@ -16,6 +16,7 @@
 
 #include "example_test.h"
 #include "folio_process.h"
+#include "png_pixels.h"
 
 namespace folio::examples::desk::testing {
 namespace {
@@ -121,6 +122,12 @@ TEST_F(DeskSessionTest, TheDatabaseHoldsWhatWasTypedAndTheBooksEveryCharacter) {
                    "picture " + folder + "/desk.png",
                    "printed list " + folder + "/tickets.pdf"}))
       << played.err;
+
+  // The page after the session: the menu bar, the tickets with their total
+  // and the current ticket's fields (the reports below it name the run's
+  // own folder).
+  EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(folder + "/desk.png", kExample + "/tests/golden/desk.png",
+                                                            RECT{0, 0, 1024, 500}, 48, 150));
 
   // Exactly what was typed, and nothing else: the amount typed in the grid,
   // the long note whole and the ISO date as a date, the new ticket, the
