@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "common/shown_text.h"
 #include "common/valid_date.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -76,7 +75,7 @@ ColumnText ColumnTextOf(std::u16string_view typed, LONG columnType, LONG columnS
       if (trimmed.empty() || IsDecimalNumber(trimmed)) return {true, std::u16string(trimmed), {}};
       return Refused(korean, Quoted(typed) + u" is not a number.", Quoted(typed) + u"은(는) 숫자가 아닙니다.");
     default: {
-      if (!common::CodePageWrites(typed, codePage))
+      if (!core::CodePageWrites(typed, codePage))
         return Refused(korean, u"This text has characters the page's character set cannot keep.",
                        u"이 텍스트에는 페이지의 문자 집합으로 저장할 수 없는 글자가 있습니다.");
       const size_t bytes = core::ToNarrow(typed, codePage).size();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/export_file_dialogs.h"
-#include "common/shown_text.h"
 #include "core/codepage.h"
 #include "core/replacing_file.h"
 #include "core/variant.h"
@@ -46,7 +45,7 @@ std::unique_ptr<core::ReplacingFile> OpenExportFile(const std::u16string& path, 
 class AnsiFields {
  public:
   std::string operator()(std::u16string_view text, const std::u16string& where) {
-    if (common::CodePageWrites(text, CP_ACP)) return core::ToNarrow(text, CP_ACP);
+    if (core::CodePageWrites(text, CP_ACP)) return core::ToNarrow(text, CP_ACP);
     if (m_refused.empty()) m_refused = where + u": " + std::u16string(text);
     return {};
   }

@@ -483,6 +483,19 @@ std::string ToNarrow(std::u16string_view text, UINT codePage) {
   return out;
 }
 
+bool CodePageWrites(std::u16string_view text, UINT codePage) {
+  if (text.empty()) return true;
+  const UINT resolved = ResolveCodePage(codePage);
+  if (!IsValidCodePage(resolved)) return false;
+  const int units = static_cast<int>(text.size());
+  if (resolved == CP_UTF8)
+    return WideCharToMultiByte(resolved, WC_ERR_INVALID_CHARS, text.data(), units, nullptr, 0, nullptr, nullptr) > 0;
+  BOOL defaulted = FALSE;
+  const int bytes =
+      WideCharToMultiByte(resolved, WC_NO_BEST_FIT_CHARS, text.data(), units, nullptr, 0, nullptr, &defaulted);
+  return bytes > 0 && !defaulted;
+}
+
 bool IsTrailByte(UINT codePage, BYTE b) {
   switch (ResolveCodePage(codePage)) {
     case 949: return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);

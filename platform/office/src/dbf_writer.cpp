@@ -262,6 +262,20 @@ bool WriteDbfFile(const Sheet& sheet, DbfLevel level, std::uint32_t codePage, co
     *error = "The sheet \"" + core::ToNarrow(sheet.Name(), 65001) + "\" does not fit the dBASE file format.";
     return false;
   }
+  // A dBASE file holds its texts in one code page: a text with a character
+  // the code page has no form for is not written as question marks.
+  for (int row = firstRow; row <= firstRow + static_cast<int>(records); ++row) {
+    for (int k = 0; k < columns; ++k) {
+      const Cell* cell = sheet.Find(row, firstColumn + k);
+      if (!cell || cell->type != CellType::kText) continue;
+      const std::u16string text = DisplayText(sheet.Owner(), cell);
+      if (core::CodePageWrites(text, codePage)) continue;
+      *error = "The text \"" + core::Utf16ToUtf8(text) + "\" of " +
+               (row == firstRow ? std::string("the header") : "row " + std::to_string(row - firstRow)) +
+               " has characters the dBASE file's code page (" + std::to_string(codePage) + ") cannot write.";
+      return false;
+    }
+  }
   std::vector<Field> fields;
   int recordLength = 1;
   for (int k = 0; k < columns; ++k) {

@@ -187,6 +187,13 @@ TEST_F(Dbf, ASheetThatDoesNotFitLeavesTheOldFile) {
   const std::string bytes = ReadBytes(Path("old.dbf"));
   EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 16]), 254);  // 127 characters of two bytes
   EXPECT_TRUE(std::filesystem::exists(Path("old.dbf")));
+  // A dBASE file holds one code page: a Korean name in a Western file is
+  // not written as question marks; the file is not saved, and says why.
+  std::ofstream(Path("west.dbf")) << "old";
+  sheet.SetText(1, 0, u"\uAE40 Kim");
+  EXPECT_FALSE(WriteDbfFile(sheet, DbfLevel::kDbase4, 1252, Path("west.dbf"), &error));
+  EXPECT_EQ(error, "The text \"\uAE40 Kim\" of row 1 has characters the dBASE file's code page (1252) cannot write.");
+  EXPECT_EQ(ReadBytes(Path("west.dbf")), "old");
   // An empty sheet has nothing to save.
   Book empty;
   EXPECT_FALSE(WriteDbfFile(empty.AddSheet(u"e"), DbfLevel::kDbase4, 949, Path("empty.dbf"), &error));

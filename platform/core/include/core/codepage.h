@@ -79,6 +79,10 @@ bool ReadsAsciiAsItself(UINT codePage);
 // Convenience forms over the calls above.
 std::u16string ToWide(std::string_view text, UINT codePage);
 std::string ToNarrow(std::u16string_view text, UINT codePage);
+// Whether the code page writes the text without a default character (UTF-8
+// writes any text made of whole characters; an unknown code page none): a
+// writer that may not put question marks in its place asks first.
+bool CodePageWrites(std::u16string_view text, UINT codePage);
 
 // The longest prefix of text, at most maxBytes long, that does not end inside
 // a character of the code page (never a lone lead byte, never half a UTF-8
