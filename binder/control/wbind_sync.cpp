@@ -152,14 +152,6 @@ void CPaxelWBind::AttachElement(BindEntry& e, IDispatch* element) {
   e.disableId = IdOf(element, e.disable);
   e.limitId = IdOf(element, e.limit);
   e.actionId = IdOf(element, e.action);
-  e.disabledId = IdOf(element, u"disabled");
-  e.lastDisabled = false;
-  if (e.disabledId) {
-    core::Variant disabled;
-    if (SUCCEEDED(com::GetProperty(element, e.disabledId, &disabled)) && disabled.vt == VT_BOOL)
-      e.lastDisabled = disabled.boolVal != VARIANT_FALSE;
-  }
-  e.valueId = IdOf(element, u"value");
   e.focusId = IdOf(element, u"focus");
 }
 
@@ -403,24 +395,11 @@ bool CPaxelWBind::TakeBoolean(BindEntry& e, bool on) {
   return true;
 }
 
+// The binder's own writes are not written back; they never move the focus
+// either: a load, a refresh or another row leaves it where the user put it.
 void CPaxelWBind::OnElementChanged(DISPID dispid) {
   Walk walk(*this);
-  if (m_writing < 0) {
-    WriteBack(dispid);
-    return;
-  }
-  // The binder's own write: an element that became enabled or disabled by
-  // it takes the focus.
-  const unsigned generation = m_generation;
-  for (size_t i = 0; i < m_entries.size() && generation == m_generation; ++i) {
-    BindEntry& e = m_entries[i];
-    if (!e.element || e.paramId != dispid || !e.disabledId) continue;
-    core::Variant disabled;
-    if (FAILED(com::GetProperty(e.element.get(), e.disabledId, &disabled))) continue;
-    const bool now = disabled.vt == VT_BOOL && disabled.boolVal != VARIANT_FALSE;
-    if (now != e.lastDisabled) CallElement(e, e.focusId);
-    e.lastDisabled = now;
-  }
+  if (m_writing < 0) WriteBack(dispid);
 }
 
 }  // namespace folio::binder

@@ -254,6 +254,57 @@ TEST_F(PageInputTest, ListsAndChecksChangeByMouseAndKeys) {
       << played.err;
 }
 
+// Enter presses a push button only: a check box and a radio button keep
+// their state (only a click or the space bar changes them) and tell no
+// click.
+TEST_F(PageInputTest, EnterPressesAButtonButChangesNoCheckBoxOrRadioButton) {
+  const std::string body =
+      std::string(kLog) + "<input type=checkbox id=c " + At(0, 0) + " onclick=\"log('c ' + this.checked)\">\n"
+      "<input type=radio name=g id=r " + At(40, 0) + " onclick=\"log('r ' + this.checked)\">\n"
+      "<input type=button id=b value=Go " + At(80, 0, 60, 24) + " onclick=\"log('b')\">";
+  const Played played = Play("enter", body,
+                             "script c.focus()\n"
+                             "key Enter\n"
+                             "script r.focus()\n"
+                             "key Enter\n"
+                             "script b.focus()\n"
+                             "key Enter\n"
+                             "script c.focus()\n"
+                             "key space\n"
+                             "script told(); say(c.checked + ' ' + r.checked)\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"b, c true", "true false"})) << played.err;
+}
+
+// A text field's and a text area's sunken edge are part of the field: a
+// click on them gives the field the focus with the caret at the nearest
+// place inside, as a click just inside would.
+TEST_F(PageInputTest, AClickOnAFieldsEdgeIsAClickInTheField) {
+  const std::string body = "<input id=t value=mid " + At(10, 10, 120, 22) + ">\n"
+                           "<textarea id=a " + At(10, 60, 120, 40) + ">area</textarea>\n"
+                           "<input type=button id=away value=Away " + At(200, 10, 60, 24) + ">";
+  struct Case {
+    const char* where;
+    int x, y;
+    const char* shown;
+  } cases[] = {
+      {"left edge", 11, 20, "t |mid"},   {"top edge", 12, 11, "t |mid"},
+      {"right edge", 128, 20, "t mid|"}, {"bottom edge", 128, 30, "t mid|"},
+      {"area's left edge", 11, 70, "a |area"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const Played played =
+        Play("edge", body,
+             "script away.focus()\n"
+             "click " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n"
+             "type |\n"
+             "script var f = document.activeElement; say(f.id + ' ' + f.value)\n");
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.said, (Texts{c.shown})) << played.err;
+  }
+}
+
 // A press and a drag through a list tell its change once, as the button
 // comes up (before onmouseup), and only when the choice is not what it was
 // before the press; a drag held below the list scrolls it on. A multiple

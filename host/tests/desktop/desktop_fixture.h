@@ -204,6 +204,22 @@ class DesktopTest : public ::testing::Test {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
     return found;
   }
+  // The middle of the one button of a message box shown in the window's
+  // pixels: the box is found by its caption bar (shaded from the active
+  // caption's colour at its left) and its face below; the button is
+  // centred at its foot.
+  static POINT OnlyButtonOfBox(const std::vector<std::uint32_t>& pixels, int w, int h) {
+    RECT box = CaptionBand(pixels, w, h);
+    if (box.right <= 0 || box.top + 30 >= h) return POINT{-1, -1};
+    auto at = [&](LONG px, LONG py) { return pixels[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)]; };
+    const std::uint32_t face = at(box.left, box.top + 30);
+    box.bottom = box.top + 30;
+    while (box.bottom < h && at(box.left, box.bottom) == face) ++box.bottom;
+    // Its right: along the margin under the button.
+    box.right = box.left;
+    while (box.right < w && at(box.right, box.bottom - 6) == face) ++box.right;
+    return POINT{(box.left + box.right) / 2, box.bottom - 24};
+  }
 
   // The window's picture as a PNG file.
   void SaveWindow(unsigned long window, const std::string& path) {

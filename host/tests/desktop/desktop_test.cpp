@@ -301,6 +301,60 @@ TEST_F(DesktopTest, TabMovesAQuestionsFocusAndEnterOrSpacePressesIt) {
   }
 }
 
+// A message box shows the icon its style asks for left of its text: the
+// error's red disc, the question's and the information's blue sign, the
+// warning's yellow triangle; a box without an icon style shows none of
+// them.
+TEST_F(DesktopTest, AMessageBoxShowsTheIconItsStyleAsksFor) {
+  constexpr std::uint32_t kRed = 0xCC0000, kBlue = 0x0000E0, kYellow = 0xFFDC00;
+  struct Case {
+    int style;            // vbCritical 16, vbQuestion 32, vbExclamation 48, vbInformation 64
+    std::uint32_t shown;  // 0: none of the icons' colours
+  } cases[] = {{0, 0}, {16, kRed}, {32, kBlue}, {48, kYellow}, {64, kBlue}};
+  std::string asked;
+  for (const Case& c : cases) asked += "console.log(Ask(" + std::to_string(c.style) + "));";
+  const std::string err = home.dir() + "/icons.err";
+  const std::string page = WriteFile(home.dir(), "icons.html",
+                                     "<html><head><title>Icons</title></head><body>"
+                                     "<script language=\"VBScript\">Function Ask(style)\n"
+                                     "  Ask = MsgBox(\"Delete ticket 1042?\", style, \"Tickets\")\n"
+                                     "End Function</script>"
+                                     "<script>setTimeout(\"" + asked + " window.close()\", 100);</script>"
+                                     "</body></html>");
+  std::unique_ptr<Process> running = Open(page, "icons");
+  Process& open = *running;
+  ASSERT_TRUE(open.Started());
+  const unsigned long window = WindowOf(open, "Icons");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  auto answers = [&] {
+    const std::string told = ReadFile(err);
+    return std::count(told.begin(), told.end(), '\n');
+  };
+  long answered = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    auto count = [&](std::uint32_t colour) { return std::count(pixels.begin(), pixels.end(), colour); };
+    // The box is up once its caption shows (and its icon, when it has one).
+    POINT button{-1, -1};
+    ASSERT_TRUE(Eventually([&] {
+      if (!x->Capture(window, w, h, pixels)) return false;
+      button = OnlyButtonOfBox(pixels, w, h);
+      return button.x >= 0 && (!c.shown || count(c.shown) > 20);
+    })) << ReadFile(err);
+    for (std::uint32_t colour : {kRed, kBlue, kYellow})
+      if (colour != c.shown) EXPECT_EQ(count(colour), 0) << std::hex << colour;
+    ASSERT_EQ(Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(button.x),
+                       std::to_string(button.y), "click", "1"})
+                  .exitCode,
+              0);
+    ++answered;
+    ASSERT_TRUE(Eventually([&] { return answers() >= answered; })) << ReadFile(err);
+  }
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+}
+
 // The page's clipboard is the desktop's: what is copied in the page is
 // another program's to paste, and another program's text is pasted in it.
 TEST_F(DesktopTest, TheClipboardIsTheDesktops) {
@@ -435,31 +489,19 @@ TEST_F(DesktopTest, AnAlertIsABoxThatAClickOnItsButtonCloses) {
   ASSERT_TRUE(open.Started());
   const unsigned long window = WindowOf(open, "Alerting");
   ASSERT_NE(window, 0u) << ReadFile(err);
-  // The box: its caption bar (shaded from the active caption's colour at
-  // its left), and its face below; its one button is centred at its foot.
+  // The box with its one button.
   int w = 0, h = 0;
   std::vector<std::uint32_t> pixels;
-  RECT box{};
+  POINT button{-1, -1};
   ASSERT_TRUE(Eventually([&] {
     if (!x->Capture(window, w, h, pixels)) return false;
-    box = CaptionBand(pixels, w, h);
-    return box.right > 0;
+    button = OnlyButtonOfBox(pixels, w, h);
+    return button.x >= 0;
   })) << ReadFile(err);
   EXPECT_EQ(ReadFile(out), "Saved.\n");
   EXPECT_EQ(ReadFile(err).find("went on"), std::string::npos);  // the script waits
-  const std::uint32_t face = pixels[static_cast<size_t>(box.top + 30) * static_cast<size_t>(w) + box.left];
-  box.bottom = box.top + 30;
-  while (box.bottom < h &&
-         pixels[static_cast<size_t>(box.bottom) * static_cast<size_t>(w) + static_cast<size_t>(box.left)] == face)
-    ++box.bottom;
-  // Its right: along the margin under the button.
-  box.right = box.left;
-  while (box.right < w &&
-         pixels[static_cast<size_t>(box.bottom - 6) * static_cast<size_t>(w) + static_cast<size_t>(box.right)] == face)
-    ++box.right;
-  const int buttonX = (box.left + box.right) / 2, buttonY = box.bottom - 24;
-  ASSERT_EQ(Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(buttonX),
-                     std::to_string(buttonY), "click", "1"})
+  ASSERT_EQ(Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(button.x),
+                     std::to_string(button.y), "click", "1"})
                 .exitCode,
             0);
   EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
