@@ -168,10 +168,10 @@ TEST_F(PageDomTest, TablesAsScriptsChangeThem) {
        "var y = r.insertCell(0); y.innerText = 'y';\n"
        "alert([r.rowIndex, r.sectionRowIndex, y.cellIndex, x.cellIndex, t.rows.length, t.offsetHeight > high,\n"
        "       t.rows == t.rows].join(' '));\n"
-       "var last = t.insertRow();\n"
+       "var last = t.insertRow(), first = r0;\n"
        "t.deleteRow(0);\n"
        "r.deleteCell(1);\n"
-       "alert(last.rowIndex + ' ' + r0.parentNode + ' ' + t.innerHTML);\n"
+       "alert(last.rowIndex + ' ' + first.parentNode + ' ' + t.innerHTML);\n"
        "try { t.insertRow(9); } catch (e) { alert('insertRow(9): ' + e.message); }\n"
        "try { y.colSpan = 0; } catch (e) { alert('colSpan 0: ' + e.message); }\n"
        "y.rowSpan = 2;\n"
@@ -256,6 +256,55 @@ TEST_F(PageDomTest, TheNodeTreeIsWalkedAndChanged) {
        "a text holds no child: appendChild: Invalid procedure call or argument (0x80070057)\n"
        "nor an element its parent: appendChild: Invalid procedure call or argument (0x80070057)\n"
        "#text #text I \n"},
+      // Comments are nodes of the tree, not elements, and never shown.
+      {"comments",
+       "<div id=\"box\"><!-- first -->one<!--second--><b>two</b></div><span id=\"s\"><!--x--></span>\n"
+       "<script>\n"
+       "var c = box.firstChild;\n"
+       "alert([box.childNodes.length, c.nodeType, c.nodeName, '[' + c.nodeValue + ']', '[' + c.data + ']',\n"
+       "       c.nextSibling.nodeValue, c.nextSibling.nextSibling.nodeType, box.lastChild.previousSibling.nodeName,\n"
+       "       c.parentNode == box, box.children.length, box.all.length, document.all(box.sourceIndex + 1).tagName,\n"
+       "       box.innerText, box.hasChildNodes(), s.hasChildNodes()].join(' '));\n"
+       "alert(box.innerHTML);\n"
+       "var wide = s.offsetWidth;\n"
+       "s.firstChild.data = '--> a text that would show <!--';\n"
+       "box.removeChild(c);\n"
+       "s.appendChild(c);\n"
+       "alert([s.offsetWidth == wide, s.childNodes.length, box.childNodes.length, box.cloneNode(true).childNodes.length,\n"
+       "       c.parentNode.id].join(' '));\n"
+       "box.innerHTML = 'a<!-- b -->c';\n"
+       "alert(box.childNodes.length + ' ' + box.childNodes[1].nodeValue + ' ' + box.innerText);\n"
+       "</script>\n",
+       "4 8 #comment [ first ] [ first ] one 8 #comment true 1 1 B onetwo true true\n"
+       "<!-- first -->one<!--second--><b>two</b>\n"
+       "true 2 3 3 s\n"
+       "3  b  ac\n"},
+      // An element taken out of the page is no longer found by its id, as
+      // a global name or through the document; put back, it is again; a
+      // name a script gave a value of its own stays the script's.
+      {"taken out",
+       "<script>var taken = 'mine';</script>\n"
+       "<div id=\"holder\"><span id=\"gone\">x</span><p id=\"taken\">p</p></div><div id=\"wiped\"><b id=\"inner\">i</b></div>\n"
+       "<i id=\"dup\">1</i><i id=\"dup\">2</i>\n"
+       "<script>\n"
+       "var kept = gone;\n"
+       "holder.removeChild(kept);\n"
+       "holder.removeChild(document.getElementById('taken'));\n"
+       "wiped.innerHTML = '';\n"
+       "document.body.removeChild(document.all.dup[0]);\n"
+       "alert([typeof gone, typeof window.gone, document.getElementById('gone') === null, typeof document.all.gone,\n"
+       "       document.all('gone') === null, typeof inner, taken, dup.innerText].join(' '));\n"
+       "document.body.appendChild(kept);\n"
+       "alert(gone == kept);\n"
+       "</script>\n"
+       "<script language=\"VBScript\">\n"
+       "Set e = gone\n"
+       "e.parentNode.removeChild e\n"
+       "alert \"[\" & gone & \"]\"\n"
+       "</script>\n",
+       "undefined undefined true undefined true undefined mine 2\n"
+       "true\n"
+       "[]\n"},
   });
 }
 
