@@ -149,6 +149,33 @@ TEST_F(PageDomTest, CollectionsAreCalledIndexedAndWalked) {
        "6 first,two,third,-,-,sixth f\n"
        "5 first,third,-,-,sixth\n"
        "a text: 0: Invalid procedure call or argument (0x80070057)\n"},
+      // The same from VBScript: an option set at its place through the
+      // list that holds the collection, in one statement.
+      {"VBScript, a list filled by place",
+       "<select id=\"sel\"><option value=\"1\">one</option><option value=\"2\">two</option></select>\n"
+       "<script language=\"VBScript\">\n"
+       "Set o = document.createElement(\"OPTION\") : o.text = \"first\" : o.value = \"f\"\n"
+       "Set sel.options(0) = o\n"
+       "Set n = document.createElement(\"OPTION\") : n.text = \"third\"\n"
+       "Set sel.options(sel.options.length) = n\n"
+       "alert sel.options.length & \" \" & sel.options(0).text & \" \" & sel.options(2).text & \" \" & sel.value & \" \" & _\n"
+       "  (sel.options(0) Is o)\n"
+       "Set sel.options(1) = Nothing\n"
+       "alert sel.options.length & \" \" & sel.options(1).text\n"
+       "</script>\n",
+       "3 first third f True\n"
+       "2 third\n"},
+      // A place past a collection's end is no member of it: indexed it reads
+      // as undefined; called, or through item, it answers null.
+      {"JavaScript, places past the end",
+       page +
+           "<script>\n"
+           "alert([typeof document.all[99], document.all(99) === null, document.all.item(99) === null,\n"
+           "       typeof document.forms[1], document.forms(1) === null, typeof t.rows[2], t.rows.item(2) === null,\n"
+           "       typeof t.rows[1].cells[2], typeof document.order.kind.options[3], typeof document.order.elements[2],\n"
+           "       typeof document.body.childNodes[99], document.all[0].tagName, t.rows[1].cells[1].innerText].join(' '));\n"
+           "</script>\n",
+       "undefined true true undefined true undefined true undefined undefined undefined undefined HTML r1c1\n"},
   });
 }
 
