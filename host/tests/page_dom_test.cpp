@@ -401,6 +401,25 @@ TEST_F(PageDomTest, TextMarkupAndTheDocumentAsAWhole) {
   });
 }
 
+// How the page's boxes are sized, as its document type asks, told to
+// its scripts.
+TEST_F(PageDomTest, TheDocumentSaysItsCompatibilityMode) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "BackCompat"},
+      {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", "BackCompat"},
+      {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">",
+       "CSS1Compat"},
+  };
+  for (const auto& [doctype, mode] : cases) {
+    Finished run = RunPage("mode.html",
+                           doctype + "<html><body><script>alert(document.compatMode);</script>"
+                                     "<script language=\"VBScript\">alert document.compatMode</script></body></html>",
+                           "text/html", {"--timeout", "60"});
+    EXPECT_EQ(run.exitCode, 0) << doctype << ": " << run.err;
+    EXPECT_EQ(run.out, mode + "\n" + mode + "\n") << doctype << ": " << run.err;
+  }
+}
+
 // A member the browser of the era had and this host has not is named on
 // standard error, once, and the page goes on.
 TEST_F(PageDomTest, AMemberTheHostHasNotIsToldOnce) {
