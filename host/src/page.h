@@ -150,6 +150,7 @@ class Page final : public html::PageHost, public EventListener {
   HRESULT RunScriptUrl(std::u16string_view code) override;
   void Unsupported(std::u16string_view what) override;
   void ElementsAdded(html::Element& element) override;
+  void ElementsRemoved(html::Element& element) override;
   void MissingMember(std::u16string_view object, std::u16string_view member) override;
   bool RequestField(html::Element& field, FieldRequest request) override;
   html::PageView* View() override { return m_pageWindow.get(); }
@@ -314,8 +315,9 @@ class Page final : public html::PageHost, public EventListener {
   std::shared_ptr<Page*> m_alive = std::make_shared<Page*>(this);
   // Runs `work` from the loop, unless the page is gone by then.
   void PostToLoop(std::function<void(Page&)> work);
-  // The elements the scripts' names are bound to, by name: a name bound to
-  // an element that left the page is bound to the next element of that id.
+  // The elements the scripts' names are bound to, by name: a name whose
+  // element leaves the page is taken away, or bound to the element of the
+  // page that has that id now.
   std::unordered_map<std::u16string, folio::com::ComPtr<html::Element>> m_elementNames;
   // The members of the era the page asked for and this host has not, told once each.
   std::unordered_set<std::u16string> m_missingTold;

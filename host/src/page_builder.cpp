@@ -67,6 +67,7 @@ void Page::BuildChildren(html::Element& parent, const std::vector<html::HtmlNode
   for (const html::HtmlNode& node : nodes) {
     if (!Running()) return;
     if (node.kind == html::HtmlNode::Kind::Text) parent.AppendText(node.text);
+    else if (node.kind == html::HtmlNode::Kind::Comment) parent.AppendComment(node.text);
     else BuildElement(parent, node);
   }
 }
@@ -129,6 +130,7 @@ void Page::BuildObject(html::Element& element, const html::HtmlNode& node) {
   for (const html::HtmlNode& child : node.children) {
     if (!Running()) return;
     if (child.kind == html::HtmlNode::Kind::Text) element.AppendText(child.text);
+    else if (child.kind == html::HtmlNode::Kind::Comment) element.AppendComment(child.text);
     else if (child.tag != u"param") BuildElement(element, child);
   }
 }
@@ -272,6 +274,30 @@ void Page::ElementsAdded(html::Element& element) {
   AddGlobalName(element);
   for (const html::Element::Child& child : element.Children())
     if (child.element) ElementsAdded(*child.element);
+}
+
+void Page::ElementsRemoved(html::Element& element) {
+  if (!m_engine || !m_document || m_elementNames.empty()) return;
+  // The names the elements that left held.
+  std::unordered_set<std::u16string> freed;
+  std::vector<html::Element*> below{&element};
+  while (!below.empty()) {
+    html::Element& left = *below.back();
+    below.pop_back();
+    for (const html::Element::Child& child : left.Children())
+      if (child.element) below.push_back(child.element.get());
+    auto named = m_elementNames.find(left.Id());
+    if (named == m_elementNames.end() || named->second.get() != &left) continue;
+    ComPtr<IDispatch> dispatch;
+    if (SUCCEEDED(left.QueryInterface(IID_IDispatch, dispatch.put_void())))
+      m_engine->RemoveNamedItem(named->first, dispatch.get());
+    freed.insert(named->first);
+    m_elementNames.erase(named);
+  }
+  if (freed.empty()) return;
+  // The first element of the page that has one of those ids now takes it.
+  for (const ComPtr<html::Element>& other : m_document->Elements())
+    if (freed.count(other->Id())) AddGlobalName(*other);
 }
 
 void Page::FlushWrites(html::Element& parent, int line) {

@@ -149,6 +149,33 @@ TEST_F(PageDomTest, CollectionsAreCalledIndexedAndWalked) {
        "6 first,two,third,-,-,sixth f\n"
        "5 first,third,-,-,sixth\n"
        "a text: 0: Invalid procedure call or argument (0x80070057)\n"},
+      // The same from VBScript: an option set at its place through the
+      // list that holds the collection, in one statement.
+      {"VBScript, a list filled by place",
+       "<select id=\"sel\"><option value=\"1\">one</option><option value=\"2\">two</option></select>\n"
+       "<script language=\"VBScript\">\n"
+       "Set o = document.createElement(\"OPTION\") : o.text = \"first\" : o.value = \"f\"\n"
+       "Set sel.options(0) = o\n"
+       "Set n = document.createElement(\"OPTION\") : n.text = \"third\"\n"
+       "Set sel.options(sel.options.length) = n\n"
+       "alert sel.options.length & \" \" & sel.options(0).text & \" \" & sel.options(2).text & \" \" & sel.value & \" \" & _\n"
+       "  (sel.options(0) Is o)\n"
+       "Set sel.options(1) = Nothing\n"
+       "alert sel.options.length & \" \" & sel.options(1).text\n"
+       "</script>\n",
+       "3 first third f True\n"
+       "2 third\n"},
+      // A place past a collection's end is no member of it: indexed it reads
+      // as undefined; called, or through item, it answers null.
+      {"JavaScript, places past the end",
+       page +
+           "<script>\n"
+           "alert([typeof document.all[99], document.all(99) === null, document.all.item(99) === null,\n"
+           "       typeof document.forms[1], document.forms(1) === null, typeof t.rows[2], t.rows.item(2) === null,\n"
+           "       typeof t.rows[1].cells[2], typeof document.order.kind.options[3], typeof document.order.elements[2],\n"
+           "       typeof document.body.childNodes[99], document.all[0].tagName, t.rows[1].cells[1].innerText].join(' '));\n"
+           "</script>\n",
+       "undefined true true undefined true undefined true undefined undefined undefined undefined HTML r1c1\n"},
   });
 }
 
@@ -168,10 +195,10 @@ TEST_F(PageDomTest, TablesAsScriptsChangeThem) {
        "var y = r.insertCell(0); y.innerText = 'y';\n"
        "alert([r.rowIndex, r.sectionRowIndex, y.cellIndex, x.cellIndex, t.rows.length, t.offsetHeight > high,\n"
        "       t.rows == t.rows].join(' '));\n"
-       "var last = t.insertRow();\n"
+       "var last = t.insertRow(), first = r0;\n"
        "t.deleteRow(0);\n"
        "r.deleteCell(1);\n"
-       "alert(last.rowIndex + ' ' + r0.parentNode + ' ' + t.innerHTML);\n"
+       "alert(last.rowIndex + ' ' + first.parentNode + ' ' + t.innerHTML);\n"
        "try { t.insertRow(9); } catch (e) { alert('insertRow(9): ' + e.message); }\n"
        "try { y.colSpan = 0; } catch (e) { alert('colSpan 0: ' + e.message); }\n"
        "y.rowSpan = 2;\n"
@@ -256,6 +283,55 @@ TEST_F(PageDomTest, TheNodeTreeIsWalkedAndChanged) {
        "a text holds no child: appendChild: Invalid procedure call or argument (0x80070057)\n"
        "nor an element its parent: appendChild: Invalid procedure call or argument (0x80070057)\n"
        "#text #text I \n"},
+      // Comments are nodes of the tree, not elements, and never shown.
+      {"comments",
+       "<div id=\"box\"><!-- first -->one<!--second--><b>two</b></div><span id=\"s\"><!--x--></span>\n"
+       "<script>\n"
+       "var c = box.firstChild;\n"
+       "alert([box.childNodes.length, c.nodeType, c.nodeName, '[' + c.nodeValue + ']', '[' + c.data + ']',\n"
+       "       c.nextSibling.nodeValue, c.nextSibling.nextSibling.nodeType, box.lastChild.previousSibling.nodeName,\n"
+       "       c.parentNode == box, box.children.length, box.all.length, document.all(box.sourceIndex + 1).tagName,\n"
+       "       box.innerText, box.hasChildNodes(), s.hasChildNodes()].join(' '));\n"
+       "alert(box.innerHTML);\n"
+       "var wide = s.offsetWidth;\n"
+       "s.firstChild.data = '--> a text that would show <!--';\n"
+       "box.removeChild(c);\n"
+       "s.appendChild(c);\n"
+       "alert([s.offsetWidth == wide, s.childNodes.length, box.childNodes.length, box.cloneNode(true).childNodes.length,\n"
+       "       c.parentNode.id].join(' '));\n"
+       "box.innerHTML = 'a<!-- b -->c';\n"
+       "alert(box.childNodes.length + ' ' + box.childNodes[1].nodeValue + ' ' + box.innerText);\n"
+       "</script>\n",
+       "4 8 #comment [ first ] [ first ] one 8 #comment true 1 1 B onetwo true true\n"
+       "<!-- first -->one<!--second--><b>two</b>\n"
+       "true 2 3 3 s\n"
+       "3  b  ac\n"},
+      // An element taken out of the page is no longer found by its id, as
+      // a global name or through the document; put back, it is again; a
+      // name a script gave a value of its own stays the script's.
+      {"taken out",
+       "<script>var taken = 'mine';</script>\n"
+       "<div id=\"holder\"><span id=\"gone\">x</span><p id=\"taken\">p</p></div><div id=\"wiped\"><b id=\"inner\">i</b></div>\n"
+       "<i id=\"dup\">1</i><i id=\"dup\">2</i>\n"
+       "<script>\n"
+       "var kept = gone;\n"
+       "holder.removeChild(kept);\n"
+       "holder.removeChild(document.getElementById('taken'));\n"
+       "wiped.innerHTML = '';\n"
+       "document.body.removeChild(document.all.dup[0]);\n"
+       "alert([typeof gone, typeof window.gone, document.getElementById('gone') === null, typeof document.all.gone,\n"
+       "       document.all('gone') === null, typeof inner, taken, dup.innerText].join(' '));\n"
+       "document.body.appendChild(kept);\n"
+       "alert(gone == kept);\n"
+       "</script>\n"
+       "<script language=\"VBScript\">\n"
+       "Set e = gone\n"
+       "e.parentNode.removeChild e\n"
+       "alert \"[\" & gone & \"]\"\n"
+       "</script>\n",
+       "undefined undefined true undefined true undefined mine 2\n"
+       "true\n"
+       "[]\n"},
   });
 }
 
@@ -323,6 +399,25 @@ TEST_F(PageDomTest, TextMarkupAndTheDocumentAsAWhole) {
          "<html><body><script>alert('next: ' + document.referrer.substring(document.referrer.lastIndexOf('/') + 1));"
          "</script></body></html>"}}},
   });
+}
+
+// How the page's boxes are sized, as its document type asks, told to
+// its scripts.
+TEST_F(PageDomTest, TheDocumentSaysItsCompatibilityMode) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "BackCompat"},
+      {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", "BackCompat"},
+      {"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">",
+       "CSS1Compat"},
+  };
+  for (const auto& [doctype, mode] : cases) {
+    Finished run = RunPage("mode.html",
+                           doctype + "<html><body><script>alert(document.compatMode);</script>"
+                                     "<script language=\"VBScript\">alert document.compatMode</script></body></html>",
+                           "text/html", {"--timeout", "60"});
+    EXPECT_EQ(run.exitCode, 0) << doctype << ": " << run.err;
+    EXPECT_EQ(run.out, mode + "\n" + mode + "\n") << doctype << ": " << run.err;
+  }
 }
 
 // A member the browser of the era had and this host has not is named on

@@ -63,11 +63,17 @@ HRESULT InvokeDefaultOf(const VARIANT& value, WORD flags, DISPPARAMS* params, VA
 }
 
 bool TakesItsValuesArguments(const TableBinding& binding, DISPID id, WORD flags, const DISPPARAMS* params) {
-  if (!ReadWithArguments(flags, params)) return false;
+  // Written with arguments: the value written is the one named argument.
+  const bool written = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) && params && params->cArgs > 1 &&
+                       params->cNamedArgs == 1 && params->rgdispidNamedArgs &&
+                       params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
+  if (!written && !ReadWithArguments(flags, params)) return false;
   const folio::com::Member* member = binding.table->Find(id);
   if (!member || member->Find(INVOKE_FUNC)) return false;
   const folio::com::Accessor* get = member->Find(INVOKE_PROPERTYGET);
-  return get && get->params.empty();
+  if (!get || !get->params.empty()) return false;
+  const folio::com::Accessor* put = member->Find(INVOKE_PROPERTYPUT);
+  return !written || !put || put->params.size() <= 1;
 }
 
 HRESULT InvokeValueOf(const TableBinding& binding, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,

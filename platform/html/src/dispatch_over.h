@@ -43,7 +43,9 @@ HRESULT InvokeDefaultOf(const VARIANT& value, WORD flags, DISPPARAMS* params, VA
                         UINT* argErr);
 // Whether a call of member `id` with arguments it does not take is a call
 // of its value's default member: the member is a property that takes no
-// arguments (a collection: `document.forms(0)`, `table.rows(1)`), read.
+// arguments (a collection: `document.forms(0)`, `table.rows(1)`), read, or
+// written with them (VBScript's `Set sel.options(i) = option` writes the
+// collection's item).
 bool TakesItsValuesArguments(const TableBinding& binding, DISPID id, WORD flags, const DISPPARAMS* params);
 // Reads the property and calls its value's default member with `params`.
 HRESULT InvokeValueOf(const TableBinding& binding, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
@@ -130,7 +132,9 @@ class DispatchOver : public Primary, public More..., public IDispatchEx {
     if (const TableBinding* binding = TableOf(m_tables, id)) {
       HRESULT hr = binding->table->Invoke(binding->self, static_cast<IDispatchEx*>(this), id, flags, params, result,
                                           excepInfo, argErr);
-      if (hr == DISP_E_BADPARAMCOUNT && TakesItsValuesArguments(*binding, id, flags, params))
+      // A property read only, written with arguments, is not found as written.
+      if ((hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_MEMBERNOTFOUND) &&
+          TakesItsValuesArguments(*binding, id, flags, params))
         hr = InvokeValueOf(*binding, id, flags, params, result, excepInfo, argErr);
       return hr;
     }

@@ -257,6 +257,7 @@ enum : DISPID {
   close,
   referrer,
   documentElement,
+  compatMode,
   // forms and named elements found as the document's members by name
   named = 0x1000,
 };

@@ -73,6 +73,7 @@ const folio::com::DispatchTable& DocumentScriptTable() {
                                        Method(u"close", id::close, &S::close),
                                        PropGet(u"referrer", id::referrer, &S::get_referrer),
                                        PropGet(u"documentElement", id::documentElement, &S::get_documentElement),
+                                       PropGet(u"compatMode", id::compatMode, &S::get_compatMode),
                                    });
   return table;
 }
@@ -383,6 +384,10 @@ HRESULT HtmlDocument::get_documentElement(IHTMLElement** p) {
   if (!p) return E_POINTER;
   *p = nullptr;
   return m_root ? ComPtr<IHTMLElement>(m_root->Html()).CopyTo(p) : S_OK;
+}
+
+HRESULT HtmlDocument::get_compatMode(BSTR* p) {
+  return Answer(p, m_compatMode == CompatMode::Standards ? u"CSS1Compat" : u"BackCompat");
 }
 
 HRESULT HtmlDocument::get_referrer(BSTR* p) { return Answer(p, m_host ? m_host->Referrer() : std::u16string()); }

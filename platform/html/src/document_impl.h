@@ -34,6 +34,9 @@ struct IHTMLDocumentScript : IDispatch {
   virtual HRESULT get_referrer(BSTR* p) = 0;
   // The page's root (its HTML element).
   virtual HRESULT get_documentElement(IHTMLElement** p) = 0;
+  // How the page's boxes are sized: "BackCompat" in quirks mode,
+  // "CSS1Compat" by the standard.
+  virtual HRESULT get_compatMode(BSTR* p) = 0;
   // The elements of the page a name stands for: those of that id, and the
   // fields, forms, links, pictures and objects of that name.
   virtual HRESULT getElementsByName(BSTR v, IHTMLElementCollection** pelColl) = 0;
@@ -111,6 +114,7 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   HRESULT close() override;
   HRESULT get_referrer(BSTR* p) override;
   HRESULT get_documentElement(IHTMLElement** p) override;
+  HRESULT get_compatMode(BSTR* p) override;
   HRESULT getElementsByName(BSTR v, IHTMLElementCollection** pelColl) override;
 
   // DomNode: the document holds the page's root.

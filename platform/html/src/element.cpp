@@ -81,11 +81,25 @@ void Element::AppendChild(Element* child) { InsertChildAt(m_children.size(), chi
 
 void Element::AppendText(std::u16string_view text) { InsertTextAt(m_children.size(), text); }
 
+void Element::AppendComment(std::u16string_view text) { InsertCommentAt(m_children.size(), text); }
+
+bool Element::InPage() const {
+  if (!m_document || !m_document->Root()) return false;
+  const Element* top = this;
+  while (top->m_parent) top = top->m_parent;
+  return top == m_document->Root();
+}
+
+void Element::TellRemoved(Document* document, Element& element) {
+  if (PageHost* host = document ? document->Host() : nullptr) host->ElementsRemoved(element);
+}
+
 bool Element::InsertChildAt(size_t index, Element* child) {
   if (!child) return false;
   for (Element* up = this; up; up = up->m_parent)
     if (up == child) return false;
   folio::com::ComPtr<Element> keep(child);
+  Document* const pageLeft = child->m_parent && child->InPage() ? child->m_document : nullptr;
   if (Element* from = child->m_parent) {
     std::optional<size_t> at = from->IndexOf(child);
     if (at) {
@@ -97,8 +111,9 @@ bool Element::InsertChildAt(size_t index, Element* child) {
   child->m_parent = this;
   child->EnterDocument(m_document);
   index = std::min(index, m_children.size());
-  m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{keep, {}, nullptr});
+  m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{keep, {}, nullptr, false});
   ChangedTree();
+  if (pageLeft && !child->InPage()) TellRemoved(pageLeft, *child);
   return true;
 }
 
@@ -106,9 +121,19 @@ void Element::InsertTextAt(size_t index, std::u16string_view text) {
   if (text.empty()) return;
   index = std::min(index, m_children.size());
   // Text after text is one text, unless a script holds the first as a node.
-  if (index > 0 && !m_children[index - 1].element && !m_children[index - 1].node) m_children[index - 1].text += text;
-  else m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{nullptr, std::u16string(text), nullptr});
+  if (index > 0 && !m_children[index - 1].element && !m_children[index - 1].node && !m_children[index - 1].comment)
+    m_children[index - 1].text += text;
+  else
+    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index),
+                      Child{nullptr, std::u16string(text), nullptr, false});
   // A text is no element: the list of elements stays.
+  if (m_document) m_document->Changed();
+}
+
+void Element::InsertCommentAt(size_t index, std::u16string_view text) {
+  index = std::min(index, m_children.size());
+  m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index),
+                    Child{nullptr, std::u16string(text), nullptr, true});
   if (m_document) m_document->Changed();
 }
 
@@ -127,7 +152,8 @@ void Element::InsertTextNodeAt(size_t index, TextNode* node) {
   node->m_parent = this;
   node->m_text.clear();
   index = std::min(index, m_children.size());
-  m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{nullptr, std::move(text), keep});
+  m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index),
+                    Child{nullptr, std::move(text), keep, node->IsComment()});
   ChangedTree();
 }
 
@@ -135,7 +161,7 @@ TextNode* Element::TextNodeAt(size_t index) {
   if (index >= m_children.size() || m_children[index].element) return nullptr;
   Child& child = m_children[index];
   if (!child.node) {
-    child.node = MakeTextNode({});
+    child.node = child.comment ? MakeCommentNode({}) : MakeTextNode({});
     if (child.node) child.node->m_parent = this;
   }
   return child.node.get();
@@ -161,25 +187,34 @@ std::optional<size_t> Element::IndexOf(const TextNode* child) const {
 
 void Element::RemoveChildAt(size_t index) {
   if (index >= m_children.size()) return;
+  Document* const pageLeft = m_children[index].element && InPage() ? m_document : nullptr;
   Child child = std::move(m_children[index]);
   m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
   if (child.element) child.element->Detach();
   Orphan(child);
   ChangedTree();
+  if (pageLeft) TellRemoved(pageLeft, *child.element);
 }
 
 void Element::RemoveChildren() {
+  Document* const pageLeft = InPage() ? m_document : nullptr;
   std::vector<Child> old = std::exchange(m_children, {});
   for (Child& child : old) {
     if (child.element) child.element->Detach();
     Orphan(child);
   }
   ChangedTree();
+  if (pageLeft)
+    for (Child& child : old)
+      if (child.element) TellRemoved(pageLeft, *child.element);
 }
 
 std::u16string Element::TextContent() const {
   std::u16string out;
-  for (const Child& child : m_children) out += child.element ? child.element->TextContent() : child.text;
+  for (const Child& child : m_children) {
+    if (child.element) out += child.element->TextContent();
+    else if (!child.comment) out += child.text;
+  }
   return out;
 }
 

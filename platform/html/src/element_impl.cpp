@@ -133,6 +133,7 @@ bool HoldsNoPageText(std::u16string_view tag) { return tag == u"script" || tag =
 // The lines of the text below `element`, a BR ending each.
 void CollectLines(const Element& element, std::vector<std::u16string>& lines) {
   for (const Element::Child& child : element.Children()) {
+    if (child.comment) continue;
     if (!child.element) lines.back() += child.text;
     else if (child.element->Tag() == u"br") lines.emplace_back();
     else if (!HoldsNoPageText(child.element->Tag())) CollectLines(*child.element, lines);

@@ -30,7 +30,8 @@ ComPtr<Element> CopyOf(Document& document, const Element& element, bool deep) {
   if (!copy || !deep) return copy;
   for (const Element::Child& child : element.Children()) {
     if (!child.element) {
-      copy->AppendText(child.text);
+      if (child.comment) copy->AppendComment(child.text);
+      else copy->AppendText(child.text);
       continue;
     }
     ComPtr<Element> inner = CopyOf(document, *child.element, true);

@@ -23,7 +23,7 @@ constexpr std::u16string_view kElement[] = {
 
 constexpr std::u16string_view kDocument[] = {
     u"activeXObject",    u"alinkColor",       u"anchors",         u"applets",          u"bgColor",
-    u"compatMode",       u"cookie",           u"createAttribute", u"createComment",    u"createDocumentFragment",
+    u"cookie",           u"createAttribute",  u"createComment",   u"createDocumentFragment",
     u"createEventObject", u"createStyleSheet", u"defaultCharset", u"designMode",       u"dir",
     u"domain",           u"elementFromPoint", u"embeds",          u"execCommand",      u"expando",
     u"fgColor",          u"fileSize",         u"images",          u"lastModified",     u"linkColor",

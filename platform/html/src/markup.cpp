@@ -83,17 +83,26 @@ void MarkupWriter::WriteChildren(const Element& element, std::u16string& out, si
   const bool raw = IsRawText(element.Tag());
   for (const Element::Child& child : element.Children()) {
     if (child.element) WriteElement(*child.element, out, depth);
-    else if (raw) out += child.text;
-    else if (!WriteText(element, child.text, out)) Escape(child.text, false, out);
+    else WriteTextChild(element, child, raw, out);
   }
 }
 
 void MarkupWriter::WriteTexts(const Element& element, std::u16string& out) {
   const bool raw = IsRawText(element.Tag());
-  for (const Element::Child& child : element.Children()) {
-    if (child.element) continue;
-    if (raw) out += child.text;
-    else if (!WriteText(element, child.text, out)) Escape(child.text, false, out);
+  for (const Element::Child& child : element.Children())
+    if (!child.element) WriteTextChild(element, child, raw, out);
+}
+
+void MarkupWriter::WriteTextChild(const Element& parent, const Element::Child& child, bool raw, std::u16string& out) {
+  if (child.comment) {
+    if (!WritesComments()) return;
+    out += u"<!--";
+    out += child.text;
+    out += u"-->";
+  } else if (raw) {
+    out += child.text;
+  } else if (!WriteText(parent, child.text, out)) {
+    Escape(child.text, false, out);
   }
 }
 

@@ -39,6 +39,8 @@ class MarkupWriter {
   virtual bool WriteText(const Element& /*parent*/, const std::u16string& /*text*/, std::u16string& /*out*/) {
     return false;
   }
+  // Whether comments are written (as `<!--text-->`).
+  virtual bool WritesComments() const { return true; }
   // Whether an attribute (the element's `index`th) is written.
   virtual bool WrittenAttribute(const Element& /*element*/, const Attribute& /*attribute*/, size_t /*index*/) {
     return true;
@@ -59,6 +61,9 @@ class MarkupWriter {
   void WriteBelowDeepest(const Element& element, std::u16string& out);
   // The element's texts, written its way.
   void WriteTexts(const Element& element, std::u16string& out);
+  // A text or comment child of `parent`, in a raw text element (a
+  // script's, a style sheet's) unescaped.
+  void WriteTextChild(const Element& parent, const Element::Child& child, bool raw, std::u16string& out);
 };
 
 // Elements that have no content and no end tag (BR, IMG, INPUT, ...).

@@ -16,15 +16,6 @@ namespace {
 // interface's).
 constexpr IID kNodeIid = {0x3A91C6E4, 0x52B7, 0x4E0D, {0x8F, 0x61, 0x2D, 0x94, 0xB0, 0x7C, 0x13, 0xE8}};
 
-// Whether `element` is in its page (below the page's root).
-bool InPage(Element& element) {
-  Document* document = element.OwnerDocument();
-  if (!document || !document->Root()) return false;
-  Element* top = &element;
-  while (top->Parent()) top = top->Parent();
-  return top == document->Root();
-}
-
 void TellAdded(const NodeRef& node) {
   if (node.element) ElementAdded(*node.element);
 }
@@ -67,7 +58,7 @@ const folio::com::DispatchTable& NodeTable() {
 }
 
 void ElementAdded(Element& element) {
-  if (!InPage(element)) return;
+  if (!element.InPage()) return;
   if (PageHost* host = element.OwnerDocument()->Host()) host->ElementsAdded(element);
 }
 
@@ -92,7 +83,7 @@ HRESULT AnswerNode(IDispatch* node, IDispatch** out) {
 }
 
 bool IsNodeChild(const Element::Child& child) {
-  if (child.element || child.node) return true;
+  if (child.element || child.node || child.comment) return true;
   for (char16_t c : child.text)
     if (!folio::core::IsHtmlSpace(c)) return true;
   return false;

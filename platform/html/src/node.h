@@ -16,6 +16,7 @@ namespace folio::html {
 // nodeType's values.
 inline constexpr LONG kElementNode = 1;
 inline constexpr LONG kTextNode = 3;
+inline constexpr LONG kCommentNode = 8;
 inline constexpr LONG kDocumentNode = 9;
 
 // The members of a node (NodeTable). A node that cannot hold children
@@ -23,10 +24,10 @@ inline constexpr LONG kDocumentNode = 9;
 class DomNode {
  public:
   virtual HRESULT get_nodeType(LONG* p) = 0;
-  // "DIV" (an element's tag, upper case), "#text", "#document".
+  // "DIV" (an element's tag, upper case), "#text", "#comment", "#document".
   virtual HRESULT get_nodeName(BSTR* p) = 0;
-  // A text's text; null for an element and the document (writing it there
-  // does nothing).
+  // A text's or a comment's text; null for an element and the document
+  // (writing it there does nothing).
   virtual HRESULT get_nodeValue(VARIANT* p) = 0;
   virtual HRESULT put_nodeValue(VARIANT v) = 0;
   // The node above: an element, or for the page's root the document; null
@@ -59,7 +60,7 @@ class DomNode {
 
 const folio::com::DispatchTable& NodeTable();
 
-// A node a script hands over: an element, or a text node.
+// A node a script hands over: an element, or a text or comment node.
 struct NodeRef {
   folio::com::ComPtr<Element> element;
   folio::com::ComPtr<TextNode> text;
@@ -69,9 +70,9 @@ NodeRef NodeOfDispatch(IDispatch* object);
 // The element behind a script's object; null for anything else.
 Element* ElementOfDispatch(IDispatch* object);
 
-// Whether a child is a node to scripts: an element, or a text, but not a
-// text of blanks only that no script holds (as the browser of the era made
-// no node of the blanks between tags).
+// Whether a child is a node to scripts: an element, a comment, or a text,
+// but not a text of blanks only that no script holds (as the browser of
+// the era made no node of the blanks between tags).
 bool IsNodeChild(const Element::Child& child);
 // The indexes among the children of `parent` of those that are nodes.
 std::vector<size_t> NodeChildren(const Element& parent);

@@ -126,6 +126,9 @@ class LayoutWriter final : public MarkupWriter {
     }
   }
 
+  // What the page shows: its comments are not.
+  bool WritesComments() const override { return false; }
+
   bool Written(const Element& element) override {
     const std::u16string& tag = element.Tag();
     if (tag == u"script" || tag == u"param") return false;

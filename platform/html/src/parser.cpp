@@ -110,6 +110,17 @@ class TreeBuilder {
     m_lastLine = Line();
   }
 
+  // A comment is a node of its own between the texts around it.
+  void Comment(const xmlChar* text) {
+    HtmlNode node;
+    node.kind = HtmlNode::Kind::Comment;
+    node.text = Wide(text);
+    node.line = m_lastLine;
+    std::vector<HtmlNode>& list = m_open.empty() ? m_top : Node(m_open.back()).children;
+    list.push_back(std::move(node));
+    m_lastLine = Line();
+  }
+
   void Error(const xmlError& error) {
     if (error.level != XML_ERR_FATAL) return;  // the parser recovers from the others
     std::string message = error.message ? error.message : "an error";
@@ -157,6 +168,7 @@ void OnStart(void* context, const xmlChar* name, const xmlChar** attributes) {
 }
 void OnEnd(void* context, const xmlChar*) { BuilderOf(context).End(); }
 void OnText(void* context, const xmlChar* text, int length) { BuilderOf(context).Text(text, length); }
+void OnComment(void* context, const xmlChar* text) { BuilderOf(context).Comment(text); }
 void OnDoctype(void* context, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
   BuilderOf(context).Declare(name, publicId, systemId);
 }
@@ -192,6 +204,7 @@ std::vector<HtmlNode> ParseTopLevel(std::u16string_view text, const ProblemSink&
   sax.endElement = OnEnd;
   sax.characters = OnText;
   sax.cdataBlock = OnText;  // SCRIPT and STYLE contents
+  sax.comment = OnComment;
   sax.internalSubset = OnDoctype;
   sax.serror = OnError;
   sax.initialized = XML_SAX2_MAGIC;  // errors come to serror
@@ -281,6 +294,10 @@ std::vector<HtmlNode> ParseFragment(std::u16string_view text, const ProblemSink&
 
 void InsertNodes(Document& document, Element& parent, size_t index, const std::vector<HtmlNode>& nodes) {
   for (const HtmlNode& node : nodes) {
+    if (node.kind == HtmlNode::Kind::Comment) {
+      parent.InsertCommentAt(index++, node.text);
+      continue;
+    }
     if (node.kind == HtmlNode::Kind::Text) {
       const size_t before = parent.Children().size();
       parent.InsertTextAt(index, node.text);

@@ -39,7 +39,7 @@ const folio::com::DispatchTable& TextTable() {
 
 class HtmlTextNode final : public folio::com::Object<DispatchOver<IHTMLDOMTextNode>, TextNode>, public DomNode {
  public:
-  explicit HtmlTextNode(std::u16string_view text) {
+  HtmlTextNode(std::u16string_view text, bool comment) : m_comment(comment) {
     SetText(text);
     SetTables({{&TextTable(), static_cast<IHTMLDOMTextNode*>(this)}, {&NodeTable(), static_cast<DomNode*>(this)}});
   }
@@ -52,9 +52,12 @@ class HtmlTextNode final : public folio::com::Object<DispatchOver<IHTMLDOMTextNo
   HRESULT get_data(BSTR* p) override { return Answer(p, Text()); }
   HRESULT get_length(LONG* p) override { return Answer(p, static_cast<LONG>(Text().size())); }
 
+  // TextNode
+  bool IsComment() const override { return m_comment; }
+
   // DomNode
-  HRESULT get_nodeType(LONG* p) override { return Answer(p, kTextNode); }
-  HRESULT get_nodeName(BSTR* p) override { return Answer(p, u"#text"); }
+  HRESULT get_nodeType(LONG* p) override { return Answer(p, IsComment() ? kCommentNode : kTextNode); }
+  HRESULT get_nodeName(BSTR* p) override { return Answer(p, IsComment() ? u"#comment" : u"#text"); }
   HRESULT get_nodeValue(VARIANT* p) override {
     if (!p) return E_POINTER;
     Variant(std::u16string_view(Text())).Detach(p);
@@ -87,7 +90,7 @@ class HtmlTextNode final : public folio::com::Object<DispatchOver<IHTMLDOMTextNo
   HRESULT cloneNode(VARIANT_BOOL, IDispatch** clone) override {
     if (!clone) return E_POINTER;
     *clone = nullptr;
-    ComPtr<TextNode> copy = MakeTextNode(Text());
+    ComPtr<TextNode> copy = IsComment() ? MakeCommentNode(Text()) : MakeTextNode(Text());
     if (!copy) return E_OUTOFMEMORY;
     return copy->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(clone));
   }
@@ -101,12 +104,18 @@ class HtmlTextNode final : public folio::com::Object<DispatchOver<IHTMLDOMTextNo
     if (node) *node = nullptr;
     return E_INVALIDARG;
   }
+
+  const bool m_comment;
 };
 
 }  // namespace
 
 ComPtr<TextNode> MakeTextNode(std::u16string text) {
-  return ComPtr<TextNode>(folio::com::Make<HtmlTextNode>(std::move(text)).get());
+  return ComPtr<TextNode>(folio::com::Make<HtmlTextNode>(std::move(text), false).get());
+}
+
+ComPtr<TextNode> MakeCommentNode(std::u16string text) {
+  return ComPtr<TextNode>(folio::com::Make<HtmlTextNode>(std::move(text), true).get());
 }
 
 TextNode* TextNodeOfDispatch(IDispatch* object) {

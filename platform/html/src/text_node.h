@@ -1,5 +1,6 @@
-// The texts of the page as nodes scripts hold: made for a text child when
-// a script first reaches it, or by document.createTextNode.
+// The texts and comments of the page as nodes scripts hold: made for a
+// text or comment child when a script first reaches it, or by
+// document.createTextNode.
 #pragma once
 
 #include <string>
@@ -11,7 +12,9 @@ namespace folio::html {
 
 // A text node that is no one's child yet.
 folio::com::ComPtr<TextNode> MakeTextNode(std::u16string text);
-// The text node behind a script's object; null for anything else.
+folio::com::ComPtr<TextNode> MakeCommentNode(std::u16string text);
+// The text or comment node behind a script's object; null for anything
+// else.
 TextNode* TextNodeOfDispatch(IDispatch* object);
 
 }  // namespace folio::html

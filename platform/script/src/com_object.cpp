@@ -1,5 +1,6 @@
 #include "com_object.h"
 
+#include <optional>
 #include <vector>
 
 #include "com_invoke.h"
@@ -129,23 +130,39 @@ bool DefaultTakesArgument(EngineState& state, ComRef& ref) {
   return it != kinds->end() && (it->second.getParams > 0 || it->second.methodParams > 0);
 }
 
+// Whether `index` lies past the end of the object's items: at or beyond its
+// `length`. An object without a length has no end to be past.
+bool PastTheEnd(ComRef& ref, int index) {
+  DISPID id = DISPID_UNKNOWN;
+  if (!FindMember(ref, u"length", &id)) return false;
+  std::vector<Variant> none;
+  Variant length;
+  ExcepInfo info;
+  if (FAILED(TryInvoke(ref, id, DISPATCH_PROPERTYGET, none, &length, info)) ||
+      FAILED(VariantChangeType(&length, &length, 0, VT_I4)))
+    return false;
+  return index >= length.lVal;
+}
+
 void ReadUnknownName(duk_context* ctx, ComRef& ref, duk_idx_t targetIdx, const std::u16string& name) {
   if (name == u"toString" || name == u"valueOf") {
     PushDefaultValueFunction(ctx, targetIdx, name == u"toString");
     return;
   }
   if (ref.dispatch && DefaultTakesArgument(StateOf(ctx), ref)) {
+    const std::optional<int> place =
+        IsArrayIndex(name) ? std::optional<int>(static_cast<int>(*folio::core::ParseInt64(name))) : std::nullopt;
     std::vector<Variant> args(1);
-    args[0] = IsArrayIndex(name) ? Variant(static_cast<int>(*folio::core::ParseInt64(name)))
-                                 : Variant(std::u16string_view(name));
+    args[0] = place ? Variant(*place) : Variant(std::u16string_view(name));
     Variant value;
     ExcepInfo info;
     const HRESULT hr = TryInvoke(ref, DISPID_VALUE, DISPATCH_PROPERTYGET | DISPATCH_METHOD, args, &value, info);
-    // No item of that name (`document.all.gone`) is a name the object does
-    // not have: undefined, as `typeof` tests expect. A place keeps the
-    // item's answer (`frames[0]` of a frame that shows nothing is null).
+    // No item of that name (`document.all.gone`), nor at that place past
+    // the end (`document.all[99]`), is a name the object does not have:
+    // undefined, as `typeof` tests expect. A place before the end keeps
+    // the item's answer (`frames[0]` of a frame that shows nothing is null).
     const bool none = value.vt == VT_EMPTY || ((value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) && !value.punkVal);
-    if (SUCCEEDED(hr) && none && !IsArrayIndex(name)) {
+    if (SUCCEEDED(hr) && none && (!place || PastTheEnd(ref, *place))) {
       duk_push_undefined(ctx);
       return;
     }

@@ -81,6 +81,28 @@ HRESULT ScriptEngine::AddNamedItem(std::u16string_view name, IDispatch* object) 
   return ok ? S_OK : E_FAIL;
 }
 
+HRESULT ScriptEngine::RemoveNamedItem(std::u16string_view name, IDispatch* object) {
+  if (!object) return E_POINTER;
+  if (!m_state->OnOwnerThread()) return RPC_E_WRONG_THREAD;
+  Entry entry(*m_state);
+  bool removed = false;
+  bool ok = Protected(
+      *m_state,
+      [&](duk_context* ctx) {
+        duk_push_global_object(ctx);
+        detail::PushText(ctx, name);
+        duk_get_prop(ctx, -2);
+        // The object is one script value however often it is pushed.
+        if (!detail::PushScriptValue(ctx, object)) detail::PushComObject(ctx, object);
+        if (!duk_strict_equals(ctx, -1, -2)) return;
+        detail::PushText(ctx, name);
+        removed = duk_del_prop(ctx, -4);
+      },
+      nullptr);
+  if (!ok) return E_FAIL;
+  return removed ? S_OK : S_FALSE;
+}
+
 HRESULT ScriptEngine::DefineFunction(std::u16string_view name, NativeFunction function) {
   if (!function) return E_INVALIDARG;
   if (!m_state->OnOwnerThread()) return RPC_E_WRONG_THREAD;

@@ -145,6 +145,10 @@ class PageHost {
   // with what is below it: the elements with an id are the scripts' names
   // too, as those read with the page are.
   virtual void ElementsAdded(Element& /*element*/) {}
+  // `element` left the page (taken out, its parent's content replaced,
+  // moved to an element outside it), with what is below it: their ids are
+  // no longer the scripts' names.
+  virtual void ElementsRemoved(Element& /*element*/) {}
   // The page as it is shown; null while it has no window.
   virtual PageView* View() { return nullptr; }
   // The window of the page that shows this one in a frame (window.parent);
@@ -207,17 +211,23 @@ class Element {
 
   Element* Parent() const { return m_parent; }
   Document* OwnerDocument() const { return m_document; }
-  // Children in order: elements, or text where `element` is null.
+  // Whether the element is in its page: below the page's root.
+  bool InPage() const;
+  // Children in order: elements, or where `element` is null a text or
+  // (`comment`) the text of a comment (`<!--text-->`), which is a node of
+  // the tree but never shown.
   struct Child {
     folio::com::ComPtr<Element> element;
     std::u16string text;
     // The text's node, made when a script first reaches the text
     // (childNodes, firstChild, ...) or put there by one; null until then.
     folio::com::ComPtr<TextNode> node;
+    bool comment = false;
   };
   const std::vector<Child>& Children() const { return m_children; }
   void AppendChild(Element* child);
   void AppendText(std::u16string_view text);
+  void AppendComment(std::u16string_view text);
   // Puts `child` at `index` among the children (at the end when past it),
   // taken from where it was; false (nothing done) when `child` is this
   // element or one above it.
@@ -225,11 +235,13 @@ class Element {
   // Text put at `index`; it joins a text child before it that no script
   // holds as a node.
   void InsertTextAt(size_t index, std::u16string_view text);
+  // A comment put at `index`: a child of its own.
+  void InsertCommentAt(size_t index, std::u16string_view text);
   // A text node put at `index` (at the end when past it), taken from where
   // it was: a text child of its own.
   void InsertTextNodeAt(size_t index, TextNode* node);
-  // The node of the text child at `index`, made when it has none; null for
-  // an element child or past the end.
+  // The node of the text or comment child at `index`, made when it has
+  // none; null for an element child or past the end.
   TextNode* TextNodeAt(size_t index);
   // The text child at `index` written anew.
   void SetTextAt(size_t index, std::u16string_view text);
@@ -240,7 +252,8 @@ class Element {
   // is below it, a text node keeps its text.
   void RemoveChildAt(size_t index);
   void RemoveChildren();
-  // Every text below the element, in order, as written (no blanks collapsed).
+  // Every text below the element, in order, as written (no blanks
+  // collapsed); comments are no text.
   std::u16string TextContent() const;
 
   // The element leaves its parent and its document, with everything below
@@ -268,6 +281,8 @@ class Element {
   // A text child's node, its child leaving (taken out, or this element
   // gone), keeps the text.
   static void Orphan(Child& child);
+  // `element` left the page of `document`: its host hears of it.
+  static void TellRemoved(Document* document, Element& element);
 
   Document* m_document = nullptr;
   std::u16string m_tag;
@@ -277,8 +292,8 @@ class Element {
 };
 
 // A text of the page as a node scripts hold (a text child reached through
-// childNodes, firstChild, ...; one document.createTextNode made). While it
-// is a child, its text is that child's text.
+// childNodes, firstChild, ...; one document.createTextNode made), or a
+// comment's. While it is a child, its text is that child's text.
 class TextNode {
  public:
   using folio_interfaces = folio::com::Interfaces<>;
@@ -291,6 +306,8 @@ class TextNode {
   Element* Parent() const { return m_parent; }
   std::u16string Text() const;
   void SetText(std::u16string_view text);
+  // A comment's node, not a text's (as it was made).
+  virtual bool IsComment() const = 0;
 
  protected:
   TextNode() = default;

@@ -29,11 +29,11 @@ struct Doctype {
 CompatMode CompatModeOf(const std::optional<Doctype>& doctype);
 
 struct HtmlNode {
-  enum class Kind { Element, Text };
+  enum class Kind { Element, Text, Comment };
   Kind kind = Kind::Element;
   std::u16string tag;                 // elements: lower case
   std::vector<Attribute> attributes;  // elements: in the order written, names lower case
-  std::u16string text;                // text (a SCRIPT's source is its one text child)
+  std::u16string text;                // text and comments (a SCRIPT's source is its one text child)
   int line = 0;                       // the line of the source where the node starts (1-based)
   std::vector<HtmlNode> children;
   std::optional<Doctype> doctype;     // a whole page's root: the document type the page declares
@@ -53,7 +53,7 @@ HtmlNode ParsePage(std::u16string_view text, const ProblemSink& problems = {});
 // without the html/head/body wrappers the parser puts around them.
 std::vector<HtmlNode> ParseFragment(std::u16string_view text, const ProblemSink& problems = {});
 
-// Elements and text made in `document` from parsed nodes, put among the
+// Elements, text and comments made in `document` from parsed nodes, put among the
 // children of `parent` from `index` on. Nothing runs: scripts stay text,
 // OBJECTs get no controls (what innerHTML does).
 void InsertNodes(Document& document, Element& parent, size_t index, const std::vector<HtmlNode>& nodes);

@@ -82,6 +82,10 @@ class ScriptEngine {
   // Binds a global name to a COM object (an element id, `window`,
   // `document`...). A name bound again refers to the new object.
   HRESULT AddNamedItem(std::u16string_view name, IDispatch* object);
+  // Takes the global name away while it is still bound to `object` (an
+  // element that left the page); a name the scripts have given a value of
+  // their own since stays theirs (S_FALSE).
+  HRESULT RemoveNamedItem(std::u16string_view name, IDispatch* object);
   // Defines a global function implemented in C++.
   HRESULT DefineFunction(std::u16string_view name, NativeFunction function);
 
