@@ -7,6 +7,7 @@
 #include "dispids.h"
 #include "document_impl.h"
 #include "element_impl.h"
+#include "util.h"
 
 namespace folio::html {
 
