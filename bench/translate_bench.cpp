@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "dochost/frames/win_util.h"
 #include "dochost/maptable/map_table_parser.h"
+#include "dochost/store/win_util.h"
 #include "dochost/translate/translate_buffer.h"
 #include "paired.h"
 #include "win/module.h"

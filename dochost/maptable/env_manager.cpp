@@ -4,9 +4,9 @@
 
 #include "common/browser_window.h"
 #include "core/wtext.h"
-#include "dochost/frames/win_util.h"
 #include "dochost/maptable/map_table_parser.h"
 #include "dochost/net/http_agent.h"
+#include "dochost/store/win_util.h"
 #include "dochost/translate/private_env.h"
 #include "win/module.h"
 #include "win/msgbox.h"

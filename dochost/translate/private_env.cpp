@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "core/wtext.h"
-#include "dochost/frames/win_util.h"
 #include "dochost/maptable/map_table_parser.h"
 #include "dochost/resource/resource_handler.h"
+#include "dochost/store/win_util.h"
 #include "net/internet_url.h"
 #include "win/module.h"
 
