@@ -5,9 +5,9 @@
 #include "common/browser_window.h"
 #include "core/wtext.h"
 #include "dochost/maptable/map_table_parser.h"
+#include "dochost/maptable/private_env.h"
 #include "dochost/net/http_agent.h"
 #include "dochost/store/win_util.h"
-#include "dochost/translate/private_env.h"
 #include "win/module.h"
 #include "win/msgbox.h"
 

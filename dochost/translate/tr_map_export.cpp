@@ -10,8 +10,8 @@
 #include "core/property_answer.h"
 #include "core/safearray.h"
 #include "core/wtext.h"
+#include "dochost/maptable/private_env.h"
 #include "dochost/resource/resource_interfaces.h"
-#include "dochost/translate/private_env.h"
 #include "shell/script_files.h"
 
 namespace folio::dochost {

@@ -1,4 +1,4 @@
-#include "dochost/translate/private_env.h"
+#include "dochost/maptable/private_env.h"
 
 #include <filesystem>
 
