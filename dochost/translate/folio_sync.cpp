@@ -8,6 +8,7 @@
 #include "dochost/maptable/map_table_model.h"
 #include "dochost/maptable/private_env.h"
 #include "dochost/resource/resource_interfaces.h"
+#include "dochost/translate/document_feed.h"
 #include "shell/script_files.h"
 #include "win/msgbox.h"
 

@@ -12,6 +12,7 @@
 #include "core/wtext.h"
 #include "dochost/maptable/private_env.h"
 #include "dochost/resource/resource_interfaces.h"
+#include "dochost/translate/document_feed.h"
 #include "shell/script_files.h"
 
 namespace folio::dochost {
