@@ -28,7 +28,7 @@
 #include "dochost/broker/broker_pages.h"
 #include "dochost/broker/broker_request.h"
 #include "dochost/filter/x_compress.h"
-#include "dochost/maptable/env_manager.h"
+#include "dochost/frames/env_manager.h"
 #include "dochost/net/fetch_rule.h"
 #include "dochost/resource/resource_interfaces.h"
 #include "dochost/store/win_util.h"

@@ -29,7 +29,7 @@
 #include "curl_client.h"
 #include "dochost/broker/broker_request.h"
 #include "dochost/filter/x_compress.h"
-#include "dochost/maptable/env_manager.h"
+#include "dochost/frames/env_manager.h"
 #include "dochost/net/broker_address.h"
 #include "dochost/translate/envelope.h"
 #include "net/page_reach.h"

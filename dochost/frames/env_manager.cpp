@@ -1,4 +1,4 @@
-#include "dochost/maptable/env_manager.h"
+#include "dochost/frames/env_manager.h"
 
 #include <cstdio>
 
