@@ -16,10 +16,10 @@
 #include <fstream>
 #include <string>
 
-#include "dochost/frames/win_util.h"
-#include "dochost/maptable/map_table_parser.h"
 #include "core/bstr.h"
 #include "core/wtext.h"
+#include "dochost/maptable/map_table_parser.h"
+#include "dochost/store/win_util.h"
 #include "dochost/translate/tr_map_export.h"
 #include "dochost/translate/translate_buffer.h"
 #include "paired.h"

@@ -34,6 +34,7 @@ set(FOLIO_UNITY_ALONE
   dochost/frames/frame_provider.cpp
   dochost/frames/frameset.cpp
   dochost/maptable/param_splitter.cpp
+  dochost/maptable/private_env.cpp
   dochost/net/http_agent.cpp
   dochost/store/delimiter_tokenizer.cpp
   dochost/style/vstyle.cpp
@@ -47,7 +48,6 @@ set(FOLIO_UNITY_ALONE
   dochost/tests/window_formats_test.cpp
   dochost/translate/folio_sync.cpp
   dochost/translate/page_translator.cpp
-  dochost/translate/private_env.cpp
   dochost/translate/rule_application.cpp
   grid/control/export_cell_text.cpp
   grid/control/wgrid_cell_values.cpp

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dochost/filter/envelope.h"
 #include "dochost/filter/x_compress.h"
+#include "dochost/translate/envelope.h"
 
 using namespace folio::dochost;
 

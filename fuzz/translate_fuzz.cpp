@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dochost/frames/win_util.h"
 #include "dochost/maptable/map_table_parser.h"
+#include "dochost/store/win_util.h"
 #include "dochost/translate/translate_buffer.h"
 #include "win/module.h"
 #include "win/responder.h"

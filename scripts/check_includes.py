@@ -3,7 +3,10 @@
 
 Every include that names a header of this tree is resolved to that header
 (beside the including file first, then by its path anywhere in the tree) and
-must fall under the including file's own folder or a folder its rules allow.
+must belong to a folder that holds the including file (the header's
+innermost row, the longest of the table that holds it, holds the including
+file too) or fall under a folder its rules allow. A subfolder with a row of
+its own is so kept apart from its neighbours and from the folder around it.
 Headers that are not in the tree (the system's, the libraries') are not
 checked. Prints one line per forbidden include, naming the file, the line and
 the rule, and exits 1; exits 0 when every include keeps the rules.
@@ -99,6 +102,16 @@ def main():
         for i in range(len(segments)):
             by_suffix.setdefault('/'.join(segments[i:]), []).append(f)
 
+    folder_rules = [r for r in rules if not r.is_pattern]
+    innermost_cache = {}
+
+    def innermost(path):
+        """The longest row (not a pattern) that holds path, or None."""
+        if path not in innermost_cache:
+            held = [r for r in folder_rules if r.holds(path)]
+            innermost_cache[path] = max(held, key=lambda r: len(r.folder)) if held else None
+        return innermost_cache[path]
+
     problems = []
     for rule in rules:
         for name in [rule.folder] + rule.allowed:
@@ -106,15 +119,15 @@ def main():
                 problems.append(f'{rules_name}:{rule.line}: {name} is not in the tree')
 
     for f in files:
-        own = [r for r in rules if not r.is_pattern and r.holds(f)]
-        if not own:
+        home = innermost(f)
+        if home is None:
             problems.append(f'{f}: no rule in {rules_name} holds this folder')
             continue
-        home = min(own, key=lambda r: len(r.folder))
         applying = [r for r in rules if r.holds(f)]
 
         def allowed(target):
-            return home.holds(target) or any(r.allows(target) for r in applying)
+            owner = innermost(target)
+            return (owner is not None and owner.holds(f)) or any(r.allows(target) for r in applying)
 
         with open(os.path.join(root, f), 'rb') as source:
             text = source.read()

@@ -28,10 +28,10 @@
 #include "dochost/broker/broker_pages.h"
 #include "dochost/broker/broker_request.h"
 #include "dochost/filter/x_compress.h"
-#include "dochost/frames/win_util.h"
-#include "dochost/maptable/env_manager.h"
+#include "dochost/maptable/process_stores.h"
 #include "dochost/net/fetch_rule.h"
 #include "dochost/resource/resource_interfaces.h"
+#include "dochost/store/win_util.h"
 #include "dochost/translate/translate_buffer.h"
 #include "net/local_service.h"
 #include "net/wininet.h"
@@ -337,7 +337,7 @@ int BrokerConnection::OnHead(const HttpResponse& response) {
       return core::StrIEqualAscii(h.name, "Content-Length") || core::StrIEqualAscii(h.name, "Transfer-Encoding");
     });
   } else if (response.screenDocument) {
-    m_table = CEnvManager::Table();
+    m_table = CProcessStores::Table();
     if (m_table) {
       Init(m_table->tree(), nullptr, core::ToWide(m_request.url, CP_ACP));
       m_translating = true;

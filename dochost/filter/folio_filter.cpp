@@ -151,8 +151,8 @@ HRESULT CFolioFilter::Start(LPCWSTR szUrl, IInternetProtocolSink* pOIProtSink, I
   m_incoming = data->pProtocol;
   m_sink = pOIProtSink;
 
-  m_table = CEnvManager::Table();
-  CPTree* pageTree = CEnvManager::PageTree();
+  m_table = CProcessStores::Table();
+  CPTree* pageTree = CProcessStores::PageTree();
   m_passThrough = !m_table || !pageTree || !selected;
   if (m_passThrough) {
     m_table = nullptr;

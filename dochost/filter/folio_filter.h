@@ -21,7 +21,7 @@
 #include "com/registration.h"
 #include "core/bstr.h"
 #include "dochost/filter/x_compress.h"
-#include "dochost/maptable/env_manager.h"
+#include "dochost/maptable/process_stores.h"
 #include "dochost/translate/translate_buffer.h"
 #include "net/protocol.h"
 

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "core/wtext.h"
+#include "dochost/frames/env_manager.h"
 #include "dochost/frames/quillon.h"
-#include "dochost/maptable/env_manager.h"
 #include "dochost/store/page_tree.h"
 #include "win/paint.h"
 #include "win/position.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "com/stream.h"
+#include "dochost/frames/env_manager.h"
 #include "dochost/frames/frame_provider.h"
-#include "dochost/maptable/env_manager.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
 #include "gdi/objects.h"

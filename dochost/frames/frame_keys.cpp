@@ -3,9 +3,9 @@
 // message as a frame handles it, and the host control's keyboard handling
 // ahead of the browser's.
 #include "com/ole.h"
+#include "dochost/frames/env_manager.h"
 #include "dochost/frames/frame_provider.h"
 #include "dochost/frames/host_keys.h"
-#include "dochost/maptable/env_manager.h"
 #include "win/msgbox.h"
 #include "win/send.h"
 

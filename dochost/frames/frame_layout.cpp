@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "core/wtext.h"
+#include "dochost/frames/env_manager.h"
 #include "dochost/frames/frame_provider.h"
-#include "dochost/maptable/env_manager.h"
 #include "win/metrics.h"
 #include "win/position.h"
 #include "win/send.h"

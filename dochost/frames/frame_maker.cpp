@@ -3,15 +3,15 @@
 #include <cstdlib>
 
 #include "com/message_queue.h"
+#include "dochost/frames/env_manager.h"
 #include "dochost/frames/frame_registry.h"
-#include "dochost/maptable/env_manager.h"
 #include "win/dialog.h"
 #include "win/input.h"
 #include "win/messages.h"
 #include "win/module.h"
-#include "win/resource.h"
 #include "win/paint.h"
 #include "win/position.h"
+#include "win/resource.h"
 #include "win/send.h"
 #include "win/window.h"
 

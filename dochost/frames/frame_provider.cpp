@@ -9,7 +9,7 @@
 #include "core/safearray.h"
 #include "core/wtext.h"
 #include "dochost/filter/folio_filter.h"
-#include "dochost/maptable/env_manager.h"
+#include "dochost/frames/env_manager.h"
 #include "dochost/resource/resource_interfaces.h"
 #include "html/axhost.h"
 #include "html/mshtml.h"

@@ -11,7 +11,7 @@
 #include "com/ptr.h"
 #include "common/browser_window.h"
 #include "core/wtext.h"
-#include "dochost/maptable/env_manager.h"
+#include "dochost/frames/env_manager.h"
 #include "win/msgbox.h"
 #include "win/position.h"
 #include "win/send.h"

@@ -4,12 +4,12 @@
 // message box and the session page.
 #include <algorithm>
 
+#include "com/server.h"
 #include "core/wtext.h"
+#include "dochost/frames/env_manager.h"
 #include "dochost/frames/frame_messages.h"
 #include "dochost/frames/frame_provider.h"
-#include "dochost/maptable/env_manager.h"
 #include "dochost/net/http_agent.h"
-#include "com/server.h"
 #include "html/mshtml.h"
 #include "shell/version.h"
 #include "win/msgbox.h"

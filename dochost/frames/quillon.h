@@ -15,7 +15,7 @@
 #include "com/registration.h"
 #include "core/bstr.h"
 #include "dochost/frames/client_area.h"
-#include "dochost/maptable/env_manager.h"
+#include "dochost/frames/env_manager.h"
 #include "win/windowed_control.h"
 
 struct IHTMLWindow2;

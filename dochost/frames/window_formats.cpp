@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/wtext.h"
-#include "dochost/maptable/env_manager.h"
+#include "dochost/frames/env_manager.h"
 
 namespace folio::dochost {
 

@@ -6,8 +6,8 @@
 
 #include "core/bstr.h"
 #include "core/types.h"
-#include "dochost/frames/win_util.h"
 #include "dochost/store/type_list.h"
+#include "dochost/store/win_util.h"
 
 namespace folio::dochost {
 

@@ -11,9 +11,9 @@
 
 #include "core/types.h"
 #include "core/windef.h"
-#include "dochost/frames/win_util.h"
 #include "dochost/store/ring_list.h"
 #include "dochost/store/type_list.h"
+#include "dochost/store/win_util.h"
 
 namespace folio::dochost {
 

@@ -12,7 +12,7 @@
 #include "common/dataset_interfaces.h"
 #include "core/guid.h"
 #include "core/wtext.h"
-#include "dochost/frames/win_util.h"
+#include "dochost/store/win_util.h"
 #include "map_table_test.h"
 #include "win/module.h"
 

@@ -12,7 +12,7 @@
 #include "common/browser_window.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
-#include "dochost/maptable/env_manager.h"
+#include "dochost/frames/env_manager.h"
 #include "dochost/maptable/map_table_model.h"
 #include "dochost/resource/resource_handler.h"
 #include "map_table_test.h"

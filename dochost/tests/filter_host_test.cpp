@@ -14,6 +14,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "dochost/filter/folio_filter.h"
+#include "dochost/frames/env_manager.h"
 #include "net_testserver/test_server.h"
 #include "page_run.h"
 #include "test_support.h"

@@ -15,8 +15,8 @@
 
 #include "common/crypto_settings.h"
 #include "common/seed_ecb.h"
-#include "dochost/filter/envelope.h"
 #include "dochost/filter/x_compress.h"
+#include "dochost/translate/envelope.h"
 #include "test_support.h"
 
 using namespace folio::dochost;

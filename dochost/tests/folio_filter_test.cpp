@@ -21,6 +21,7 @@
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "dochost/filter/folio_filter.h"
+#include "dochost/frames/env_manager.h"
 #include "heap_peak.h"
 #include "test_support.h"
 #include "win/responder.h"

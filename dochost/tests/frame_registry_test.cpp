@@ -12,8 +12,8 @@
 
 #include "com/object.h"
 #include "core/wtext.h"
+#include "dochost/frames/env_manager.h"
 #include "dochost/frames/frame_registry.h"
-#include "dochost/maptable/env_manager.h"
 #include "recording_browser.h"
 #include "test_support.h"
 #include "win/hook.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "dochost/maptable/env_manager.h"
 #include "core/wtext.h"
+#include "dochost/frames/env_manager.h"
 #include "test_support.h"
 
 using namespace folio::dochost;

@@ -6,8 +6,9 @@
 #include "core/property_answer.h"
 #include "core/wtext.h"
 #include "dochost/maptable/map_table_model.h"
+#include "dochost/maptable/private_env.h"
 #include "dochost/resource/resource_interfaces.h"
-#include "dochost/translate/private_env.h"
+#include "dochost/translate/document_feed.h"
 #include "shell/script_files.h"
 #include "win/msgbox.h"
 

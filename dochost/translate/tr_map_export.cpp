@@ -10,9 +10,10 @@
 #include "core/property_answer.h"
 #include "core/safearray.h"
 #include "core/wtext.h"
+#include "dochost/maptable/private_env.h"
 #include "dochost/resource/resource_interfaces.h"
+#include "dochost/translate/document_feed.h"
 #include "dochost/translate/page_bytes.h"
-#include "dochost/translate/private_env.h"
 #include "shell/script_files.h"
 
 namespace folio::dochost {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "dochost/filter/envelope.h"
 #include "dochost/store/page_tree.h"
+#include "dochost/translate/envelope.h"
 #include "dochost/translate/known_names.h"
 #include "dochost/translate/page_translator.h"
 #include "dochost/translate/translate_host.h"

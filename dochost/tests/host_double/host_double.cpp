@@ -9,8 +9,8 @@
 #include "com/control.h"
 #include "com/server.h"
 #include "core/wtext.h"
+#include "dochost/frames/env_manager.h"
 #include "dochost/frames/frame_provider.h"
-#include "dochost/maptable/env_manager.h"
 #include "win/win.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "dochost/filter/envelope.h"
+#include "dochost/translate/envelope.h"
 
 #include <cstring>
 #include <span>

@@ -1,13 +1,13 @@
-#include "dochost/maptable/env_manager.h"
+#include "dochost/frames/env_manager.h"
 
 #include <cstdio>
 
 #include "common/browser_window.h"
 #include "core/wtext.h"
-#include "dochost/frames/win_util.h"
 #include "dochost/maptable/map_table_parser.h"
+#include "dochost/maptable/private_env.h"
 #include "dochost/net/http_agent.h"
-#include "dochost/translate/private_env.h"
+#include "dochost/store/win_util.h"
 #include "win/module.h"
 #include "win/msgbox.h"
 
@@ -18,19 +18,6 @@ namespace {
 constexpr char16_t kBoxTitle[] = u"VMap Table Error";
 constexpr int kBuiltinTableResource = 206;
 constexpr char16_t kThreadFolder[] = u"__QUILLON_THREAD__";
-
-// The process's stores, changed under the lock (by browser threads only).
-struct ProcessStores {
-  std::recursive_mutex lock;
-  std::unique_ptr<CPTree> pageTree;
-  MappingTableRef table;
-  int live = 0;
-};
-
-ProcessStores& Stores() {
-  static ProcessStores* stores = new ProcessStores;  // lives as long as the library
-  return *stores;
-}
 
 std::u16string ParseErrorText(const CMapTableParser& parser) {
   return u"[" + core::FormatInt(parser.Line()) + u":" + core::FormatInt(parser.Column()) + u"] " + parser.Message() +
@@ -50,7 +37,7 @@ int CEnvManager::Initialize(HWND window, IUnknown* frameProvider) {
   if (!window) return ENV_NO_WINDOW;
   m_window = window;
   m_frameProvider = frameProvider;
-  ProcessStores& stores = Stores();
+  Shared& stores = Stores();
   std::lock_guard lock(stores.lock);
   if (!stores.pageTree) {
     auto tree = std::make_unique<CPTree>();
@@ -74,7 +61,7 @@ int CEnvManager::Initialize(HWND window, IUnknown* frameProvider) {
 }
 
 int CEnvManager::LoadTable(const std::u16string* tableUrl, const std::u16string& pageUrl) {
-  ProcessStores& stores = Stores();
+  Shared& stores = Stores();
   {
     std::lock_guard lock(stores.lock);
     if (m_tableLoaded || stores.table) return 0;
@@ -134,7 +121,7 @@ void CEnvManager::Destroy() {
   // What pages gave the key maps and tab groups goes with the control.
   m_globalKeyMaps.ClearKeyMaps();
   m_tabIndex.Clear();
-  ProcessStores& stores = Stores();
+  Shared& stores = Stores();
   std::unique_ptr<CPTree> pageTree;
   MappingTableRef table;
   {
@@ -172,23 +159,6 @@ int CEnvManager::UnregisterThread(DWORD threadId) {
   PageFolder* folder = tree ? tree->ResolvePath((u"/" + std::u16string(kThreadFolder)).c_str(), nullptr) : nullptr;
   if (!folder) return PT_NOFOLDER;
   return tree->Remove(folder, ThreadKey(threadId).c_str());
-}
-
-MappingTableRef CEnvManager::Table() {
-  std::lock_guard lock(Stores().lock);
-  return Stores().table;
-}
-
-CPTree* CEnvManager::PageTree() {
-  std::lock_guard lock(Stores().lock);
-  return Stores().pageTree.get();
-}
-
-std::recursive_mutex& CEnvManager::PageTreeLock() { return Stores().lock; }
-
-int CEnvManager::LiveManagers() {
-  std::lock_guard lock(Stores().lock);
-  return Stores().live;
 }
 
 }  // namespace folio::dochost

@@ -5,11 +5,9 @@
 // controls of the process.
 #pragma once
 
-#include <istream>
 #include <string>
 
 #include "dochost/store/page_tree.h"
-#include "dochost/translate/translate_buffer.h"
 
 namespace folio::dochost {
 
@@ -26,13 +24,5 @@ PrivateTableResult BuildPrivateTable(PageTreeHolder& holder, std::u16string* err
 // __P-FRAME_INDEX__ and the calling thread's RESOURCE[%x] folder in an
 // empty tree: 0 or the page tree's code.
 int BuildPrivatePageTree(CPTree& tree);
-
-// A local path as a file: URL (what the tools give the translation as the
-// document's address, so that its includes resolve beside it).
-std::u16string FileUrlOfPath(const std::string& path);
-
-// Feeds a document to the buffer in pieces of 4,095 bytes, then its end:
-// true, or false with the engine's message in `error`.
-bool TranslateStream(CTranslateBuffer& buffer, std::istream& in, std::u16string* error);
 
 }  // namespace folio::dochost

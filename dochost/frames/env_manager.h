@@ -1,11 +1,10 @@
-// CEnvManager: what every document-host control of a process shares. The
-// first manager makes the process page tree with its fixed folders; the
-// mapping table is loaded once per process (from the first control's table
-// address, or the table built into the library) and handed out as an
-// immutable snapshot that each translation holds for its document, so a
-// table released with the last control is never freed under a translation
-// still running (the broker's threads read it too). When the last manager
-// goes, the stores go with it and the next control starts afresh.
+// CEnvManager: a host control's share of what every document-host control
+// of a process shares (the process stores of maptable/process_stores.h),
+// and the frame windows' registry over them. The first manager makes the
+// process page tree with its fixed folders; the mapping table is loaded
+// once per process (from the first control's table address, or the table
+// built into the library). When the last manager goes, the stores go with
+// it and the next control starts afresh.
 //
 //   CEnvManager manager;
 //   manager.Initialize(window, frameProvider);
@@ -15,8 +14,6 @@
 
 #include <list>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +21,7 @@
 #include "core/unknown.h"
 #include "core/windef.h"
 #include "dochost/frames/frame_registry.h"
+#include "dochost/maptable/process_stores.h"
 #include "dochost/store/key_map.h"
 #include "dochost/store/page_tree.h"
 #include "dochost/store/tab_index.h"
@@ -35,13 +33,6 @@ inline constexpr int ENV_NO_WINDOW = 12;       // Initialize without a window
 inline constexpr int ENV_TABLE_HTTP = 21;      // the table's address answered no table
 inline constexpr int ENV_NO_BUILTIN = 33;      // the built-in table cannot be read
 
-// A parsed mapping table; nothing changes it after its parse.
-struct MappingTable {
-  PageTreeHolder holder;
-  const CPTree* tree() const { return holder.tree; }
-};
-using MappingTableRef = std::shared_ptr<const MappingTable>;
-
 // A client area's record: the browser window it covers and the control's window.
 struct ClientAreaRecord {
   HWND browserWindow;
@@ -51,7 +42,7 @@ struct ClientAreaRecord {
 // Builds the window-format vocabulary (WINFORMAT) under the tree's root.
 int BuildWindowFormats(CPTree& tree);
 
-class CEnvManager {
+class CEnvManager : public CProcessStores {
  public:
   CEnvManager();
   ~CEnvManager();
@@ -69,13 +60,6 @@ class CEnvManager {
   // Ends this manager's part; the last one releases the stores. The
   // destructor calls it.
   void Destroy();
-
-  // The process's table (null when none is loaded) and page tree.
-  static MappingTableRef Table();
-  static CPTree* PageTree();
-  // Changes to the process page tree are made under this lock.
-  static std::recursive_mutex& PageTreeLock();
-  static int LiveManagers();
 
   bool TableLoaded() const { return m_tableLoaded; }
 

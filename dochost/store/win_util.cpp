@@ -1,4 +1,4 @@
-#include "dochost/frames/win_util.h"
+#include "dochost/store/win_util.h"
 
 #include <cstring>
 #include <string>
