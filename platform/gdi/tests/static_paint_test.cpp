@@ -423,4 +423,28 @@ TEST_F(StaticPaint, ACaptionBarShowsItsTitleItsCloseButtonAndWhetherItIsActive) 
   DestroyWindow(child);
 }
 
+// A window shown without being drawn (a headless browser's frame) keeps its
+// caption undrawn when it is activated: nothing lands on the surface until
+// the frame is painted, and then it shows the state of that moment.
+TEST_F(StaticPaint, ACaptionShownWithoutDrawingIsDrawnOnlyWhenPainted) {
+  HWND child = CreateWindowExW(0, u"FolioFramedChild", u"Title", WS_CHILD | WS_CAPTION | WS_SYSMENU, kX, kY, 160, 80,
+                               m_parent, nullptr, nullptr, nullptr);
+  SetWindowPos(child, nullptr, 0, 0, 0, 0,
+               SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+  ASSERT_EQ(At(frame, frame + 1), kParentBack);
+  SendMessageW(child, WM_NCACTIVATE, TRUE, 0);
+  EXPECT_EQ(At(frame, frame + 1), kParentBack);
+  SendMessageW(child, WM_NCACTIVATE, FALSE, 0);
+  SendMessageW(child, WM_NCACTIVATE, TRUE, 0);
+  EXPECT_EQ(At(frame, frame + 1), kParentBack);
+
+  RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  EXPECT_EQ(At(frame, frame + 1), GetSysColor(COLOR_ACTIVECAPTION));
+  // Drawn once, it follows the activation as any frame does.
+  SendMessageW(child, WM_NCACTIVATE, FALSE, 0);
+  EXPECT_EQ(At(frame, frame + 1), GetSysColor(COLOR_INACTIVECAPTION));
+  DestroyWindow(child);
+}
+
 }  // namespace

@@ -357,7 +357,7 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         Window* w = FindWindowLocked(hWnd);
         if (!w) return TRUE;
         w->activeCaption = wParam != FALSE;
-        visible = IsShowing(*w);
+        visible = IsShowing(*w) && (w->frameDrawn || w->frameInvalid);
       }
       if (visible && lParam != -1) PaintNonClient(hWnd);
       return TRUE;

@@ -25,6 +25,7 @@ void PaintNonClient(HWND hwnd) {
     exStyle = w->exStyle;
     title = w->text;
     active = w->activeCaption;
+    w->frameDrawn = true;
     f = LayoutFrame(w->style, w->exStyle, !(w->style & WS_CHILD) && IsTopLevel(*w) && w->id, window);
   }
   std::shared_ptr<ControlPainter> painter = GetControlPainter();

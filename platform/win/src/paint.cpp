@@ -217,6 +217,7 @@ void EraseNow(HWND hwnd, bool children) {
       frame = w->frameInvalid;
       erase = w->erase && !w->update.Empty();
       w->frameInvalid = false;
+      w->frameDrawn |= frame;
     }
     if (frame) SendMessageW(h, WM_NCPAINT, 1, 0);
     if (erase) {
@@ -449,6 +450,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     }
     frame = w->frameInvalid;
     w->frameInvalid = false;
+    w->frameDrawn |= frame;
     area = w->update;
     erase = w->erase && !area.Empty();
     w->update.Clear();

@@ -90,6 +90,10 @@ struct Window {
   bool destroying = false;
   bool redrawOff = false;
   bool activeCaption = false;  // the caption shows the window active (WM_NCACTIVATE)
+  // The frame has been drawn (WM_NCPAINT). One shown without being drawn
+  // (SWP_NOREDRAW) is not drawn by activation either: it shows the state of
+  // the moment when it is painted.
+  bool frameDrawn = false;
   ScrollBar hScroll;
   ScrollBar vScroll;
   bool flatScrollBars = false;
