@@ -31,7 +31,7 @@
 
 namespace folio::dataset {
 
-class CPaxelRecord;
+class RowStore;
 
 enum class HeaderDialect {
   kDataHeader,  // SetDataHeader
@@ -74,6 +74,6 @@ std::u16string HeaderSizeWarning(const HeaderSizeCheck& check);
 
 // Adds one parsed column to the store, then its key when it needs one.
 // Answers the column's position or -1.
-int AddHeaderColumn(CPaxelRecord& store, const HeaderColumn& column);
+int AddHeaderColumn(RowStore& store, const HeaderColumn& column);
 
 }  // namespace folio::dataset
