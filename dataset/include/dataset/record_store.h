@@ -1,6 +1,8 @@
 // CPaxelRecord: the in-memory table behind every data set: typed columns,
 // constants, rows with their status, the original copies kept for undo, the
 // rows taken out of view by the filter, the key list and the sort index.
+// It answers the record store's operations (row_store.h says what each
+// means), and keeps the columns of the file-backed store as well.
 //
 // Rows and columns are 0-based positions. Rows live in one of three lists:
 // live (in view, display order), filtered (taken out of view by the filter)

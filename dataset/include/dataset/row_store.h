@@ -22,6 +22,7 @@ namespace folio::dataset {
 class CPaxelRecord;
 class TaskBuffer;
 
+// A column as the store describes it.
 struct ColumnRecord {
   core::Bstr id;
   int type = 0;
@@ -36,7 +37,6 @@ struct ColumnRecord {
   // this client (by the user or a script) since the row was loaded.
   int clientField = -1;
 };
-
 
 class RowStore {
  public:
