@@ -14,6 +14,7 @@
 #include <string>
 
 #include "office/spreadsheet_library.h"
+#include "office_bench_book.h"
 #include "paired.h"
 
 namespace {
@@ -21,18 +22,6 @@ namespace {
 constexpr int kRows = 62500;
 constexpr int kColumns = 16;
 constexpr double kCells = static_cast<double>(kRows) * kColumns;
-
-const std::string& Folder() {
-  static const struct Temporary {
-    Temporary() {
-      char pattern[] = "/tmp/book_writer_bench_XXXXXX";
-      path = ::mkdtemp(pattern);
-    }
-    ~Temporary() { std::filesystem::remove_all(path); }
-    std::string path;
-  } folder;
-  return folder.path;
-}
 
 void Rate(benchmark::State& state) {
   state.counters["cells/s"] = benchmark::Counter(kCells * static_cast<double>(state.iterations()),
@@ -70,7 +59,7 @@ std::string WriteThroughLibraryOnce(const std::string& path, bool xlsx) {
 }
 
 void WriteThroughLibrary(benchmark::State& state, bool xlsx) {
-  const std::string path = Folder() + (xlsx ? "/library.xlsx" : "/library.xls");
+  const std::string path = BenchFolder() + (xlsx ? "/library.xlsx" : "/library.xls");
   for (auto _ : state)
     if (const std::string error = WriteThroughLibraryOnce(path, xlsx); !error.empty())
       return state.SkipWithError(error.c_str());
@@ -104,7 +93,7 @@ bool WriteDirectlyOnce(const std::string& path) {
 }
 
 void BM_WriteXlsx_Libxlsxwriter(benchmark::State& state) {
-  const std::string path = Folder() + "/direct.xlsx";
+  const std::string path = BenchFolder() + "/direct.xlsx";
   for (auto _ : state)
     if (!WriteDirectlyOnce(path)) return state.SkipWithError("libxlsxwriter failed");
   Rate(state);
@@ -113,7 +102,7 @@ void BM_WriteXlsx_Libxlsxwriter(benchmark::State& state) {
 // The two .xlsx writes in turn, on the thread's processor time: the figure
 // to watch.
 void BM_WriteXlsx_LibraryOverLibxlsxwriter(benchmark::State& state) {
-  const std::string library = Folder() + "/paired-library.xlsx", direct = Folder() + "/paired-direct.xlsx";
+  const std::string library = BenchFolder() + "/paired-library.xlsx", direct = BenchFolder() + "/paired-direct.xlsx";
   using folio::bench::Clock;
   folio::bench::Alternate(
       state,
@@ -135,7 +124,7 @@ void BM_WriteXlsx_LibraryOverLibxlsxwriter(benchmark::State& state) {
 }
 
 void BM_WriteXls_Xlwt(benchmark::State& state) {
-  const std::string path = Folder() + "/xlwt.xls";
+  const std::string path = BenchFolder() + "/xlwt.xls";
   for (auto _ : state) {
     const std::string command = "/usr/bin/python3 " OFFICE_PEERS " write-grid '" + path + "'";
     std::FILE* pipe = ::popen(command.c_str(), "r");

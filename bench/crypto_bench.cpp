@@ -1,12 +1,15 @@
 // Throughput of the codecs an enciphered load or post runs over its body;
-// SEED-ECB beside OpenSSL's, measured by `openssl speed` as a process in the
-// same run (x_openssl: ours over OpenSSL's bytes per second). Both sides
-// count processor time, as `openssl speed` does by default: on a loaded
-// machine the wall clock would charge each side for the others' work.
+// SEED-ECB beside OpenSSL's (its legacy provider, through EVP), the two in
+// turn over the same 1 MiB in this process (bench/paired.h), each timed on
+// the thread's processor clock: on a loaded machine the wall clock would
+// charge each side for the others' work. Both sides set their key up
+// (the round keys) for every pass, as an enciphered body does.
+// Counters: ours_ms, openssl_ms (medians), x_openssl (ours over OpenSSL's
+// time, the median of the pairs'), ours_MBps and openssl_MBps.
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/provider.h>
 
-#include <ctime>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "common/base64.h"
 #include "common/seed_ecb.h"
 #include "common/session_key.h"
+#include "paired.h"
 
 using namespace folio::common;
 
@@ -25,43 +29,68 @@ std::vector<BYTE> Body(size_t size) {
   return body;
 }
 
-double ProcessorSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
+// OpenSSL's SEED-ECB over data in place under the 16-byte key, the key
+// set up anew as ours is; false when OpenSSL has no SEED.
+class OpenSslSeed {
+ public:
+  OpenSslSeed()
+      : m_legacy(OSSL_PROVIDER_load(nullptr, "legacy")),
+        m_default(OSSL_PROVIDER_load(nullptr, "default")),
+        m_cipher(EVP_CIPHER_fetch(nullptr, "SEED-ECB", nullptr)),
+        m_context(EVP_CIPHER_CTX_new()) {}
+  ~OpenSslSeed() {
+    EVP_CIPHER_CTX_free(m_context);
+    EVP_CIPHER_free(m_cipher);
+    if (m_default) OSSL_PROVIDER_unload(m_default);
+    if (m_legacy) OSSL_PROVIDER_unload(m_legacy);
+  }
+  bool Ready() const { return m_cipher && m_context; }
+  bool Encrypt(const SeedKey& key, std::vector<BYTE>& data) {
+    int written = 0, last = 0;
+    return EVP_EncryptInit_ex2(m_context, m_cipher, key.data(), nullptr, nullptr) == 1 &&
+           EVP_CIPHER_CTX_set_padding(m_context, 0) == 1 &&
+           EVP_EncryptUpdate(m_context, data.data(), &written, data.data(), static_cast<int>(data.size())) == 1 &&
+           EVP_EncryptFinal_ex(m_context, data.data() + written, &last) == 1 &&
+           static_cast<size_t>(written + last) == data.size();
+  }
 
-// OpenSSL's SEED-ECB bytes per second on 16 KiB blocks (SEED is in its
-// legacy provider); 0 when it cannot say.
-double OpenSslSeedEcbSpeed() {
-  FILE* speed = ::popen("openssl speed -provider legacy -provider default -evp seed-ecb -bytes 16384 -seconds 3 "
-                        "2>/dev/null",
-                        "r");
-  if (!speed) return 0;
-  double thousands = 0;
-  char line[512];
-  while (std::fgets(line, sizeof line, speed))
-    if (std::strncmp(line, "SEED-ECB", 8) == 0) std::sscanf(line + 8, " %lfk", &thousands);
-  ::pclose(speed);
-  return thousands * 1000;
-}
+ private:
+  OSSL_PROVIDER* m_legacy;
+  OSSL_PROVIDER* m_default;
+  EVP_CIPHER* m_cipher;
+  EVP_CIPHER_CTX* m_context;
+};
 
 void SeedEcbEncrypt(benchmark::State& state) {
   auto data = Body(static_cast<size_t>(state.range(0)));
   const SeedKey key = SeedKeyFromSessionKey("1A2B3C4DABCDEF01");
-  const double start = ProcessorSeconds();
-  for (auto _ : state) {
-    SeedEncryptEcb(key, data);
-    benchmark::DoNotOptimize(data.data());
-  }
-  const double seconds = ProcessorSeconds() - start;
-  state.SetBytesProcessed(state.iterations() * state.range(0));
-  if (const double openssl = OpenSslSeedEcbSpeed(); openssl > 0 && seconds > 0) {
-    state.counters["openssl_MBps"] = openssl / 1e6;
-    state.counters["x_openssl"] = static_cast<double>(state.iterations() * state.range(0)) / seconds / openssl;
-  }
+  OpenSslSeed openssl;
+  if (!openssl.Ready()) return state.SkipWithError("OpenSSL has no SEED-ECB (its legacy provider)");
+  // The two must agree, or the pair compares different work.
+  std::vector<BYTE> ours = data, theirs = data;
+  if (!SeedEncryptEcb(key, ours) || !openssl.Encrypt(key, theirs) || ours != theirs)
+    return state.SkipWithError("SEED-ECB and OpenSSL's differ");
+  using folio::bench::Clock;
+  const folio::bench::Pairs pairs = folio::bench::Alternate(
+      state,
+      [&] {
+        bool done = false;
+        const double seconds = folio::bench::TimeOf(Clock::Thread, [&] { done = SeedEncryptEcb(key, data); });
+        benchmark::DoNotOptimize(data.data());
+        return done ? seconds : -1;
+      },
+      [&] {
+        bool done = false;
+        const double seconds = folio::bench::TimeOf(Clock::Thread, [&] { done = openssl.Encrypt(key, data); });
+        benchmark::DoNotOptimize(data.data());
+        return done ? seconds : -1;
+      },
+      {"ours_ms", "openssl_ms", "x_openssl"});
+  const double megabytes = static_cast<double>(state.range(0)) / 1e6;
+  if (pairs.OursMedian() > 0) state.counters["ours_MBps"] = megabytes / pairs.OursMedian();
+  if (pairs.PeerMedian() > 0) state.counters["openssl_MBps"] = megabytes / pairs.PeerMedian();
 }
-BENCHMARK(SeedEcbEncrypt)->Arg(1 << 20);
+BENCHMARK(SeedEcbEncrypt)->Arg(1 << 20)->Iterations(41)->Unit(benchmark::kMillisecond);
 
 void Base64EncodeBody(benchmark::State& state) {
   const auto data = Body(static_cast<size_t>(state.range(0)));

@@ -14,17 +14,11 @@
 #include "html/dom.h"
 #include "html/page_layout.h"
 #include "html/parser.h"
+#include "page_reading.h"
 
 namespace {
 
 using folio::com::ComPtr;
-
-class NoHost final : public folio::html::LayoutHost {
- public:
-  std::optional<SIZE> ControlSize(folio::html::Element&) override { return std::nullopt; }
-  void DrawControl(folio::html::Element&, HDC, const RECT&) override {}
-  bool Fetch(const std::u16string&, std::string&) override { return false; }
-};
 
 std::u16string TablePage(int rows) {
   std::string page =
@@ -41,22 +35,13 @@ std::u16string TablePage(int rows) {
 }
 
 struct Page {
-  Page() {
-    document = folio::html::CreateDocument({u"file:///bench/orders.html", CP_UTF8, u"utf-8"}, nullptr);
-    folio::html::HtmlNode root = folio::html::ParsePage(TablePage(1000));
-    ComPtr<folio::html::Element> html = document->CreateElement(root.tag, root.attributes);
-    document->SetRoot(html.get());
-    folio::html::InsertNodes(*document, *html, 0, root.children);
-  }
+  Page() : document(folio::bench::ReadPage(TablePage(1000), u"file:///bench/orders.html")) {}
   ~Page() { document->Close(); }
   ComPtr<folio::html::Document> document;
-  NoHost host;
+  folio::bench::NoControls host;
 };
 
-void Apartment() {
-  static const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  (void)hr;
-}
+void Apartment() { folio::bench::EnterApartment(); }
 
 void BM_LayOutTablePage(benchmark::State& state) {
   Apartment();

@@ -18,3 +18,10 @@ folio_benchmark(NAME office_automation SOURCES ${CMAKE_CURRENT_LIST_DIR}/office_
                 DEPS folio::dataset folio::office)
 target_link_libraries(office_automation_bench PRIVATE PkgConfig::BENCH_XLSXWRITER)
 target_compile_definitions(office_automation_bench PRIVATE OFFICE_PEERS="${CMAKE_CURRENT_LIST_DIR}/office_peers.py")
+
+# The data set's import through the reader kit of a book whose one long
+# shared text every cell holds, at growing sizes and beside openpyxl.
+folio_benchmark(NAME office_import SOURCES ${CMAKE_CURRENT_LIST_DIR}/office_import_bench.cpp
+                DEPS folio::dataset folio::office)
+target_link_libraries(office_import_bench PRIVATE PkgConfig::BENCH_XLSXWRITER)
+target_compile_definitions(office_import_bench PRIVATE OFFICE_PEERS="${CMAKE_CURRENT_LIST_DIR}/office_peers.py")

@@ -1,13 +1,32 @@
-// The sheet the spreadsheet benchmarks read: `rows` x 10 cells of texts
+// What the spreadsheet benchmarks share: a folder of their own for the
+// books they write, and the sheet they read: `rows` x 10 cells of texts
 // (Korean and Japanese among them), whole and fractional numbers and dates,
 // written as .xlsx by libxlsxwriter; `amounts`, when given, formats the
 // third column.
 #pragma once
 
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+// A folder of the benchmark's own under /tmp, made on first use and
+// removed at the end.
+inline const std::string& BenchFolder() {
+  static const struct Temporary {
+    Temporary() {
+      char pattern[] = "/tmp/office_bench_XXXXXX";
+      if (const char* made = ::mkdtemp(pattern)) path = made;
+    }
+    ~Temporary() {
+      if (!path.empty()) std::filesystem::remove_all(path);
+    }
+    std::string path;
+  } folder;
+  return folder.path;
+}
 
 inline void WriteBenchSheet(const std::string& path, int rows, const char* amounts = nullptr) {
   lxw_workbook_options options{};

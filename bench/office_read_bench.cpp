@@ -32,22 +32,9 @@ namespace {
 constexpr int kXlsxRows = 100000;
 constexpr int kXlsRows = 65535;
 
-// The books live in a folder of their own, removed at the end.
-const std::string& Folder() {
-  static const struct Temporary {
-    Temporary() {
-      char pattern[] = "/tmp/office_bench_XXXXXX";
-      path = ::mkdtemp(pattern);
-    }
-    ~Temporary() { std::filesystem::remove_all(path); }
-    std::string path;
-  } folder;
-  return folder.path;
-}
-
 const std::string& XlsxBook() {
   static const std::string path = [] {
-    const std::string p = Folder() + "/read.xlsx";
+    const std::string p = BenchFolder() + "/read.xlsx";
     WriteBenchSheet(p, kXlsxRows);
     return p;
   }();
@@ -56,7 +43,7 @@ const std::string& XlsxBook() {
 
 const std::string& XlsBook() {
   static const std::string path = [] {
-    const std::string p = Folder() + "/read.xls";
+    const std::string p = BenchFolder() + "/read.xls";
     const std::string command = "/usr/bin/python3 " OFFICE_PEERS " write-xls '" + p + "' " + std::to_string(kXlsRows);
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not write %s\n", p.c_str());
     return p;

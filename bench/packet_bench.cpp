@@ -7,7 +7,9 @@
 // virtual machine they can outweigh the parse itself).
 // BM_PlainPacketOverCopy and BM_CompressedPacketOverInflate set a load
 // beside copying (or inflating) the same bytes, in turn, and print the
-// ratio: the figures to watch. A load keeps a streamed table's rows compact
+// ratio: the figures to watch (both sides write into memory touched
+// before: on a virtual machine a first touch can cost more than the copy
+// itself, and the ratio swung with it). A load keeps a streamed table's rows compact
 // until they are read: BM_LoadPlainPacketReadAll loads the plain packet and
 // reads every cell once, what a table read whole costs.
 //
@@ -180,24 +182,40 @@ double TimedLoad(const std::string& answer) {
 }
 
 // The plain packet loaded, beside its bytes copied: the load over the copy
-// is the figure to watch. The copy's buffer is made and touched before, as
-// in BM_CopyPlainPacket.
+// is the figure to watch. Like with like, both write into memory touched
+// before: the copy's buffer is made and touched before, as in
+// BM_CopyPlainPacket, and a load is run before the pairs, so that the
+// stores made anew for each load take memory the process has touched (the
+// allocator keeps it). faults_load and faults_copy, the page faults of the
+// pairs in thousands, show that neither side is charged for first touches.
 void BM_PlainPacketOverCopy(benchmark::State& state) {
   const std::string& packet = PlainPacket();
   std::string copy(packet.size(), '\0');
+  if (LoadOnce(packet) != kRows) return state.SkipWithError("rows are lost");
+  long loadFaults = 0, copyFaults = 0;
   using bench::Clock;
   bench::Alternate(
       state,
-      [&] { return TimedLoad(packet); },
       [&] {
-        return bench::TimeOf(Clock::Thread, [&] {
+        const long before = MinorFaults();
+        const double seconds = TimedLoad(packet);
+        loadFaults += MinorFaults() - before;
+        return seconds;
+      },
+      [&] {
+        const long before = MinorFaults();
+        const double seconds = bench::TimeOf(Clock::Thread, [&] {
           for (std::size_t at = 0; at < packet.size(); at += kChunk)
             std::memcpy(copy.data() + at, packet.data() + at, std::min(kChunk, packet.size() - at));
           benchmark::DoNotOptimize(copy.data());
           benchmark::ClobberMemory();
         });
+        copyFaults += MinorFaults() - before;
+        return seconds;
       },
       {"load_ms", "copy_ms", "ratio"});
+  state.counters["faults_load"] = static_cast<double>(loadFaults) / 1000;
+  state.counters["faults_copy"] = static_cast<double>(copyFaults) / 1000;
 }
 
 // The compressed packet loaded, beside zlib inflating its body into a

@@ -25,9 +25,10 @@
 //                               dear)
 //   B_per_row                   our peak bytes per row
 //   over_store_MiB              a packet load's peak over what its store holds
-// The floor is a page that loads nothing: what the host itself costs (its
-// processor time and peak, the medians of its runs), the page read from the
-// loopback server and from a file (a run that speaks no HTTP).
+// The floor is a page that loads nothing, laid out before it closes: what
+// the host itself costs (its processor time and peak, the medians of its
+// runs), the page read from the loopback server and from a file (a run
+// that speaks no HTTP).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -80,8 +81,12 @@ class Bench {
                 "<script for=\"ds\" event=\"OnLoadError()\">alert('error ' + ds.ErrorCode); window.close();</script>\n"
                 "<script>ds.DataID = 'answer." +
                 kind + "'; ds.Reset();</script>\n</body></html>\n");
-    Write("empty.html", "<html><body><object id=\"ds\" classid=\"clsid:" + clsid +
-                            "\"></object><script>alert(0); window.close();</script></body></html>\n");
+    // The floor page is laid out before it answers: its onload reads the
+    // body's laid-out width (closing at once from an inline script would
+    // end the run before the page was ever laid out).
+    Write("empty.html", "<html><body onload=\"alert(document.body.offsetWidth > 0 ? 0 : 'not laid out'); "
+                        "window.close();\"><object id=\"ds\" classid=\"clsid:" +
+                            clsid + "\"></object></body></html>\n");
   }
   ~Bench() {
     m_server.Stop();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iterator>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "core/variant.h"
 #include "dataset/record_store.h"
+#include "paired.h"
 
 using namespace folio::dataset;
 
@@ -228,24 +230,35 @@ void BM_SortFewTextsNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_SortFewTextsNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Summing a decimal column of a million rows: the store's sum (what a
+// grid's summary asks for when the store keeps no total of the column; the
+// total is let go before each ask, outside the timing, by a status reset
+// that changes no row) beside adding the same values held in a plain
+// vector, in turn (bench/paired.h): x_plain is the store's time over the
+// plain loop's.
 void BM_SumDecimal(benchmark::State& state) {
   Table t = Fill();
-  for (auto _ : state) {
-    folio::core::Variant sum;
-    t.store->GetSum(kAmount, &sum, 0, kRows);
-    benchmark::DoNotOptimize(sum.dblVal);
-  }
+  double plainSum = 0;
+  for (double a : t.amount) plainSum += a;
+  using folio::bench::Clock;
+  folio::bench::Alternate(
+      state,
+      [&] {
+        t.store->ResetStatus();
+        folio::core::Variant sum;
+        const double seconds = folio::bench::TimeOf(Clock::Thread, [&] { t.store->GetSum(kAmount, &sum, 0, kRows); });
+        // (the store adds exactly: its sum may differ from the plain one's in the last places)
+        return sum.vt == VT_R8 && std::abs(sum.dblVal - plainSum) <= 1e-6 * std::abs(plainSum) ? seconds : -1;
+      },
+      [&] {
+        return folio::bench::TimeOf(Clock::Thread, [&] {
+          double sum = 0;
+          for (double a : t.amount) sum += a;
+          benchmark::DoNotOptimize(sum);
+        });
+      },
+      {"store_ms", "plain_ms", "x_plain"});
 }
-BENCHMARK(BM_SumDecimal)->Unit(benchmark::kMillisecond);
-
-void BM_SumDecimalBaseline(benchmark::State& state) {
-  Table t = Fill();
-  for (auto _ : state) {
-    double sum = 0;
-    for (double a : t.amount) sum += a;
-    benchmark::DoNotOptimize(sum);
-  }
-}
-BENCHMARK(BM_SumDecimalBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumDecimal)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "html/page_layout.h"
 #include "html/parser.h"
 #include "mgrid/export/export_layout.h"
+#include "page_reading.h"
 
 namespace {
 
@@ -119,35 +120,13 @@ BENCHMARK(BM_GridExportOfManyBandRows)->RangeMultiplier(2)->Range(500, 8000)->Un
 
 // ---- A page with an element of many attributes --------------------------------------
 
-class NoHost final : public folio::html::LayoutHost {
- public:
-  std::optional<SIZE> ControlSize(folio::html::Element&) override { return std::nullopt; }
-  void DrawControl(folio::html::Element&, HDC, const RECT&) override {}
-  bool Fetch(const std::u16string&, std::string&) override { return false; }
-};
-
 void BM_PageElementOfManyAttributes(benchmark::State& state) {
-  static const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  (void)apartment;
+  folio::bench::EnterApartment();
   std::string text = "<html><body><div";
   for (int i = 0; i < state.range(0); ++i) text += " a" + std::to_string(i) + "=\"v\"";
   text += ">text</div></body></html>";
   const std::u16string page = folio::core::Utf8ToUtf16(text);
-  NoHost host;
-  for (auto _ : state) {
-    ComPtr<folio::html::Document> document =
-        folio::html::CreateDocument({u"file:///bench/attributes.html", CP_UTF8, u"utf-8"}, nullptr);
-    folio::html::HtmlNode root = folio::html::ParsePage(page);
-    ComPtr<folio::html::Element> html = document->CreateElement(root.tag, root.attributes);
-    document->SetRoot(html.get());
-    folio::html::InsertNodes(*document, *html, 0, root.children);
-    {
-      folio::html::PageLayout layout(*document, host);
-      layout.Update(SIZE{1024, 768});
-      benchmark::DoNotOptimize(layout.PageSize());
-    }
-    document->Close();
-  }
+  for (auto _ : state) folio::bench::ReadAndLayOut(page, u"file:///bench/attributes.html");
   PerUnit(state, "s_per_attribute");
 }
 BENCHMARK(BM_PageElementOfManyAttributes)->RangeMultiplier(2)->Range(12500, 200000)->Unit(benchmark::kMillisecond)

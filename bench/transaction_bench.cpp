@@ -5,6 +5,10 @@
 // body with the same headers to the same server and reading the same
 // answer into memory. Each pair is one post by each, in turn, timed by a
 // steady clock (the server is another thread): the rows are made before.
+// Both sides keep their connection between posts (the transaction through
+// the connections its downloads share, curl through its handle), so
+// neither pays a connect in a timed post; post_connects and curl_connects
+// count the connections opened during the pairs, 0 when both kept theirs.
 //
 // Counters:
 //   post_ms, curl_ms   one post (medians)
@@ -12,6 +16,7 @@
 //   post_cpu_ms        the processor time of this process during a post
 //                      (its threads and the server's)
 //   body_KiB           the request body; answer_KiB the answer
+//   post_connects, curl_connects   connections opened in the timed posts
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -76,6 +81,9 @@ class Bench {
   }
   const std::string& Error() const { return m_error; }
   size_t AnswerBytes() const { return m_answer.size(); }
+  // The connections the server accepted; those curl's posts opened.
+  size_t Connections() const { return m_server.Connections(); }
+  long CurlConnects() const { return m_curlConnects; }
 
   // One post by the transaction; false unless every row went and every
   // row of the answer came back.
@@ -113,7 +121,11 @@ class Bench {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    return curl_easy_perform(curl) == CURLE_OK && answer.size() == m_answer.size();
+    if (curl_easy_perform(curl) != CURLE_OK || answer.size() != m_answer.size()) return false;
+    long connects = 0;
+    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects);
+    m_curlConnects += connects;
+    return true;
   }
 
  private:
@@ -160,6 +172,7 @@ class Bench {
   }
 
   std::string m_home;
+  long m_curlConnects = 0;  // the connections curl's posts opened
   TestServer m_server;
   std::string m_answer;
   std::string m_error;
@@ -204,13 +217,17 @@ void BM_TransactionPostOverCurl(benchmark::State& state) {
   }
   using folio::bench::Clock;
   std::vector<double> postCpu;
+  long postConnects = 0;
+  const long curlConnects = bench.CurlConnects();
   folio::bench::Alternate(
       state,
       [&] {
         bool ok = false;
         const double cpu = folio::bench::Seconds(Clock::Process);
+        const size_t connections = bench.Connections();
         const double seconds = folio::bench::TimeOf(Clock::Wall, [&] { ok = bench.Post(); });
         postCpu.push_back(folio::bench::Seconds(Clock::Process) - cpu);
+        postConnects += static_cast<long>(bench.Connections() - connections);
         return ok ? seconds : -1;
       },
       [&] {
@@ -222,6 +239,8 @@ void BM_TransactionPostOverCurl(benchmark::State& state) {
   curl_easy_cleanup(curl);
   curl_slist_free_all(headers);
   state.counters["post_cpu_ms"] = folio::bench::Median(postCpu) * 1e3;
+  state.counters["post_connects"] = static_cast<double>(postConnects);
+  state.counters["curl_connects"] = static_cast<double>(bench.CurlConnects() - curlConnects);
   state.counters["body_KiB"] = static_cast<double>(request->body.size()) / 1024;
   state.counters["answer_KiB"] = static_cast<double>(bench.AnswerBytes()) / 1024;
 }

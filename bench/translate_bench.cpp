@@ -3,15 +3,24 @@
 // translated through the built-in mapping table, against a raw Expat parse
 // of the same bytes with empty handlers. The ratio of the two is the figure
 // to watch (target: at most 1.5); TranslateOverRaw measures it pair by pair.
+// ExportFileOverRaw sets the translation as a page gets it from a file
+// (the export tool's TrmExportFile: its table built, the document read, the
+// page written in UTF-8) beside the same raw parse (target: at most 2.0).
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "dochost/frames/win_util.h"
 #include "dochost/maptable/map_table_parser.h"
+#include "core/bstr.h"
+#include "core/wtext.h"
+#include "dochost/translate/tr_map_export.h"
 #include "dochost/translate/translate_buffer.h"
 #include "paired.h"
 #include "win/module.h"
@@ -186,9 +195,42 @@ void TranslateOverRaw(benchmark::State& state) {
       {"translate_ms", "raw_ms", "ratio"});
 }
 
+// The document exported from a file into a page file by the export tool
+// and, in turn, parsed raw, each on the thread's processor clock (which
+// counts the system's time for the reads and writes too).
+void ExportFileOverRaw(benchmark::State& state) {
+  const std::string& document = Document();
+  char folder[] = "/tmp/folio-translate-XXXXXX";
+  if (!::mkdtemp(folder)) return state.SkipWithError("no temporary folder");
+  const std::string source = std::string(folder) + "/doc.fol", target = std::string(folder) + "/doc.html";
+  std::ofstream(source, std::ios::binary) << document;
+  auto exporter = folio::com::Make<CTrMapExport>();
+  const folio::core::Bstr sourceName(folio::core::Utf8ToUtf16(source)), targetName(folio::core::Utf8ToUtf16(target)),
+      encoding(u"utf8");
+  VARIANT none;
+  none.vt = VT_ERROR;
+  none.scode = DISP_E_PARAMNOTFOUND;
+  using folio::bench::Clock;
+  folio::bench::Alternate(
+      state,
+      [&] {
+        HRESULT hr = E_FAIL;
+        const double seconds = folio::bench::TimeOf(Clock::Thread, [&] {
+          hr = exporter->TrmExportFile(sourceName.get(), targetName.get(), encoding.get(), none);
+        });
+        return hr == S_OK ? seconds : -1;
+      },
+      [&] { return folio::bench::TimeOf(Clock::Thread, [&] { RawParseOnce(document); }); },
+      {"export_ms", "raw_ms", "ratio"});
+  std::remove(source.c_str());
+  std::remove(target.c_str());
+  ::rmdir(folder);
+}
+
 }  // namespace
 
 BENCHMARK(TranslatedPages)->Iterations(1);
 BENCHMARK(Translate)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawExpat)->Unit(benchmark::kMillisecond);
 BENCHMARK(TranslateOverRaw)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(ExportFileOverRaw)->Unit(benchmark::kMillisecond)->Iterations(11);

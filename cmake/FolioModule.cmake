@@ -131,6 +131,9 @@ function(folio_tests)
   # The precompiled test framework comes first (cmake/TestPch.cmake).
   folio_use_precompiled_header(${T_NAME}_tests TEST)
   target_compile_options(${T_NAME}_tests PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
+  # The core's test helpers (a file system that fills up, ...) serve every
+  # program.
+  target_include_directories(${T_NAME}_tests PRIVATE ${PROJECT_SOURCE_DIR}/platform/core/tests)
   folio_unity(${T_NAME}_tests)
 
   get_property(cost GLOBAL PROPERTY FOLIO_TEST_COST_${T_NAME})

@@ -17,7 +17,8 @@
 # folder (`.`) as its system root, which is where the compiler looks for
 # those relative paths. The system root names no other folder on Linux
 # (clang's driver finds the system's headers itself). Only clang with Ninja
-# does this; other set-ups compile without precompiled headers.
+# does this; other set-ups compile without precompiled headers, as does
+# FOLIO_PCH=OFF.
 #
 # clang refuses a precompiled header built with other language options
 # (optimisation level, sanitizers, position-independent code kind,
@@ -25,6 +26,8 @@
 # flags: the library sources of folio_module (cmake/FolioModule.cmake) use
 # one, the test programs another (cmake/TestPch.cmake), the COM servers and
 # the programs theirs.
+
+option(FOLIO_PCH "Compile with precompiled headers (clang with Ninja only)" ON)
 
 # The standard headers the sources of this project include between them.
 set(FOLIO_PCH_STD_HEADERS
@@ -53,7 +56,7 @@ set(FOLIO_PCH_PLATFORM_DIRS ${CMAKE_SOURCE_DIR}/platform/core/include ${CMAKE_SO
 function(folio_precompiled_header out_var)
   cmake_parse_arguments(P "" "NAME" "FLAGS;HEADERS;INCLUDE_DIRS" ${ARGN})
   set(${out_var} "" PARENT_SCOPE)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_GENERATOR MATCHES "Ninja")
+  if(NOT FOLIO_PCH OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_GENERATOR MATCHES "Ninja")
     return()
   endif()
   set(header "${CMAKE_BINARY_DIR}/pch/${P_NAME}.hxx")
@@ -126,6 +129,14 @@ folio_precompiled_header(FOLIO_SERVER_PCH_OPTIONS NAME folio_server_pch
 # executables without the coverage.
 folio_precompiled_header(FOLIO_PROGRAM_PCH_OPTIONS NAME folio_program_pch
                          FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIE ${folio_std} ${folio_pch_common})
+
+# The header check's (cmake/HeaderCheck.cmake): the libraries' flags with
+# the standard library alone, so that a header that misses a project
+# include fails.
+if(FOLIO_HEADER_CHECK)
+  folio_precompiled_header(FOLIO_STD_PCH_OPTIONS NAME folio_std_pch
+                           FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIC -pthread ${folio_std} HEADERS ${FOLIO_PCH_STD_HEADERS})
+endif()
 
 # folio_use_precompiled_header(<target> <LIB|FUZZED_LIB|SERVER|PROGRAM|TEST>)
 #   Compiles the C++ files of <target> with the precompiled header of that

@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   db.Control().Parse(db.ControlText());
   for (const auto& entry : db.Control().inputs) Check(entry->kind == u'I' || entry->kind == u'i', "an input of another kind");
   for (const auto& entry : db.Control().outputs) Check(entry->kind == u'O' || entry->kind == u'o', "an output of another kind");
-  if (db.ParameterText()) db.ParseVariables(*db.ParameterText(), u",", u"=");
+  if (db.ParameterText()) db.ParseVariables(*db.ParameterText(), u",");
   return 0;
 }

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string sql = split == std::string::npos ? std::u16string() : core::Utf8ToUtf16(input.substr(split + 1));
 
   CLocalDB db;
-  db.ParseVariables(arguments, u"&", u"=");
-  db.ParseVariables(arguments, u",", u"=");
+  db.ParseQueryVariables(arguments);
+  db.ParseVariables(arguments, u",");
   XDataTable* row = db.Tables().AddTable(u"request");
   row->AddColumn(u"id", kTypeInt, 4, 0);
   row->AddColumn(u"day", kTypeDate, 8, 0);

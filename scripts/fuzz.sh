@@ -42,6 +42,7 @@ dictionary_of() {
     page_layout|html_paste) echo html ;;
     http_answer|http_url|broker_request) echo http ;;
     inf_reader) echo inf ;;
+    ods_reader) echo ods ;;
   esac
 }
 

@@ -104,6 +104,12 @@ class CPaxelWBind final : public com::Object<com::DispatchImpl<IBinder, BinderTa
   void ShowEntry(BindEntry& entry, LONG previousRow);
   void ShowEmpty(BindEntry& entry);
   void WriteBack(DISPID dispid);
+  // A binding whose element shows a text its column cannot hold: its reason
+  // told in a message box and the focus put in the element; false when
+  // there is none.
+  bool TellRefusal();
+  // The page's code page, in which the data set keeps its sizes.
+  UINT PageCodePage();
   bool ReadBack(BindEntry& entry, const VARIANT& value);
   bool TakeBoolean(BindEntry& entry, bool on);
   void ApplyEnableState(BindEntry& entry, bool writable);

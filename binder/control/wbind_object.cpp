@@ -143,10 +143,12 @@ HRESULT CPaxelWBind::OnLoadCompleted(LONG, LONG) {
   return S_OK;
 }
 
-// What the user typed belongs to the row being left.
+// What the user typed belongs to the row being left; a text its column
+// cannot hold keeps the row (and a transaction's save) from going on.
 HRESULT CPaxelWBind::CanRowPosChange(LONG, LONG, VARIANT_BOOL* change) {
   WriteBack(-1);
-  if (change) *change = VARIANT_TRUE;
+  const bool refused = TellRefusal();
+  if (change) *change = refused ? VARIANT_FALSE : VARIANT_TRUE;
   return S_OK;
 }
 

@@ -4,8 +4,8 @@
 // reference cycle outlives the page.
 #pragma once
 
+#include "com/connection_point.h"
 #include "com/object.h"
-#include "com/ole.h"
 
 namespace folio::binder {
 

@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <climits>
 
+#include "binder/column_text.h"
+#include "common/message_catalog.h"
 #include "common/page_elements.h"
 #include "common/page_objects.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
+#include "win/input.h"
+#include "win/msgbox.h"
 #include "wbind.h"
 #include "wbind_sink.h"
 
@@ -147,14 +152,6 @@ void CPaxelWBind::AttachElement(BindEntry& e, IDispatch* element) {
   e.disableId = IdOf(element, e.disable);
   e.limitId = IdOf(element, e.limit);
   e.actionId = IdOf(element, e.action);
-  e.disabledId = IdOf(element, u"disabled");
-  e.lastDisabled = false;
-  if (e.disabledId) {
-    core::Variant disabled;
-    if (SUCCEEDED(com::GetProperty(element, e.disabledId, &disabled)) && disabled.vt == VT_BOOL)
-      e.lastDisabled = disabled.boolVal != VARIANT_FALSE;
-  }
-  e.valueId = IdOf(element, u"value");
   e.focusId = IdOf(element, u"focus");
 }
 
@@ -207,6 +204,8 @@ void CPaxelWBind::RefreshFromData(LONG column) {
 
 void CPaxelWBind::ShowEntry(BindEntry& e, LONG previousRow) {
   const LONG row = m_currentRow;
+  // The row's value shows anew: what the column could not hold is gone.
+  e.refusal.clear();
   com::ComPtr<IDataSet> dataSet = m_dataSet;
   std::u16string text;
   if (m_viewNumFormat != VARIANT_FALSE && e.columnType == 3) {
@@ -269,6 +268,7 @@ void CPaxelWBind::ShowEntry(BindEntry& e, LONG previousRow) {
 // No data set, no current row or no such column: the element shows nothing
 // and is disabled.
 void CPaxelWBind::ShowEmpty(BindEntry& e) {
+  e.refusal.clear();
   core::Variant empty;
   switch (e.valueType) {
     case VT_BOOL: empty = core::Variant(0); break;
@@ -331,8 +331,14 @@ void CPaxelWBind::WriteBack(DISPID dispid) {
     core::Variant value;
     if (FAILED(com::GetProperty(e.element.get(), e.paramId, &value))) continue;
     if (!ReadBack(e, value)) continue;
+    // A text the column cannot hold stays in the element, and the row keeps
+    // its value: the binder tells the reason before the row is left.
+    const ColumnText held = e.valueType == VT_BSTR ? ColumnTextOf(e.lastText, e.columnType, e.columnSize, PageCodePage())
+                                                   : ColumnText{true, e.lastText, {}};
+    e.refusal = held.reason;
+    if (!held.held) continue;
     m_reading = static_cast<int>(i);
-    core::Bstr text(e.lastText);
+    core::Bstr text(held.text);
     dataSet->put_ColumnString(row, e.columnIndex, text.get());
     m_reading = -1;
   }
@@ -355,6 +361,29 @@ bool CPaxelWBind::ReadBack(BindEntry& e, const VARIANT& value) {
   return true;
 }
 
+bool CPaxelWBind::TellRefusal() {
+  for (BindEntry& e : m_entries) {
+    if (e.refusal.empty() || !e.element) continue;
+    const std::u16string reason = e.refusal;
+    com::ComPtr<IDispatch> element = e.element;
+    const DISPID focus = e.focusId;
+    MessageBoxW(GetActiveWindow(), reason.c_str(), u"QvBinder", MB_OK | MB_ICONEXCLAMATION);
+    // The person goes on where the text is.
+    if (focus) {
+      com::DispArgs none;
+      com::InvokeMethod(element.get(), focus, none);
+    }
+    return true;
+  }
+  return false;
+}
+
+UINT CPaxelWBind::PageCodePage() {
+  UINT codePage = CP_ACP;
+  if (FAILED(GetAmbientCodePage(&codePage))) codePage = CP_ACP;
+  return core::ResolveCodePage(common::NormalizePageCodePage(codePage));
+}
+
 // A Boolean's text: taken when none was known, or when it says the
 // opposite of the element.
 bool CPaxelWBind::TakeBoolean(BindEntry& e, bool on) {
@@ -366,24 +395,11 @@ bool CPaxelWBind::TakeBoolean(BindEntry& e, bool on) {
   return true;
 }
 
+// The binder's own writes are not written back; they never move the focus
+// either: a load, a refresh or another row leaves it where the user put it.
 void CPaxelWBind::OnElementChanged(DISPID dispid) {
   Walk walk(*this);
-  if (m_writing < 0) {
-    WriteBack(dispid);
-    return;
-  }
-  // The binder's own write: an element that became enabled or disabled by
-  // it takes the focus.
-  const unsigned generation = m_generation;
-  for (size_t i = 0; i < m_entries.size() && generation == m_generation; ++i) {
-    BindEntry& e = m_entries[i];
-    if (!e.element || e.paramId != dispid || !e.disabledId) continue;
-    core::Variant disabled;
-    if (FAILED(com::GetProperty(e.element.get(), e.disabledId, &disabled))) continue;
-    const bool now = disabled.vt == VT_BOOL && disabled.boolVal != VARIANT_FALSE;
-    if (now != e.lastDisabled) CallElement(e, e.focusId);
-    e.lastDisabled = now;
-  }
+  if (m_writing < 0) WriteBack(dispid);
 }
 
 }  // namespace folio::binder

@@ -177,6 +177,7 @@ CBinaryDataBuffer::~CBinaryDataBuffer() = default;
 
 void CBinaryDataBuffer::Free() {
   m_name.clear();
+  m_refusedColumns = 0;
   m_columns.clear();
   m_valueColumns.clear();
   m_constColumns.clear();
@@ -207,7 +208,9 @@ std::uint64_t CBinaryDataBuffer::Counts::Length() const { return TrailerAt() + s
 int CBinaryDataBuffer::LoadBodyAt(const unsigned char* body, std::size_t length) {
   int rows = -1;
   if (!ParseBody(body, length, rows)) {
+    const std::int32_t refused = m_refusedColumns;
     Free();
+    m_refusedColumns = refused;  // told after the body is let go
     return -1;
   }
   return rows;
@@ -215,7 +218,7 @@ int CBinaryDataBuffer::LoadBodyAt(const unsigned char* body, std::size_t length)
 
 bool CBinaryDataBuffer::ParseBody(const unsigned char* body, std::size_t length, int& rows) {
   Counts counts;
-  if (!ReadCounts(body, counts) || counts.Length() != length) return false;
+  if (!ReadCounts(body, counts) || counts.Length() != length || !ColumnsAllowed(counts)) return false;
   rows = counts.rows;
   std::vector<std::int32_t> constLengths;
   if (!ReadColumnTable(body + counts.ColumnsAt(), counts.columnCount, constLengths) ||
@@ -243,6 +246,12 @@ bool CBinaryDataBuffer::ReadCounts(const unsigned char* header, Counts& counts) 
     return false;
   m_name.assign(wire::TextOf({reinterpret_cast<const char*>(header), wire::kNameSize}));
   return true;
+}
+
+bool CBinaryDataBuffer::ColumnsAllowed(const Counts& counts) {
+  if (counts.columnCount <= wire::kMostColumns) return true;
+  m_refusedColumns = counts.columnCount;
+  return false;
 }
 
 bool CBinaryDataBuffer::ReadColumnTable(const unsigned char* p, std::int32_t count,
@@ -435,7 +444,7 @@ void CBinaryDataBuffer::Advance() {
       case Steps::kHead:
         if (!has(wire::kHeaderSize)) return;
         if (!ReadCounts(s.pending.Data(), s.counts) || (s.length && c.Length() != s.length) ||
-            s.fed > c.Length())
+            s.fed > c.Length() || !ColumnsAllowed(c))
           return broken();
         take(c.ColumnsAt());
         s.phase = Steps::kColumns;

@@ -49,6 +49,9 @@ const MessageSource kDataMessagesEnglish[] = {
     // Our own: a failed save and a run without data set.
     {40013, u"The workbook could not be saved."},
     {40014, u"No DataSet is bound to the Grid."},
+    // The text file export: a file that could not be written, a text its code page cannot hold.
+    {40015, u"The file could not be written."},
+    {40016, u"A text has characters that the file's code page cannot write; nothing was written."},
     // The same for the office export's .nxl and .cell books, then its .ods books.
     {40021, u"It's impossible to transform to Viroza when Column counts get over 256."},
     {40022, u"The GridToViroza is ended by  a user."},
@@ -130,6 +133,8 @@ const MessageSource kDataMessagesEnglish[] = {
     {54002, u"XSL Parser Load Error."},
     {54003, u"Cannot Create MSXML Parser Instance."},
     {54004, u"DataSet XML Tag Not Found."},
+    // Our own: an XML export that could not be written.
+    {54005, u"The XML file could not be written."},
     {0, nullptr},
 };
 

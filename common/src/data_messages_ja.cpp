@@ -24,6 +24,9 @@ const MessageSource kDataMessagesJapanese[] = {
     // Our own: a failed save and a run without data set.
     {40013, u"ブックの保存中にエラーが発生しました。"},
     {40014, u"グリッドにDataSetが連結されていません。"},
+    // The text file export: a file that could not be written, a text its code page cannot hold.
+    {40015, u"ファイルを保存できませんでした。"},
+    {40016, u"ファイルのコードページで書けない文字があるため、保存しませんでした。"},
     // The same for the office export's .nxl and .cell books, then its .ods books.
     {40021, u"列の数が256を超えているため、Virozaに変換できません。"},
     {40022, u"ユーザーによってGridToVirozaの処理が終了しました。"},

@@ -50,6 +50,9 @@ const MessageSource kDataMessagesKorean[] = {
     // Our own: a failed save and a run without data set.
     {40013, u"통합 문서 저장 시 오류가 발생하였습니다."},
     {40014, u"그리드에 연결된 DataSet이 없습니다."},
+    // The text file export: a file that could not be written, a text its code page cannot hold.
+    {40015, u"파일을 저장할 수 없습니다."},
+    {40016, u"파일의 코드 페이지로 쓸 수 없는 글자가 있어 저장하지 않았습니다."},
     // The same for the office export's .nxl and .cell books, then its .ods books.
     {40021, u"Column의 수가 256개를 넘어 Viroza로 변환이 불가능합니다."},
     {40022, u"사용자에 의해 GridToViroza 작업이 종료되었습니다."},
@@ -127,6 +130,7 @@ const MessageSource kDataMessagesKorean[] = {
     {54002, u"XSL 파서 로드 오류입니다."},
     {54003, u"MSXML 파서 인스턴스를 만들 수 없습니다."},
     {54004, u"DataSet XML 태그를 찾을 수 없습니다."},
+    {54005, u"XML 파일을 저장할 수 없습니다."},
     {0, nullptr},
 };
 

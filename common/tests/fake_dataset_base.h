@@ -5,6 +5,7 @@
 
 #include "com/object.h"
 #include "common/dataset_interfaces.h"
+#include "core/variant.h"
 
 namespace folio::common::testing {
 

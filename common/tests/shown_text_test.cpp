@@ -38,19 +38,5 @@ TEST(ShownTextTest, TheFirstFormTheCodePageWritesWholeElseTheFirstAsItIs) {
     EXPECT_EQ(ShownText({c.chosen, c.other}, c.codePage), c.shown) << "code page " << c.codePage;
 }
 
-TEST(ShownTextTest, WhatACodePageWrites) {
-  EXPECT_TRUE(CodePageWrites(u"abc", 1252));
-  EXPECT_TRUE(CodePageWrites(kKorean, 949));
-  EXPECT_FALSE(CodePageWrites(kKorean, 1252));
-  EXPECT_FALSE(CodePageWrites(u"\xD800", CP_UTF8));  // half a surrogate pair is no character
-  // The system code page follows its setting.
-  const UINT system = GetACP();
-  core::SetSystemAnsiCodePage(1252);
-  EXPECT_FALSE(CodePageWrites(kKorean, CP_ACP));
-  core::SetSystemAnsiCodePage(949);
-  EXPECT_TRUE(CodePageWrites(kKorean, CP_ACP));
-  core::SetSystemAnsiCodePage(system);
-}
-
 }  // namespace
 }  // namespace folio::common

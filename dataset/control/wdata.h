@@ -635,6 +635,10 @@ class CPaxelWData final
   void FinishExcelLoad(LONG before, RowId remembered = kNoRow);
   // A message box of the imports (caption "Dataset", OK).
   void ExcelMessage(const std::u16string& text);
+  // Why an import stopped, which the page reads as ExtProp("ExcelError")
+  // and which goes to standard error; with a failure's box.
+  void ExcelStopped(const std::u16string& reason);
+  void ExcelFailure(const std::u16string& message, const std::u16string& reason);
   struct ExcelSettings {
     std::u16string path;        // at most 2048 characters
     std::u16string sheet;       // at most 31 characters
@@ -654,6 +658,7 @@ class CPaxelWData final
   bool m_excelKeptOpen = false;
   bool m_excelXlsx = false;   // the last automation import's book was an .xlsx
   LONG m_excelReadCount = 0;  // rows read by the last automation import ("ExcelReadCount")
+  std::u16string m_excelError;  // why the last import failed, empty when it did not ("ExcelError")
 
   // ---- XML import and export (wdata_xml.cpp) ---------------------------------------------
   struct XmlImportJob;  // what the page's thread and the import's worker share

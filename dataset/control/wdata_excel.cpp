@@ -4,8 +4,11 @@
 // program, which it may keep open between calls until "Excel.Close". Each
 // sheet row becomes an inserted row; failures are told in message boxes,
 // never through ErrorCode; OnLoadExcelSuccess ends every import that found
-// its sheet and read it through.
+// its sheet and read it through. Why an import failed (the reader's reason,
+// the program's) is the page's to read as ExtProp("ExcelError"), and goes
+// to standard error beside the box.
 #include <algorithm>
+#include <cstdio>
 
 #include "common/size_check.h"
 #include "common/text_functions.h"
@@ -32,6 +35,12 @@ constexpr DWORD kAskForFile = 2;
 
 constexpr WCHAR kExcelFilter[] =
     u"Excel Text File(*.xls)\0*.xls\0Excel Text File(*.xlsx)\0*.xlsx\0All Files(*.*)\0*.*\0";
+
+// The reasons of failed imports that are not the reader's or the program's.
+constexpr char16_t kNoFileChosen[] = u"No book was chosen.";
+std::u16string NoSuchSheet(const std::u16string& sheet) {
+  return sheet.empty() ? u"No sheet was named." : u"The book has no sheet \"" + sheet + u"\".";
+}
 
 std::u16string CanceledText() {
   return GetSystemDefaultLangID() == 1042 ? u"사용자에 의해 LoadExcelData 작업이 종료되었습니다."
@@ -129,6 +138,16 @@ bool SplitAutomationParameter(std::u16string_view text, std::u16string* file, bo
 
 void CPaxelWData::ExcelMessage(const std::u16string& text) { MessageBoxW(nullptr, text.c_str(), u"Dataset", MB_OK); }
 
+void CPaxelWData::ExcelStopped(const std::u16string& reason) {
+  m_excelError = reason;
+  std::fprintf(stderr, "folio: Dataset: %s\n", core::Utf16ToUtf8(reason).c_str());
+}
+
+void CPaxelWData::ExcelFailure(const std::u16string& message, const std::u16string& reason) {
+  ExcelStopped(reason);
+  ExcelMessage(message);
+}
+
 void CPaxelWData::DoLoadExcelData(const std::u16string& parameter) {
   common::CTextArray tokens;
   common::TxtSplitW(parameter.c_str(), tokens, u",", 0, true, true, true, false);
@@ -149,6 +168,7 @@ void CPaxelWData::DoLoadExcelData(const std::u16string& parameter) {
 }
 
 bool CPaxelWData::LoadExcelData() {
+  m_excelError.clear();
   // The current row's record, found again after the import; a subtotal
   // row is no position to come back to.
   const RowId remembered = CurrentRecord();
@@ -159,7 +179,7 @@ bool CPaxelWData::LoadExcelData() {
   if (m_excel.loadFlags & kAskForFile) {
     std::optional<std::u16string> chosen = AskForExcelFile(m_excel.path);
     if (!chosen) {
-      ExcelMessage(CanceledText());
+      ExcelFailure(CanceledText(), kNoFileChosen);
       return false;
     }
     m_excel.path = shownPath = *chosen;
@@ -169,22 +189,22 @@ bool CPaxelWData::LoadExcelData() {
     // read the user's files by naming them: the user chooses.
     std::optional<std::string> chosen = ScriptFile(m_excel.path, shell::ScriptFileAccess::kRead, kExcelFilter);
     if (!chosen) {
-      ExcelMessage(CanceledText());
+      ExcelFailure(CanceledText(), kNoFileChosen);
       return false;
     }
     file = *chosen;
     if (file != shell::LocalPath(m_excel.path)) shownPath = core::Utf8ToUtf16(file);
   }
 
-  std::string unread;
+  std::string unread = "No file was named.";
   const std::unique_ptr<YExcel::ExcelBook> book = file.empty() ? nullptr : YExcel::LoadExcelBook(file.c_str(), &unread);
   if (!book) {
-    ExcelMessage(u"Failed in opening a Excel File.\r\n File Name  : " + shownPath);
+    ExcelFailure(u"Failed in opening a Excel File.\r\n File Name  : " + shownPath, core::Utf8ToUtf16(unread));
     return false;
   }
   YExcel::ExcelSheet* sheet = FindSheet(*book, m_excel.sheet, m_excel.loadFlags);
   if (!sheet) {
-    ExcelMessage(u"Failed in reading a Sheet File.\r\nSheet Name  : " + m_excel.sheet);
+    ExcelFailure(u"Failed in reading a Sheet File.\r\nSheet Name  : " + m_excel.sheet, NoSuchSheet(m_excel.sheet));
     return false;
   }
   const size_t rows = sheet->GetTotalRows();
@@ -233,6 +253,7 @@ void CPaxelWData::LoadExcelByAutomation(const std::u16string& parameter) {
   bool xlsx = false;
   AutomationOptions options;
   if (!SplitAutomationParameter(parameter, &file, &xlsx, &options)) return;
+  m_excelError.clear();
   m_excelXlsx = xlsx;
   const int limit = xlsx ? kXlsxLastRow : kXlsLastRow;
   const int lastRow = options.lastRow <= 0 || options.lastRow > limit ? limit : options.lastRow;
@@ -244,10 +265,13 @@ void CPaxelWData::LoadExcelByAutomation(const std::u16string& parameter) {
     // A page from elsewhere than this machine or a trusted site does not
     // open the user's books by naming them: the user chooses.
     std::optional<std::string> local = ScriptFile(file, shell::ScriptFileAccess::kRead, kExcelFilter);
-    if (!local) return false;
+    if (!local) {
+      ExcelStopped(kNoFileChosen);
+      return false;
+    }
     if (!application.Open(core::Utf8ToUtf16(*local))) {
       m_excelReadCount = 0;
-      ExcelMessage(u"Can't Open Excel File.\r\nFile Name  : " + file);
+      ExcelFailure(u"Can't Open Excel File.\r\nFile Name  : " + file, application.LastReason());
       application.Close();
       return false;
     }
@@ -257,7 +281,7 @@ void CPaxelWData::LoadExcelByAutomation(const std::u16string& parameter) {
     const bool selected = byName ? application.SelectSheetByName(sheet)
                                  : application.SelectSheetByIndex(common::TxtToIntW(sheet.c_str()));
     if (!selected) {
-      ExcelMessage(u"Failed in reading a Sheet File.\r\nSheet Name  : " + sheet);
+      ExcelFailure(u"Failed in reading a Sheet File.\r\nSheet Name  : " + sheet, NoSuchSheet(sheet));
       application.Close();
       return false;
     }
@@ -278,16 +302,20 @@ void CPaxelWData::LoadExcelByAutomation(const std::u16string& parameter) {
     }
     m_excelReadCount = read(m_excelApplication);
     readThrough = m_excelApplication.IsOpen();
-    if (!readThrough) m_excelKeptOpen = false;
+    if (!readThrough) {
+      m_excelKeptOpen = false;
+      ExcelStopped(m_excelApplication.LastReason());
+    }
   } else {
     CExcelApplication application;
     if (!openBook(application)) return;
     m_excelReadCount = read(application);
     readThrough = application.IsOpen();
+    if (!readThrough) ExcelStopped(application.LastReason());
     application.Close();
   }
   // A cell that could not be read ended the import: the rows read before
-  // stay, and nothing follows.
+  // stay, and nothing follows but the reason.
   if (!readThrough) return;
   if (options.completion && m_excelReadCount > 0) FinishExcelLoad(before);
   FireScript(kOnLoadExcelSuccess);

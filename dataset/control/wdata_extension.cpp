@@ -59,6 +59,8 @@ HRESULT CPaxelWData::get_ExtProp(BSTR name, VARIANT param, BSTR* pVal) {
     hasResult = !result.empty();
   } else if (Is(key, u"ExcelReadCount")) {
     result = core::FormatInt(m_excelReadCount);
+  } else if (Is(key, u"ExcelError")) {
+    result = m_excelError;
   } else if (Is(key, u"FilteredRowCount")) {
     result = core::FormatInt(Store().GetHiddenRowCount());
   } else if (Is(key, u"FilteredColumnString")) {

@@ -30,6 +30,11 @@ HRESULT CPaxelWData::SetDataHeader(BSTR header) {
 
   // Every size is checked before anything is cleared: a refused header
   // leaves the data set, its header text and its bound controls as they were.
+  if (TooManyColumns(static_cast<long long>(columns.size()))) {
+    const std::u16string why = u"The header has " + TooManyColumnsText(static_cast<long long>(columns.size())) + u".";
+    MessageBoxW(nullptr, why.c_str(), u"QvDataSet", MB_ICONWARNING);
+    return S_FALSE;
+  }
   if (m_sizeOverCheck) {
     const HeaderSizeCheck check = CheckHeaderSizes(columns);
     if (check.error) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "com/apartment.h"
+#include "com/errorinfo.h"
 #include "com/message_queue.h"
 #include "common/bind_status_callback.h"
 #include "common/dump_file.h"
@@ -251,9 +252,24 @@ HRESULT CPaxelWData::ExportXML(std::u16string_view fileName, std::u16string_view
   const std::optional<std::string> file = ScriptFile(fileName, shell::ScriptFileAccess::kWrite, kFilter);
   if (!file) return S_OK;
   BuildXmlExport(Store(), document.get(), encoding);
-  if (SUCCEEDED(document->save(core::Variant(core::Utf8ToUtf16(*file))))) return S_OK;
+  // The document's save replaces a file only once it is whole; a save that
+  // failed, and then the user's other choice failing or cancelled, is told
+  // with the reason.
+  auto save = [&](const std::u16string& path, std::u16string* why) {
+    if (SUCCEEDED(document->save(core::Variant(path)))) return true;
+    com::ComPtr<IErrorInfo> error;
+    core::Bstr description;
+    *why = path;
+    if (GetErrorInfo(0, error.put()) == S_OK && error && SUCCEEDED(error->GetDescription(&description)))
+      *why = std::u16string(description.view());
+    return false;
+  };
+  std::u16string why;
+  if (save(core::Utf8ToUtf16(*file), &why)) return S_OK;
   std::u16string chosen(fileName);
-  if (AskSaveXmlFileName(chosen)) document->save(core::Variant(core::Utf8ToUtf16(shell::LocalPath(chosen))));
+  if (AskSaveXmlFileName(chosen) && save(core::Utf8ToUtf16(shell::LocalPath(chosen)), &why)) return S_OK;
+  ReportError(kErrorXmlWrite, why);
+  FireScript(kOnLoadError);
   return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "dataset/buffer_context.h"
+#include "dataset/data_header.h"
 #include "dataset/record_store.h"
 #include "dataset/task_buffer.h"
 
@@ -37,8 +38,11 @@ BufferLoad ReadAndImport(RowStore& store, const BufferContext& context, const vo
   buffer.SetCodec(context.codec);
   try {
     const std::size_t length = static_cast<std::size_t>(size);
-    if ((wrapped ? buffer.LoadWrapped(data, length) : buffer.LoadBodyMP(data, length)) < 0)
-      return Failed(BufferLoad::kBadFormat, E_FAIL, kErrorBadFormat);
+    if ((wrapped ? buffer.LoadWrapped(data, length) : buffer.LoadBodyMP(data, length)) < 0) {
+      BufferLoad load = Failed(BufferLoad::kBadFormat, E_FAIL, kErrorBadFormat);
+      load.detail = RefusedDetail(buffer);
+      return load;
+    }
   } catch (const std::bad_alloc&) {
     return Failed(BufferLoad::kNoMemory, E_OUTOFMEMORY, kErrorNoMemory);
   }
@@ -102,6 +106,10 @@ HRESULT BuildDataSetBuffer(RowStore& store, BufferContext& context, long* size, 
   }
   *rows = written;
   return S_OK;
+}
+
+std::u16string RefusedDetail(const CBinaryDataBuffer& buffer) {
+  return buffer.RefusedColumns() ? u"the table has " + TooManyColumnsText(buffer.RefusedColumns()) : std::u16string();
 }
 
 int CheckBufferSizes(const CBinaryDataBuffer& buffer, const BufferContext& context, std::u16string& detail) {

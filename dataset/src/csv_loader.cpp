@@ -187,9 +187,14 @@ bool AnswerLoader::CsvHeaderLine(std::string_view line, LoadEvents& events) {
     m_csvDropNext = useTitle;
     return true;
   }
+  const std::vector<HeaderColumn> columns = ParseDataHeader(line, m_context.codePage, HeaderDialect::kCsvLine);
+  // Refused whole, before a column is made (the constants count too).
+  if (const long long all = static_cast<long long>(columns.size()) + m_store->GetColumnCount(); TooManyColumns(all)) {
+    LoadFailure(kErrorLoadFormat, u"the header has " + TooManyColumnsText(all), events);
+    return false;
+  }
   m_headerText.assign(line);
-  for (const HeaderColumn& column : ParseDataHeader(line, m_context.codePage, HeaderDialect::kCsvLine))
-    AddHeaderColumn(*m_store, column);
+  for (const HeaderColumn& column : columns) AddHeaderColumn(*m_store, column);
   Layout(events);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "answer_text.h"
 
+#include "common/buffer_format.h"
 #include "common/text_splitter.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -126,6 +127,13 @@ std::u16string HeaderSizeWarning(const HeaderSizeCheck& check) {
            check.id + u"] Size : [" + size + u"]";
   return u"[DSET-50084] DataSet 사이즈가 8k를 넘을 수 없습니다.\nTotal Size : [" +
          size + u"]";
+}
+
+bool TooManyColumns(long long columns) { return columns > common::wire::kMostColumns; }
+
+std::u16string TooManyColumnsText(long long columns) {
+  return core::FormatInt(columns) + u" columns, more than the " + core::FormatInt(common::wire::kMostColumns) +
+         u" a table can have";
 }
 
 int AddHeaderColumn(RowStore& store, const HeaderColumn& c) {

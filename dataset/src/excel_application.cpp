@@ -1,6 +1,8 @@
 #include "dataset/excel_application.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/variant.h"
@@ -10,9 +12,10 @@
 namespace folio::dataset {
 
 HRESULT DispatchInvoke(int* lastError, WORD kind, VARIANT* result, IDispatch* object, LPCOLESTR name, int argc,
-                       const VARIANT* args) {
+                       const VARIANT* args, std::u16string* reason) {
   int ignored = 0;
   if (!lastError) lastError = &ignored;
+  if (reason) reason->clear();
   if (result) VariantInit(result);
   if (!object || !name) {
     *lastError = kExcelNoObject;
@@ -42,6 +45,7 @@ HRESULT DispatchInvoke(int* lastError, WORD kind, VARIANT* result, IDispatch* ob
   }
   EXCEPINFO exception{};
   hr = object->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, kind, &params, result, &exception, nullptr);
+  if (reason && FAILED(hr) && exception.bstrDescription) reason->assign(core::BstrView(exception.bstrDescription));
   SysFreeString(exception.bstrSource);
   SysFreeString(exception.bstrDescription);
   SysFreeString(exception.bstrHelpFile);
@@ -58,7 +62,17 @@ CExcelApplication::~CExcelApplication() {
 
 bool CExcelApplication::Call(WORD kind, VARIANT* result, IDispatch* object, LPCOLESTR name, int argc,
                              const VARIANT* args) {
-  return SUCCEEDED(DispatchInvoke(&m_lastError, kind, result, object, name, argc, args));
+  std::u16string reason;
+  const HRESULT hr = DispatchInvoke(&m_lastError, kind, result, object, name, argc, args, &reason);
+  if (SUCCEEDED(hr)) return true;
+  if (reason.empty()) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+    reason = u"The spreadsheet program's " + std::u16string(name ? name : u"") + u" failed (" +
+             core::Utf8ToUtf16(code) + u").";
+  }
+  m_lastReason = std::move(reason);
+  return false;
 }
 
 void CExcelApplication::Release(IDispatch*& object) {
@@ -71,12 +85,14 @@ bool CExcelApplication::Start() {
   CLSID clsid{};
   if (FAILED(CLSIDFromProgID(u"Excel.Application", &clsid))) {
     m_lastError = kExcelNoObject;
+    m_lastReason = u"The spreadsheet program is not installed.";
     return false;
   }
   if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IDispatch::iid,
                               reinterpret_cast<void**>(&m_application)))) {
     m_application = nullptr;
     m_lastError = kExcelNoMember;
+    m_lastReason = u"The spreadsheet program cannot be started.";
     return false;
   }
   // Books opened by an import run none of their macros.
@@ -101,6 +117,7 @@ bool CExcelApplication::Open(std::u16string_view path) {
     std::fclose(file);
   } else {
     m_lastError = kExcelNoObject;
+    m_lastReason = u"The file cannot be opened: " + core::Utf8ToUtf16(std::strerror(errno)) + u".";
     return false;
   }
   if (!Start()) return false;
@@ -108,8 +125,11 @@ bool CExcelApplication::Open(std::u16string_view path) {
   Release(m_workbook);
   const core::Variant name{std::u16string(path)};
   core::Variant book;
-  if (!Call(DISPATCH_METHOD, &book, m_workbooks, u"Open", 1, &name) || book.vt != VT_DISPATCH || !book.pdispVal)
+  if (!Call(DISPATCH_METHOD, &book, m_workbooks, u"Open", 1, &name)) return false;
+  if (book.vt != VT_DISPATCH || !book.pdispVal) {
+    m_lastReason = u"The spreadsheet program opened no book.";
     return false;
+  }
   m_workbook = book.pdispVal;
   m_workbook->AddRef();
   m_open = true;
@@ -151,9 +171,12 @@ bool CExcelApplication::RangeText(IDispatch* range, LPCOLESTR name, std::u16stri
   core::Variant shown;
   if (FAILED(VariantChangeType(&shown, &value, VARIANT_NOUSEROVERRIDE, VT_BSTR))) {
     m_lastError = kExcelCallFailed;
+    m_lastReason = u"A cell's " + std::u16string(name) + u" does not read as text.";
     return false;
   }
   text->assign(core::BstrView(shown.bstrVal));
+  // A NUL would end the text where the data set takes it; the rest counts.
+  std::erase(*text, u'\0');
   return true;
 }
 
@@ -171,6 +194,8 @@ bool CExcelApplication::ReadRange(std::u16string_view reference, std::u16string*
 }
 
 void CExcelApplication::Close() {
+  // Closing after a failure keeps the failure's reason.
+  const std::u16string reason = m_lastReason;
   if (m_workbook) {
     const core::Variant noSaving(false);
     Call(DISPATCH_METHOD, nullptr, m_workbook, u"Close", 1, &noSaving);
@@ -182,6 +207,7 @@ void CExcelApplication::Close() {
   Release(m_application);
   m_started = false;
   m_open = false;
+  m_lastReason = reason;
 }
 
 }  // namespace folio::dataset

@@ -2,11 +2,13 @@
 // kit cell becomes the text of its column by the cell's kind and the
 // column's type, and the texts go into a new row at the end of the live
 // rows, untracked.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "core/codepage.h"
+#include "common/number_text.h"
+#include "core/ascii_text.h"
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "dataset/excel_import.h"
@@ -53,18 +55,27 @@ std::u16string FractionKept(double value) {
   return text;
 }
 
-std::u16string WithCrLf(std::u16string_view text) {
+// What a column of `type` and `size` takes of a text cell, each LF made CR
+// LF and NUL (which no column keeps) left out: a text column no more than
+// its size (one unit over, so that its cut can tell a pair of surrogates),
+// a number column no further than a number is read. A book's text may be
+// long and held by thousands of cells: what no column takes is not copied.
+std::u16string ColumnText(std::u16string_view text, int type, int size) {
+  const bool textColumn = IsTextType(type);
+  const size_t most = textColumn && size >= 0 ? static_cast<size_t>(size) + 1 : text.size() * 2;
   std::u16string out;
-  out.reserve(text.size());
+  out.reserve(std::min(most, text.size()));
   for (char16_t c : text) {
+    if (out.size() >= most || (!textColumn && !core::IsAsciiSpace(c) && !common::number_text::NumberUnit(c))) break;
+    if (c == 0) continue;
     if (c == u'\n') out.push_back(u'\r');
     out.push_back(c);
   }
   return out;
 }
 
-// The text a kit cell gives a column of `type`; false for none.
-bool CellTextFor(const YExcel::ExcelCell& cell, const YExcel::ExcelSheet& sheet, int type, DWORD flags,
+// The text a kit cell gives a column of `type` and `size`; false for none.
+bool CellTextFor(const YExcel::ExcelCell& cell, const YExcel::ExcelSheet& sheet, int type, int size, DWORD flags,
                  std::u16string* text) {
   switch (cell.Type()) {
     case YExcel::INT:
@@ -91,8 +102,9 @@ bool CellTextFor(const YExcel::ExcelCell& cell, const YExcel::ExcelSheet& sheet,
         default: return false;
       }
     }
-    case YExcel::STRING: *text = WithCrLf(core::ToWide(cell.GetString(), CP_ACP)); return true;
-    case YExcel::WSTRING: *text = WithCrLf(cell.GetWString()); return true;
+    // An 8-bit text is ASCII, the same in every code page.
+    case YExcel::STRING:
+    case YExcel::WSTRING: *text = ColumnText(cell.GetText(), type, size); return true;
     default: return false;
   }
 }
@@ -111,7 +123,7 @@ int AppendExcelRow(CPaxelRecord& store, YExcel::ExcelSheet& sheet, int sheetRow,
     const long column = static_cast<long>(firstColumn) + c;
     const YExcel::ExcelCell* cell =
         sheetRow < 0 || column < 0 ? nullptr : sheet.Cell(static_cast<size_t>(sheetRow), static_cast<size_t>(column));
-    const bool has = cell && CellTextFor(*cell, sheet, record.type, flags, &text);
+    const bool has = cell && CellTextFor(*cell, sheet, record.type, record.size, flags, &text);
     store.SetFromText(row, c, has ? text.c_str() : nullptr);
   }
   return position;

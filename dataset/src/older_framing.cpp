@@ -139,7 +139,7 @@ bool AnswerLoader::ImportWrapped(std::string_view wrapped, bool replace, int par
   buffer.SetCodec(m_context.codec);
   try {
     if (buffer.LoadWrapped(wrapped.data(), wrapped.size()) < 0) {
-      LoadFailure(kErrorLoadFormat, {}, events);
+      LoadFailure(kErrorLoadFormat, RefusedDetail(buffer), events);
       return false;
     }
   } catch (const std::bad_alloc&) {

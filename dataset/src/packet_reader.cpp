@@ -96,7 +96,7 @@ int AnswerLoader::ReadDataSetBody(std::string_view body, LoadEvents& events) {
   buffer.SetCodec(m_context.codec);
   try {
     if (buffer.LoadBody(body.data(), body.size()) < 0) {
-      LoadFailure(kErrorLoadFormat, {}, events);
+      LoadFailure(kErrorLoadFormat, RefusedDetail(buffer), events);
       return 0;
     }
   } catch (const std::bad_alloc&) {
@@ -270,7 +270,7 @@ AnswerLoader::ReadResult AnswerLoader::FinishStream(LoadEvents& events) {
     if (stream->readNoMemory) {
       LoadFailure(kErrorNoResources, {}, events);
     } else if (!stream->table.FinishSteps()) {
-      LoadFailure(kErrorLoadFormat, {}, events);
+      LoadFailure(kErrorLoadFormat, RefusedDetail(stream->table), events);
     } else {
       BufferLoad load = ImportDataSetBuffer(*m_store, m_context, stream->table, true, 0, 0, &stream->rows);
       if (load.outcome == BufferLoad::kLoaded && stream->stageNoMemory) {

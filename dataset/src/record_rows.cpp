@@ -220,6 +220,10 @@ int CPaxelRecord::InsertRowTextA(int position, UINT codePage, LPCSTR line, int s
 // through here row after row, so the line's values are gathered in one
 // buffer and converted to wide text in one call, with no allocation per
 // value; an empty value is stored as no text, as a null token would be.
+// A line of plain ASCII in a code page that reads ASCII as itself is not
+// converted at all: its texts are kept as their bytes (as SetFromNarrow
+// keeps a fresh cell's), its numbers read from the bytes widened a byte a
+// unit.
 void CPaxelRecord::StoreLineA(RowId row, UINT codePage, LPCSTR line) {
   // The row was just made: its cells are filled without being compared.
   m_lineBytes.clear();
@@ -229,6 +233,27 @@ void CPaxelRecord::StoreLineA(RowId row, UINT codePage, LPCSTR line) {
     m_lineBytes.push_back('\0');
   });
   if (m_lineBytes.empty()) return;
+  if (std::all_of(m_lineBytes.begin(), m_lineBytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+      core::ReadsAsciiAsItself(codePage)) {
+    const char* value = m_lineBytes.data();
+    const char* end = value + m_lineBytes.size();
+    for (int c = 0; c < static_cast<int>(m_columns.size()) && value < end; ++c) {
+      const ColumnRecord& column = m_columns[c];
+      if (column.property == kPropConst) continue;
+      const std::string_view text(value);
+      value += text.size() + 1;
+      if (!text.empty() && column.offset >= 0 && IsTextType(column.type)) {
+        PutAsciiText(TextCell(row, column.offset), column.offset, column.size, text);
+        MaybeCompactTexts();
+        continue;
+      }
+      m_lineWide.assign(text.begin(), text.end());
+      Given g;
+      g.text = text.empty() ? nullptr : m_lineWide.c_str();
+      StoreGiven(row, c, g, true);
+    }
+    return;
+  }
   const int bytes = static_cast<int>(m_lineBytes.size());
   m_lineWide.resize(m_lineBytes.size() + 1);
   const int units = MultiByteToWideChar(codePage, 0, m_lineBytes.data(), bytes, m_lineWide.data(), bytes);

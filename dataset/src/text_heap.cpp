@@ -23,10 +23,11 @@ constexpr std::uint32_t kMostKept = 16384;
 inline char16_t Unit(char16_t c) { return c; }
 inline char16_t Unit(char c) { return static_cast<unsigned char>(c); }
 
+// Of a text given as units, as bytes, or as it is kept (a View).
 template <class Text>
-std::uint32_t Hash(Text text) {
+std::uint32_t Hash(const Text& text) {
   std::uint32_t h = 2166136261u;
-  for (auto c : text) h = (h ^ Unit(c)) * 16777619u;
+  for (std::size_t i = 0; i < text.size(); ++i) h = (h ^ Unit(text[i])) * 16777619u;
   return h ^ (h >> 15);
 }
 
@@ -200,30 +201,50 @@ TextHeap::Handle TextHeap::PutRepeatedText(int lane, Text text) {
   Lane* const open = OpenLane(lane);
   if (!open) return Put(text);
   Lane& l = *open;
-  const std::size_t at = Hash(text) % Lane::kSlots;
-  Handle& slot = l.slots[at];
+  const std::size_t at = l.TextSlot(Hash(text));
   ++l.lookups;
-  if (slot && Equals(slot, text)) {
+  if (const Handle slot = l.slots[at]; slot && Equals(slot, text)) {
     ++l.hits;
     return slot;
   }
   if (!StillRepeats(lane, l)) return Put(text);
   std::uint32_t units;
-  slot = m_repeated.Put(text, kRepeated, units);
+  const Handle kept = l.slots[at] = m_repeated.Put(text, kRepeated, units);
   l.words[at] = 0;
   ++l.kept;
-  return slot;
+  Grown(l);
+  return kept;
+}
+
+void TextHeap::Grown(Lane& l) const {
+  if (l.bits >= Lane::kMostBits || (std::size_t(l.kept) << 4) <= l.slots.size()) return;
+  Lane bigger;
+  bigger.bits = l.bits + 1;
+  bigger.slots.assign(std::size_t(1) << bigger.bits, 0);
+  bigger.words.assign(bigger.slots.size(), 0);
+  // The texts kept go to their places in the larger table (where two meet,
+  // the later stays, as in the table itself).
+  for (std::size_t i = 0; i < l.slots.size(); ++i) {
+    if (!l.slots[i]) continue;
+    const std::size_t at = l.words[i] ? bigger.WordSlot(l.words[i]) : bigger.TextSlot(Hash(Peek(l.slots[i])));
+    bigger.slots[at] = l.slots[i];
+    bigger.words[at] = l.words[i];
+  }
+  l.slots = std::move(bigger.slots);
+  l.words = std::move(bigger.words);
+  l.bits = bigger.bits;
 }
 
 TextHeap::Handle TextHeap::KeepWord(int lane, std::string_view text, std::uint64_t word) {
   Lane& l = *m_lanes[static_cast<std::size_t>(lane)];
   if (!StillRepeats(lane, l)) return Put(text);
-  const std::size_t at = WordSlot(word);
+  const std::size_t at = l.WordSlot(word);
   std::uint32_t units;
-  l.slots[at] = m_repeated.Put(text, kRepeated, units);
+  const Handle kept = l.slots[at] = m_repeated.Put(text, kRepeated, units);
   l.words[at] = word;
   ++l.kept;
-  return l.slots[at];
+  Grown(l);
+  return kept;
 }
 
 TextHeap::Lane* TextHeap::OpenLane(int lane) {

@@ -3,6 +3,7 @@
 // cuts it into chunks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -565,6 +566,48 @@ TEST_F(PacketTest, ATableTooLargeFailsTheLoadYetCountsAsRead) {
                                  "page OnLayoutChanged 0", "ServerMessage 0 done", "ReleaseDownload"}));
   EXPECT_EQ(store.GetColumnCount(), 0);
   EXPECT_NE(loader.LastLoadResult(), S_OK);
+}
+
+// A table that declares more columns than a table can have (a packet of a
+// few megabytes can declare millions) fails the load with their count
+// before a column is made, read whole or as it comes; a header of CSV text
+// likewise. One of as many as a table can have loads.
+TEST_F(PacketTest, ATableOfMoreColumnsThanATableCanHaveIsRefused) {
+  auto table = [](std::uint32_t columns) {  // int columns, no row
+    std::string body = Header("wide", 0, 0, 0, columns, 0);
+    for (std::uint32_t i = 0; i < columns; ++i) body += Entry({"C" + std::to_string(i), 2, 0, 10, 0});
+    return body;
+  };
+  auto text = [](int columns) {
+    std::string header = "C0:int";
+    for (int i = 1; i < columns; ++i) header += ",C" + std::to_string(i) + ":int";
+    return header + "\n";
+  };
+  const struct {
+    std::string body;
+    int type;
+    int columns;  // loaded; 0 for a refusal
+    const char* refusal;
+  } cases[] = {
+      {table(32768), 1, 0, "ReportError 50014 the table has 32768 columns, more than the 32767 a table can have"},
+      {text(32768), 2, 0, "ReportError 50014 the header has 32768 columns, more than the 32767 a table can have"},
+      {table(32767), 1, 32767, nullptr},
+      {text(32767), 2, 32767, nullptr},
+  };
+  for (const auto& c : cases)
+    for (const bool compressed : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.type) + (c.refusal ? c.refusal : " loads") + (compressed ? ", compressed" : ""));
+      common::PacketOptions options;
+      options.compress = compressed;
+      CPaxelRecord wide;
+      AnswerLoader wideLoader(wide, context);
+      wideLoader.BeginLoad(false);
+      const Lines events = Download(wideLoader, common::WritePacket(c.type, c.body, options), {});
+      EXPECT_EQ(wide.GetColumnCount(), c.columns);
+      if (!c.refusal) continue;
+      EXPECT_NE(std::find(events.begin(), events.end(), c.refusal), events.end()) << ::testing::PrintToString(events);
+      EXPECT_NE(wideLoader.LastLoadResult(), S_OK);
+    }
 }
 
 TEST_F(PacketTest, AResultPacketIsReadOnceAndPacketsBehindItAreRead) {

@@ -6,15 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "core/wtext.h"
+#include "heap_peak.h"
+
 namespace folio::dataset::testing {
 namespace {
 
 std::u16string Repeat(char16_t c, std::size_t n) { return std::u16string(n, c); }
+
+// The word PutRepeatedWord takes a text of one to eight bytes by: the first
+// byte lowest.
+std::uint64_t WordOf(std::string_view text) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) word |= std::uint64_t(static_cast<unsigned char>(text[i])) << (8 * i);
+  return word;
+}
 
 // Texts of both forms and of every length class: odd and even byte counts,
 // the longest text kept narrow, the first one kept wide by its length, and
@@ -150,6 +162,39 @@ TEST(TextHeapTest, ARefusedWriteAtTheEndOfAChunkLeavesItsRoomToTheNext) {
   EXPECT_EQ(h, alone);
   std::u16string buffer;
   EXPECT_EQ(heap.Read(h, buffer), std::u16string(17, u'x'));
+}
+
+// A lane's table of texts seen is as large as what it keeps: a table of
+// thousands of columns and one row (a text or two a column) takes a little
+// for each, not room for thousands of texts; a lane of many repeated texts
+// still finds them as its table grows.
+TEST(TextHeapTest, LanesTakeRoomByWhatTheyKeep) {
+  if (folio::testing::HeapPeak::Available()) {
+    folio::testing::HeapPeak peak;
+    TextHeap wide;
+    for (int lane = 0; lane < 10000; ++lane) {
+      wide.PutRepeatedWord(lane, "y", 'y');
+      wide.PutRepeated(lane, std::string_view("no"));
+    }
+    EXPECT_LT(peak.Bytes(), 10000u * 1024) << peak.Bytes();
+  }
+  // 300 texts (the table grows past 16 slots to 4096 on the way), put
+  // three times over: each is kept once, but for the few whose slot
+  // another text took meanwhile.
+  TextHeap heap;
+  std::vector<TextHeap::Handle> first;
+  std::size_t found = 0;
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 300; ++i) {
+      const std::string text = "code " + std::to_string(i);
+      const TextHeap::Handle h = i % 2 ? heap.PutRepeated(0, std::string_view(text))
+                                       : heap.PutRepeatedWord(0, std::to_string(i), WordOf(std::to_string(i)));
+      if (round == 0) first.push_back(h);
+      else found += h == first[static_cast<std::size_t>(i)];
+      std::u16string buffer;
+      EXPECT_EQ(heap.Read(h, buffer), core::Utf8ToUtf16(i % 2 ? text : std::to_string(i)));
+    }
+  EXPECT_GT(found, 2u * 300 * 3 / 4);
 }
 
 // The largest text fits as the heap's first one, and compaction (Keep into

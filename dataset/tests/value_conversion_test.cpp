@@ -255,6 +255,34 @@ TEST_F(StoreTest, NarrowWritesAndLinesUseTheCodePage) {
   EXPECT_EQ(store.GetSysStatus(0), kRowUpdated);
 }
 
+// A narrow line of plain ASCII fills its cells as the same line given wide
+// does: texts cut to their size, empty values, constants passed over,
+// numbers of every type.
+TEST_F(StoreTest, AsciiLinesFillCellsAsWideLinesDo) {
+  store.AddColumn(u"s", kTypeString, kPropNormal, 6, 0);
+  store.AddColumn(u"k", kTypeString, kPropConst, 4, 0);
+  store.AddColumn(u"c", kTypeChar, kPropNormal, 3, 0);
+  store.AddColumn(u"d", kTypeDate, kPropNormal, 8, 0);
+  store.AddColumn(u"i", kTypeInt, kPropNormal, 0, 0);
+  store.AddColumn(u"b", kTypeBigint, kPropNormal, 0, 0);
+  store.AddColumn(u"m", kTypeDecimal, kPropNormal, 10, 2);
+  const char* lines[] = {
+      "abc,XY,20240131,12,9000000000,-12.75", "a long text,ABCD,,-7,1,0.125", ",,,,,",
+      "\"q, uoted\",a\\,b,20991231,x1,2e3,1.5e2", "only", ""};
+  for (const char* line : lines) {
+    ASSERT_GE(store.AppendRowTextA(CP_UTF8, line, kRowNormal, 0), 0) << line;
+    const std::u16string wide(line, line + std::strlen(line));
+    ASSERT_GE(store.AppendRowTextW(wide.c_str(), kRowNormal, 0), 0) << line;
+  }
+  for (int row = 0; row + 1 < store.GetRowCount(); row += 2)
+    for (int column = 0; column < store.GetColumnCount(); ++column) {
+      const std::u16string narrow(store.CellTextAt(row, column));  // (a view valid until the next read)
+      EXPECT_EQ(narrow, store.CellTextAt(row + 1, column)) << lines[row / 2] << " " << column;
+    }
+  EXPECT_EQ(store.CellTextAt(2, 0), u"a long");
+  EXPECT_EQ(store.CellIntAt(0, 4), 12);
+}
+
 // Values of the kinds the store does not hold itself are converted to the
 // column's type, not dropped while the write counts as a change.
 TEST_F(StoreTest, ScriptValuesOfEveryKindAreConverted) {

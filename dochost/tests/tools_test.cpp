@@ -188,6 +188,35 @@ TEST_F(ToolsTest, PagesAreExportedInTheEncodingAskedFor) {
   for (char16_t c : text) expected16 += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
   EXPECT_EQ(utf16, expected16);
 
+  // A page many times the size the export writes at once comes out whole,
+  // the same in each encoding.
+  {
+    std::string big = "<folio>";
+    constexpr int kScripts = 20000;
+    for (int i = 0; i < kScripts; ++i) big += "<script>alert('\xC7\xD1 " + std::to_string(i) + "');</script>";
+    big += "</folio>";
+    Write(Path("big.fol"), big);
+    std::string bigAnsi, bigUtf8, bigUtf16;
+    for (auto [encoding, out] :
+         {std::pair{u"euc-kr", &bigAnsi}, std::pair{u"utf8", &bigUtf8}, std::pair{u"utf16", &bigUtf16}}) {
+      ASSERT_EQ(exporter->TrmExportFile(Bstr(folio::core::Utf8ToUtf16(Path("big.fol"))),
+                                        Bstr(folio::core::Utf8ToUtf16(Path("big.out"))), Bstr(encoding), none),
+                S_OK);
+      *out = Read(Path("big.out"));
+    }
+    ASSERT_GT(bigAnsi.size(), size_t{1} << 18);
+    EXPECT_NE(bigAnsi.find("alert('\xC7\xD1 0');"), std::string::npos);
+    EXPECT_NE(bigAnsi.find("alert('\xC7\xD1 " + std::to_string(kScripts - 1) + "');"), std::string::npos);
+    size_t alerts = 0;
+    for (size_t at = bigAnsi.find("alert("); at != std::string::npos; at = bigAnsi.find("alert(", at + 1)) ++alerts;
+    EXPECT_EQ(alerts, size_t{kScripts});
+    const std::u16string bigText = folio::core::ToWide(bigAnsi, 949);
+    EXPECT_TRUE(bigUtf8 == "\xEF\xBB\xBF" + folio::core::Utf16ToUtf8(bigText));
+    std::string bigExpected16 = "\xFF\xFE";
+    for (char16_t c : bigText) bigExpected16 += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    EXPECT_TRUE(bigUtf16 == bigExpected16);
+  }
+
   // A text in memory gives the same page; each call only its own.
   for (int round = 0; round < 2; ++round) {
     VARIANT bytes;

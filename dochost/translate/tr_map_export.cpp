@@ -11,6 +11,7 @@
 #include "core/safearray.h"
 #include "core/wtext.h"
 #include "dochost/resource/resource_interfaces.h"
+#include "dochost/translate/page_bytes.h"
 #include "dochost/translate/private_env.h"
 #include "shell/script_files.h"
 
@@ -18,7 +19,10 @@ namespace folio::dochost {
 
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes) {
+// A file export writes its page in blocks of about this size.
+constexpr size_t kWriteBlock = 1 << 16;
+
+bool WriteAll(int fd, std::string_view bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0) return false;
@@ -78,6 +82,7 @@ HRESULT CTrMapExport::TrmExportFile(BSTR bstrSourceFile, BSTR bstrTargetFile, BS
   m_bomWritten = false;
   m_writeFailed = false;
   m_output.clear();
+  m_output.reserve(2 * kWriteBlock);
   m_targetName = core::BstrView(bstrTargetFile);
   m_encoding = EncodingOf(bstrEncoding);
 
@@ -104,6 +109,7 @@ HRESULT CTrMapExport::TrmExportFile(BSTR bstrSourceFile, BSTR bstrTargetFile, BS
   bool translated = false;
   auto finish = [&](HRESULT hr) {
     if (translated) buffer.Finish();
+    WriteOut(true);
     m_buffer = nullptr;
     if (m_target >= 0) ::close(m_target);
     m_target = -1;
@@ -123,6 +129,7 @@ HRESULT CTrMapExport::TrmExportFile(BSTR bstrSourceFile, BSTR bstrTargetFile, BS
   }
   if (!TranslateStream(buffer, in, &m_error)) return finish(S_FALSE);
   translated = true;
+  WriteOut(true);
   if (m_writeFailed) {
     m_error = u"[" + m_targetName + u"] Target file write fail";
     return finish(S_FALSE);
@@ -145,13 +152,8 @@ HRESULT CTrMapExport::TrmExportSource(BSTR bstrSource, BSTR bstrEncoding, VARIAN
   engine.Start(m_table.tree, this, u"");
   engine.SetMode(3);
   // The text as UTF-16 little-endian, marked so.
-  const std::u16string_view text = core::BstrView(bstrSource);
   std::string bytes = "\xFF\xFE";
-  bytes.reserve(2 + text.size() * 2);
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
+  AppendUtf16Le(bytes, core::BstrView(bstrSource));
   if (engine.Parse(bytes.data(), bytes.size(), false) != 0 || engine.Parse(nullptr, 0, true) != 0)
     m_error = engine.ErrorText();
   engine.Reset();
@@ -174,30 +176,47 @@ HRESULT CTrMapExport::TrmExportSource(BSTR bstrSource, BSTR bstrEncoding, VARIAN
 
 HRESULT CTrMapExport::GetErrorMsg(BSTR* pbstrErrorMsg) { return core::Answer(pbstrErrorMsg, m_error); }
 
+void CTrMapExport::BeginPiece() {
+  if (m_bomWritten) return;
+  m_bomWritten = true;
+  if (m_encoding == Encoding::Utf8) m_output += "\xEF\xBB\xBF";
+  else if (m_encoding == Encoding::Utf16) m_output += "\xFF\xFE";
+}
+
+void CTrMapExport::WriteOut(bool force) {
+  if (!m_fileMode || m_target < 0 || m_output.empty() || (!force && m_output.size() < kWriteBlock)) return;
+  if (!m_writeFailed && !WriteAll(m_target, m_output)) m_writeFailed = true;
+  m_output.clear();
+}
+
 int CTrMapExport::Output(const char16_t* text, const int*) {
   if (!text) return 0;
   if (CResourceChanger* changer = ResourceChanger()) text = changer->Apply(text);
   if (!text || !*text) return 0;
   const std::u16string_view piece(text);
+  BeginPiece();
   switch (m_encoding) {
-    case Encoding::Utf8:
-      if (!m_bomWritten) m_output += "\xEF\xBB\xBF";
-      m_output += core::Utf16ToUtf8(piece);
-      break;
-    case Encoding::Utf16:
-      if (!m_bomWritten) m_output += "\xFF\xFE";
-      for (char16_t c : piece) {
-        m_output += static_cast<char>(c & 0xFF);
-        m_output += static_cast<char>(c >> 8);
-      }
-      break;
+    case Encoding::Utf8: m_output += core::Utf16ToUtf8(piece); break;
+    case Encoding::Utf16: AppendUtf16Le(m_output, piece); break;
     case Encoding::Ansi: m_output += core::ToNarrow(piece, CP_ACP); break;
   }
-  m_bomWritten = true;
-  if (m_fileMode && m_target >= 0) {
-    if (!WriteAll(m_target, m_output)) m_writeFailed = true;
-    m_output.clear();
+  WriteOut(false);
+  return 0;
+}
+
+int CTrMapExport::OutputUtf8(std::string_view text) {
+  if (ChangesResources()) {
+    const std::u16string wide = core::Utf8ToUtf16(text);
+    return Output(wide.c_str(), nullptr);
   }
+  if (text.empty()) return 0;
+  BeginPiece();
+  switch (m_encoding) {
+    case Encoding::Utf8: m_output += text; break;
+    case Encoding::Utf16: AppendUtf16Le(m_output, core::Utf8ToUtf16(text)); break;
+    case Encoding::Ansi: AppendAnsi(m_output, text); break;
+  }
+  WriteOut(false);
   return 0;
 }
 

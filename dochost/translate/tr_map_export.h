@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "com/dispatch.h"
 #include "com/errorinfo.h"
@@ -62,6 +63,21 @@ class CTrMapExport final : public com::Object<com::DispatchImpl<ITrMapExport, Tr
   static Encoding EncodingOf(BSTR name);
 
   int Output(const char16_t* text, const int* line) override;
+  // The translator's UTF-8 goes into the page's bytes as it is (UTF-8 page)
+  // or converted once (the others); with the resource changer at work, as
+  // UTF-16 through Output, which the changer reads.
+  int OutputUtf8(std::string_view text) override;
+  bool JoinsOutput() override { return !ChangesResources(); }
+  // Whether the resource changer rewrites what is written (it reads UTF-16).
+  bool ChangesResources() {
+    CResourceChanger* changer = ResourceChanger();
+    return changer && changer->Enabled();
+  }
+  // Puts the mark first when the page's encoding has one.
+  void BeginPiece();
+  // In a file export the page's bytes go to the file a block at a time
+  // (WriteOut), the rest when the export ends (force).
+  void WriteOut(bool force);
   int Include(const std::u16string& url, std::string& bytes) override;
   ITranslateProject* Project() override;
   CResourceChanger* ResourceChanger() override;
@@ -72,7 +88,7 @@ class CTrMapExport final : public com::Object<com::DispatchImpl<ITrMapExport, Tr
   Encoding m_encoding = Encoding::Ansi;
   int m_target = -1;
   bool m_writeFailed = false;
-  std::string m_output;
+  std::string m_output;  // the page's bytes (in a file export, those not written yet)
   std::u16string m_error = u"Ok";
   std::u16string m_targetName;
   CTranslateBuffer* m_buffer = nullptr;  // while a file export runs

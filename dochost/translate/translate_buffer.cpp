@@ -1,17 +1,12 @@
 #include "dochost/translate/translate_buffer.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "com/activation.h"
-#include "common/byte_words.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "dochost/net/fetch_rule.h"
+#include "dochost/translate/page_bytes.h"
 #include "win/msgbox.h"
 
 namespace folio::dochost {
@@ -138,40 +133,6 @@ int CTranslateBuffer::TakeUtf8(std::string& text) {
   return result;
 }
 
-namespace {
-
-// Whether no byte is above 0x7F: sixty-four bytes at a time where the
-// processor has 16-byte registers, eight at a time elsewhere.
-bool IsAscii(std::string_view text) {
-  const char* p = text.data();
-  size_t left = text.size();
-#if defined(__SSE2__)
-  __m128i seen = _mm_setzero_si128();
-  for (; left >= 64; p += 64, left -= 64) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
-    seen = _mm_or_si128(seen, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)));
-  }
-  if (_mm_movemask_epi8(seen) != 0) return false;
-#endif
-  std::uint64_t word = 0;
-  for (; left >= 8; p += 8, left -= 8) {
-    std::uint64_t next;
-    std::memcpy(&next, p, sizeof next);
-    word |= next;
-  }
-  unsigned char rest = 0;
-  for (; left > 0; ++p, --left) rest |= static_cast<unsigned char>(*p);
-  return (word & common::kByteHighs) == 0 && rest < 0x80;
-}
-
-// UTF-8 text in the system's ANSI code page.
-std::string AnsiOf(std::string_view utf8) { return core::ToNarrow(core::Utf8ToUtf16(utf8), CP_ACP); }
-
-}  // namespace
-
 // The translator's UTF-8 as the page's bytes: as it is on a UTF-8 page;
 // ASCII as it is on an ANSI page (every code page the system has keeps it),
 // the rest made ANSI (in a piece taken whole, as it is read).
@@ -197,11 +158,7 @@ int CTranslateBuffer::Append(std::u16string_view piece) {
   if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK)) {
     if (!m_bomWritten) output.Append("\xFF\xFE");
     std::string bytes;
-    bytes.reserve(piece.size() * 2);
-    for (char16_t c : piece) {
-      bytes += static_cast<char>(c & 0xFF);
-      bytes += static_cast<char>(c >> 8);
-    }
+    AppendUtf16Le(bytes, piece);
     output.Append(bytes);
   } else {
     if (m_unicodePage && !m_bomWritten) output.Append("\xEF\xBB\xBF");

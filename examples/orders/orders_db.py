@@ -12,8 +12,10 @@ Python's standard library only.
 """
 
 import os
-import sqlite3
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from example_db import Numbers, fresh, main  # noqa: E402
 
 SCHEMA = """
 create table customers (
@@ -87,23 +89,8 @@ ORDERS_PER_CUSTOMER = 10
 FIRST_ORDER = 1001
 
 
-class Numbers:
-    """A small linear congruential generator: the same rows on every
-    machine and every Python."""
-
-    def __init__(self, seed):
-        self.state = seed
-
-    def below(self, n):
-        self.state = (self.state * 1103515245 + 12345) % 2**31
-        return (self.state >> 8) % n
-
-
 def create(path):
-    if os.path.exists(path):
-        os.remove(path)
-    db = sqlite3.connect(path)
-    db.executescript(SCHEMA + TRIGGERS)
+    db = fresh(path, SCHEMA + TRIGGERS)
     db.executemany("insert into customers values (?, ?, ?)",
                    [(i + 1, name, city) for i, (name, city) in enumerate(CUSTOMERS)])
     db.executemany("insert into products values (?, ?, ?, ?)",
@@ -124,23 +111,5 @@ def create(path):
     db.close()
 
 
-def dump(path):
-    db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
-    tables = [row[0] for row in db.execute(
-        "select name from sqlite_master where type = 'table' order by name")]
-    for table in tables:
-        for row in db.execute(f"select * from {table} order by 1"):
-            print(table + " " + "|".join("" if v is None else str(v) for v in row))
-    db.close()
-
-
-def main(argv):
-    if len(argv) != 3 or argv[1] not in ("create", "dump"):
-        sys.stderr.write(__doc__)
-        return 2
-    (create if argv[1] == "create" else dump)(argv[2])
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(main(sys.argv, create, __doc__))

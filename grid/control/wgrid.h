@@ -442,7 +442,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   }
   void ExportErrorWithReason(LONG code, std::u16string_view reason) override { SetGridErrorWithReason(code, reason); }
   void ExportClearError() override;
-  void ExportSucceeded() override;
+  void ExportSucceeded(const std::u16string& path) override;
   void ExportSetCargo(const std::u16string& cargo) override;
 
   // ---- The spreadsheet exports (wgrid_export.cpp; the exports in grid/export) ------

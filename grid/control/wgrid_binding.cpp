@@ -110,6 +110,9 @@ HRESULT CPaxelWGrid::put_Format(BSTR newVal) {
   m_model.formatChanged = 1;
   m_model.ParseFormat(m_format.view());
   m_model.BindColumnsToDataSet();
+  // Summary texts made while the columns were being built (or for the
+  // format before) are made again from the data set's values.
+  ForgetSummaries();
   return S_OK;
 }
 

@@ -309,7 +309,7 @@ const com::DispatchTable& GridEventsTable() {
           // SortType travels as a 32-bit integer.
           Event(u"OnSort", kOnSort, {Param(u"columnID", VT_BSTR), Param(u"SortType", VT_I4)}),
           Event(u"OnToolTipText", kOnToolTipText, {row, Param(u"col", VT_I4), Param(u"id", VT_BSTR)}).Type(VT_BSTR),
-          Event(u"OnGridToExcelSuccess", kOnGridToExcelSuccess).Type(VT_I4),
+          Event(u"OnGridToExcelSuccess", kOnGridToExcelSuccess, {Param(u"path", VT_BSTR)}).Type(VT_I4),
           Event(u"OnKeyUp", kOnKeyUp, {row, colid, Param(u"data", VT_I4)}),
           Event(u"OnListSelect", kOnListSelect, {Param(u"nIndex", VT_I4)}),
           Event(u"OnExportFileSuccess", kOnExportFileSuccess, {Param(u"FilePath", VT_BSTR)}).Type(VT_I4),

@@ -31,6 +31,8 @@ std::u16string CPaxelWGrid::FireTextEvent(DISPID id, std::initializer_list<core:
 // No answer (or an empty one) allows the move; only an explicit zero
 // refuses it.
 bool CPaxelWGrid::FireCanColumnPosChange(LONG row, std::u16string_view colid) {
+  // A text the cell refused keeps the cell current until it is mended.
+  if (m_editing.HoldsRefusedText()) return false;
   core::Variant answer = FireEvent(event::kCanColumnPosChange, {core::Variant(row), core::Variant(colid)});
   if (answer.vt == VT_EMPTY) return true;
   core::Variant number;

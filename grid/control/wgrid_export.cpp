@@ -111,7 +111,9 @@ void CPaxelWGrid::ExportClearError() {
   m_errorMsg = core::Bstr(u"");
 }
 
-void CPaxelWGrid::ExportSucceeded() { FireEvent(event::kOnGridToExcelSuccess); }
+void CPaxelWGrid::ExportSucceeded(const std::u16string& path) {
+  FireEvent(event::kOnGridToExcelSuccess, {core::Variant(path)});
+}
 
 void CPaxelWGrid::ExportSetCargo(const std::u16string& cargo) { m_cargo = core::Bstr(cargo); }
 

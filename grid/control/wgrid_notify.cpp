@@ -27,9 +27,11 @@ HRESULT CPaxelWGrid::OnLoadCompleted(LONG index, LONG) {
 }
 
 // The grid never refuses a row change.
+// The row stays (and a transaction's save does not go on) while the editor
+// holds a text its cell refused; the person is told why.
 HRESULT CPaxelWGrid::CanRowPosChange(LONG, LONG, VARIANT_BOOL* change) {
   if (!change) return E_POINTER;
-  *change = VARIANT_TRUE;
+  *change = m_editing.TellRefusal() ? VARIANT_FALSE : VARIANT_TRUE;
   return S_OK;
 }
 

@@ -197,7 +197,7 @@ BSTR GridExports::GridToExcel(std::u16string_view sheetName, std::u16string_view
     m_settings.busyPath.clear();
   } else if (outcome.cancelled) SetGridError(kErrorCancelled);
   else if (result.error) SetGridError(result.error);
-  else m_grid.ExportSucceeded();
+  else m_grid.ExportSucceeded(result.cargoSet ? result.cargo : result.tempWorkbookPath);
   return result.tempWorkbookPath.empty() ? nullptr : SysAllocString(result.tempWorkbookPath.c_str());
 }
 

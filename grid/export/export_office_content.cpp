@@ -53,7 +53,8 @@ int GridExports::WriteOfficeTitles(CPaxelOffice& office, int* rows, int columns,
   *rows = 0;
   int first = 0;
   for (const std::u16string& title : ExcelTitleTexts()) {
-    const OfficeTitleParts parts = ReadOfficeTitle(Ansi(title));
+    // Read in UTF-8: the book keeps every character of the title.
+    const OfficeTitleParts parts = ReadOfficeTitle(core::Utf16ToUtf8(title));
     for (const OfficeTitleParts::Key& key : parts.keys) {
       const bool flag = key.name == "font-bold" || key.name == "font-underline" || key.name == "font-italic";
       office.ApplyTitleStyle(key.name, flag ? nullptr : key.value.c_str());
@@ -78,7 +79,7 @@ int GridExports::WriteOfficeTitles(CPaxelOffice& office, int* rows, int columns,
   return 1;
 }
 
-int GridExports::WriteOfficeHeader(CPaxelOffice& office, int* headerRows, int firstRow, const std::string& fontName,
+int GridExports::WriteOfficeHeader(CPaxelOffice& office, int* headerRows, int firstRow, const std::u16string& fontName,
                                    int fontSize, const std::vector<int>& map, bool notify, ExportRun* run) {
   *headerRows = 0;
   if (!m_grid.ExportViewHeader()) {
@@ -131,17 +132,17 @@ void DropGrouping(std::u16string* text) { std::erase(*text, u','); }
 
 }  // namespace
 
-void GridExports::WriteOfficeSummaryRow(CPaxelOffice& office, const std::string& fontName, int fontSize,
+void GridExports::WriteOfficeSummaryRow(CPaxelOffice& office, const std::u16string& fontName, int fontSize,
                                         const std::vector<int>& map, int row) {
   WriteOfficeSummaryLine(office, fontName, fontSize, map, row, 1);
 }
 
-void GridExports::WriteOfficeSummaryRow2(CPaxelOffice& office, const std::string& fontName, int fontSize,
+void GridExports::WriteOfficeSummaryRow2(CPaxelOffice& office, const std::u16string& fontName, int fontSize,
                                          const std::vector<int>& map, int row) {
   WriteOfficeSummaryLine(office, fontName, fontSize, map, row, 2);
 }
 
-void GridExports::WriteOfficeSummaryLine(CPaxelOffice& office, const std::string& fontName, int fontSize,
+void GridExports::WriteOfficeSummaryLine(CPaxelOffice& office, const std::u16string& fontName, int fontSize,
                                          const std::vector<int>& map, int row, int which) {
   for (int column = 0; column < Model().columns.GetCount() && column < static_cast<int>(map.size()); ++column) {
     const int position = map[static_cast<size_t>(column)];

@@ -136,7 +136,7 @@ void GridExports::GridToOffice(std::u16string_view sheetName, std::u16string_vie
   } else if (result.error) {
     SetGridError(result.error);
   } else {
-    m_grid.ExportSucceeded();
+    m_grid.ExportSucceeded(result.savedFileName);
   }
 }
 
@@ -194,7 +194,7 @@ int GridExports::RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan) {
   run.Report(kExportProgramReady);
 
   OfficeRowsRequest request;
-  request.fontName = core::ToNarrow(plan.face, CP_ACP);
+  request.fontName = plan.face;
   request.fontSize = plan.fontSize;
   request.map = plan.map;
   request.options = options;

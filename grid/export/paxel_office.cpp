@@ -96,10 +96,6 @@ void CPaxelOffice::Fail(const std::u16string& text) {
   MessageBoxW(nullptr, text.c_str(), u"Office Error", MB_ICONERROR);
 }
 
-std::string CPaxelOffice::Narrow(std::u16string_view text) const {
-  return core::ToNarrow(text, CP_ACP);
-}
-
 xl::Color CPaxelOffice::Pack(COLORREF color) {
   return m_library.ColorPack(m_book, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
@@ -288,7 +284,7 @@ HRESULT CPaxelOffice::CreateBook(int mode, std::u16string_view sheetName) {
                                 : m_fileKind == kOfficeOds ? office::BookFormat::kOds
                                                            : office::BookFormat::kXls);
   if (!m_book) return kFail;
-  const std::string name = Narrow(sheetName);
+  const std::u16string name(sheetName);
   m_sheet = nullptr;
   if (mode == 2 && m_library.Load(m_book, shell::LocalPath(m_path).c_str())) {
     m_sheet = m_library.AddSheet(m_book, name.c_str());
@@ -305,7 +301,7 @@ HRESULT CPaxelOffice::CreateBook(int mode, std::u16string_view sheetName) {
 
 HRESULT CPaxelOffice::AddSheet(std::u16string_view name) {
   if (!m_book) return S_OK;
-  xl::Sheet* sheet = m_library.AddSheet(m_book, Narrow(name).c_str());
+  xl::Sheet* sheet = m_library.AddSheet(m_book, std::u16string(name).c_str());
   if (sheet) {
     m_sheet = sheet;
     return S_OK;
@@ -317,7 +313,7 @@ bool CPaxelOffice::AddUniqueSheet(std::u16string_view base) {
   if (!m_book) return false;
   for (int n = 1; n <= 255; ++n) {
     const std::u16string name = std::u16string(base) + u" - " + core::Utf8ToUtf16(std::to_string(n));
-    if (xl::Sheet* sheet = m_library.AddSheet(m_book, Narrow(name).c_str())) {
+    if (xl::Sheet* sheet = m_library.AddSheet(m_book, name.c_str())) {
       m_sheet = sheet;
       return true;
     }
@@ -330,14 +326,14 @@ void CPaxelOffice::ApplyTitleStyle(std::string_view key, const char* value) {
   auto is = [&](std::string_view name) { return core::StrIEqualAscii(key, name); };
   // An unknown colour name is white.
   auto color = [&] {
-    const std::u16string text = core::ToWide(value ? value : "", CP_ACP);
+    const std::u16string text = core::Utf8ToUtf16(value ? value : "");
     return Pack(common::ParseColor(value ? text.c_str() : nullptr, 1));
   };
   if (is("line-color")) {
     m_library.SetBorder(m_titleFormat, xl::BORDERSTYLE_THIN);
     m_library.SetBorderColor(m_titleFormat, color());
   } else if (is("font-face")) {
-    m_library.SetName(m_titleFont, value ? value : "");
+    m_library.SetName(m_titleFont, core::Utf8ToUtf16(value ? value : "").c_str());
   } else if (is("font-size")) {
     m_library.SetSize(m_titleFont, value ? std::atoi(value) : 0);
   } else if (is("font-color")) {
@@ -366,7 +362,7 @@ void CPaxelOffice::ApplyTitleStyle(std::string_view key, const char* value) {
 
 HRESULT CPaxelOffice::WriteTitleRow(const char* text, int firstRow, int lastRow, int lastCol, int height) {
   if (!m_book || !m_sheet) return S_OK;
-  m_library.WriteStr(m_sheet, firstRow, 0, text ? text : "", m_titleFormat);
+  m_library.WriteStr(m_sheet, firstRow, 0, core::Utf8ToUtf16(text ? text : "").c_str(), m_titleFormat);
   m_library.SetMerge(m_sheet, firstRow, lastRow, 0, lastCol);
   m_library.SetRow(m_sheet, firstRow, static_cast<double>(height));
   // The next title starts from the defaults.
@@ -420,7 +416,7 @@ int CPaxelOffice::SelectCellFormat(const OFFICE_STYLE_ENTRY& entry) {
 HRESULT CPaxelOffice::WriteHeaderCell(const WCHAR* text, int firstRow, int lastRow, int firstCol, int lastCol,
                                       int width) {
   if (!m_sheet) return S_OK;
-  m_library.WriteStr(m_sheet, firstRow, firstCol, Narrow(text ? text : u"").c_str(), CurrentFormat());
+  m_library.WriteStr(m_sheet, firstRow, firstCol, text ? text : u"", CurrentFormat());
   m_library.SetMerge(m_sheet, firstRow, lastRow, firstCol, lastCol);
   m_library.SetCol(m_sheet, firstCol, firstCol, static_cast<double>(width));
   return S_OK;
@@ -429,8 +425,8 @@ HRESULT CPaxelOffice::WriteHeaderCell(const WCHAR* text, int firstRow, int lastR
 HRESULT CPaxelOffice::WriteCell(const WCHAR* text, int firstRow, int lastRow, int col, VARTYPE type, bool merge) {
   if (!m_sheet) return S_OK;
   const std::u16string_view wide = text ? std::u16string_view(text) : std::u16string_view();
-  // Short ASCII texts, which every code page keeps as they are, are read
-  // or passed on where they are; others in their narrow form.
+  // Numbers are read from their text (short ASCII ones where they are);
+  // texts go in whole.
   if (type == VT_I4 || type == VT_R8) {
     char plain[64];
     std::string narrow;
@@ -440,21 +436,14 @@ HRESULT CPaxelOffice::WriteCell(const WCHAR* text, int firstRow, int lastRow, in
       std::transform(wide.begin(), wide.end(), plain, [](char16_t c) { return static_cast<char>(c); });
       plain[wide.size()] = '\0';
     } else {
-      narrow = Narrow(wide);
+      narrow = core::Utf16ToUtf8(wide);
       digits = narrow.c_str();
     }
     const double value =
         type == VT_I4 ? static_cast<double>(std::strtoll(digits, nullptr, 10)) : std::strtod(digits, nullptr);
     return WriteCell(value, firstRow, lastRow, col, merge);
   }
-  char plain[256];
-  if (wide.size() < sizeof plain && std::all_of(wide.begin(), wide.end(), [](char16_t c) { return c > 0 && c < 0x80; })) {
-    std::transform(wide.begin(), wide.end(), plain, [](char16_t c) { return static_cast<char>(c); });
-    plain[wide.size()] = '\0';
-    m_library.WriteStr(m_sheet, firstRow, col, plain, CurrentFormat());
-  } else {
-    m_library.WriteStr(m_sheet, firstRow, col, Narrow(wide).c_str(), CurrentFormat());
-  }
+  m_library.WriteStr(m_sheet, firstRow, col, text ? text : u"", CurrentFormat());
   if (merge) m_library.SetMerge(m_sheet, firstRow, lastRow, col, col);
   return S_OK;
 }

@@ -1,11 +1,13 @@
 #include "grid/export/text_file_export.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/export_file_dialogs.h"
 #include "core/codepage.h"
+#include "core/replacing_file.h"
 #include "core/variant.h"
 #include "grid/cell_variants.h"
 #include "grid/export/export_files.h"
@@ -23,24 +25,35 @@ namespace {
 
 constexpr char16_t kDateMask[] = u"XXXX/XX/XX";
 
-std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP); }
-
-// Closes the file on every way out.
-struct FileHandle {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  ~FileHandle() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-  bool Write(const std::string& bytes) {
-    DWORD written = 0;
-    return bytes.empty() || (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                             written == bytes.size());
-  }
+enum : LONG {
+  kErrorFileNotWritten = 40015,
+  kErrorTextNotWritable = 40016,
 };
 
-HANDLE CreateExportFile(const std::u16string& path, DWORD disposition) {
-  return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+// The new file beside the target, which replaces it only once it is whole;
+// an append starts from the old file's bytes.
+std::unique_ptr<core::ReplacingFile> OpenExportFile(const std::u16string& path, bool append) {
+  auto file = std::make_unique<core::ReplacingFile>(shell::LocalPath(path));
+  if (append && !file->Failed()) file->CopyTarget();
+  return file;
 }
+
+// The file's bytes in the system's code page, which is what readers of
+// these files expect. A text with a character the code page has no form
+// for is not written as question marks: the export stops and says which
+// text it was.
+class AnsiFields {
+ public:
+  std::string operator()(std::u16string_view text, const std::u16string& where) {
+    if (core::CodePageWrites(text, CP_ACP)) return core::ToNarrow(text, CP_ACP);
+    if (m_refused.empty()) m_refused = where + u": " + std::u16string(text);
+    return {};
+  }
+  const std::u16string& Refused() const { return m_refused; }
+
+ private:
+  std::u16string m_refused;
+};
 
 // The save dialog of the file's type; 1 when the user chose a file.
 int ShowExportSaveDialog(std::u16string& path, int type, bool append, bool overwriteQuestion) {
@@ -85,7 +98,7 @@ int ShowExportSaveDialog(std::u16string& path, int type, bool append, bool overw
 }  // namespace
 
 int ExportTextFile(ExportGridView& grid, std::u16string_view filename, std::u16string_view delimiterText, int options) {
-  const std::string delimiter = Ansi(delimiterText);
+  const std::string delimiter = core::ToNarrow(delimiterText, CP_ACP);
   const TextFileType type = TextFileTypeOf(delimiter, options);
   const bool append = (options & kExportAppend) != 0;
   const bool quote = (options & kExportNoQuotes) == 0;
@@ -107,22 +120,22 @@ int ExportTextFile(ExportGridView& grid, std::u16string_view filename, std::u16s
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) && !dialog && !append) {
     if (!common::MayReplaceExportFile(grid.ExportOwner(), path)) return 0;
   }
-  FileHandle file;
-  file.handle = CreateExportFile(path, append ? OPEN_ALWAYS : CREATE_ALWAYS);
-  if (file.handle == INVALID_HANDLE_VALUE) {
+  std::unique_ptr<core::ReplacingFile> file = OpenExportFile(path, append);
+  if (file->Failed()) {
     const std::u16string folder = ExportFolderOf(path);
     if (!folder.empty()) CreateDirectoryW(folder.c_str(), nullptr);
-    file.handle = CreateExportFile(path, append ? OPEN_ALWAYS : CREATE_ALWAYS);
+    file = OpenExportFile(path, append);
   }
-  if (file.handle != INVALID_HANDLE_VALUE) {
-    if (append) SetFilePointer(file.handle, 0, nullptr, FILE_END);
-  } else {
+  if (file->Failed()) {
     WCHAR temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
     path = std::u16string(temp) + ExportNameOf(path);
     if (ShowExportSaveDialog(path, static_cast<int>(type), false, switches.overwriteQuestion) != 1) return 0;
-    file.handle = CreateExportFile(path, CREATE_ALWAYS);
-    if (file.handle == INVALID_HANDLE_VALUE) return 0;
+    file = OpenExportFile(path, false);
+    if (file->Failed()) {
+      grid.ExportErrorWithReason(kErrorFileNotWritten, path + u": " + core::Utf8ToUtf16(file->Error()));
+      return 0;
+    }
   }
 
   // The columns written, in grid order.
@@ -140,6 +153,7 @@ int ExportTextFile(ExportGridView& grid, std::u16string_view filename, std::u16s
       const CGridColumn* c = model.columns.GetAt(exported[k]);
       if (c->valuekind == 2 && c->valueindex > 0) sizes[k] = grid.ExportColumnSize(c->valueindex);
     }
+  AnsiFields ansi;
   bool written = true;
 
   // Header lines A, B and C over the bands shown.
@@ -187,7 +201,7 @@ int ExportTextFile(ExportGridView& grid, std::u16string_view filename, std::u16s
         field(line, line == bands ? title(grid.ExportTitleText(c->titlekind, c->title, c->titleexpr, c->namemask, 0)) : u"", k);
     }
     for (const std::u16string& line : lines)
-      if (!line.empty()) written = written && file.Write(Ansi(line) + "\r\n");
+      if (!line.empty()) written = written && file->Write(ansi(line, u"Header") + "\r\n");
   }
 
   // One line of bytes: each field followed by the delimiter, the last by
@@ -220,11 +234,11 @@ int ExportTextFile(ExportGridView& grid, std::u16string_view filename, std::u16s
       }
       std::u16string text = VariantToExportText(value, grid.ExportColumnDecimals(0, column), c->datadec).value_or(u"");
       if (textual) text = ConvertTextField(text, type, quote);
-      add(line, Ansi(text), k);
+      add(line, ansi(text, u"Summary, " + c->id), k);
     }
     return line;
   };
-  if (grid.ExportViewSummary() == 2) written = written && file.Write(summaryLine());
+  if (grid.ExportViewSummary() == 2) written = written && file->Write(summaryLine());
 
   const LONG rows = grid.ExportRowCount();
   for (LONG r = 0; r < rows && written; ++r) {
@@ -241,15 +255,21 @@ int ExportTextFile(ExportGridView& grid, std::u16string_view filename, std::u16s
       }
       std::u16string text = VariantToExportText(value, grid.ExportColumnDecimals(r, column), c->datadec).value_or(u"");
       if (c->datatype == 1 || value.vt == VT_BSTR) text = ConvertTextField(text, type, quote);
-      add(line, Ansi(text), k);
+      add(line, ansi(text, u"Row " + core::FormatInt(r + 1) + u", " + c->id), k);
     }
-    written = file.Write(line);
+    written = ansi.Refused().empty() && file->Write(line);
   }
-  if (grid.ExportViewSummary() == 1) written = written && file.Write(summaryLine());
-  const bool closed = CloseHandle(file.handle) != FALSE;
-  file.handle = INVALID_HANDLE_VALUE;
-  // A file that could not be written whole is no success.
-  if (!written || !closed) return 0;
+  if (grid.ExportViewSummary() == 1) written = written && file->Write(summaryLine());
+  // A file that could not be written whole is no success, and the old file
+  // stays as it was.
+  if (!ansi.Refused().empty()) {
+    grid.ExportErrorWithReason(kErrorTextNotWritable, ansi.Refused());
+    return 0;
+  }
+  if (!written || !file->Commit()) {
+    grid.ExportErrorWithReason(kErrorFileNotWritten, path + u": " + core::Utf8ToUtf16(file->Error()));
+    return 0;
+  }
   grid.ExportFileWritten(path);
   return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/valid_date.h"
 #include "core/bstr.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -11,6 +12,7 @@
 #include "win/imm.h"
 #include "win/input.h"
 #include "win/metrics.h"
+#include "win/msgbox.h"
 #include "win/position.h"
 #include "win/send.h"
 
@@ -69,6 +71,7 @@ int CellEditing::ListItemHeight() const {
 }
 
 void CellEditing::Start(bool selectAll, bool fireEnter) {
+  m_refusal.clear();
   CGridModel& model = m_host.Model();
   const int row = m_host.CurrentRow();
   const int column = model.currentColumn;
@@ -164,9 +167,22 @@ void CellEditing::Commit(int resume, bool force, bool fireExit, bool takeFocus) 
   const bool editable = c && m_host.CellEditable(m_editRow, column);
   const std::u16string before = c ? EditedColumnString(set, m_editRow, c->valueindex) : std::u16string();
   std::u16string text = m_edit.GetText();
+  m_refusal.clear();
   if (editable) {
     const InputSwitches s = m_host.InputSettings();
     const LONG type = EditedColumnNumber(set, &IDataSet::get_ColumnType, c->valueindex);
+    // Half a date, or a day that does not exist, is never written: the
+    // editor keeps the text and the cell says so (at once while the focus
+    // stays in the grid, else when the row is to be left).
+    if (type == 4 && !text.empty()) {
+      if (std::optional<std::u16string> digits = common::DateDigits(text)) {
+        text = std::move(*digits);
+      } else {
+        m_refusal = common::NotADateText(text, s.codePage);
+        if (takeFocus) TellRefusal();
+        return;
+      }
+    }
     const LONG size = EditedColumnNumber(set, &IDataSet::get_ColumnSize, c->valueindex);
     const LONG decimals = type == 3 ? EditedColumnNumber(set, &IDataSet::get_ColumnDec, c->valueindex) : 0;
     // The length the data column holds, in bytes of the page's code page.
@@ -192,6 +208,14 @@ void CellEditing::Commit(int resume, bool force, bool fireExit, bool takeFocus) 
     m_list.Hide();
     m_searchLookupEditing = false;
   }
+}
+
+bool CellEditing::TellRefusal() {
+  if (m_refusal.empty() || !EditorVisible()) return false;
+  const std::u16string reason = m_refusal;
+  MessageBoxW(m_host.Window(), reason.c_str(), u"QvGrid", MB_OK | MB_ICONEXCLAMATION);
+  if (EditorVisible()) SetFocus(m_edit.Window());
+  return true;
 }
 
 void CellEditing::OpenPopup(bool usePress) {

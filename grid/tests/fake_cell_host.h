@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/ptr.h"
+#include "common/dataset_interfaces.h"
 #include "core/wtext.h"
 #include "grid/cells/cell_host.h"
 

@@ -95,7 +95,7 @@ class FakeExportGrid : public ExportGridView, public ExportRunHost {
   void ExportError(LONG code, std::optional<std::u16string_view>, bool) override { errors.push_back(code); }
   void ExportErrorWithReason(LONG code, std::u16string_view) override { errors.push_back(code); }
   void ExportClearError() override {}
-  void ExportSucceeded() override { ++successes; }
+  void ExportSucceeded(const std::u16string&) override { ++successes; }
   void ExportSetCargo(const std::u16string& text) override { cargo = text; }
 
   // No run goes behind a dialog here.

@@ -26,6 +26,7 @@ class Collector final : public folio::com::Object<IBindStatusCallback, IHttpNego
   HRESULT OnProgress(ULONG, ULONG, ULONG status, LPCWSTR text) override {
     if ((status == BINDSTATUS_MIMETYPEAVAILABLE || status == BINDSTATUS_VERIFIEDMIMETYPEAVAILABLE) && text)
       m_mimeType = folio::core::ToLowerAscii(text);
+    if (status == BINDSTATUS_REDIRECTING && text) m_url = text;
     return S_OK;
   }
   HRESULT OnStopBinding(HRESULT result, LPCWSTR text) override {
@@ -76,6 +77,8 @@ class Collector final : public folio::com::Object<IBindStatusCallback, IHttpNego
   std::string TakeBytes() { return std::move(m_bytes); }
   const std::u16string& ContentType() const { return m_contentType; }
   const std::u16string& MimeType() const { return m_mimeType; }
+  // The address a redirection led to last (empty: none).
+  const std::u16string& RedirectedTo() const { return m_url; }
 
  private:
   // The value of the first header line named `name` (lower case).
@@ -100,6 +103,7 @@ class Collector final : public folio::com::Object<IBindStatusCallback, IHttpNego
   std::string m_bytes;
   std::u16string m_contentType;
   std::u16string m_mimeType;
+  std::u16string m_url;
 };
 
 }  // namespace
@@ -149,6 +153,7 @@ std::optional<DownloadFailure> Download(const std::u16string& url, core::Clock::
   out->bytes = collector->TakeBytes();
   out->contentType = collector->ContentType();
   out->mimeType = collector->MimeType();
+  out->url = collector->RedirectedTo().empty() ? url : collector->RedirectedTo();
   return std::nullopt;
 }
 

@@ -21,6 +21,9 @@ struct Downloaded {
   // The binding's type in lower case, as the last MIME filter on the way
   // (or else the source) named it; empty when nobody did.
   std::u16string mimeType;
+  // Where the bytes came from: the address asked for, or the one the last
+  // redirection led to (the page's own address: the origin its scripts have).
+  std::u16string url;
 };
 
 struct DownloadFailure {

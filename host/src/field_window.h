@@ -58,8 +58,10 @@ class FieldWindow final : public PlacedControl {
   bool EnterPressed();
   // Its text selected (select(), Ctrl+A); false for a field without text.
   bool SelectAll();
-  // Whether the field is a button of any kind (Enter and Space click it).
+  // Whether the field is a button of any kind (Space clicks it).
   bool IsButton() const;
+  // Whether it is a push button (Enter clicks it too).
+  bool IsPushButton() const { return m_kind == Kind::Button; }
   // Whether its window takes the mouse's clicks as clicks of its own (the
   // page makes no click of a button's mouse-up: its window tells it).
   bool ClicksItself() const { return IsButton(); }

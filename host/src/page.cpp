@@ -12,6 +12,7 @@
 #include "com/dispatch.h"
 #include "com/dispatchex.h"
 #include "com/errorinfo.h"
+#include "com/message_queue.h"
 #include "com/object_with_site.h"
 #include "com/registry.h"
 #include "com/safety.h"
@@ -150,11 +151,15 @@ void Page::OpenEmpty(const std::u16string& url, bool blank, const std::u16string
 void Page::MakeDocument(const std::u16string& url, UINT codePage, const std::u16string& charset,
                         const std::u16string& origin) {
   m_document = html::CreateDocument({url, codePage, charset, origin}, this);
+  m_referrer = m_browser.Referrer();
   const RunOptions& options = m_run.Options();
   const SIZE area{options.width > 0 ? options.width : kPageWidth, options.height > 0 ? options.height : kPageHeight};
   m_pageWindow = std::make_unique<PageWindow>(*m_document, m_parent, area, &m_browser == m_run.TopBrowser(),
                                               [this](const std::u16string& url, std::string& bytes) {
                                                 return FetchForLayout(url, bytes);
+                                              },
+                                              [this](const std::string& what) {
+                                                m_err << "folio: " << Utf16ToUtf8(Url()) << ": " << what << "\n";
                                               });
   if (!m_pageWindow->Handle()) m_err << "folio: the page has no window; its controls stay windowless\n";
   else m_fields = std::make_unique<PageFields>(*m_pageWindow, [this] { FocusMoved(); });
@@ -236,6 +241,9 @@ bool Page::FetchForLayout(const std::u16string& url, std::string& bytes) {
 }
 
 void Page::AfterScript() {
+  // A page written over is built once the script that wrote it is done,
+  // if it did not close it.
+  if (m_scriptDepth == 0 && m_rewriting && !m_shutDown) Rewrite();
   // What the script changed is laid out and shown.
   if (m_scriptDepth == 0 && !m_building && !m_shutDown && m_pageWindow) m_pageWindow->Relayout();
 }
@@ -265,6 +273,7 @@ void Page::BuildPage(std::u16string_view text) {
   html::HtmlNode root = html::ParsePage(text, [this](const std::string& problem) {
     m_err << "folio: " << Utf16ToUtf8(Url()) << ": " << problem << "\n";
   });
+  m_document->SetCompatMode(html::CompatModeOf(root.doctype));
   ComPtr<html::Element> element = m_document->CreateElement(root.tag, root.attributes);
   m_document->SetRoot(element.get());
   GatherHandlerScripts(root);
@@ -378,10 +387,12 @@ void Page::SetUpScripts() {
   // The page's opener: a global of the script, which window.opener reads
   // and writes too.
   m_engine->Run(u"var opener = null;", u"folio", 1, nullptr, nullptr);
-  // `event` is window.event in handlers, as in the browser; `new Option(text,
+  // `event` is window.event in handlers, and `frameElement` the window's,
+  // as in the browser; `new Option(text,
   // value)` makes an OPTION for a SELECT's options.
   m_engine->Run(
       u"Object.defineProperty(this, 'event', { get: function () { return window.event; } });\n"
+      u"Object.defineProperty(this, 'frameElement', { get: function () { return window.frameElement; } });\n"
       u"function Option(text, value, defaultSelected, selected) {\n"
       u"  var option = document.createElement('option');\n"
       u"  if (text !== undefined) option.text = text;\n"
@@ -394,7 +405,12 @@ void Page::SetUpScripts() {
   m_engine->GetScriptDispatch(m_global.put());
   m_document->SetScriptObject(m_global.get());
   // A page another page opened has its opener, a dialog's page its
-  // arguments.
+  // arguments: where their scripts may reach each other.
+  if (const std::u16string& from = m_browser.OpenedFrom(); !from.empty() && !folio::net::ScriptsReachEachOther(from, ReachUrl())) {
+    m_err << "folio: " << Utf16ToUtf8(Url()) << ": the page that opened it (" << Utf16ToUtf8(from)
+          << ") is of another origin: its scripts get no opener nor dialogArguments\n";
+    return;
+  }
   if (ComPtr<IDispatch> opener = m_browser.Opener()) SetGlobal(u"opener", Variant(opener.get()));
   if (const std::optional<Variant>& arguments = m_browser.DialogArguments()) SetGlobal(u"dialogArguments", *arguments);
 }
@@ -477,6 +493,9 @@ void Page::Shutdown() {
   m_uiActive = nullptr;
   for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) (*it)->Close();
   m_controls.clear();
+  for (auto& control : m_retired) control->Close();
+  m_retired.clear();
+  m_elementNames.clear();
   m_focused = m_hover = m_pressed = nullptr;
   m_fields.reset();
   m_pageWindow.reset();
@@ -592,17 +611,61 @@ HRESULT Page::Write(std::u16string_view text) {
     if (m_document && Running()) FireOnload();
     return S_OK;
   }
-  if (m_building) {
-    m_written += text;
-    return S_OK;
+  if (!m_document) return E_UNEXPECTED;
+  // While the page is read, what is written goes in after the script;
+  // once it is complete, it is a new page (opened again if it was not),
+  // built at document.close() or once the script is done: when the
+  // script is another page's (a window this page opened), from the loop.
+  if (!m_building) {
+    if (!m_rewriting && m_scriptDepth == 0)
+      PostToLoop([](Page& page) {
+        if (page.m_rewriting) page.Rewrite();
+      });
+    m_rewriting = true;
   }
-  // After the page was built, what is written goes at the end of the body.
-  html::Element* parent = m_document ? m_document->Body() : nullptr;
-  if (!parent && m_document) parent = m_document->Root();
-  if (!parent) return E_UNEXPECTED;
-  ComPtr<html::Element> held(parent);
-  BuildWritten(*held, text, Utf16ToUtf8(m_document->Info().url));
+  m_written += text;
   return S_OK;
 }
+
+void Page::PostToLoop(std::function<void(Page&)> work) {
+  folio::com::MessageQueue::Current()->PostWork([alive = std::weak_ptr<Page*>(m_alive), work = std::move(work)] {
+    if (std::shared_ptr<Page*> page = alive.lock()) work(**page);
+  });
+}
+
+HRESULT Page::OpenDocument() {
+  if (!m_document) return E_UNEXPECTED;
+  if (m_building) return S_OK;  // the page being read goes on
+  if (m_blank) m_blank = false;
+  m_rewriting = true;
+  m_written.clear();
+  return S_OK;
+}
+
+HRESULT Page::CloseDocument() {
+  if (m_rewriting) Rewrite();
+  return S_OK;
+}
+
+void Page::Rewrite() {
+  m_rewriting = false;
+  if (!m_document || !Running()) return;
+  ComPtr<html::Document> held = m_document;
+  // The old page's components are closed from the loop: the one whose
+  // event wrote this may still be on the stack.
+  m_uiActive = nullptr;
+  m_focused = m_hover = m_pressed = nullptr;
+  for (auto& control : m_controls) m_retired.push_back(std::move(control));
+  m_controls.clear();
+  PostToLoop([](Page& page) {
+    for (auto& control : std::exchange(page.m_retired, {})) control->Close();
+  });
+  // The new page's onload is its own.
+  m_document->GetWindow().SetOnload(nullptr);
+  BuildPage(std::exchange(m_written, {}));
+  if (m_document == held && Running()) FireOnload();
+}
+
+std::u16string Page::Referrer() { return m_referrer; }
 
 }  // namespace folio::host

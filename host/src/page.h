@@ -7,6 +7,7 @@
 // navigation, its browser closed, the run's end).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -29,6 +30,7 @@
 #include "page_vbscript.h"
 #include "page_window.h"
 #include "script/engine.h"
+#include "tab_order.h"
 #include "timers.h"
 
 namespace folio::host {
@@ -133,6 +135,10 @@ class Page final : public html::PageHost, public EventListener {
   HRESULT Close() override;
   HRESULT ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) override;
   HRESULT Write(std::u16string_view text) override;
+  HRESULT OpenDocument() override;
+  HRESULT CloseDocument() override;
+  std::u16string Referrer() override;
+  folio::com::ComPtr<html::Element> FrameElement() override;
   HRESULT Navigate(std::u16string_view url) override;
   // The events of the page's elements (page_events.cpp).
   HRESULT CompileEventHandler(html::Element& element, std::u16string_view attribute, std::u16string_view code,
@@ -143,6 +149,8 @@ class Page final : public html::PageHost, public EventListener {
   bool SameHandler(IDispatch* a, IDispatch* b) override;
   HRESULT RunScriptUrl(std::u16string_view code) override;
   void Unsupported(std::u16string_view what) override;
+  void ElementsAdded(html::Element& element) override;
+  void MissingMember(std::u16string_view object, std::u16string_view member) override;
   bool RequestField(html::Element& field, FieldRequest request) override;
   html::PageView* View() override { return m_pageWindow.get(); }
   folio::com::ComPtr<IHTMLWindow2> FrameParent() override;
@@ -150,10 +158,11 @@ class Page final : public html::PageHost, public EventListener {
                      IHTMLWindow2** window) override;
   HRESULT ShowDialog(std::u16string_view url, const VARIANT& arguments, std::u16string_view features, bool modal,
                      VARIANT* result) override;
+  std::shared_ptr<html::WindowState> SharedWindowState() override;
 
-  // Frames (page_frames.cpp). Whether one of the page's IFRAMEs shows its
-  // page in `browser`.
-  bool HoldsFrame(WebBrowser& browser) const;
+  // Frames (page_frames.cpp). The page's IFRAME that shows its page in
+  // `browser`; null for none.
+  html::Element* FrameShowing(WebBrowser& browser) const;
 
   // EventListener
   HRESULT OnEvent(std::u16string_view target, std::u16string_view event, DISPPARAMS* params, VARIANT* result,
@@ -207,10 +216,22 @@ class Page final : public html::PageHost, public EventListener {
   // Builds what scripts wrote while the page was read, after the script at
   // `line` (0: after the page's last element).
   void FlushWrites(html::Element& parent, int line);
+  // What was written since the complete page was opened again, built as a
+  // new page in its place (document.close, or the end of the script that
+  // wrote it): the old page's components go, and the new page's onload
+  // runs, if it has one.
+  void Rewrite();
   // What a script wrote, built into `parent`, one level deeper in scripts
   // that write scripts; false (a script error told) past the last level.
   bool BuildWritten(html::Element& parent, std::u16string_view text, const std::string& where);
   std::string Where(int line) const;
+
+  // Windows it opens (page_windows.cpp). Whether the page may open `url`
+  // in a window: it may fetch it (a blank page is no fetch); told when not.
+  bool MayOpen(const std::u16string& url);
+  // The window of the page it opened where its scripts may reach it (one
+  // origin); null, told, where not.
+  folio::com::ComPtr<IHTMLWindow2> ReachableWindow(folio::com::ComPtr<IHTMLWindow2> opened);
 
   // Scripts (page_scripts.cpp).
   bool RunScript(std::u16string_view code, std::u16string_view source, int line);
@@ -285,6 +306,20 @@ class Page final : public html::PageHost, public EventListener {
   std::unique_ptr<PageWindow> m_pageWindow;  // made with the document, gone after the controls
   std::unique_ptr<PageFields> m_fields;      // the form fields' windows in it
   std::vector<std::unique_ptr<HostedControl>> m_controls;
+  // The components of a page written over, closed from the loop (the one
+  // whose event wrote may still be on the stack); those left at the end go
+  // with the page's.
+  std::vector<std::unique_ptr<HostedControl>> m_retired;
+  // Work the page posts to the loop finds the page gone when this is.
+  std::shared_ptr<Page*> m_alive = std::make_shared<Page*>(this);
+  // Runs `work` from the loop, unless the page is gone by then.
+  void PostToLoop(std::function<void(Page&)> work);
+  // The elements the scripts' names are bound to, by name: a name bound to
+  // an element that left the page is bound to the next element of that id.
+  std::unordered_map<std::u16string, folio::com::ComPtr<html::Element>> m_elementNames;
+  // The members of the era the page asked for and this host has not, told once each.
+  std::unordered_set<std::u16string> m_missingTold;
+  TabOrder m_tabOrder;  // of the fields and the controls
   HostedControl* m_uiActive = nullptr;
   // The user at the page: the element with the focus (null: the page
   // itself), the one under the pointer, the one a button went down on.
@@ -294,6 +329,8 @@ class Page final : public html::PageHost, public EventListener {
 
   bool m_building = false;
   bool m_blank = false;      // about:blank, its content not written yet
+  bool m_rewriting = false;  // a complete page opened again: m_written is its new text
+  std::u16string m_referrer;  // document.referrer
   std::u16string m_written;  // what scripts wrote while the page was being built
   int m_writeNesting = 0;    // scripts written by scripts, now being built
   // While the page is built: its handler blocks by target, and those

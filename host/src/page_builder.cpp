@@ -258,10 +258,20 @@ void Page::ConnectHandlersAhead(std::u16string_view id) {
 void Page::AddGlobalName(html::Element& element) {
   std::u16string id = element.Id();
   if (id.empty() || !m_global) return;
-  // A name the scripts already have (a variable, an earlier element) stays theirs.
-  if (ScriptHasName(id)) return;
+  // A name the scripts already have (a variable, an element of the page)
+  // stays theirs; one an element that left the page had is this one's.
+  auto named = m_elementNames.find(id);
+  if (named != m_elementNames.end() ? named->second->OwnerDocument() == m_document.get() : ScriptHasName(id)) return;
   ComPtr<IDispatch> dispatch;
-  if (SUCCEEDED(element.QueryInterface(IID_IDispatch, dispatch.put_void()))) m_engine->AddNamedItem(id, dispatch.get());
+  if (FAILED(element.QueryInterface(IID_IDispatch, dispatch.put_void()))) return;
+  m_engine->AddNamedItem(id, dispatch.get());
+  m_elementNames[id] = ComPtr<html::Element>(&element);
+}
+
+void Page::ElementsAdded(html::Element& element) {
+  AddGlobalName(element);
+  for (const html::Element::Child& child : element.Children())
+    if (child.element) ElementsAdded(*child.element);
 }
 
 void Page::FlushWrites(html::Element& parent, int line) {

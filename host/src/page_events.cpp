@@ -77,6 +77,13 @@ void Page::Unsupported(std::u16string_view what) {
   m_err.flush();
 }
 
+void Page::MissingMember(std::u16string_view object, std::u16string_view member) {
+  const std::u16string told = std::u16string(object) + u"." + folio::core::ToLowerAscii(member);
+  if (!m_missingTold.insert(told).second) return;
+  Unsupported(u"the page uses " + std::u16string(object) + u"." + std::u16string(member) +
+              u", which this host does not have");
+}
+
 bool Page::RequestField(html::Element& field, FieldRequest request) {
   // A field a script has just put into the page has its window once the
   // page is laid out.
@@ -157,38 +164,26 @@ void Page::TakeFocusWhenNone() {
 
 bool Page::MoveFocus(bool backward) {
   if (!m_document || !m_pageWindow) return false;
+  // A field a script has just put into the page has its window once the
+  // page is laid out (which does nothing when nothing changed).
   m_pageWindow->Relayout();
-  // Every field and control that can take the focus: those with a
-  // positive tabindex first, by it; then the others in the page's order.
-  struct Stop {
-    HWND window;
-    LONG tabIndex;
-  };
-  std::vector<Stop> stops;
-  for (const ComPtr<html::Element>& element : m_document->Elements()) {
-    HWND window = nullptr;
-    if (FieldWindow* field = m_fields ? m_fields->Of(*element) : nullptr) window = field->Handle();
-    else if (element->AsObject())
+  // The window of a field or a control.
+  auto windowOf = [this](html::Element& element) -> HWND {
+    if (FieldWindow* field = m_fields ? m_fields->Of(element) : nullptr) return field->Handle();
+    if (element.AsObject())
       for (const auto& control : m_controls)
-        if (&control->ElementOf() == element.get()) window = control->Window();
-    if (!window || !IsWindowVisible(window) || !IsWindowEnabled(window)) continue;
-    const std::optional<std::u16string> index = element->GetAttribute(u"tabindex");
-    const std::optional<long long> number = index ? folio::core::ParseInt64(*index) : std::nullopt;
-    if (number && *number < 0) continue;
-    stops.push_back({window, number ? static_cast<LONG>(std::min<long long>(*number, 32767)) : 0});
-  }
-  if (stops.empty()) return false;
-  std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
-    if ((a.tabIndex > 0) != (b.tabIndex > 0)) return a.tabIndex > 0;
-    return a.tabIndex > 0 && a.tabIndex < b.tabIndex;
-  });
+        if (&control->ElementOf() == &element) return control->Window();
+    return nullptr;
+  };
+  m_tabOrder.Follow({m_document->Changes(), m_fields ? m_fields->Generation() : 0, m_controls.size()}, *m_document,
+                    [&](html::Element& element) { return windowOf(element) != nullptr; });
   const HWND focus = GetFocus();
-  int at = -1;
-  for (size_t i = 0; i < stops.size(); ++i)
-    if (focus && WindowWithin(focus, stops[i].window)) at = static_cast<int>(i);
-  const int count = static_cast<int>(stops.size());
-  const int next = at < 0 ? (backward ? count - 1 : 0) : (at + (backward ? count - 1 : 1)) % count;
-  const HWND chosen = stops[static_cast<size_t>(next)].window;
+  html::Element* next = m_tabOrder.Next(focus ? ElementOfWindow(focus) : nullptr, backward, [&](html::Element& element) {
+    const HWND window = windowOf(element);
+    return window && IsWindowVisible(window) && IsWindowEnabled(window);
+  });
+  if (!next) return false;
+  const HWND chosen = windowOf(*next);
   SetFocus(chosen);
   // A text field reached from the keyboard has its whole text chosen, so
   // that what is typed next replaces it (its handlers may have moved the

@@ -19,10 +19,11 @@ PageFields::~PageFields() {
 }
 
 FieldWindow* PageFields::Of(HWND window) const {
-  if (!window) return nullptr;
   // A combo box's parts are its children, its dropped list a window it owns.
-  for (const auto& [element, field] : m_fields)
-    if (WindowWithin(window, field->Handle())) return field.get();
+  for (HWND w = window; w; w = WindowAround(w)) {
+    if (auto found = m_byWindow.find(w); found != m_byWindow.end()) return found->second;
+    if (w == m_window.Handle()) return nullptr;  // the page's own window is no field's
+  }
   return nullptr;
 }
 
@@ -50,7 +51,9 @@ void PageFields::LaidOut(const std::vector<html::Element*>& fields) {
     auto field = std::make_unique<FieldWindow>(*element, m_window.Handle());
     if (!field->Handle()) continue;
     FieldWindow* made = field.get();
+    m_byWindow.emplace(made->Handle(), made);
     m_fields.emplace(element, std::move(field));
+    ++m_generation;
     m_window.AddControl(made, true);
   }
   for (auto it = m_fields.begin(); it != m_fields.end();) {
@@ -59,7 +62,9 @@ void PageFields::LaidOut(const std::vector<html::Element*>& fields) {
       continue;
     }
     m_window.RemoveControl(it->second.get());
+    m_byWindow.erase(it->second->Handle());
     it = m_fields.erase(it);
+    ++m_generation;
   }
   m_order.assign(fields.begin(), fields.end());
 }

@@ -4,9 +4,11 @@
 // focus of the page's window and its fields told to the page.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "field_window.h"
@@ -29,6 +31,8 @@ class PageFields final : public PageWindowListener {
   FieldWindow* Of(const html::Element& element) const;
   // The fields' windows in the page's order.
   std::vector<FieldWindow*> InOrder() const;
+  // A count that grows whenever a field's window comes or goes.
+  std::uint64_t Generation() const { return m_generation; }
 
   // PageWindowListener
   void LaidOut(const std::vector<html::Element*>& fields) override;
@@ -39,7 +43,11 @@ class PageFields final : public PageWindowListener {
   PageWindow& m_window;
   std::function<void()> m_focusMoved;
   std::map<const html::Element*, std::unique_ptr<FieldWindow>> m_fields;
+  // The fields by their windows: a window's field is found by going up
+  // from it, never by asking every field (messages come by the thousand).
+  std::unordered_map<HWND, FieldWindow*> m_byWindow;
   std::vector<const html::Element*> m_order;  // as last laid out
+  std::uint64_t m_generation = 0;
 };
 
 }  // namespace folio::host

@@ -36,6 +36,8 @@ void Page::BuildFrame(html::Element& element, const html::HtmlNode& node) {
   ComPtr<WebBrowser> browser = folio::com::Make<WebBrowser>(m_run);
   const std::u16string border = folio::core::ToLowerAscii(element.GetAttribute(u"frameborder").value_or(u"1"));
   browser->SetFrameBorder(border != u"0" && border != u"no");
+  // The frame's window is named as the frame is (window.name).
+  browser->SharedWindowState()->name = element.GetAttribute(u"name").value_or(u"");
   auto control = HostedControl::Create(*m_document, element, m_pageWindow.get(), *this, Where(node.line), m_err,
                                        static_cast<IWebBrowser2*>(browser.get()));
   if (!control) return;
@@ -100,19 +102,25 @@ void Page::WaitForFrames() {
   LetGo();
 }
 
-bool Page::HoldsFrame(WebBrowser& browser) const {
-  if (!m_document || m_shutDown) return false;
+html::Element* Page::FrameShowing(WebBrowser& browser) const {
+  if (!m_document || m_shutDown) return nullptr;
   ComPtr<IUnknown> shown;
   static_cast<IWebBrowser2*>(&browser)->QueryInterface(IID_IUnknown, shown.put_void());
   for (const ComPtr<html::Element>& element : m_document->Elements())
-    if (element->Tag() == u"iframe" && element->AsObject() && element->AsObject()->Control() == shown) return true;
-  return false;
+    if (element->Tag() == u"iframe" && element->AsObject() && element->AsObject()->Control() == shown)
+      return element.get();
+  return nullptr;
 }
 
 Page* Page::ParentPage() const {
   for (Page* page : m_run.Pages())
-    if (page != this && page->HoldsFrame(m_browser)) return page;
+    if (page != this && page->FrameShowing(m_browser)) return page;
   return nullptr;
+}
+
+ComPtr<html::Element> Page::FrameElement() {
+  Page* parent = ParentPage();
+  return parent ? ComPtr<html::Element>(parent->FrameShowing(m_browser)) : nullptr;
 }
 
 ComPtr<IHTMLWindow2> Page::FrameParent() {

@@ -5,6 +5,7 @@
 // accelerator handling may keep or change them); a Tab moves the focus
 // through the page's fields and controls in tab order; and `--input` plays
 // its lines through the window system's input.
+#include <algorithm>
 #include <fstream>
 
 #include "com/message_queue.h"
@@ -47,6 +48,38 @@ html::EventInfo EventOf(std::u16string type) {
   return info;
 }
 
+// A press on a field's sunken edge: the edge is part of the field's box, so
+// the press is the field's, at the nearest point inside it (its caret goes
+// there, it takes the focus), as the browser's own fields take it.
+bool PressOnEdge(MSG& msg) {
+  UINT client = 0;
+  switch (msg.message) {
+    case WM_NCLBUTTONDOWN: client = WM_LBUTTONDOWN; break;
+    case WM_NCLBUTTONUP: client = WM_LBUTTONUP; break;
+    case WM_NCLBUTTONDBLCLK: client = WM_LBUTTONDBLCLK; break;
+    case WM_NCRBUTTONDOWN: client = WM_RBUTTONDOWN; break;
+    case WM_NCRBUTTONUP: client = WM_RBUTTONUP; break;
+    default: return false;
+  }
+  if (msg.wParam != HTBORDER) return false;
+  RECT inside{};
+  if (!GetClientRect(msg.hwnd, &inside) || inside.right <= 0 || inside.bottom <= 0) return false;
+  POINT at{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+  ScreenToClient(msg.hwnd, &at);
+  at.x = std::clamp<LONG>(at.x, 0, inside.right - 1);
+  at.y = std::clamp<LONG>(at.y, 0, inside.bottom - 1);
+  WPARAM keys = 0;
+  if (GetKeyState(VK_LBUTTON) < 0) keys |= MK_LBUTTON;
+  if (GetKeyState(VK_RBUTTON) < 0) keys |= MK_RBUTTON;
+  if (GetKeyState(VK_MBUTTON) < 0) keys |= MK_MBUTTON;
+  if (GetKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
+  msg.message = client;
+  msg.wParam = keys;
+  msg.lParam = MAKELPARAM(at.x, at.y);
+  return true;
+}
+
 }  // namespace
 
 bool Page::OfferKey(MSG& msg, bool uiActiveOnly) {
@@ -85,6 +118,7 @@ bool Page::OfferElementInput(MSG& msg) {
   if (!Running() || !m_document || !OwnsInputWindow(msg.hwnd)) return false;
   // Held: a handler may end the page.
   const ComPtr<html::Document> document = m_document;
+  if (m_fields && m_fields->Of(msg.hwnd)) PressOnEdge(msg);
   if (IsMouseMessage(msg.message)) return OfferMouse(msg);
   return OfferKeyToElement(msg);
 }
@@ -203,7 +237,9 @@ bool Page::OfferKeyToElement(MSG& msg) {
   const bool controlOnly = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0;
   if (msg.wParam == 'A' && controlOnly && field && field->SelectAll()) return true;
   if (msg.wParam == VK_RETURN && plain && field) {
-    if (field->IsButton()) {
+    // Enter presses a push button; a check box or radio button changes by
+    // a click or the space bar only, and leaves Enter to the page.
+    if (field->IsPushButton()) {
       html::Click(*element, EventOf(u"click"));
       return true;
     }

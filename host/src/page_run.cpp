@@ -131,6 +131,7 @@ int PageRun::Run() {
   if (m_options.window) {
     const char* named = std::getenv("DISPLAY");
     display = named ? named : "";
+    m_display = *display;
     std::string error;
     m_desktop = desktop::DesktopWindow::Connect(*display, error);
     if (!m_desktop) {
@@ -146,7 +147,13 @@ int PageRun::Run() {
   // answer; in a window the user's, there from the page's loading on.
   if (m_desktop) {
     m_desktopResponder = std::make_shared<desktop::DesktopResponder>(
-        *m_desktop, [this] { return ShowWindow(); }, m_responder, [this] { return m_answers.Left() > 0; });
+        *m_desktop,
+        [this](HWND owner) {
+          // A window a page opened asks over its own page.
+          if (HWND opened = m_opened->PageWindowOf(owner)) return opened;
+          return ShowWindow();
+        },
+        m_responder, [this] { return m_answers.Left() > 0; });
     folio::win::SetResponder(m_desktopResponder);
   } else {
     folio::win::SetResponder(m_responder);
@@ -433,6 +440,22 @@ std::u16string TitleOf(Page* page) {
   return title;
 }
 
+// What a desktop window shows of a browser: the page it shows now
+// (`page`), whichever that is after navigations; `close` is what closing
+// the window asks (null: the run ends).
+desktop::DesktopWindow::PageSource SourceOf(std::function<Page*()> page, std::function<void()> close) {
+  auto shown = [page]() -> PageWindow* {
+    Page* now = page();
+    return now ? now->PageWindowOf() : nullptr;
+  };
+  return desktop::DesktopWindow::PageSource{
+      [shown] { return shown() ? shown()->Handle() : nullptr; },
+      [page] { return TitleOf(page()); },
+      [shown] { return shown() ? shown()->Repaint() : 0; },
+      [shown] { return shown() ? shown()->Picture(false, PageWindow::CaretShown::Blinking) : nullptr; },
+      std::move(close)};
+}
+
 }  // namespace
 
 HWND PageRun::ShowWindow() {
@@ -441,20 +464,23 @@ HWND PageRun::ShowWindow() {
   // Nothing to show before the page is read: asked again later.
   if (!page || !page->Window()) return nullptr;
   m_showTried = true;
-  // The page shown is the top browser's, whichever page that is now.
-  auto shown = [this]() -> PageWindow* {
-    Page* top = TopPage();
-    return top ? top->PageWindowOf() : nullptr;
-  };
-  desktop::DesktopWindow::PageSource source{
-      [shown] { return shown() ? shown()->Handle() : nullptr; },
-      [this] { return TitleOf(TopPage()); },
-      [shown] { return shown() ? shown()->Repaint() : 0; },
-      [shown] { return shown() ? shown()->Picture(false, PageWindow::CaretShown::Blinking) : nullptr; },
-      // Closing the window ends the run.
-      nullptr};
-  m_shown = m_desktop->Show(std::move(source), m_showError);
+  // The page shown is the top browser's, whichever page that is now;
+  // closing the window ends the run.
+  m_shown = m_desktop->Show(SourceOf([this] { return TopPage(); }, nullptr), m_showError);
   return m_shown ? m_desktop->Page() : nullptr;
+}
+
+std::unique_ptr<desktop::DesktopWindow> PageRun::ShowBeside(WebBrowser& browser, std::function<void()> close) {
+  if (!m_desktop || !m_display) return nullptr;
+  std::string error;
+  std::unique_ptr<desktop::DesktopWindow> window = desktop::DesktopWindow::Connect(*m_display, error);
+  ComPtr<WebBrowser> held(&browser);
+  if (!window || !window->Show(SourceOf([held] { return held->CurrentPage(); }, std::move(close)), error)) {
+    m_err << "folio: the window " << Utf16ToUtf8(browser.CurrentPage() ? browser.CurrentPage()->Url() : u"")
+          << " opened cannot be shown: " << error << "\n";
+    return nullptr;
+  }
+  return window;
 }
 
 void PageRun::ServeWindow() {

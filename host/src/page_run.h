@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -88,6 +89,11 @@ class PageRun {
   WebBrowser* TopBrowser() const { return m_top.get(); }
   // The windows the pages opened (window.open, showModelessDialog).
   OpenedWindows& Opened() { return *m_opened; }
+  // `folio open`: a window of the desktop beside the page's own, showing
+  // the page `browser` shows (one a page opened); `close` is what the
+  // user's closing it asks, posted. Null for a headless run, and where the
+  // display refused it (told on standard error).
+  std::unique_ptr<desktop::DesktopWindow> ShowBeside(WebBrowser& browser, std::function<void()> close);
 
   // Pages tell the run they exist, and when their timers change.
   void AddPage(Page* page);
@@ -160,6 +166,7 @@ class PageRun {
   folio::com::ComPtr<WebBrowser> m_top;
   std::unique_ptr<OpenedWindows> m_opened;
   std::unique_ptr<desktop::DesktopWindow> m_desktop;  // `folio open`: the window on the display
+  std::optional<std::string> m_display;               // `folio open`: the display's name
   std::shared_ptr<desktop::DesktopResponder> m_desktopResponder;
   bool m_showTried = false;  // the window was shown, or the display refused it
   bool m_shown = false;      // the window was shown

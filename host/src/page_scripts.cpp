@@ -39,7 +39,7 @@ PageVBScript& Page::VBScript() {
         [this](const std::u16string& text, const std::u16string& title, const std::u16string& proposal) {
           return AskForText(text, title, proposal);
         }};
-    auto made = std::make_unique<PageVBScript>(m_global.get(), std::move(dialogs),
+    auto made = std::make_unique<PageVBScript>(m_window.get(), std::move(dialogs),
                                                [this](const script::ScriptError& error) { ScriptFailed(error); });
     std::lock_guard lock(m_run.TimeLock());
     m_vbscript = std::move(made);
@@ -104,7 +104,8 @@ void Page::ScriptFailed(const script::ScriptError& error) {
     m_run.ScriptStopped("a script still running (" + error.Describe() + ")");
     return;
   }
-  if (!Running()) return;
+  // A script the failing one called told its own error where it happened.
+  if (!Running() || error.kind == script::ScriptError::Kind::Reported) return;
   m_err << "folio: script error: " << error.Describe() << "\n";
   m_err.flush();
   // In a window the person at it is told in a box, and the page goes on,

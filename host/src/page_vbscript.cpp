@@ -154,15 +154,15 @@ constexpr char16_t kDialogsItem[] = u"folio.dialogs";
 
 class PageVBScript::Site final : public folio::com::Object<IActiveScriptSite, IActiveScriptSiteWindow> {
  public:
-  Site(IDispatch* global, IDispatch* dialogs, std::function<void(const script::ScriptError&)> onError)
-      : m_global(global), m_dialogs(dialogs), m_onError(std::move(onError)) {}
+  Site(IDispatch* window, IDispatch* dialogs, std::function<void(const script::ScriptError&)> onError)
+      : m_window(window), m_dialogs(dialogs), m_onError(std::move(onError)) {}
 
   HRESULT GetLCID(LCID*) override { return E_NOTIMPL; }
   HRESULT GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** unknown, ITypeInfo** typeInfo) override {
     if (typeInfo) *typeInfo = nullptr;
     if (unknown) *unknown = nullptr;
     if (!name || !(mask & SCRIPTINFO_IUNKNOWN) || !unknown) return TYPE_E_ELEMENTNOTFOUND;
-    IDispatch* item = std::u16string_view(name) == u"window"     ? m_global.get()
+    IDispatch* item = std::u16string_view(name) == u"window"     ? m_window.get()
                       : std::u16string_view(name) == kDialogsItem ? m_dialogs.get()
                                                                   : nullptr;
     if (!item) return TYPE_E_ELEMENTNOTFOUND;
@@ -189,7 +189,7 @@ class PageVBScript::Site final : public folio::com::Object<IActiveScriptSite, IA
   HRESULT EnableModeless(BOOL) override { return S_OK; }
 
   void Forget() {
-    m_global = nullptr;
+    m_window = nullptr;
     m_dialogs = nullptr;
     m_onError = nullptr;
   }
@@ -198,13 +198,13 @@ class PageVBScript::Site final : public folio::com::Object<IActiveScriptSite, IA
   std::optional<script::ScriptError>* capture = nullptr;
 
  private:
-  ComPtr<IDispatch> m_global;
+  ComPtr<IDispatch> m_window;
   ComPtr<IDispatch> m_dialogs;
   std::function<void(const script::ScriptError&)> m_onError;
 };
 
-PageVBScript::PageVBScript(IDispatch* global, Dialogs dialogs, std::function<void(const script::ScriptError&)> onError)
-    : m_site(folio::com::Make<Site>(global, folio::com::Make<VBScriptDialogs>(std::move(dialogs)).get(),
+PageVBScript::PageVBScript(IDispatch* window, Dialogs dialogs, std::function<void(const script::ScriptError&)> onError)
+    : m_site(folio::com::Make<Site>(window, folio::com::Make<VBScriptDialogs>(std::move(dialogs)).get(),
                                     std::move(onError))) {
   // The page's names first: a function of the page named MsgBox is the one called.
   if (FAILED(CoCreateInstance(CLSID_VBScript, nullptr, CLSCTX_INPROC_SERVER, IActiveScript::iid, m_engine.put_void())) ||

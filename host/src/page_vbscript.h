@@ -32,9 +32,11 @@ class PageVBScript {
         inputBox;
   };
 
-  // `global` is the page's script global object; `onError` receives the
-  // errors of handlers that the page's events run.
-  PageVBScript(IDispatch* global, Dialogs dialogs, std::function<void(const script::ScriptError&)> onError);
+  // `window` is the page's window, whose members (and through it the names
+  // of the page's JavaScript) are the script's global names, and which is
+  // its `window`, the very object `top` and `self` answer; `onError`
+  // receives the errors of handlers that the page's events run.
+  PageVBScript(IDispatch* window, Dialogs dialogs, std::function<void(const script::ScriptError&)> onError);
   ~PageVBScript();
   PageVBScript(const PageVBScript&) = delete;
   PageVBScript& operator=(const PageVBScript&) = delete;

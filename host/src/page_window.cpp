@@ -47,14 +47,19 @@ bool CaretBlinkOn() {
 }
 }  // namespace
 
+HWND WindowAround(HWND window) {
+  const HWND parent = GetParent(window);
+  return parent ? parent : GetWindow(window, GW_OWNER);
+}
+
 bool WindowWithin(HWND window, HWND ancestor) {
-  for (HWND w = window; w; w = GetParent(w) ? GetParent(w) : GetWindow(w, GW_OWNER))
+  for (HWND w = window; w; w = WindowAround(w))
     if (w == ancestor) return true;
   return false;
 }
 
-PageWindow::PageWindow(html::Document& document, HWND parent, SIZE size, bool top, Fetcher fetch)
-    : m_document(document), m_fetch(std::move(fetch)), m_layout(document, *this), m_top(top) {
+PageWindow::PageWindow(html::Document& document, HWND parent, SIZE size, bool top, Fetcher fetch, Teller tell)
+    : m_document(document), m_fetch(std::move(fetch)), m_tell(std::move(tell)), m_layout(document, *this), m_top(top) {
   if (parent) {
     RECT client{};
     GetClientRect(parent, &client);
@@ -176,18 +181,21 @@ std::optional<RECT> PageWindow::WindowBox(const html::Element& element) const {
 void PageWindow::AddControl(PlacedControl* control, bool place) {
   if (!control) return;
   m_controls.push_back(control);
-  m_places[control] = WindowBox(control->ElementOf());
-  if (place) control->MoveTo(m_places[control] ? &*m_places[control] : nullptr);
-  // Placed before it was active: it follows where the page has put it since.
-  MoveControls();
+  // It follows its box from here on; the others are at theirs already (a
+  // layout moves them all once it is done), so that a page of many fields
+  // adds each in its own time.
+  const std::optional<RECT> box = WindowBox(control->ElementOf());
+  m_places[control] = box;
+  if (place) control->MoveTo(box ? &*box : nullptr);
 }
 
 void PageWindow::RemoveControl(PlacedControl* control) {
   std::erase(m_controls, control);
   m_places.erase(control);
   if (!control) return;
-  m_sizes.erase(&control->ElementOf());
-  m_asked.erase(&control->ElementOf());
+  // The OBJECT shows what it holds again, though the page did not change.
+  const bool sized = m_sizes.erase(&control->ElementOf()) + m_asked.erase(&control->ElementOf()) > 0;
+  if (sized) m_layout.Invalidate();
 }
 
 bool PageWindow::Relayout() {

@@ -33,6 +33,9 @@ inline constexpr LONG kLongestPage = 16384;
 // Whether `window` is `ancestor` or lies in it: its children, and the
 // pop-ups (a combo box's dropped list) of its windows by their owners.
 bool WindowWithin(HWND window, HWND ancestor);
+// The window `window` lies in, as WindowWithin goes up: its parent, else
+// its owner; null at the top.
+HWND WindowAround(HWND window);
 
 // The page area of the page window made last (kPageWidth x kPageHeight, or
 // the size `--size` gave): percentages of a size are taken from it.
@@ -72,12 +75,14 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   // The bytes of a picture or style sheet of the page; false when they
   // cannot be had.
   using Fetcher = std::function<bool(const std::u16string& url, std::string& bytes)>;
+  // Hears what of the page the layout could not lay out as it is.
+  using Teller = std::function<void(const std::string& what)>;
 
   // `document` must outlive the window. It is a child of `parent` (its
   // browser's window) filling it, or, without a parent, a window of its own
   // of `size`. The top page's window is the page area.
   PageWindow(html::Document& document, HWND parent = nullptr, SIZE size = {kPageWidth, kPageHeight},
-             bool top = true, Fetcher fetch = {});
+             bool top = true, Fetcher fetch = {}, Teller tell = {});
   ~PageWindow() override;
   PageWindow(const PageWindow&) = delete;
   PageWindow& operator=(const PageWindow&) = delete;
@@ -151,6 +156,9 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   void DrawControl(html::Element& object, HDC dc, const RECT& box) override;
   bool Fetch(const std::u16string& url, std::string& bytes) override;
   bool ShowsField(const html::Element& field) override { return m_listener && m_listener->ShowsField(field); }
+  void Tell(const std::string& what) override {
+    if (m_tell) m_tell(what);
+  }
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -172,6 +180,7 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   html::Document& m_document;
   PageWindowListener* m_listener = nullptr;
   Fetcher m_fetch;
+  Teller m_tell;
   html::PageLayout m_layout;
   HWND m_hwnd = nullptr;
   bool m_top;

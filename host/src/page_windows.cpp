@@ -1,6 +1,9 @@
 #include "page_windows.h"
 
 #include "browser_frame.h"
+#include "com/message_queue.h"
+#include "desktop/desktop_window.h"
+#include "net/page_reach.h"
 #include "net/url.h"
 #include "page_window.h"
 #include "com/dispatch.h"
@@ -47,9 +50,9 @@ ComPtr<IHTMLWindow2> WindowOfBrowser(WebBrowser& browser) {
 }
 
 struct OpenedWindows::Opened {
-  std::u16string name;
   std::unique_ptr<BrowserFrame> frame;
   ComPtr<WebBrowser> browser;
+  std::unique_ptr<desktop::DesktopWindow> shown;  // `folio open`: on the desktop; goes first
 };
 
 OpenedWindows::OpenedWindows(PageRun& run) : m_run(run) {}
@@ -57,22 +60,23 @@ OpenedWindows::OpenedWindows(PageRun& run) : m_run(run) {}
 OpenedWindows::~OpenedWindows() { CloseAll(); }
 
 HRESULT OpenedWindows::Open(const std::u16string& url, const std::u16string& name, SIZE size, IDispatch* opener,
-                            const VARIANT* dialogArguments, IHTMLWindow2** window) {
+                            const VARIANT* dialogArguments, const std::u16string& reach, IHTMLWindow2** window) {
   if (!window) return E_POINTER;
   *window = nullptr;
   Opened* shown = nullptr;
+  // By the name the window has now (its page may have renamed it).
   if (!name.empty() && !folio::core::WcsIEqualAscii(name, u"_blank"))
     for (const auto& opened : m_windows)
-      if (opened->name == name) shown = opened.get();
+      if (opened->browser->SharedWindowState()->name == name) shown = opened.get();
   if (!shown) {
     auto made = std::make_unique<Opened>();
-    made->name = folio::core::WcsIEqualAscii(name, u"_blank") ? std::u16string() : name;
     made->frame = std::make_unique<BrowserFrame>(size);
     made->browser = folio::com::Make<WebBrowser>(m_run);
     if (!made->frame->View() ||
         FAILED(AtlAxAttachControl(static_cast<IWebBrowser2*>(made->browser.get()), made->frame->View(), nullptr)))
       return E_FAIL;
     WebBrowser* browser = made->browser.get();
+    browser->SharedWindowState()->name = folio::core::WcsIEqualAscii(name, u"_blank") ? std::u16string() : name;
     browser->OnClose([this, browser] { Close(browser); });
     shown = made.get();
     m_windows.push_back(std::move(made));
@@ -80,9 +84,29 @@ HRESULT OpenedWindows::Open(const std::u16string& url, const std::u16string& nam
   // Held: the page loaded may close its window at once.
   ComPtr<WebBrowser> browser = shown->browser;
   browser->SetOpener(opener);
+  browser->SetOpenedFrom(reach);
   if (dialogArguments) browser->SetDialogArguments(*dialogArguments);
-  browser->NavigateNow(url);
+  browser->NavigateNow(url, reach);
+  // Shown on the desktop once it has its page; the user's closing it
+  // closes it from the loop, as its page's own window.close() does.
+  for (const auto& opened : m_windows)
+    if (opened->browser == browser && !opened->shown && browser->CurrentPage())
+      opened->shown = m_run.ShowBeside(*browser, [this, browser] {
+        folio::com::MessageQueue::Current()->PostWork([this, browser] { Close(browser.get()); });
+      });
   return WindowOfBrowser(*browser).CopyTo(window);
+}
+
+HWND OpenedWindows::PageWindowOf(HWND window) const {
+  if (!window) return nullptr;
+  for (const auto& opened : m_windows) {
+    const HWND frame = opened->frame->Frame();
+    bool inside = false;
+    for (HWND top = GetAncestor(window, GA_ROOT); top && !inside; top = GetWindow(top, GW_OWNER)) inside = top == frame;
+    Page* page = inside ? opened->browser->CurrentPage() : nullptr;
+    if (page) return page->Window();
+  }
+  return nullptr;
 }
 
 void OpenedWindows::Close(WebBrowser* browser) {
@@ -108,6 +132,7 @@ struct ModalPage {
   std::u16string url;
   SIZE size;
   Variant arguments;
+  std::u16string reach;  // of the page that opens it
   ComPtr<WebBrowser> browser;
   Variant returnValue;
 
@@ -139,9 +164,10 @@ INT_PTR CALLBACK ModalPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         EndDialog(dialog, IDCANCEL);
         return TRUE;
       }
+      page->browser->SetOpenedFrom(page->reach);
       page->browser->SetDialogArguments(page->arguments);
       page->browser->OnClose([page, dialog] { page->End(dialog); });
-      page->browser->NavigateNow(page->url);
+      page->browser->NavigateNow(page->url, page->reach);
       // Its caption is the page's title.
       if (page->browser->CurrentPage() && page->browser->CurrentPage()->Document()) {
         folio::core::Bstr title;
@@ -161,8 +187,8 @@ INT_PTR CALLBACK ModalPageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 }  // namespace
 
 HRESULT ShowModalPage(PageRun& run, HWND owner, const std::u16string& url, SIZE size, const VARIANT& arguments,
-                      VARIANT* result) {
-  ModalPage page{run, url, size, Variant(), nullptr, Variant()};
+                      const std::u16string& reach, VARIANT* result) {
+  ModalPage page{run, url, size, Variant(), reach, nullptr, Variant()};
   VariantCopyInd(&page.arguments, &arguments);
   const std::vector<WORD> dialog = folio::win::EmptyDialogTemplate(u"Web Page Dialog", 200, 120);
   DialogBoxIndirectParamW(folio::win::ThisModule(), reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), owner,
@@ -180,18 +206,42 @@ HRESULT ShowModalPage(PageRun& run, HWND owner, const std::u16string& url, SIZE 
 }
 
 // What a page asks: its addresses taken from the page.
+
+bool Page::MayOpen(const std::u16string& url) {
+  // A blank page is no fetch: the page that opens it writes it.
+  if (url == u"about:blank" || folio::net::PageReachOf(ReachUrl(), url) == folio::net::PageReach::kAllowed) return true;
+  m_err << "folio: " << Utf16ToUtf8(Url()) << ": the window is not opened: "
+        << Utf16ToUtf8(folio::net::AccessDeniedText(url)) << "\n";
+  return false;
+}
+
+ComPtr<IHTMLWindow2> Page::ReachableWindow(ComPtr<IHTMLWindow2> opened) {
+  ComPtr<IHTMLDocument2> document;
+  folio::core::Bstr shown;
+  if (!opened || FAILED(opened->get_document(document.put())) || !document || FAILED(document->get_URL(&shown)))
+    return opened;
+  if (folio::net::ScriptsReachEachOther(ReachUrl(), shown.view())) return opened;
+  m_err << "folio: " << Utf16ToUtf8(Url()) << ": the window it opened shows " << Utf16ToUtf8(shown.view())
+        << ", of another origin: it is not the page's to script\n";
+  return nullptr;
+}
+
 HRESULT Page::OpenWindow(std::u16string_view url, std::u16string_view name, std::u16string_view features,
                          IHTMLWindow2** window) {
+  if (!window) return E_POINTER;
+  *window = nullptr;
   if (!m_document) return E_UNEXPECTED;
   std::optional<std::u16string> target =
       url.empty() ? std::optional<std::u16string>(u"about:blank") : folio::net::ResolveUrl(Url(), std::u16string(url));
   if (!target) return E_INVALIDARG;
-  if (m_run.Options().window)
-    m_err << "folio: " << Utf16ToUtf8(Url()) << ": the window the page opens (" << Utf16ToUtf8(*target)
-          << ") runs without being shown: folio open shows the page it opened only\n";
+  if (!MayOpen(*target)) return E_ACCESSDENIED;
   const WindowFeatures asked = ParseFeatures(features);
   const SIZE size{asked.width.value_or(PageArea().cx), asked.height.value_or(PageArea().cy)};
-  return m_run.Opened().Open(*target, std::u16string(name), size, m_window.get(), nullptr, window);
+  ComPtr<IHTMLWindow2> opened;
+  HRESULT hr =
+      m_run.Opened().Open(*target, std::u16string(name), size, m_window.get(), nullptr, ReachUrl(), opened.put());
+  if (FAILED(hr)) return hr;
+  return ReachableWindow(std::move(opened)).CopyTo(window);
 }
 
 HRESULT Page::ShowDialog(std::u16string_view url, const VARIANT& arguments, std::u16string_view features, bool modal,
@@ -200,25 +250,25 @@ HRESULT Page::ShowDialog(std::u16string_view url, const VARIANT& arguments, std:
   VariantInit(result);
   std::optional<std::u16string> target = folio::net::ResolveUrl(Url(), std::u16string(url));
   if (!target) return E_INVALIDARG;
+  if (!MayOpen(*target)) return E_ACCESSDENIED;
   // The size of the time's dialogs unless the features give one.
   const WindowFeatures asked = ParseFeatures(features);
   const SIZE size{asked.width.value_or(400), asked.height.value_or(300)};
   if (modal) {
     ComPtr<html::Document> held = m_document;
     PageRun::Busy busy(m_run, "the dialog of " + Utf16ToUtf8(*target));
-    return ShowModalPage(m_run, Window(), *target, size, arguments, result);
+    return ShowModalPage(m_run, Window(), *target, size, arguments, ReachUrl(), result);
   }
-  if (m_run.Options().window)
-    m_err << "folio: " << Utf16ToUtf8(Url()) << ": the dialog the page opens (" << Utf16ToUtf8(*target)
-          << ") runs without being shown: folio open shows the page it opened only\n";
   ComPtr<IHTMLWindow2> window;
-  HRESULT hr = m_run.Opened().Open(*target, u"", size, nullptr, &arguments, window.put());
+  HRESULT hr = m_run.Opened().Open(*target, u"", size, nullptr, &arguments, ReachUrl(), window.put());
   if (FAILED(hr)) return hr;
-  if (window) {
+  if ((window = ReachableWindow(std::move(window)))) {
     result->vt = VT_DISPATCH;
     result->pdispVal = window.As<IDispatch>().Detach();
   }
   return S_OK;
 }
+
+std::shared_ptr<html::WindowState> Page::SharedWindowState() { return m_browser.SharedWindowState(); }
 
 }  // namespace folio::host

@@ -4,6 +4,15 @@
 // showModalDialog's, in a modal dialog the opening script waits on. The
 // page is loaded before the call returns, its opener (window.open) or its
 // dialogArguments (the dialogs) given to its scripts before they run.
+//
+// Under `folio open` the windows of window.open and showModelessDialog are
+// windows of the desktop of their own, beside the page's; closing one
+// closes that window only.
+//
+// A page opens only what it may fetch (net/page_reach.h), and the scripts
+// of the two pages reach each other only where they are of one origin, as
+// a frame's and its page's do: the opening script gets no window of
+// another origin, the opened page no opener nor arguments from one.
 #pragma once
 
 #include <memory>
@@ -39,11 +48,15 @@ class OpenedWindows {
 
   // Shows `url` in the window named `name` (a window of that name already
   // open shows it in place of its page; "_blank" or no name is always a
-  // new one) of `size`; answers its page's window.
+  // new one) of `size`, for the page whose reach is `reach`; answers its
+  // page's window.
   HRESULT Open(const std::u16string& url, const std::u16string& name, SIZE size, IDispatch* opener,
-               const VARIANT* dialogArguments, IHTMLWindow2** window);
+               const VARIANT* dialogArguments, const std::u16string& reach, IHTMLWindow2** window);
   // Lets every window go (the run ends).
   void CloseAll();
+  // The page window of the opened window `window` lies in (its page's, a
+  // control's on it, or one its frame owns); null for any other.
+  HWND PageWindowOf(HWND window) const;
 
  private:
   struct Opened;
@@ -54,10 +67,11 @@ class OpenedWindows {
 };
 
 // showModalDialog: the page of `url` in a modal dialog of `size` over
-// `owner`, given `arguments`; answers its returnValue once it is closed,
-// by its script or by the user (headless: the dialogs' answer).
+// `owner`, for the page whose reach is `reach`, given `arguments`; answers
+// its returnValue once it is closed, by its script or by the user
+// (headless: the dialogs' answer).
 HRESULT ShowModalPage(PageRun& run, HWND owner, const std::u16string& url, SIZE size, const VARIANT& arguments,
-                      VARIANT* result);
+                      const std::u16string& reach, VARIANT* result);
 
 // The window of the page a browser shows (null before it shows one).
 folio::com::ComPtr<IHTMLWindow2> WindowOfBrowser(WebBrowser& browser);

@@ -165,6 +165,7 @@ void WebBrowser::ClosePage() {
 
 HRESULT WebBrowser::Close(DWORD dwSaveOption) {
   ComPtr<WebBrowser> self(this);
+  m_windowState->closed = true;
   ClosePage();
   return folio::win::WindowedControl<WebBrowserClass>::Close(dwSaveOption);
 }
@@ -208,7 +209,7 @@ int WebBrowser::OpenTop(const std::u16string& url) {
   bool opened;
   {
     PageRun::Busy busy(m_run, "the download of the page " + Utf16ToUtf8(url));
-    opened = page.Open(url, download, &why);
+    opened = page.Open(download.url, download, &why);
   }
   if (!m_run.Running()) m_run.NoteStoppedWhile("the download of the page " + Utf16ToUtf8(url));
   if (!opened) {
@@ -264,30 +265,32 @@ void WebBrowser::SetDialogArguments(const VARIANT& arguments) {
   m_dialogArguments = std::move(value);
 }
 
-void WebBrowser::NavigateNow(const std::u16string& url) {
+void WebBrowser::NavigateNow(const std::u16string& url, const std::u16string& reach) {
   ComPtr<WebBrowser> self(this);
   if (BeforeNavigate(url)) return;
-  StartNavigation(url, true);
+  m_referrer.clear();
+  StartNavigation(url, true, reach);
 }
 
 HRESULT WebBrowser::NavigateFromPage(const std::u16string& url) {
   ComPtr<WebBrowser> self(this);
   if (BeforeNavigate(url)) return S_OK;
+  m_referrer = m_page ? m_page->Url() : std::u16string();
   StartNavigation(url, false);
   return S_OK;
 }
 
-void WebBrowser::StartNavigation(const std::u16string& url, bool now) {
-  const unsigned generation = ++m_generation;
+void WebBrowser::StartNavigation(const std::u16string& url, bool now, const std::u16string& reach) {
+  Navigation navigation{url, reach, ++m_generation};
   m_busy = true;
   m_readyState = READYSTATE_LOADING;
   if (now) {
-    LoadPage(url, generation);
+    LoadPage(navigation);
     return;
   }
   // From the loop, once whatever asked has returned.
   ComPtr<WebBrowser> self(this);
-  folio::com::MessageQueue::Current()->PostWork([self, url, generation] { self->LoadPage(url, generation); });
+  folio::com::MessageQueue::Current()->PostWork([self, navigation] { self->LoadPage(navigation); });
 }
 
 void WebBrowser::PageReleased() {
@@ -298,34 +301,38 @@ void WebBrowser::PageReleased() {
     return;
   }
   if (!m_waiting) return;
-  std::u16string url = std::move(m_waiting->first);
-  const unsigned generation = m_waiting->second;
+  Navigation navigation = std::move(*m_waiting);
   m_waiting.reset();
   ComPtr<WebBrowser> self(this);
-  folio::com::MessageQueue::Current()->PostWork([self, url, generation] { self->LoadPage(url, generation); });
+  folio::com::MessageQueue::Current()->PostWork([self, navigation] { self->LoadPage(navigation); });
 }
 
-void WebBrowser::LoadPage(const std::u16string& url, unsigned generation) {
+void WebBrowser::LoadPage(const Navigation& navigation) {
+  const std::u16string& url = navigation.url;
+  const unsigned generation = navigation.generation;
   if (generation != m_generation || !m_run.Running()) return;
   if (m_page && m_page->InUse()) {
     // The page that goes is still running a script, or its layout waits
     // for a download (a nested loop dispatched this): the navigation waits
     // until the page lets go (PageReleased).
-    m_waiting.emplace(url, generation);
+    m_waiting = navigation;
     return;
   }
   ComPtr<WebBrowser> self(this);
+  // The page that asks, or the page this browser is on, if any: every
+  // navigation, and each redirection it follows, reaches only what that
+  // page may reach.
+  const std::u16string reach = navigation.reach.empty() ? HostPageUrl() : navigation.reach;
   const bool blank = url == u"about:blank";
   Downloaded download;
   std::optional<DownloadFailure> failure;
   if (!blank) {
     PageRun::Busy busy(m_run, "the download of the page " + Utf16ToUtf8(url));
-    // For the page this browser is on, if any: every navigation, and each
-    // redirection it follows, reaches only what that page may reach.
     failure = Download(url, m_run.Deadline(), [this, generation] { return !m_run.Running() || generation != m_generation; },
-                       &download, HostPageUrl());
+                       &download, reach);
     if (generation != m_generation || !m_run.Running()) return;
   }
+  m_loadReferrer = !m_referrer.empty() ? m_referrer : HostPageUrl();
   Page& page = NewPage();
   m_generation = generation;
   std::string why;
@@ -334,10 +341,11 @@ void WebBrowser::LoadPage(const std::u16string& url, unsigned generation) {
                 << HresultText(failure->code) << "\n";
     page.OpenEmpty(url, false);
   } else if (blank) {
-    // A blank page in a frame is its page's: it reaches what that page
-    // reaches (the page writes it, and scripts it as its own).
-    page.OpenEmpty(url, true, HostPageUrl());
-  } else if (!page.Open(url, download, &why)) {
+    // A blank page in a frame, or one a page opened, is that page's: it
+    // reaches what that page reaches (the page writes it, and scripts it
+    // as its own).
+    page.OpenEmpty(url, true, reach);
+  } else if (!page.Open(download.url, download, &why)) {
     m_run.Err() << "folio: cannot show " << Utf16ToUtf8(url) << ": " << why << "\n";
     page.OpenEmpty(url, false);
   }
@@ -394,6 +402,7 @@ HRESULT WebBrowser::Navigate2(VARIANT* URL, VARIANT*, VARIANT*, VARIANT*, VARIAN
   if (!HostPageReaches(url)) return E_ACCESSDENIED;
   ComPtr<WebBrowser> self(this);
   if (BeforeNavigate(url)) return S_OK;
+  m_referrer.clear();
   StartNavigation(url, url == u"about:blank");
   return S_OK;
 }

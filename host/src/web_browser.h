@@ -25,6 +25,7 @@
 #include <string>
 
 #include "com/dispatch.h"
+#include "html/dom.h"
 #include "html/exdisp.h"
 #include "win/windowed_control.h"
 
@@ -49,6 +50,9 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
   // A navigation its page asks for (an absolute URL): never before the
   // page's script has returned.
   HRESULT NavigateFromPage(const std::u16string& url);
+  // The referrer of the page being loaded: the page whose navigation it
+  // is, else the page that holds this browser (a frame's); empty for none.
+  const std::u16string& Referrer() const { return m_loadReferrer; }
   void FireWindowClosing();
   // The page is no longer in use (its script returned, its layout has its
   // download): a navigation that waited for that goes on, from the loop.
@@ -62,17 +66,27 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
   void SetFrameBorder(bool border) { m_frameBorder = border; }
 
   // A page a page opened (window.open, a dialog): its opener and its
-  // dialogArguments are globals of its scripts, given before they run.
+  // dialogArguments are globals of its scripts, given before they run,
+  // where the page that opened it (the address whose reach it has) is of
+  // the same origin.
   void SetOpener(IDispatch* opener) { m_opener = opener; }
   folio::com::ComPtr<IDispatch> Opener() const { return m_opener; }
   void SetDialogArguments(const VARIANT& arguments);
   const std::optional<folio::core::Variant>& DialogArguments() const { return m_dialogArguments; }
+  void SetOpenedFrom(std::u16string reach) { m_openedFrom = std::move(reach); }
+  const std::u16string& OpenedFrom() const { return m_openedFrom; }
+  // The window's name and whether it is closed, shared with the window
+  // objects of its pages.
+  std::shared_ptr<html::WindowState> SharedWindowState() const { return m_windowState; }
   // Who closes the browser when its page closes itself (window.close()):
   // told once the page's script has returned.
   void OnClose(std::function<void()> close) { m_onClose = std::move(close); }
   // Navigates at once: the page is loaded (its scripts run, its onload
   // too) before the call returns, unless BeforeNavigate2 cancelled it.
-  void NavigateNow(const std::u16string& url);
+  // `reach`: the address of the page that asks, whose reach the fetch and
+  // its redirections keep to (empty: the page this browser is a control
+  // of, if any).
+  void NavigateNow(const std::u16string& url, const std::u16string& reach = {});
 
   // IWebBrowser2
   HRESULT Navigate(BSTR URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData, VARIANT* Headers) override;
@@ -114,9 +128,15 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
   // Whether the page this browser is a control of may reach the address
   // (true for a browser of its own).
   bool HostPageReaches(const std::u16string& url);
-  // Starts a navigation that passed BeforeNavigate2.
-  void StartNavigation(const std::u16string& url, bool now);
-  void LoadPage(const std::u16string& url, unsigned generation);
+  // A navigation that passed BeforeNavigate2: its address, the reach it
+  // keeps to (as NavigateNow's) and its generation.
+  struct Navigation {
+    std::u16string url;
+    std::u16string reach;
+    unsigned generation = 0;
+  };
+  void StartNavigation(const std::u16string& url, bool now, const std::u16string& reach = {});
+  void LoadPage(const Navigation& navigation);
   // The new page in place of the old one.
   Page& NewPage();
   void FireNavigateComplete(const std::u16string& url);
@@ -125,8 +145,8 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
   PageRun& m_run;
   std::unique_ptr<Page> m_page;
   unsigned m_generation = 0;  // of the navigation under way; a newer one or Stop ends an older one
-  // A navigation waiting until the page is no longer in use: its URL and generation.
-  std::optional<std::pair<std::u16string, unsigned>> m_waiting;
+  // A navigation waiting until the page is no longer in use.
+  std::optional<Navigation> m_waiting;
   bool m_busy = false;
   READYSTATE m_readyState = READYSTATE_UNINITIALIZED;
   bool m_visible = true;
@@ -136,7 +156,11 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
   bool m_addressBar = false;
   bool m_frameBorder = false;
   folio::com::ComPtr<IDispatch> m_opener;
+  std::u16string m_referrer;      // of the last navigation asked; empty: not asked by a page
+  std::u16string m_loadReferrer;  // of the page being loaded
   std::optional<folio::core::Variant> m_dialogArguments;
+  std::u16string m_openedFrom;
+  std::shared_ptr<html::WindowState> m_windowState = std::make_shared<html::WindowState>();
   std::function<void()> m_onClose;
   bool m_closing = false;  // the page closed itself; m_onClose waits for its script
 };

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,9 @@ struct Finished {
   int exitCode = -1;
   std::string out;
   std::string err;
+  // The program's peak resident set in KiB, as the system counts it for a
+  // process started from this one (at least this process's size then).
+  long peakKiB = 0;
 };
 
 inline std::string ReadFile(const std::string& path) {
@@ -103,9 +107,11 @@ inline Finished RunProgram(const std::string& program, const std::vector<std::st
   Finished done;
   if (pid > 0) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     done.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    done.peakKiB = usage.ru_maxrss;
   }
   done.out = ReadFile(outPath);
   done.err = ReadFile(errPath);

@@ -254,6 +254,57 @@ TEST_F(PageInputTest, ListsAndChecksChangeByMouseAndKeys) {
       << played.err;
 }
 
+// Enter presses a push button only: a check box and a radio button keep
+// their state (only a click or the space bar changes them) and tell no
+// click.
+TEST_F(PageInputTest, EnterPressesAButtonButChangesNoCheckBoxOrRadioButton) {
+  const std::string body =
+      std::string(kLog) + "<input type=checkbox id=c " + At(0, 0) + " onclick=\"log('c ' + this.checked)\">\n"
+      "<input type=radio name=g id=r " + At(40, 0) + " onclick=\"log('r ' + this.checked)\">\n"
+      "<input type=button id=b value=Go " + At(80, 0, 60, 24) + " onclick=\"log('b')\">";
+  const Played played = Play("enter", body,
+                             "script c.focus()\n"
+                             "key Enter\n"
+                             "script r.focus()\n"
+                             "key Enter\n"
+                             "script b.focus()\n"
+                             "key Enter\n"
+                             "script c.focus()\n"
+                             "key space\n"
+                             "script told(); say(c.checked + ' ' + r.checked)\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"b, c true", "true false"})) << played.err;
+}
+
+// A text field's and a text area's sunken edge are part of the field: a
+// click on them gives the field the focus with the caret at the nearest
+// place inside, as a click just inside would.
+TEST_F(PageInputTest, AClickOnAFieldsEdgeIsAClickInTheField) {
+  const std::string body = "<input id=t value=mid " + At(10, 10, 120, 22) + ">\n"
+                           "<textarea id=a " + At(10, 60, 120, 40) + ">area</textarea>\n"
+                           "<input type=button id=away value=Away " + At(200, 10, 60, 24) + ">";
+  struct Case {
+    const char* where;
+    int x, y;
+    const char* shown;
+  } cases[] = {
+      {"left edge", 11, 20, "t |mid"},   {"top edge", 12, 11, "t |mid"},
+      {"right edge", 128, 20, "t mid|"}, {"bottom edge", 128, 30, "t mid|"},
+      {"area's left edge", 11, 70, "a |area"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const Played played =
+        Play("edge", body,
+             "script away.focus()\n"
+             "click " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n"
+             "type |\n"
+             "script var f = document.activeElement; say(f.id + ' ' + f.value)\n");
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.said, (Texts{c.shown})) << played.err;
+  }
+}
+
 // A press and a drag through a list tell its change once, as the button
 // comes up (before onmouseup), and only when the choice is not what it was
 // before the press; a drag held below the list scrolls it on. A multiple
@@ -318,6 +369,29 @@ TEST_F(PageInputTest, ADroppedListTellsItsChangeOnceAsItClosesUp) {
                              "script told(); say(s.selectedIndex)\n");
   EXPECT_EQ(played.exitCode, 0) << played.err;
   EXPECT_EQ(played.said, (Texts{"s 2", "", "", "2", "s 3, s 2, s 3", "s 5, s 6", "6"})) << played.err;
+}
+
+// A closed drop-down list and a list box change by the keys the standard
+// controls take, each change told at once: the arrows a row, page up and
+// down a page (the rows the list shows, dropped or in its box), home and
+// end to the first and the last option, a letter to the next option it
+// begins.
+TEST_F(PageInputTest, ListsChangeByEveryKeyTheStandardControlsTake) {
+  std::string options;
+  for (int i = 0; i < 30; ++i) options += "<option>" + std::string(1, static_cast<char>('a' + i % 10)) + std::to_string(i);
+  const std::string body = std::string(kLog) + "<select id=s " + At(0, 0, 120) +
+                           " onchange=\"log('s ' + this.selectedIndex)\">" + options + "</select>\n" +
+                           "<select id=l size=5 " + At(200, 0, 120) + " onchange=\"log('l ' + this.selectedIndex)\">" +
+                           options + "</select>\n";
+  const std::string keys = "key End\nkey Home\nkey PageDown\nkey Down\nkey PageUp\nkey Up\ntype c\ntype c\ntype c\n";
+  const Played played = Play("listkeys", body,
+                             "script s.focus()\n" + keys + "script told()\n"
+                             "script l.focus()\nkey Down\n" + keys + "script told()\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  // The drop-down shows all thirty rows when it drops; the list box five.
+  EXPECT_EQ(played.said, (Texts{"s 29, s 0, s 29, s 0, s 2, s 12, s 22",
+                                "l 0, l 29, l 0, l 5, l 6, l 1, l 0, l 2, l 12, l 22"}))
+      << played.err;
 }
 
 // A field that its own key or mouseup handler takes out of the page is
@@ -410,6 +484,32 @@ TEST_F(PageInputTest, TabMovesTheFocusThroughFieldsAndControlsInTabOrder) {
                              "script told(); say(document.activeElement.id)\n");
   EXPECT_EQ(played.exitCode, 0) << played.err;
   EXPECT_EQ(played.said, (Texts{"f2, f3, ctl, f1, f2, f1, ctl", "ctl"})) << played.err;
+}
+
+// The tab order follows what scripts change between the keys: a tabindex
+// given, a field added, a field disabled.
+TEST_F(PageInputTest, TheTabOrderFollowsWhatScriptsChange) {
+  const std::string body =
+      std::string(kLog) + "<input id=f1 " + At(0, 0, 80, 22) + " onfocus=\"log(this.id)\">\n"
+      "<input id=f2 " + At(100, 0, 80, 22) + " onfocus=\"log(this.id)\">\n"
+      "<input id=f3 " + At(200, 0, 80, 22) + " onfocus=\"log(this.id)\">";
+  const Played played =
+      Play("taborder", body,
+           "script f1.focus()\n"
+           "key Tab\n"
+           "script f3.setAttribute('tabindex', '1')\n"
+           "key Tab\n"
+           "script var f = document.createElement('input'); f.id = 'f4'; f.onfocus = function () { log(this.id) };"
+           " document.body.appendChild(f)\n"
+           "key Tab\n"
+           "key Tab\n"
+           "key Tab\n"
+           "script f1.disabled = true\n"
+           "key Tab\n"
+           "key Tab\n"
+           "script told()\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"f1, f2, f3, f1, f2, f4, f3, f2"})) << played.err;
 }
 
 // A text field or text area reached with Tab or Shift+Tab has its whole
@@ -534,6 +634,42 @@ TEST_F(PageInputTest, WhatThePageCannotDoIsToldWithTheMemberAndTheElement) {
   EXPECT_NE(played.err.find("attachEvent: the event onpropertychange of the element \"q\" is never fired here"),
             std::string::npos)
       << played.err;
+}
+
+// A handler that recurses deeper than the stack allows fails alone, in the
+// time's words: caught by its page, the next click runs; recursing through
+// its own event, the page's run ends with that one error, told once.
+TEST_F(PageInputTest, AHandlerThatRecursesTooDeepFailsAloneAsOutOfStackSpace) {
+  const std::string next = "<input type=button id=next value=Next " + At(100, 0, 80, 24) + " onclick=\"say('next')\">\n";
+  struct Case {
+    const char* name;
+    std::string body;
+    int exitCode;
+    Texts said;
+  } cases[] = {
+      {"caught",
+       "<script>function down(n) { return down(n + 1) + 1; }</script>\n"
+       "<input type=button id=deep value=Deep " + At(0, 0, 80, 24) +
+           " onclick=\"try { down(0); } catch (e) { say(e.message); }\">\n" + next,
+       0,
+       {"Out of stack space", "next"}},
+      {"its own event",
+       "<input type=button id=deep value=Deep " + At(0, 0, 80, 24) + ">\n" + next +
+           "<script>deep.onclick = function () { deep.click(); };</script>",
+       1,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Played played = Play("recursing", c.body, "click 40 12\nclick 140 12\n");
+    EXPECT_EQ(played.exitCode, c.exitCode) << played.err;
+    EXPECT_EQ(played.said, c.said) << played.err;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(played.err, "");
+      continue;
+    }
+    EXPECT_EQ(played.err, "folio: script error: RangeError: Out of stack space\n");
+  }
 }
 
 }  // namespace

@@ -66,14 +66,67 @@ TEST_F(PageLayoutTest, FlowTablesHeadingsPreFontsAndColoursAreDrawn) {
   ASSERT_TRUE(png.Loaded());
   EXPECT_EQ(png.Size().cx, 480);
   EXPECT_EQ(png.Size().cy, 360);
-  // The positioned box is where its style puts it, its border around it.
+  // The positioned box is where its style puts it, its border inside the
+  // size it gives (a page of the time).
   const RECT green = BoxOfColor(png, kGreen);
   EXPECT_EQ(green.left, 302);
   EXPECT_EQ(green.top, 202);
-  EXPECT_EQ(green.right, 362);
-  EXPECT_EQ(green.bottom, 242);
+  EXPECT_EQ(green.right, 358);
+  EXPECT_EQ(green.bottom, 238);
   EXPECT_EQ(png.At(300, 220), kRed);
   EXPECT_TRUE(MatchesGoldenScreenshot(shot, Golden("flow"), RECT{0, 0, 480, 360}, 48, 400));
+}
+
+// A page of the time (no standards document type, or an old or loose
+// one) sizes its boxes in quirks mode: a width and a height count the
+// border and padding, so a 100 by 50 box with a 2 pixel border is drawn
+// 100 by 50 with an area of 96 by 46 inside, and scripts measure it so;
+// a form field too. A page with a standards document type keeps the
+// standard model. A table is sized the same in both.
+TEST_F(PageLayoutTest, BoxesCountTheirBorderAndPaddingWithoutAStandardsDoctype) {
+  const std::string body =
+      "<body style=\"margin: 0\">"
+      "<div id=\"a\" style=\"position: absolute; left: 10px; top: 10px; width: 100px; height: 50px;"
+      " border: 2px solid #ff0000; background-color: #00ff00\"></div>"
+      "<div id=\"b\" style=\"position: absolute; left: 200px; top: 10px; width: 100px; height: 50px;"
+      " border: 2px solid #ff0000; padding: 5px\"></div>"
+      "<input id=\"f\" style=\"position: absolute; left: 10px; top: 100px; width: 100px; height: 24px;"
+      " border: 3px solid #000000\">"
+      "<table id=\"t\" style=\"position: absolute; left: 200px; top: 100px; width: 100px; height: 50px;"
+      " border: 3px solid #000000\"><tr><td>t</td></tr></table>"
+      "<script>function m(e) { return [e.id, e.offsetWidth, e.offsetHeight, e.clientWidth, e.clientHeight,"
+      " e.clientLeft, e.clientTop].join(' '); }\n"
+      "alert([m(a), m(b), m(f), m(t)].join(', '));</script></body></html>\n";
+  struct Case {
+    const char* name;
+    const char* doctype;
+    const char* said;
+    RECT green;  // the box's area inside its border
+  };
+  for (const Case& c :
+       {Case{"none", "", "a 100 50 96 46 2 2, b 100 50 96 46 2 2, f 100 24 94 18 3 3, t 100 50 94 44 3 3",
+             RECT{12, 12, 108, 58}},
+        Case{"loose", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
+             "a 100 50 96 46 2 2, b 100 50 96 46 2 2, f 100 24 94 18 3 3, t 100 50 94 44 3 3", RECT{12, 12, 108, 58}},
+        Case{"strict",
+             "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">",
+             "a 104 54 100 50 2 2, b 114 64 110 60 2 2, f 106 30 100 24 3 3, t 100 50 94 44 3 3",
+             RECT{12, 12, 112, 62}}}) {
+    SCOPED_TRACE(c.name);
+    const std::string shot = home.dir() + "/boxes.png";
+    Finished run = RunPage("boxes.html", std::string(c.doctype) + "<html>" + body, "text/html",
+                           {"--size", "400x200", "--screenshot", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(c.said) + "\n") << run.err;
+    PngPixels png(shot);
+    ASSERT_TRUE(png.Loaded());
+    const RECT green = BoxOfColor(png, kGreen);
+    EXPECT_EQ(green.left, c.green.left);
+    EXPECT_EQ(green.top, c.green.top);
+    EXPECT_EQ(green.right, c.green.right);
+    EXPECT_EQ(green.bottom, c.green.bottom);
+    EXPECT_EQ(png.At(c.green.right + 1, 30), kRed);  // its right border
+  }
 }
 
 TEST_F(PageLayoutTest, ALongPageScrollsInItsWindowAndIsTakenWholeWithFullPage) {
@@ -369,6 +422,50 @@ TEST_F(PageLayoutTest, FramesAreDrawnInTheirBoxesAndStyleChangesAreDrawnAgain) {
   EXPECT_EQ(red.right, 370);
   EXPECT_EQ(red.bottom, 90);
   EXPECT_EQ(BoxOfColor(png, kGreen).right, 0);
+}
+
+// A page whose text runs to tens of thousands of characters outside a
+// PRE (the layout keeps such a text as a box of its own), up to a text of
+// 16 MB and a single word of a megabyte: laid out and drawn, in memory of
+// about ten times the text at most (printed).
+TEST_F(PageLayoutTest, LongTextsAreLaidOutAndDrawnInBoundedMemory) {
+  auto words = [](size_t bytes) {
+    static const char* const kWords[] = {"order", "customer", "ledger", "invoice", "total", "amount", "due"};
+    std::string text;
+    text.reserve(bytes + 16);
+    for (size_t i = 0; text.size() < bytes; ++i) text += std::string(kWords[i % 7]) + std::to_string(i % 97) + ' ';
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"words70k", words(70 * 1024)},
+      {"words16m", words(16u << 20)},
+      {"word1m", std::string(1u << 20, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shot = home.dir() + "/" + c.name + ".png";
+    const Finished run =
+        RunPage(std::string(c.name) + ".html",
+                "<html><body style=\"margin: 8px; font: 16px serif\"><p>" + c.text +
+                    "</p><script>alert('laid out')</script></body></html>",
+                "text/html", {"--timeout", "600", "--screenshot", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "laid out\n");
+    const double peakMiB = static_cast<double>(run.peakKiB) / 1024;
+    std::printf("%s: %zu bytes of text, peak %.0f MiB\n", c.name, c.text.size(), peakMiB);
+    RecordProperty(std::string(c.name) + "_peak_MiB", static_cast<int>(peakMiB));
+    EXPECT_LT(run.peakKiB, 512 * 1024 + static_cast<long>(c.text.size() / 1024) * 12) << run.peakKiB;
+    // Its first line is drawn across the page's width.
+    const PngPixels png(shot);
+    ASSERT_TRUE(png.Loaded());
+    int dark = 0;
+    for (int y = 8; y < 30; ++y)
+      for (int x = 8; x < png.Size().cx - 8; ++x) dark += GetRValue(png.At(x, y)) < 128;
+    EXPECT_GT(dark, 500) << c.name;
+  }
 }
 
 }  // namespace

@@ -201,5 +201,89 @@ TEST_F(PageReachTest, ABlankFrameReachesWhatItsPageReaches) {
   }
 }
 
+// A window a page opens is a fetch of the page's: an internet page opens
+// none of this machine's files and none of another origin, neither by
+// window.open nor by a dialog; a redirection there leaves its window
+// empty, as a failed fetch does. A window of its own origin is its to
+// script both ways.
+TEST_F(PageReachTest, AnInternetPageOpensWindowsOfItsOwnOriginOnly) {
+  ASSERT_EQ(net::SetZoneMapping(URLZONE_INTERNET, u"http://127.0.0.1", SZM_CREATE), S_OK);
+  const std::string file = "file://" + home.dir();
+  other.Answer("/other.html", Reply::Text("<html><body><script>alert('other page');</script></body></html>", "text/html"));
+  server.Answer("/app/away.html", Reply::Redirect(302, other.Url("/other.html")));
+  server.Answer("/app/own.html",
+                Reply::Text("<html><head><title>Own</title></head><body><script>var ownValue = 'own value';\n"
+                            "opener.fromOwn = 'set by own ' + opener.shared;</script></body></html>",
+                            "text/html"));
+  server.Answer("/app/dialog.html",
+                Reply::Text("<html><body><script>window.returnValue = 'dialog ' + dialogArguments.n * 2;\n"
+                            "window.close();</script></body></html>",
+                            "text/html"));
+  const size_t heard = other.Requests().size();
+  Finished run = RunPage(
+      "app/page.html",
+      "<html><body><script>\n"
+      "var shared = 'shared';\n"
+      "function tryOpen(what, open) {\n"
+      "  try { alert(what + ': ' + (open() ? 'window' : 'none')); } catch (e) { alert(what + ': denied'); }\n"
+      "}\n"
+      "tryOpen('open file', function () { return window.open('" + file + "/secret.html'); });\n"
+      "tryOpen('open other', function () { return window.open('" + other.Url("/other.html") + "', 'named'); });\n"
+      "tryOpen('open redirect', function () { return window.open('away.html'); });\n"
+      "tryOpen('modal file', function () { return showModalDialog('" + file + "/secret.html'); });\n"
+      "tryOpen('modal other', function () { return showModalDialog('" + other.Url("/other.html") + "'); });\n"
+      "tryOpen('modeless other', function () { return showModelessDialog('" + other.Url("/other.html") + "'); });\n"
+      "var w = window.open('own.html', 'own');\n"
+      "alert(w.document.title + ', ' + w.ownValue + ', ' + fromOwn);\n"
+      "w.document.title = 'rewritten';\n"
+      "alert(w.document.title + ', ' + showModalDialog('dialog.html', { n: 2 }));\n"
+      "</script></body></html>\n",
+      "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{"open file: denied", "open other: denied", "open redirect: window",
+                                      "modal file: denied", "modal other: denied", "modeless other: denied",
+                                      "Own, own value, set by own shared", "rewritten, dialog 4"}))
+      << run.err;
+  EXPECT_NE(run.err.find("the window is not opened: Access is denied: this page may not reach " + file + "/secret.html"),
+            std::string::npos)
+      << run.err;
+  // The other site heard nothing: not the windows', not the redirection's.
+  EXPECT_EQ(other.Requests().size(), heard);
+}
+
+// A page that may fetch another origin's page (this machine's, or the
+// intranet's from another of its sites, a redirection's included) opens
+// it, but the two pages' scripts do not reach each other: the opener gets
+// no window, the opened page no opener and no dialog arguments, as a
+// frame of another origin and its page.
+TEST_F(PageReachTest, WindowsOfAnotherOriginAreNotScriptedEitherWay) {
+  const std::string probe =
+      "<html><body><script>alert('opened: ' + opener + ' ' + typeof dialogArguments);\n"
+      "window.returnValue = 'answered';</script></body></html>";
+  other.Answer("/other.html", Reply::Text(probe, "text/html"));
+  server.Answer("/app/away.html", Reply::Redirect(302, other.Url("/other.html")));
+  std::string page = "<html><body><script>var secret = 'opener secret';\n"
+                     "alert('window: ' + window.open('" + other.Url("/other.html") + "'));\n"
+                     "alert('modeless: ' + showModelessDialog('" + other.Url("/other.html") + "', window));\n"
+                     "alert('modal: ' + showModalDialog('" + other.Url("/other.html") + "', window));\n"
+                     "alert('redirected: ' + window.open('" + server.Url("/app/away.html") + "'));\n"
+                     "</script></body></html>\n";
+  WriteFile(home.dir(), "local.html", page);
+  server.Answer("/app/intranet.html", Reply::Text(page, "text/html"));
+  const std::vector<std::string> said{"opened: null undefined", "window: null",
+                                      "opened: null undefined", "modeless: null",
+                                      "opened: null undefined", "modal: answered",
+                                      "opened: null undefined", "redirected: null"};
+  for (const std::string& url : {"file://" + home.dir() + "/local.html", server.Url("/app/intranet.html")}) {
+    SCOPED_TRACE(url);
+    Finished run = Folio({"run", url, "--timeout", "60"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), said) << run.err;
+    EXPECT_NE(run.err.find("of another origin: its scripts get no opener nor dialogArguments"), std::string::npos)
+        << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace folio::host::testing

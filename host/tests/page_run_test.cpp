@@ -308,6 +308,11 @@ TEST_F(PageRunTest, APageIsReadPastANulAndADeepNesting) {
   EXPECT_EQ(lines[1], "second");
   EXPECT_EQ(lines[2].substr(0, 5), "deep ");
   EXPECT_EQ(lines[3], "last");
+  // Nested deeper than it is kept, the page says so once.
+  const std::string deep = "odd.html: line 1: elements are nested more than 512 deep";
+  const size_t told = run.err.find(deep);
+  EXPECT_NE(told, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(deep, told + 1), std::string::npos) << run.err;
 }
 
 TEST_F(PageRunTest, AnObjectWithVeryManyParamsIsBuiltInTimeAndBuildingKeepsTheTimeout) {

@@ -130,7 +130,8 @@ TEST_F(PageScriptTest, ThePagesOfTheTimeFindTheBrowsersScriptSurface) {
        {},
        "7\nvb from js\n"},
       // Style members by their script names, and the metrics of the boxes
-      // laid out again after the script changed them.
+      // laid out again after the script changed them (a page of the time:
+      // its widths and heights count the border and padding).
       {"style and metrics",
        "<div id=\"box\" style=\"position: absolute; left: 30px; top: 20px; width: 100px; height: 40px;"
        " border: 2px solid black; padding: 3px\">x</div>\n"
@@ -145,7 +146,7 @@ TEST_F(PageScriptTest, ThePagesOfTheTimeFindTheBrowsersScriptSurface) {
        "</script>\n",
        {},
        {"--size", "800x600"},
-       "30 20 110 50 106 BODY 800 1280\n210 bold true\n0 null true BODY\n"},
+       "30 20 100 40 96 BODY 800 1280\n200 bold true\n0 null true BODY\n"},
       // A window of its own whose opener works both ways, and the dialogs.
       {"window.open",
        "<script>var shared = 42;\n"
@@ -158,6 +159,20 @@ TEST_F(PageScriptTest, ThePagesOfTheTimeFindTheBrowsersScriptSurface) {
         {"/dialog.html", "<script>window.returnValue = dialogArguments.n * 2; window.close();</script>"}},
        {},
        "opened by 42\nset by the popup pong 1 Popup\n10\n"},
+      // A window keeps its name across its pages, a script may rename it
+      // (window.open finds it by its new name), and it reads as closed once
+      // closed, from a window object of a page it showed before too.
+      {"window name and closed",
+       "<script>var w = window.open('named.html', 'pop2');\n"
+       "alert(w.name + ' ' + w.closed + ' [' + window.name + ']');\n"
+       "w.name = 'renamed';\n"
+       "var same = window.open('named.html', 'renamed');\n"
+       "alert(same.name);\n"
+       "same.close();\n"
+       "setTimeout(function () { alert(w.closed + ' ' + same.closed); }, 1);</script>\n",
+       {{"/named.html", "<script>alert('shown in ' + window.name);</script>"}},
+       {},
+       "shown in pop2\npop2 false []\nshown in renamed\nrenamed\ntrue true\n"},
       // An OBJECT's own names are its element's; JavaScript reaches the
       // control's Document by its case.
       {"OBJECT names by case",
@@ -179,13 +194,13 @@ TEST_F(PageScriptTest, ThePagesOfTheTimeFindTheBrowsersScriptSurface) {
        "<iframe id=\"theirs\" src=\"" + other.Url("/other.html") + "\"></iframe>\n"
        "<script>window.onload = function () {\n"
        "  alert(frames.length + ' ' + frames[0].document.getElementById('msg').innerText + ' ' +\n"
-       "        fr.contentWindow.hello(1) + ' ' + frames['list'].innerVar + ' ' + fr.offsetWidth + 'x' + fr.offsetHeight);\n"
+       "        fr.contentWindow.hello(1) + ' ' + frames['list'].innerVar + ' ' + frames[0].name + ' ' + fr.offsetWidth + 'x' + fr.offsetHeight);\n"
        "  try { frames[1].document; } catch (e) { alert('theirs: ' + e.message); }\n"
        "};</script>\n",
        {{"/inner.html", "<div id=\"msg\">inner text</div><script>function hello(n) { return 'hi ' + n; }\n"
                         "var innerVar = 5; alert('inner sees ' + parent.document.title);</script>"}},
        {},
-       "inner sees Members\n2 inner text hi 1 5 200x100\ntheirs: 1: Permission denied (0x80070005)\n"},
+       "inner sees Members\n2 inner text hi 1 5 list 200x100\ntheirs: 1: Permission denied (0x80070005)\n"},
   };
   for (const Case& c : cases) {
     for (const auto& [path, text] : c.more) server.Answer(path, Reply::Text("<html><body>" + text + "</body></html>", "text/html"));

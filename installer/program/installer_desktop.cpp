@@ -24,7 +24,7 @@ CInstallerDesktop::CInstallerDesktop(const std::optional<std::string>& display) 
   // a box asked right after the dialog was shown shows it first.
   m_responder = std::make_shared<desktop::DesktopResponder>(
       *m_window,
-      [this]() -> HWND {
+      [this](HWND) -> HWND {
         Show();
         return m_shown && IsWindow(m_dialog) ? m_dialog : nullptr;
       },

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "common/packet_writer.h"
-#include "common/shown_text.h"
 #include "core/codepage.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
@@ -49,7 +48,7 @@ std::string XDataSet::BuildResultPacket(std::u16string_view resultName, LONG cod
   try {
     // The message as the page can read it: in English where the page's code
     // page cannot write the Korean one.
-    const std::u16string shown = common::ShownText({message, LocalMessageInEnglish(message)}, m_codePage);
+    const std::u16string shown = LocalMessageForPage(message, m_codePage);
     return common::WriteResultPacket(code == 0, core::ToNarrow(resultName, m_codePage),
                                      core::Utf16ToUtf8(core::FormatInt(code)), core::ToNarrow(shown, m_codePage));
   } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 #include "core/wtext.h"
 #include "localdb/local_messages.h"
 #include "localdb/type_codes.h"
+#include "net/url.h"
 #include "text_helpers.h"
 
 namespace folio::localdb {
@@ -17,7 +18,7 @@ CLocalDB::~CLocalDB() = default;
 
 void CLocalDB::SetError(LONG code, std::u16string message) {
   errorCode = code;
-  errorMsg = std::move(message);
+  errorMsg = LocalMessageForPage(message, m_tables.CodePage());
 }
 
 void CLocalDB::Reset() {
@@ -123,16 +124,33 @@ void CLocalDB::SetVar(std::u16string_view name, const VARIANT* value) {
 
 void CLocalDB::DelVar(std::u16string_view name) { RemoveVariable(name); }
 
-void CLocalDB::ParseVariables(std::u16string_view text, std::u16string_view itemSeparators,
-                              std::u16string_view pairSeparators) {
+void CLocalDB::AddParsedVariable(std::u16string_view name, std::u16string_view value) {
+  std::unique_ptr<XDataColumn> variable(
+      new (std::nothrow) XDataColumn(name, kTypeString, static_cast<int>(value.size()), 0));
+  if (!variable) return SetError(30011, message::kNoVariableMemory.Text());
+  variable->SetText(value);
+  if (m_variables.Add(std::move(variable)) < 0) return SetError(30011, message::kNoVariableMemory.Text());
+}
+
+void CLocalDB::ParseVariables(std::u16string_view text, std::u16string_view itemSeparators) {
   for (const std::u16string& item : SplitItems(text, itemSeparators)) {
-    const std::vector<std::u16string> pair = SplitItems(item, pairSeparators);
-    if (pair.size() != 2) continue;
-    std::unique_ptr<XDataColumn> variable(new (std::nothrow) XDataColumn(
-        core::Trim(pair[0]), kTypeString, static_cast<int>(pair[1].size()), 0));
-    if (!variable) return SetError(30011, message::kNoVariableMemory.Text());
-    variable->SetText(pair[1]);
-    if (m_variables.Add(std::move(variable)) < 0) return SetError(30011, message::kNoVariableMemory.Text());
+    const size_t equals = item.find(u'=');
+    if (equals == std::u16string::npos) continue;
+    AddParsedVariable(core::Trim(std::u16string_view(item).substr(0, equals)), std::u16string_view(item).substr(equals + 1));
+  }
+}
+
+void CLocalDB::ParseQueryVariables(std::u16string_view query) {
+  const UINT codePage = m_tables.CodePage();
+  while (!query.empty()) {
+    const size_t amp = query.find(u'&');
+    const std::u16string_view item = query.substr(0, amp);
+    if (const size_t equals = item.find(u'='); equals != std::u16string_view::npos) {
+      const std::u16string name = net::FormUrlDecode(item.substr(0, equals), codePage);
+      AddParsedVariable(core::Trim(name), net::FormUrlDecode(item.substr(equals + 1), codePage));
+    }
+    if (amp == std::u16string_view::npos) break;
+    query.remove_prefix(amp + 1);
   }
 }
 

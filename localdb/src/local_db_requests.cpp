@@ -1,9 +1,11 @@
 // Answering a data set's load (GetData) and a transaction's request
 // (TRData): each ends in an answer of data-set packets, whatever happened.
+#include <algorithm>
 #include <cstring>
 
 #include "common/localdb_interfaces.h"
 #include "core/ascii_text.h"
+#include "core/codepage.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "localdb/local_db.h"
@@ -32,50 +34,81 @@ class Answering {
   bool& m_flag;
 };
 
-// The size and decimals of a column of "output" made from a field.
+// The most a text column of a data set holds, in bytes of its page's code
+// page (the unit of the data set's sizes: what its packets cut to).
+constexpr int kLongestText = 6144;
+
+bool IsTextColumn(int type) { return type == kTypeString || type == kTypeChar || type == kTypeUrl || type == kTypeLong; }
+
+// The bytes one UTF-16 unit takes at most in the code page.
+int WidestUnit(UINT codePage) {
+  if (core::ResolveCodePage(codePage) == CP_UTF8) return 3;
+  CPINFO info{};
+  return GetCPInfo(codePage, &info) && info.MaxCharSize > 0 ? static_cast<int>(info.MaxCharSize) : 1;
+}
+
+// The size and decimals of a column of "output" made from a field. A text
+// column holds what the field holds: the characters the driver reports
+// (long texts included) in the widest bytes of the page's code page, with
+// room for the terminator the packets count.
 struct Shape {
   int size, decimals;
 };
-Shape OutputShape(int type, LONG definedSize) {
+Shape OutputShape(int type, LONG definedSize, UINT codePage) {
   switch (type) {
     case kTypeInt: return {20, 0};
     case kTypeDecimal: return {17, 2};
     case kTypeDate: return {11, 0};
-    case kTypeBlob:
-    case kTypeLong: return {0, 0};
-    default: return {static_cast<int>(std::max<LONG>(definedSize, 0)) + 1, 0};  // STRING, URL, CHAR
+    case kTypeBlob: return {0, 0};
+    default: {
+      const long long bytes = static_cast<long long>(std::max<LONG>(definedSize, 0)) * WidestUnit(codePage);
+      return {static_cast<int>(std::min<long long>(bytes, kLongestText)) + 1, 0};
+    }
   }
 }
 
+enum class Stored { kDone, kUnreadable, kTooLong };
+
 // Stores a field's value in its column of "output" by the column's kind.
-// A database NULL leaves the column cleared (an empty text, 0, 0.0).
-bool StoreValue(XDataColumn& column, const VARIANT& value, UINT codePage) {
-  if (value.vt == VT_NULL || value.vt == VT_EMPTY) return true;
+// A database NULL leaves the column cleared (an empty text, 0, 0.0). A text
+// longer than the driver said (SQLite keeps what it is given) widens its
+// column, so that it arrives whole; one longer than any column of a data
+// set holds is not loaded at all.
+Stored StoreValue(XDataColumn& column, const VARIANT& value, UINT codePage) {
+  if (value.vt == VT_NULL || value.vt == VT_EMPTY) return Stored::kDone;
   core::Variant converted;
   switch (column.Type()) {
     case kTypeInt:
-      if (FAILED(VariantChangeType(&converted, &value, 0, VT_I4))) return false;
+      if (FAILED(VariantChangeType(&converted, &value, 0, VT_I4))) return Stored::kUnreadable;
       column.SetInteger(converted.lVal);
-      return true;
+      return Stored::kDone;
     case kTypeDecimal:
-      if (FAILED(VariantChangeType(&converted, &value, 0, VT_R8))) return false;
+      if (FAILED(VariantChangeType(&converted, &value, 0, VT_R8))) return Stored::kUnreadable;
       column.SetDouble(converted.dblVal);
-      return true;
+      return Stored::kDone;
     case kTypeBlob:
       if (value.vt == (VT_ARRAY | VT_UI1) && value.parray) {
         const auto* bytes = static_cast<const char*>(value.parray->pvData);
         column.SetBytes(std::string(bytes, bytes + value.parray->rgsabound[0].cElements), codePage);
-        return true;
+        return Stored::kDone;
       }
       [[fallthrough]];
-    default:
-      if (value.vt == VT_BSTR) {
-        column.SetText(core::BstrView(value.bstrVal));
-        return true;
+    default: {
+      const VARIANT* text = &value;
+      if (value.vt != VT_BSTR) {
+        if (FAILED(VariantChangeType(&converted, &value, 0, VT_BSTR))) return Stored::kUnreadable;
+        text = &converted;
       }
-      if (FAILED(VariantChangeType(&converted, &value, 0, VT_BSTR))) return false;
-      column.SetText(core::BstrView(converted.bstrVal));
-      return true;
+      const std::u16string_view view = core::BstrView(text->bstrVal);
+      const size_t room = static_cast<size_t>(std::max(column.Size() - 1, 0));
+      if (IsTextColumn(column.Type()) && view.size() * WidestUnit(codePage) > room) {
+        const size_t bytes = core::ToNarrow(view, codePage).size();
+        if (bytes > static_cast<size_t>(kLongestText)) return Stored::kTooLong;
+        if (bytes > room) column.SetSize(static_cast<int>(bytes) + 1);
+      }
+      column.SetText(view);
+      return Stored::kDone;
+    }
   }
 }
 
@@ -147,7 +180,7 @@ void CLocalDB::GetData(LPSTR* value, LONG* size, std::u16string_view argument) {
   m_ado.Disconnect();
   Reset();
   m_parameterText = std::u16string(argument);
-  ParseVariables(argument, u"&", u"=");
+  ParseQueryVariables(argument);
   UpdateUserMode();
   errorMsg.clear();
   errorCode = 0;
@@ -204,7 +237,7 @@ void CLocalDB::LoadOutputTable(XADOStatement*& statement, Answer& answer) {
     std::u16string name;
     statement->GetColumnName(i, &name);
     types[i] = statement->GetColumnType(i);
-    const Shape shape = OutputShape(types[i], statement->GetColumnSize(i));
+    const Shape shape = OutputShape(types[i], statement->GetColumnSize(i), output->CodePage());
     if (!output->AddColumn(name, types[i], shape.size, shape.decimals)) {
       TableFailed(*output);
       return ErrorAnswer(answer);
@@ -237,9 +270,16 @@ void CLocalDB::LoadOutputTable(XADOStatement*& statement, Answer& answer) {
         StatementFailed(*statement);
         return ErrorAnswer(answer);
       }
-      if (!StoreValue(*output->GetColumn(i), value, output->CodePage())) {
+      const Stored stored = StoreValue(*output->GetColumn(i), value, output->CodePage());
+      if (stored == Stored::kUnreadable) {
         SetError(kStatementBase + 224, u"The value of field \"" + output->GetColumn(i)->Name() +
                                            u"\" cannot be read as its column's type.");
+        return ErrorAnswer(answer);
+      }
+      if (stored == Stored::kTooLong) {
+        SetError(kStatementBase + 224, u"The value of field \"" + output->GetColumn(i)->Name() + u"\" in row " +
+                                           core::FormatInt(r + 1) + u" is longer than the " +
+                                           core::FormatInt(kLongestText) + u" bytes a data set's column holds.");
         return ErrorAnswer(answer);
       }
     }
@@ -296,7 +336,7 @@ void CLocalDB::TRData(const char* request, LONG size, LPSTR* value, LONG* valueS
   }
   ClearVariables();
   if (m_parameterText && !m_parameterText->empty())
-    ParseVariables(core::TrimRight(*m_parameterText, u" \t\r"), u",", u"=");
+    ParseVariables(core::TrimRight(*m_parameterText, u" \t\r"), u",");
   UpdateUserMode();
   const std::u16string service = m_control.serviceName;
   std::vector<std::u16string> pairs;
@@ -372,7 +412,10 @@ bool CLocalDB::RunRequestRows(XDataTable& table, Answer& answer) {
   };
   for (int r = 0; r < table.RowCount(); ++r) {
     table.ClearValues();
-    table.LoadRow(r);
+    if (!table.LoadRow(r)) {
+      TableFailed(table);
+      return fail();
+    }
     const int status = table.RowStatus(r);
     FireEvent(DISPID_LOCALDB_ONBEFOREEXEC, service);
     // Handlers may have replaced or closed the statement.

@@ -1,6 +1,8 @@
 // The ILocalDB members on named statements, and the binding of SQL
 // parameters from variables and row values.
+#include <algorithm>
 
+#include "common/valid_date.h"
 #include "core/wtext.h"
 #include "core/ascii_text.h"
 #include "localdb/local_db.h"
@@ -14,9 +16,13 @@ namespace folio::localdb {
 
 namespace {
 
+// The data set's empty date.
+constexpr std::u16string_view kNoDate = u"00000101";
+
 // A DATE value as the date it names: YYYYMMDD (what follows, a time of
 // day, is dropped), or else any date text the value conversion reads, its
-// date part only. Null when the text names no date.
+// date part only. Null when the text names no date that exists.
+
 core::Variant DateOf(std::u16string_view text) {
   core::Variant date;
   bool digits = text.size() >= 8;
@@ -29,11 +35,15 @@ core::Variant DateOf(std::u16string_view text) {
       return n;
     };
     const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
-    if (month < 1 || month > 12 || day < 1 || day > 31) return core::Variant::Null();
+    if (!common::IsValidDate(year, month, day)) return core::Variant::Null();
     st.wYear = static_cast<WORD>(year);
     st.wMonth = static_cast<WORD>(month);
     st.wDay = static_cast<WORD>(day);
   } else {
+    // Fewer digits alone are no date (the value conversion would read them
+    // as a day's serial number).
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+      return core::Variant::Null();
     core::Variant given{text};
     if (FAILED(VariantChangeType(&date, &given, 0, VT_DATE)) || !VariantTimeToSystemTime(date.date, &st))
       return core::Variant::Null();
@@ -156,7 +166,14 @@ void CLocalDB::GetDBRowCount(std::u16string_view name, LONG* value) {
 }
 
 bool CLocalDB::BindParameters(XADOStatement& statement, XDataTable* table, std::u16string& sql) {
-  if (!SubstituteSqlParameters(sql, [&](std::u16string_view name) { return BindParameter(statement, table, name); })) {
+  bool refused = false;
+  const bool bound = SubstituteSqlParameters(sql, [&](std::u16string_view name) {
+    const Binding binding = BindParameter(statement, table, name);
+    refused = binding == Binding::kRefused;
+    return binding == Binding::kBound;
+  });
+  if (refused) return false;  // said already
+  if (!bound) {
     SetError(30205, message::kNothingToBind.Text());
     return false;
   }
@@ -168,7 +185,7 @@ bool CLocalDB::BindParameters(XADOStatement& statement, XDataTable* table, std::
   return true;
 }
 
-bool CLocalDB::BindParameter(XADOStatement& statement, XDataTable* table, std::u16string_view name) {
+CLocalDB::Binding CLocalDB::BindParameter(XADOStatement& statement, XDataTable* table, std::u16string_view name) {
   XDataColumn* source = nullptr;
   for (int i = 0; i < m_variables.GetSize() && !source; ++i)
     if (m_variables[i]->Name() == name) source = m_variables[i].get();
@@ -176,19 +193,25 @@ bool CLocalDB::BindParameter(XADOStatement& statement, XDataTable* table, std::u
     for (int i = 0; i < table->ColumnCount() && !source; ++i)
       if (table->GetColumn(i)->Name() == name) source = table->GetColumn(i);
   }
-  if (!source) return false;
+  if (!source) return Binding::kNothing;
   // A parameter ADO refuses fails the execution, which reports it.
   switch (source->Type()) {
     case kTypeInt: statement.BindInt(name, source->Integer()); break;
     case kTypeDecimal: statement.BindDouble(name, source->Double()); break;
     case kTypeDate: {
-      const core::Variant date = DateOf(source->Text());
+      // No date is NULL; a text that names no date is never saved as one.
+      const std::u16string& text = source->Text();
+      const core::Variant date = text.empty() || text == kNoDate ? core::Variant::Null() : DateOf(text);
+      if (date.vt == VT_NULL && !(text.empty() || text == kNoDate)) {
+        SetError(kStatementBase + 232, u"The value \"" + text + u"\" of \"" + source->Name() + u"\" is not a date.");
+        return Binding::kRefused;
+      }
       statement.AppendParameter(name, adDBDate, 8, date);
       break;
     }
     default: statement.BindText(name, source->GetText()); break;
   }
-  return true;
+  return Binding::kBound;
 }
 
 }  // namespace folio::localdb

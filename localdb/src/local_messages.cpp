@@ -1,5 +1,7 @@
 #include "localdb/local_messages.h"
 
+#include "core/codepage.h"
+
 namespace folio::localdb {
 
 std::u16string LocalMessageInEnglish(std::u16string_view message) {
@@ -15,6 +17,10 @@ std::u16string LocalMessageInEnglish(std::u16string_view message) {
     if (message.starts_with(m->korean))
       return std::u16string(m->english) + std::u16string(message.substr(m->korean.size()));
   return std::u16string(message);
+}
+
+std::u16string LocalMessageForPage(std::u16string_view message, UINT codePage) {
+  return core::ResolveCodePage(codePage) == 949 ? std::u16string(message) : LocalMessageInEnglish(message);
 }
 
 }  // namespace folio::localdb

@@ -83,6 +83,58 @@ TEST_F(GetDataTest, AValueBeyondItsColumnEndsTheLoadWithAnError) {
   EXPECT_EQ(u"The value of field \"big\" does not fit in 32 bits.", m_db.errorMsg);
 }
 
+// Texts arrive with room for the characters the driver reports, long texts
+// too (a varchar over 255 and a text the SQLite driver calls long), in the
+// bytes of the page's code page (two a character in Korean), and a column
+// widens to a longer value SQLite kept: each value arrives whole, so that
+// saving the row again keeps it whole.
+TEST_F(GetDataTest, LongTextsArriveWholeInColumnsOfTheirSize) {
+  ASSERT_TRUE(Run(Connection(), u"create table notes(note varchar(400), body text, code varchar(10))"));
+  const std::u16string note = std::u16string(150, u'n') + std::u16string(150, u'\uB178'), body(5000, u'b');
+  ASSERT_TRUE(Run(Connection(), u"insert into notes values('" + note + u"', '" + body + u"', '0123456789ABCDE')"));
+  m_db.selectSql = u"select note, body, code from notes";
+  const ReadAnswer a = GetData(u"");
+  ASSERT_EQ(kSuccess, a.resultLines[1]) << a.resultLines[2];
+  EXPECT_EQ((std::vector<int>{800, 6144, 20}), a.sizes);
+  EXPECT_EQ("0:\"" + Utf8(note) + "\",\"" + Utf8(body) + "\",\"0123456789ABCDE\"\r\n", a.table);
+
+  // More than a data set's column holds: the load fails and says where.
+  ASSERT_TRUE(Run(Connection(), u"insert into notes(body) values('" + std::u16string(7000, u'x') + u"')"));
+  const ReadAnswer tooLong = GetData(u"");
+  EXPECT_EQ((std::vector<std::string>{"99:RQ_DATA"}), tooLong.packetNames);
+  EXPECT_EQ(11224, m_db.errorCode);
+  EXPECT_EQ(u"The value of field \"body\" in row 2 is longer than the 6144 bytes a data set's column holds.",
+            m_db.errorMsg);
+}
+
+// A load's query is read as a server page reads one: an empty value is an
+// empty text, escapes are decoded (so "&" can be searched for), and the
+// page's language chooses the messages.
+TEST_F(GetDataTest, TheQueryIsDecodedAndAnEmptyValueIsEmpty) {
+  ASSERT_TRUE(Run(Connection(), u"insert into t(id, name) values('1', 'Late delivery'), ('2', 'A & B'), ('3', '')"));
+  m_db.selectSql = u"select id from t where name like :pat || '%' order by id";
+  struct Case {
+    const char16_t* query;
+    const char* rows;
+  } const cases[] = {
+      {u"pat=Late%20del", "0:\"1\"\r\n"},
+      {u"pat=A+%26", "0:\"2\"\r\n"},
+      {u"pat=%uAE40", ""},
+      {u"pat=", "0:\"1\"\r\n0:\"2\"\r\n0:\"3\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.query));
+    const ReadAnswer a = GetData(c.query);
+    ASSERT_EQ(kSuccess, a.resultLines[1]) << a.resultLines[2];
+    EXPECT_EQ(c.rows, a.table);
+  }
+  m_db.SetCodePage(1252);
+  m_db.selectSql = u"select id from t where name = :missing";
+  const ReadAnswer english = GetData(u"pat=");
+  EXPECT_EQ("\"UserMsg\",\"30205\",\"There is no variable or column to bind.\"", english.resultLines[2]);
+  EXPECT_EQ(u"There is no variable or column to bind.", m_db.errorMsg);
+}
+
 TEST_F(GetDataTest, FailuresAreAnsweredWithTheirCodes) {
   struct Case {
     const char16_t* dsn;

@@ -78,6 +78,7 @@ struct ReadAnswer {
   std::string table;                     // rows as the data set exports them
   int columns = -1;
   int rows = -1;
+  std::vector<int> sizes;  // the data set's column sizes
 };
 
 inline ReadAnswer Read(LPSTR bytes, LONG size) {
@@ -99,6 +100,7 @@ inline ReadAnswer Read(LPSTR bytes, LONG size) {
   read.resultLines = loader.ResultLines();
   read.columns = store.GetColumnCount();
   read.rows = store.GetRowCount();
+  for (int c = 0; c < read.columns; ++c) read.sizes.push_back(store.Column(c)->size);
   for (int r = 1; r <= read.rows; ++r) {
     core::Bstr line;
     store.ExportText(r, 1, 1, &line);

@@ -96,7 +96,7 @@ TEST_F(StatementsTest, StatementsThatDoNotExistOrKindsThatDoNotAreRefused) {
 }
 
 TEST_F(StatementsTest, ExecSqlKeepsNothing) {
-  m_db.ParseVariables(u"n=three", u"&", u"=");
+  m_db.ParseVariables(u"n=three", u"&");
   m_db.ExecSQL(u"insert into t(id, name) values(3, :n)");
   ExpectNoError();
   EXPECT_EQ(1, Rows(u"where name = 'three'"));
@@ -139,14 +139,20 @@ TEST_F(StatementsTest, ParametersComeFromVariablesFirstThenTheRowsColumns) {
   EXPECT_EQ(30205, m_db.errorCode);
 }
 
-TEST_F(StatementsTest, DateVariablesAreBoundAsTheirDate) {
+// A date is bound as the date it names and no date as NULL; a text that
+// names no date (a half-typed one, a thirteenth month) is never bound as
+// NULL in its place: the statement does not run and says why.
+TEST_F(StatementsTest, DateVariablesAreBoundAsTheirDateOrRefused) {
   struct Case {
     const char16_t* text;
-    LONG rows;  // rows of t on that day
+    LONG rows;  // rows of t on that day; -1: refused
   };
-  const Case cases[] = {{u"20240105", 1}, {u"20240105235959", 1}, {u"2024-01-06", 1}, {u"2024135", 0},
-                        {u"20241305", 0}, {u"", 0}};
+  const Case cases[] = {{u"20240105", 1},  {u"20240105235959", 1}, {u"2024-01-06", 1}, {u"", 0},
+                        {u"00000101", 0},  {u"2024135", -1},       {u"20241305", -1},  {u"20230229", -1},
+                        {u"2024-01-", -1}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.text));
+    m_db.errorCode = 0;
     m_db.ClearVariables();
     m_db.AddVar(u"d", u"DATE", 14);
     Variant text(c.text);
@@ -154,11 +160,24 @@ TEST_F(StatementsTest, DateVariablesAreBoundAsTheirDate) {
     m_db.UserDB(u"q");
     m_db.selectSql = u"select count(*) as n from t where day = :d";
     m_db.SQLRun(u"q");
+    if (c.rows < 0) {
+      EXPECT_EQ(11232, m_db.errorCode);
+      EXPECT_EQ(u"The value \"" + std::u16string(c.text) + u"\" of \"d\" is not a date.", m_db.errorMsg);
+      continue;
+    }
     ExpectNoError();
     Variant n;
     m_db.GetDBColumnValue(u"q", u"n", &n);
-    EXPECT_EQ(c.rows, n.lVal) << Utf8(c.text);
+    EXPECT_EQ(c.rows, n.lVal);
   }
+  // Nor is a row written with NULL for it.
+  m_db.ClearVariables();
+  m_db.AddVar(u"d", u"DATE", 14);
+  Variant half(u"2026-12-");
+  m_db.SetVar(u"d", &half);
+  m_db.ExecSQL(u"insert into t(id, day) values(3, :d)");
+  EXPECT_EQ(11232, m_db.errorCode);
+  EXPECT_EQ(0, Rows(u"where id = 3"));
 }
 
 }  // namespace

@@ -166,20 +166,25 @@ TEST_F(TablesTest, MissingTablesRowsColumnsAndVariablesHaveTheirCodes) {
   EXPECT_EQ(30202, m_db.errorCode);
 }
 
+// A value runs from the first "=" to the item's end: an empty one is an
+// empty text, one with "=" in it keeps it.
 TEST_F(TablesTest, ParameterTextsBecomeVariables) {
-  m_db.ParseVariables(u"a=1&b=&c=x=y&=5&d='p&q'& e = two words ", u"&", u"=");
-  ASSERT_EQ(4, m_db.VariableCount());
+  m_db.ParseVariables(u"a=1&b=&c=x=y&=5&d='p&q'& e = two words &f", u"&");
+  ASSERT_EQ(6, m_db.VariableCount());
   EXPECT_EQ(u"a", m_db.VariableAt(0).Name());
   EXPECT_EQ(u"1", Var(u"a"));
-  EXPECT_EQ(u"", m_db.VariableAt(1).Name());
-  EXPECT_EQ(u"5", m_db.VariableAt(1).GetText());
+  EXPECT_EQ(u"b", m_db.VariableAt(1).Name());
+  EXPECT_EQ(u"", Var(u"b"));
+  EXPECT_EQ(u"x=y", Var(u"c"));
+  EXPECT_EQ(u"", m_db.VariableAt(3).Name());
+  EXPECT_EQ(u"5", m_db.VariableAt(3).GetText());
   EXPECT_EQ(u"p&q", Var(u"d"));
-  EXPECT_EQ(u"e", m_db.VariableAt(3).Name());
+  EXPECT_EQ(u"e", m_db.VariableAt(5).Name());
   EXPECT_EQ(u" two words ", Var(u"e"));  // the value as it came
-  EXPECT_EQ(kTypeString, m_db.VariableAt(3).Type());
-  EXPECT_EQ(11, m_db.VariableAt(3).Size());
+  EXPECT_EQ(kTypeString, m_db.VariableAt(5).Type());
+  EXPECT_EQ(11, m_db.VariableAt(5).Size());
   // Names that differ in case: the first one found counts.
-  m_db.ParseVariables(u"x=first,X=second", u",", u"=");
+  m_db.ParseVariables(u"x=first,X=second", u",");
   EXPECT_EQ(u"first", Var(u"X"));
   EXPECT_EQ(u"first", Var(u"x"));
   m_db.Reset();

@@ -53,6 +53,7 @@ constexpr std::u16string_view kErrorTexts[] = {
     u"Can not create Excel",
     u"Excel, Invoke failed",
     u"Excel, Internal error",
+    u"Html File, Write failed",
 };
 
 // The indicator width the columns are placed behind; the unset width

@@ -64,6 +64,11 @@ HRESULT CMGrid::GridToHtml(BSTR Path, LONG option) {
   const com::ComPtr<IDataSet> dataSet = m_dataSet;
   WatchExportGrid(grid, dataSet.get());
   RunGridToHtml(m_export, grid, core::BstrView(Path), option, m_viewSummary, pageMayNameFiles, m_rows.CountRow());
+  // The page hears why the file was not written, and which it was.
+  if (!m_export.writeError.empty()) {
+    const core::Bstr text(std::u16string(MGridErrorText(kErrHtmlWrite)) + u"\n" + m_export.writeError);
+    m_events.Fire_OnError(kErrHtmlWrite, text.get());
+  }
   return S_OK;
 }
 

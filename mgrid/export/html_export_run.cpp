@@ -5,9 +5,11 @@
 #include "com/apartment.h"
 #include "com/message_queue.h"
 #include "common/export_file_dialogs.h"
+#include "core/replacing_file.h"
 #include "core/wtext.h"
 #include "shell/files.h"
 #include "shell/process.h"
+#include "shell/script_files.h"
 #include "shell/threads.h"
 #include "win/position.h"
 #include "win/send.h"
@@ -92,6 +94,7 @@ int RunGridToHtml(CExportState& state, const CHtmlExportGrid& grid, std::u16stri
   state.exportPath = path;
   state.exportOption = option;
   state.exportCancel = 0;
+  state.writeError.clear();
   CHtmlExportRun run(state, grid, viewSummary, pageMayNameFiles);
   const int result = run.Run(grid.window, total);
   state.running = false;
@@ -170,9 +173,14 @@ int CHtmlExportRun::ExportHtmlWorker() {
       }) ||
       !go)
     return 0;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  // The file replaces the old one only once it is whole: a full disk, a
+  // Cancel or a data set let go leave the old file as it was.
+  core::ReplacingFile file(shell::LocalPath(path));
+  auto failed = [&] {
+    OnGridThread([&] { m_state.writeError = path + u": " + core::Utf8ToUtf16(file.Error()); });
+    return 0;
+  };
+  if (file.Failed()) return failed();
   // The page's loop runs under the dialog: a load that ends there builds
   // the layout and the rows again, and the cells are then read from the new
   // ones, on from the row last written; a data set let go ends the records
@@ -196,10 +204,12 @@ int CHtmlExportRun::ExportHtmlWorker() {
   });
   bool written = false;
   {
-    CHtmlOutput out(file);
+    CHtmlOutput out(&file);
     written = WriteHtmlFile(out, document, records);
   }
-  written = CloseHandle(file) && written && !unbound;
+  if (file.Failed()) return failed();
+  written = written && !unbound && m_state.exportCancel == 0;
+  if (written && !file.Commit()) return failed();
   if (written && !(m_option & kHtmlDoNotOpen)) {
     const std::u16string parameter = u"\"" + path + u"\"";
     ShellExecuteW(nullptr, u"open", u"iexplore.exe", parameter.c_str(), nullptr, SW_SHOWNORMAL);

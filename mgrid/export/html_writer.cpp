@@ -239,16 +239,7 @@ void CHtmlOutput::PutText(std::u16string_view text, UINT codePage, bool blanks, 
 
 bool CHtmlOutput::Flush() {
   if (!m_file || m_failed) return !m_failed;
-  size_t at = 0;
-  while (at < m_buffer.size()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(m_buffer.size() - at, 1u << 30));
-    if (!WriteFile(m_file, m_buffer.data() + at, chunk, &written, nullptr) || written == 0) {
-      m_failed = true;
-      break;
-    }
-    at += written;
-  }
+  if (!m_file->Write(m_buffer)) m_failed = true;
   m_buffer.clear();
   return !m_failed;
 }

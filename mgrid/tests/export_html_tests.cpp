@@ -4,12 +4,15 @@
 // summary below; an empty grid. Then the item reader's cases, a cancel
 // between records and a failing write.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "export_fixture.h"
 #include "fake_dataset.h"
+#include "file_size_limit.h"
 #include "mgrid/export/html_export.h"
 #include "rows_fixture.h"
 #include "shell/files.h"
@@ -267,15 +270,18 @@ TEST(HtmlExportTest, TextsInTheCodePage) {
 
 // A file that cannot take the bytes: the write fails and says so.
 TEST(HtmlExportTest, FailedWriteIsReported) {
-  // A device that is always full.
-  HANDLE file = CreateFileA("/dev/full", GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  CHtmlOutput out(file);
-  out.Put("<HTML>");
-  EXPECT_FALSE(out.Flush());
-  EXPECT_TRUE(out.Failed());
-  CloseHandle(file);
+  std::string folder = (std::filesystem::temp_directory_path() / "folio-html-XXXXXX").string();
+  ASSERT_TRUE(::mkdtemp(folder.data()));
+  {
+    core::ReplacingFile file(folder + "/grid.htm");
+    CHtmlOutput out(&file);
+    out.Put(std::string(64, 'x'));
+    core::testing::FileSizeLimit full(16);
+    EXPECT_FALSE(out.Flush());
+    EXPECT_TRUE(out.Failed());
+    EXPECT_EQ(file.Error(), "File too large");
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

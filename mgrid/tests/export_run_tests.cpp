@@ -16,6 +16,7 @@
 #include "fake_dataset.h"
 #include "fake_dataset_base.h"
 #include "export_fixture.h"
+#include "file_size_limit.h"
 #include "mgrid/export/html_export_run.h"
 #include "mgrid/mgrid_resource.h"
 #include "moving_clock.h"
@@ -242,18 +243,35 @@ TEST_F(HtmlWholeRunTest, WorkerWritesWhatThePageThreadReads) {
   EXPECT_EQ(state.footerItems.size(), 1u);
 }
 
-TEST_F(HtmlWholeRunTest, CancelLeavesAPartialFileUnopened) {
+// A cancelled run writes nothing over the old file, and opens nothing.
+TEST_F(HtmlWholeRunTest, CancelKeepsTheOldFileAndOpensNothing) {
   MovingClock moving;
   ds->onValue = [this](LONG row) {
     if (row == 50) PostMessageW(state.progressWindow.load(), WM_COMMAND, IDCANCEL, 0);
   };
   const std::u16string path = Path("cancel.htm");
+  std::ofstream(core::Utf16ToUtf8(path), std::ios::binary) << "old";
   EXPECT_EQ(RunGridToHtml(state, grid, path, 0, 0, true, 200), 0);
   EXPECT_EQ(state.exportCancel.load(), 1);
-  const std::string file = Read(core::Utf16ToUtf8(path));
-  EXPECT_NE(file.find("      r50\r\n"), std::string::npos);
-  EXPECT_EQ(file.find("      r200\r\n"), std::string::npos);
-  EXPECT_EQ(file.find("</TABLE>"), std::string::npos);
+  EXPECT_EQ(Read(core::Utf16ToUtf8(path)), "old");
+  EXPECT_TRUE(state.writeError.empty());
+  EXPECT_TRUE(launched.empty());
+}
+
+// A disk that fills up while the file is written: the old file stays byte
+// for byte, nothing is opened, and the run says why.
+TEST_F(HtmlWholeRunTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
+  MovingClock moving;
+  const std::u16string path = Path("full.htm");
+  const std::string old(3000, 'o');
+  std::ofstream(core::Utf16ToUtf8(path), std::ios::binary) << old;
+  state.footerItems = {u"value:" + std::u16string(70000, u'x')};  // past the first block the writer keeps
+  {
+    core::testing::FileSizeLimit full(8192);
+    EXPECT_EQ(RunGridToHtml(state, grid, path, 0, 0, true, 200), 0);
+  }
+  EXPECT_EQ(Read(core::Utf16ToUtf8(path)), old);
+  EXPECT_EQ(core::Utf16ToUtf8(state.writeError), core::Utf16ToUtf8(path) + ": File too large");
   EXPECT_TRUE(launched.empty());
 }
 
@@ -284,7 +302,7 @@ TEST_F(HtmlWholeRunTest, RebuildGoesOnUnbindEnds) {
   };
   const std::u16string path = Path("rebuilt.htm");
   EXPECT_EQ(RunGridToHtml(state, grid, path, 0, 0, true, 200), 1);
-  std::string file = Read(core::Utf16ToUtf8(path));
+  const std::string file = Read(core::Utf16ToUtf8(path));
   EXPECT_NE(file.find("      r10\r\n"), std::string::npos);
   EXPECT_EQ(file.find("      r200\r\n"), std::string::npos);
   EXPECT_NE(file.find("      200\r\n"), std::string::npos);
@@ -296,9 +314,8 @@ TEST_F(HtmlWholeRunTest, RebuildGoesOnUnbindEnds) {
     if (row == 10) unbound = true;
   };
   EXPECT_EQ(RunGridToHtml(state, grid, path, 0, 0, true, 200), 0);
-  file = Read(core::Utf16ToUtf8(path));
-  EXPECT_NE(file.find("      r10\r\n"), std::string::npos);
-  EXPECT_EQ(file.find("      r11\r\n"), std::string::npos);
+  // The records ended: the file of the run before stays as it was.
+  EXPECT_EQ(Read(core::Utf16ToUtf8(path)), file);
   EXPECT_TRUE(launched.empty());
 }
 

@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
 
 #include "core/codepage.h"
+#include "core/replacing_file.h"
 #include "core/wtext.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
@@ -58,6 +61,14 @@ HBITMAP MakePageBitmap(HDC dc, int width, int height, int bits) {
   }
   void* pixels = nullptr;
   return CreateDIBSection(dc, info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+}
+
+// The file replaces one of its name only once every byte is written.
+bool WriteWhole(const std::string& path, std::initializer_list<std::reference_wrapper<const std::vector<BYTE>>> parts) {
+  core::ReplacingFile file(path);
+  for (const std::vector<BYTE>& part : parts)
+    file.Write(std::string_view(reinterpret_cast<const char*>(part.data()), part.size()));
+  return file.Commit();
 }
 
 // Whether a file of that name can be written, without truncating or
@@ -152,19 +163,7 @@ bool CPageImageWriter::WriteBmp(const std::vector<BYTE>& dib, const std::string&
   PutWord(header, 0);
   PutWord(header, 0);
   PutDword(header, static_cast<unsigned long>(14 + 40 + 4 * colours));
-  const std::string partial = path + ".part";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    out.write(reinterpret_cast<const char*>(dib.data()), static_cast<std::streamsize>(dib.size()));
-    if (!out) {
-      out.close();
-      std::remove(partial.c_str());
-      return false;
-    }
-  }
-  return std::rename(partial.c_str(), path.c_str()) == 0;
+  return WriteWhole(path, {header, dib});
 }
 
 int CPageImageWriter::WritePageImage(HBITMAP bitmap, int fileType, const std::string& path, int quality) {
@@ -180,18 +179,7 @@ int CPageImageWriter::WritePageImage(HBITMAP bitmap, int fileType, const std::st
     MessageBoxW(nullptr, text.c_str(), u"JPEG Error", MB_OK | MB_ICONERROR);
     return 0;
   }
-  const std::string partial = path + ".part";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) return 0;
-    out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-    if (!out) {
-      out.close();
-      std::remove(partial.c_str());
-      return 0;
-    }
-  }
-  return std::rename(partial.c_str(), path.c_str()) == 0 ? 1 : 0;
+  return WriteWhole(path, {jpeg}) ? 1 : 0;
 }
 
 void CPaxelPrint::SaveToImageFiles(const PageImageJob& given, bool onCallersThread) {

@@ -48,12 +48,15 @@ struct BindEntry {
   com::ComPtr<IConnectionPoint> notifyPoint;
   DWORD cookie = 0;
   DISPID paramId = 0, enableId = 0, disableId = 0, limitId = 0, actionId = 0;
-  DISPID disabledId = 0, valueId = 0, focusId = 0;
+  // The element's "focus": a text the column refused sends the user back to it.
+  DISPID focusId = 0;
 
   // Kept in step.
   std::u16string lastText;
+  // Why the column cannot hold what the element shows (lastText), which
+  // the row does not take; empty while it holds it.
+  std::u16string refusal;
   int enableState = 0;  // 0 unknown, 1 enabled, 2 disabled
-  bool lastDisabled = false;
 };
 
 // The bindings of a BindInfo text, in its order: one per opening tag "S" or

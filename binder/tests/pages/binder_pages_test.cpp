@@ -32,7 +32,8 @@ constexpr char kCsv[] =
 class BinderPageTest : public folio::host::testing::ProgramPageTest {
  protected:
   BinderPageTest()
-      : ProgramPageTest({FOLIO_SERVER_QvBinder, FOLIO_SERVER_QvDataSet, FOLIO_SERVER_FolioBinderTestControl}) {}
+      : ProgramPageTest({FOLIO_SERVER_QvBinder, FOLIO_SERVER_QvDataSet, FOLIO_SERVER_QvGrid,
+                         FOLIO_SERVER_FolioBinderTestControl}) {}
   void SetUp() override {
     ProgramPageTest::SetUp();
     WriteFile(home.dir(), "data.csv", kCsv);
@@ -141,6 +142,117 @@ TEST_F(BinderPageTest, WhatTheUserTypesIsWrittenBackAsItIsTyped) {
                                                       "leeney|F|B|third/more leeney",
                                                       "kim|T|A|first kim / kim"}))
       << run.err;
+}
+
+// Showing rows never moves the focus: a load (which disables the fields
+// while there is no row and enables them again), a reload and another row
+// chosen in a grid leave it where the user put it, and a click on the grid
+// gives the grid the focus, so that what is typed next goes there and not
+// into a bound field.
+TEST_F(BinderPageTest, ALoadOrAnotherRowLeavesTheFocusWhereTheUserPutIt) {
+  const std::string bindInfo =
+      "<C>Col=name Ctrl=txtName Param=value Disable=disabled</C>"
+      "<C>Col=memo Ctrl=txtMemo Param=value Disable=disabled</C>"
+      "<C>Col=active Ctrl=chkActive Param=checked Disable=disabled</C>";
+  const std::string page =
+      "<html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">\n"
+      "<input id=btnLoad type=button value=Load style=\"position:absolute;left:300px;top:100px;width:60px;height:24px\""
+      " onclick=\"load()\">\n"
+      "<input id=txtName style=\"position:absolute;left:300px;top:0;width:120px;height:22px\">\n"
+      "<input id=txtMemo style=\"position:absolute;left:300px;top:30px;width:120px;height:22px\">\n"
+      "<input id=chkActive type=checkbox style=\"position:absolute;left:300px;top:60px\">\n" +
+      ObjectTag("ds", kDataSet) +
+      "<object id=grid classid=\"clsid:EA8B6EE6-3DD8-4534-B4BB-27148CF0042B\" width=280 height=120"
+      " style=\"position:absolute;left:0;top:0\">" +
+      ParamTag("Format", "<C> id=name, name=Name, width=100 </C><C> id=qty, name=Qty, width=60 </C>") +
+      ParamTag("Editable", "-1") + ParamTag("DataID", "ds") + "</object>\n" +
+      ObjectTag("binder", kBinder, ParamTag("DataID", "ds") + ParamTag("BindInfo", bindInfo)) +
+      "<script>\n"
+      "function load() { ds.SyncLoad = true; ds.DataID = 'data.csv'; ds.Reset(); }\n"
+      "function focused() { var a = document.activeElement; return a ? a.id || a.tagName : 'none'; }\n"
+      "</script></body></html>\n";
+  // The grid's rows are 20 pixels high under its 20-pixel header.
+  const std::string input = WriteFile(home.dir(), "focus.txt",
+                                      "click 330 110\n"
+                                      "script alert('loaded: ' + focused() + ' ' + ds.CountRow)\n"
+                                      "click 130 50\n"
+                                      "script alert('row ' + ds.RowPosition + ': ' + focused())\n"
+                                      "click 130 70\n"
+                                      "script alert('row ' + ds.RowPosition + ': ' + focused())\n"
+                                      "script load(); alert('reloaded: ' + focused())\n"
+                                      "click 130 50\n"
+                                      "type 5\n"
+                                      "key Enter\n"
+                                      "script alert(focused() + ' ' + ds.NameString(2, 'qty') + ' ' + ds.NameString(2, 'memo'))\n");
+  const Finished run = ProgramPageTest::RunPage("focus.html", page, {"--input", input});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"loaded: btnLoad 3", "row 2: grid", "row 3: grid",
+                                                      "reloaded: grid", "grid 5 second"}))
+      << run.err;
+  EXPECT_EQ(run.err.find("focus()"), std::string::npos) << run.err;
+}
+
+// A text a column cannot hold (half a date, a word in a number, more than
+// the column's bytes) is never stored shorter or as no date: the row keeps
+// its value, the field keeps the text, and leaving the row is refused with
+// the reason, the focus back in the field. A date typed with dashes is the
+// date.
+TEST_F(BinderPageTest, ATextTheColumnCannotHoldStaysInTheFieldAndTheRowIsNotLeft) {
+  WriteFile(home.dir(), "due.csv",
+            "name:str(8),due:date,qty:int\n"
+            "\"kim\",\"20260101\",1\n"
+            "\"lee\",\"20260202\",2\n");
+  const std::string bindInfo =
+      "<C>Col=name Ctrl=txtName Param=value</C><C>Col=due Ctrl=txtDue Param=value</C>"
+      "<C>Col=qty Ctrl=txtQty Param=value</C>";
+  const std::string page =
+      "<html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">\n"
+      "<input id=txtName style=\"position:absolute;left:0;top:0;width:120px;height:22px\">\n"
+      "<input id=txtDue style=\"position:absolute;left:0;top:30px;width:120px;height:22px\">\n"
+      "<input id=txtQty style=\"position:absolute;left:0;top:60px;width:120px;height:22px\">\n" +
+      ObjectTag("ds", kDataSet) +
+      ObjectTag("binder", kBinder, ParamTag("DataID", "ds") + ParamTag("BindInfo", bindInfo)) +
+      "<script>\n"
+      "ds.SyncLoad = true; ds.DataID = 'due.csv'; ds.Reset();\n"
+      "function row() { return [ds.RowPosition, ds.NameString(1, 'name'), ds.NameString(1, 'due'),\n"
+      "                         ds.NameString(1, 'qty'), txtName.value, txtDue.value, txtQty.value].join('|'); }\n"
+      "function leave() { ds.RowPosition = 2; alert(row() + ' focus ' + document.activeElement.id); }\n"
+      "</script></body></html>\n";
+  const std::string input = WriteFile(home.dir(), "refused.txt",
+                                      "click 60 10\n"
+                                      "key End\n"
+                                      "type -and-more\n"
+                                      "click 60 40\n"
+                                      "key ctrl+a\n"
+                                      "type 2026-12-\n"
+                                      "click 60 70\n"
+                                      "key ctrl+a\n"
+                                      "type 1,234\n"
+                                      "script alert(row())\n"
+                                      "script leave()\n"
+                                      "key ctrl+a\n"
+                                      "type park\n"
+                                      "script leave()\n"
+                                      "key End\n"
+                                      "type 24\n"
+                                      "script leave()\n"
+                                      "key ctrl+a\n"
+                                      "type 1234\n"
+                                      "script leave()\n");
+  const Finished run = ProgramPageTest::RunPage("refused.html", page, {"--input", input});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The name took what fitted while it was typed, never what did not.
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                "1|kim-and-|20260101|1|kim-and-more|2026-12-|1,234",
+                                "1|kim-and-|20260101|1|kim-and-more|2026-12-|1,234 focus txtName",
+                                "1|park|20260101|1|park|2026-12-|1,234 focus txtDue",
+                                "1|park|20261224|1|park|2026-12-24|1,234 focus txtQty",
+                                "2|park|20261224|1234|lee|20260202|2 focus txtQty"}))
+      << run.err;
+  EXPECT_NE(run.err.find("\"2026-12-\" is not a date. Type it as 20261224 or 2026-12-24."), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("This text takes 12 bytes; the field holds 8."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\"1,234\" is not a whole number this field holds."), std::string::npos) << run.err;
 }
 
 TEST_F(BinderPageTest, ATestControlSeesEveryPut) {

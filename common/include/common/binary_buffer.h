@@ -125,6 +125,9 @@ class CBinaryDataBuffer {
     return column >= 0 && column < static_cast<int>(m_constants.size()) ? m_constants[column] : WireValue();
   }
   int RowCount() const { return m_steppedRows >= 0 ? m_steppedRows : static_cast<int>(m_index.size()); }
+  // The columns a body declared when it was refused for having more than
+  // wire::kMostColumns; 0 for none (kept until the next body is read).
+  std::int32_t RefusedColumns() const { return m_refusedColumns; }
   void Free();
 
   // ---- Reading in steps ---------------------------------------------------------
@@ -279,6 +282,9 @@ class CBinaryDataBuffer {
   int LoadBodyAt(const unsigned char* body, std::size_t length);
   bool ParseBody(const unsigned char* body, std::size_t length, int& rows);
   bool ReadCounts(const unsigned char* header, Counts& counts);
+  // A header whose counts hold together: whether the table has no more
+  // columns than a table can have (else the count is kept to be told).
+  bool ColumnsAllowed(const Counts& counts);
   bool ReadColumnTable(const unsigned char* table, std::int32_t count, std::vector<std::int32_t>& constLengths);
   bool ReadIndex(const unsigned char* index, std::int32_t rows, std::int32_t dataSize);
   // Reads `count` index entries from `entries` into `out` (as IndexEntry),
@@ -309,6 +315,7 @@ class CBinaryDataBuffer {
   UINT m_codePage;
   IValueCodec* m_codec = nullptr;
   std::string m_name;
+  std::int32_t m_refusedColumns = 0;
   std::vector<WireColumn> m_columns;
   std::vector<int> m_valueColumns;  // the columns that have a value in records (all but constants)
   std::vector<int> m_constColumns;  // the others

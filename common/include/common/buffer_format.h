@@ -45,6 +45,12 @@ inline constexpr std::size_t kDecimals = 60;
 
 inline constexpr std::size_t kIndexEntrySize = 8;
 
+// The most columns a table has. A table or header of more is refused where
+// it is read, with the count it gave, before its columns are made: a packet
+// of a few megabytes can declare millions of columns, each costing the
+// store and its readers memory.
+inline constexpr std::int32_t kMostColumns = 32767;
+
 // Wire type codes.
 inline constexpr int kString = 1;
 inline constexpr int kInt = 2;

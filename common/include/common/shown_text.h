@@ -16,10 +16,6 @@
 
 namespace folio::common {
 
-// Whether the code page writes the text without a default character (UTF-8
-// writes any text made of whole characters; an unknown code page none).
-bool CodePageWrites(std::u16string_view text, UINT codePage);
-
 // The first of the forms the code page writes whole; none: the first.
 std::u16string ShownText(std::initializer_list<std::u16string_view> forms, UINT codePage);
 

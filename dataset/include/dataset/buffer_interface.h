@@ -65,5 +65,8 @@ BufferLoad ImportDataSetBuffer(RowStore& store, const BufferContext& context, CB
 // column over 6144 bytes gives 50085, a table over 8192 bytes 50084, with
 // the detail; else 0.
 int CheckBufferSizes(const CBinaryDataBuffer& buffer, const BufferContext& context, std::u16string& detail);
+// What follows the format error of a body the buffer refused: why, when it
+// declared more columns than a table can have; else nothing.
+std::u16string RefusedDetail(const CBinaryDataBuffer& buffer);
 
 }  // namespace folio::dataset

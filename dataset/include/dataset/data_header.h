@@ -72,6 +72,12 @@ HeaderSizeCheck CheckHeaderSizes(const std::vector<HeaderColumn>& columns);
 // The warning shown for a refused header (a fixed text, not the catalogue's).
 std::u16string HeaderSizeWarning(const HeaderSizeCheck& check);
 
+// Whether a table of `columns` columns is refused (more than
+// common::wire::kMostColumns), and why: "N columns, more than the 32767 a
+// table can have".
+bool TooManyColumns(long long columns);
+std::u16string TooManyColumnsText(long long columns);
+
 // Adds one parsed column to the store, then its key when it needs one.
 // Answers the column's position or -1.
 int AddHeaderColumn(RowStore& store, const HeaderColumn& column);

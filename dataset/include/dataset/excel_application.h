@@ -21,9 +21,10 @@ inline constexpr int kExcelCallFailed = -8;    // the call failed
 // the name is looked up in the user's locale and called in the system's; a
 // property put passes its value as the put's named argument. Sets
 // `*lastError` (0 on success, else one of the codes above) and answers the
-// call's result.
+// call's result; `*reason`, when given, is what a failed call's exception
+// says (empty when it says nothing).
 HRESULT DispatchInvoke(int* lastError, WORD kind, VARIANT* result, IDispatch* object, LPCOLESTR name, int argc,
-                       const VARIANT* args);
+                       const VARIANT* args, std::u16string* reason = nullptr);
 
 class CExcelApplication {
  public:
@@ -55,6 +56,9 @@ class CExcelApplication {
   // Closes the book without saving and quits the program.
   void Close();
   int LastError() const { return m_lastError; }
+  // Why the last call that failed did: the program's own description, or
+  // a sentence of ours where it gave none.
+  const std::u16string& LastReason() const { return m_lastReason; }
 
  private:
   bool Call(WORD kind, VARIANT* result, IDispatch* object, LPCOLESTR name, int argc = 0, const VARIANT* args = nullptr);
@@ -68,6 +72,7 @@ class CExcelApplication {
   bool m_started = false;
   bool m_open = false;
   int m_lastError = 0;
+  std::u16string m_lastReason;
   IDispatch* m_application = nullptr;
   IDispatch* m_workbooks = nullptr;
   IDispatch* m_workbook = nullptr;

@@ -17,7 +17,6 @@
 // be mostly distinct stops looking them up and stores them as Put does.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -129,7 +128,7 @@ class TextHeap {
   Handle PutRepeatedWord(int lane, std::string_view text, std::uint64_t word) {
     if (static_cast<std::size_t>(lane) < m_lanes.size() && m_lanes[lane]) {
       Lane& l = *m_lanes[lane];
-      const std::size_t slot = WordSlot(word);
+      const std::size_t slot = l.WordSlot(word);
       ++l.lookups;
       if (l.words[slot] == word) {
         ++l.hits;
@@ -179,15 +178,24 @@ class TextHeap {
     Handle Put(Text text, Handle flag, std::uint32_t& recordUnits);
   };
   // The texts of one lane seen lately, by a hash of the text. A slot that
-  // PutRepeatedWord filled also holds its text's word, else 0.
+  // PutRepeatedWord filled also holds its text's word, else 0. The table is
+  // as large as the texts kept ask, up to kMostSlots: a load of thousands
+  // of columns and a few rows gives each column a few slots, not a table
+  // for thousands of texts.
   struct Lane {
-    static constexpr std::size_t kSlots = 4096;
-    std::array<Handle, kSlots> slots{};
-    std::array<std::uint64_t, kSlots> words{};
+    static constexpr unsigned kMostBits = 12;
+    static constexpr unsigned kFirstBits = 4;
+    Lane() : slots(std::size_t(1) << kFirstBits), words(slots.size()) {}
+    std::size_t WordSlot(std::uint64_t word) const { return (word * 0x9E3779B97F4A7C15ull) >> (64 - bits); }
+    std::size_t TextSlot(std::uint32_t hash) const { return hash & (slots.size() - 1); }
+    std::vector<Handle> slots;
+    std::vector<std::uint64_t> words;
+    unsigned bits = kFirstBits;
     std::uint32_t lookups = 0, hits = 0, kept = 0;
   };
-  static std::size_t WordSlot(std::uint64_t word) { return (word * 0x9E3779B97F4A7C15ull) >> 52; }
-  static_assert(Lane::kSlots == std::size_t(1) << 12);
+  // A text was kept in the lane: its table grows while it holds more than
+  // a sixteenth of its slots, so that texts seldom share one.
+  void Grown(Lane& l) const;
   enum LaneState : std::uint8_t { kUnseen, kOn, kOff };
 
   template <class Text>

@@ -29,6 +29,7 @@ inline constexpr int kErrorXslProcessing = 54001; // "XSL Processing Error."
 inline constexpr int kErrorXslLoad = 54002;       // "XSL Parser Load Error."
 inline constexpr int kErrorXmlCreate = 54003;     // "Cannot Create MSXML Parser Instance."
 inline constexpr int kErrorXmlTag = 54004;        // "DataSet XML Tag Not Found."
+inline constexpr int kErrorXmlWrite = 54005;      // the export's file could not be written
 
 // Type words: the word an export writes for a type code ("Unknown" for a
 // code without one), the code an import reads from a word (ASCII case

@@ -6,6 +6,7 @@
 #include "control_fixture.h"
 #include "core/codepage.h"
 #include "net/file_url.h"
+#include "office/book_writer.h"
 #include "win/msgbox.h"
 #include "win/responder.h"
 
@@ -131,6 +132,33 @@ TEST_F(ExcelImportTest, FailuresAreToldInBoxesAndFireNothing) {
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(Rows(ds.get()), 0);
   EXPECT_EQ(ErrorCode(ds.get()), 0);
+}
+
+// Each column takes of a text cell what it holds (a long text of the book
+// is not copied whole for every cell that shares it): a text column the
+// beginning, LF made CR LF; a number column the number at the start; and
+// a NUL in the text, which no column keeps, is left out, not the rest.
+TEST_F(ExcelImportTest, ColumnsTakeWhatTheyHoldOfLongTextsAndNulIsLeftOut) {
+  office::Book book(office::BookFormat::kXlsx);
+  office::Sheet& sheet = book.AddSheet(u"Data");
+  const std::u16string tail(30000, u'x');
+  for (int r = 0; r < 2; ++r) {
+    sheet.SetText(r, 0, u"ab\ncd" + tail);
+    sheet.SetText(r, 1, u" 12 apples" + tail);
+    sheet.SetText(r, 2, u"\t-1.5e2xyz" + tail);
+    sheet.SetText(r, 3, u"20100301" + tail);
+    sheet.SetText(r, 4, std::u16string(u"before\0after", 12));
+  }
+  const std::string path = (fs::temp_directory_path() / ("long_texts_" + std::to_string(::getpid()) + ".xlsx")).string();
+  std::string error;
+  ASSERT_TRUE(office::WriteBook(book, path, &error)) << error;
+  auto ds = Place(u"ds");
+  ASSERT_EQ(ds->SetDataHeader(Bstr(u"name:str(20),qty:int,price:dec(10.2),day:date,big:str(20)")), S_OK);
+  Load(ds.get(), core::Utf8ToUtf16(path) + u",Data,0,0");
+  fs::remove(path);
+  ASSERT_EQ(Rows(ds.get()), 2);
+  EXPECT_EQ(Row(ds.get(), 1), "ab\r\ncd" + std::string(14, 'x') + "|12|-150|20100301|beforeafter");
+  EXPECT_EQ(Row(ds.get(), 2), Row(ds.get(), 1));
 }
 
 TEST_F(ExcelImportTest, TooLongAPathOrSheetNameStopsTheCommand) {

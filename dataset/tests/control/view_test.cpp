@@ -121,6 +121,34 @@ TEST_F(ViewTest, ARefusedHeaderLeavesTheDataSetAsItWas) {
   win::SetResponder(nullptr);
 }
 
+// A header of more columns than a table can have is refused whole, with or
+// without the size check, and says how many it has; one of as many as a
+// table can have is applied.
+TEST_F(ViewTest, AHeaderOfMoreColumnsThanATableCanHaveIsRefused) {
+  auto responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+  win::SetResponder(responder);
+  ASSERT_EQ(ds->SetDataHeader(Bstr(u"K:str(4):keyvalue,N:str(10)").get()), S_OK);
+  const std::string before = Header();
+  log.clear();
+  auto header = [](int columns) {
+    std::u16string text = u"C0:int";
+    for (int i = 1; i < columns; ++i) text += u",C" + core::Utf8ToUtf16(std::to_string(i)) + u":int";
+    return text;
+  };
+  EXPECT_EQ(ds->SetDataHeader(Bstr(header(32768)).get()), S_FALSE);
+  EXPECT_EQ(Header(), before);
+  EXPECT_EQ(log, EventLog{});
+  std::vector<win::Question> asked = responder->Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].caption, u"QvDataSet");
+  EXPECT_EQ(asked[0].text, u"The header has 32768 columns, more than the 32767 a table can have.");
+
+  EXPECT_EQ(ds->SetDataHeader(Bstr(header(32767)).get()), S_OK);
+  EXPECT_EQ(ds->Store().GetColumnCount(), 32767);
+  EXPECT_EQ(responder->Asked().size(), 1u);
+  win::SetResponder(nullptr);
+}
+
 // ---- Sort --------------------------------------------------------------------------
 
 TEST_F(ViewTest, SortTextsFillTheIndexAndSortKeepsTheCurrentRow) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "control_fixture.h"
+#include "file_size_limit.h"
 #include "net/file_url.h"
 #include "wdata_xml_thread.h"
 #include "win/msgbox.h"
@@ -280,6 +281,8 @@ TEST_F(XmlImportTest, ExportWritesTheFileThePageNamesAndImportReadsItBack) {
   EXPECT_EQ(Rows(copy.get()), Rows(ds.get()));
 }
 
+// A file that cannot be written is offered in the temporary folder; the
+// offer cancelled, the page hears why nothing was written.
 TEST_F(XmlImportTest, AnExportThatCannotBeWrittenAsksForAnotherPlace) {
   auto ds = Place(u"ds1");
   Do(ds.get(), u"ImportXML", Write("in.xml", Table(1)));
@@ -293,8 +296,12 @@ TEST_F(XmlImportTest, AnExportThatCannotBeWrittenAsksForAnotherPlace) {
   responder->Push(IDCANCEL);
   responder->Push(IDOK);
   const std::u16string unwritable = Path("no/such/folder/report.xml");
-  Do(ds.get(), u"ExportXML", unwritable);  // cancelled: nothing written, nothing reported
+  Do(ds.get(), u"ExportXML", unwritable);  // cancelled: nothing written, the reason told
   EXPECT_FALSE(fs::exists(fs::path(temp) / "report.xml"));
+  EXPECT_EQ(ErrorCode(ds.get()), 54005);
+  EXPECT_EQ(ErrorMsg(ds.get()), u"[DSET-54005] XML 파일을 저장할 수 없습니다.\nThe file cannot be written: " +
+                                    unwritable + u": No such file or directory");
+  EXPECT_EQ(log.back(), "script.OnLoadError()");
   Do(ds.get(), u"ExportXML", unwritable);
   win::SetResponder(nullptr);
   if (previous) ::setenv("TMPDIR", previous, 1);
@@ -303,7 +310,33 @@ TEST_F(XmlImportTest, AnExportThatCannotBeWrittenAsksForAnotherPlace) {
   EXPECT_EQ(responder->Asked()[0].kind, win::QuestionKind::Dialog);
   EXPECT_EQ(responder->Asked()[0].text, core::Utf8ToUtf16(temp + "/report.xml"));
   EXPECT_TRUE(fs::exists(fs::path(temp) / "report.xml"));
-  EXPECT_EQ(ErrorCode(ds.get()), 0);
+}
+
+// A disk that fills up while the file is written: the old file stays byte
+// for byte (never the first 4,096 bytes of the new one), and the reason is
+// told once the user cancels the other place.
+TEST_F(XmlImportTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
+  auto ds = Place(u"ds1");
+  Do(ds.get(), u"ImportXML", Write("in.xml", Table(400)));
+  Finish();
+  const std::string old(1000, 'o');
+  Write("kept.xml", old);
+  const fs::path kept = dir / "kept.xml";
+  auto responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+  win::SetResponder(responder);
+  responder->Push(IDCANCEL);
+  log.clear();
+  {
+    core::testing::FileSizeLimit full(4096);
+    Do(ds.get(), u"ExportXML", Path("kept.xml"));
+  }
+  win::SetResponder(nullptr);
+  std::ifstream in(kept, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), old);
+  EXPECT_EQ(ErrorCode(ds.get()), 54005);
+  EXPECT_TRUE(ErrorMsg(ds.get()).ends_with(u": File too large")) << U8(ErrorMsg(ds.get()));
+  EXPECT_EQ(log, std::vector<std::string>{"script.OnLoadError()"});
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);  // in.xml, kept.xml
 }
 
 }  // namespace

@@ -124,19 +124,32 @@ TEST_F(ExcelAutomationPageTest, SheetsTheKeptProgramAndTheCompletionLeftOut) {
 }
 
 TEST_F(ExcelAutomationPageTest, NamesWithoutABookAndBooksOrSheetsNotFound) {
+  const std::string damaged = WriteFile(home.dir(), "damaged.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
+                                                                       std::string(1024, '\0'));
   Finished run = Run(
       // No ".xls" in the name: nothing at all.
-      "ds.Do('Excel.Application', 'notes.txt,1'); alert('rows ' + ds.CountRow);\n"
+      "ds.Do('Excel.Application', 'notes.txt,1'); alert('rows ' + ds.CountRow + ' [' + ds.ExtProp('ExcelError') + ']');\n"
       // ".XLSX" in capitals is ".XLS" followed by an X: no such book.
       "ds.Do('Excel.Application', book.replace('.xlsx', '.XLSX')); alert('rows ' + ds.CountRow);\n"
-      "read('1,0,0,5,0,1,9'); alert('rows ' + ds.CountRow);\n"
+      "alert(ds.ExtProp('ExcelError'));\n"
+      "read('1,0,0,5,0,1,9'); alert('rows ' + ds.CountRow); alert(ds.ExtProp('ExcelError'));\n"
       // A cell that cannot be read (an error's value) ends the import:
-      // the rows read so far stay, the count is 0 and nothing follows.
+      // the rows read so far stay, the count is 0 and nothing follows but
+      // the reason.
       "ds.Do('Excel.Application', '" +
-          Book("peers_openpyxl.xlsx") + ",1,0,0,5,0,1,1,16'); alert(count() + ', rows ' + ds.CountRow);\n",
-      {"--answer", "OK", "--answer", "OK"});
+          Book("peers_openpyxl.xlsx") + ",1,0,0,5,0,1,1,16'); alert(count() + ', rows ' + ds.CountRow);\n"
+      "alert(ds.ExtProp('ExcelError'));\n"
+      // The program refuses a damaged book with its reader's reason.
+      "ds.Do('Excel.Application', '" +
+          damaged + ",1'); alert('rows ' + ds.CountRow); alert(ds.ExtProp('ExcelError'));\n",
+      {"--answer", "OK", "--answer", "OK", "--answer", "OK"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"rows 0", "rows 0", "rows 0", "count 0, rows 6"})) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"rows 0 []", "rows 0",
+                                                     "The file cannot be opened: No such file or directory.", "rows 0",
+                                                     "The book has no sheet \"9\".", "count 0, rows 6",
+                                                     "A cell's Value does not read as text.", "rows 6",
+                                                     "The .xls book cannot be read: its compound file header is damaged."}))
+      << run.err;
   const size_t book = run.err.find(
       "folio: message box: Dataset: Can't Open Excel File.\r\nFile Name  : " + Book("automation.XLS") + "\n");
   const size_t sheet = run.err.find("folio: message box: Dataset: Failed in reading a Sheet File.\r\nSheet Name  : 9");

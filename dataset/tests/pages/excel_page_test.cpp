@@ -108,6 +108,28 @@ TEST_F(ExcelPageTest, SheetsByIndexAFirstRowPastTheLastAndTheBoxes) {
   EXPECT_EQ(err.find("folio: dialog: Open:", dialog + 1), std::string::npos) << err;
 }
 
+// The box keeps the system's message; why the book was refused is the
+// page's to read, and stands on standard error beside the box.
+TEST_F(ExcelPageTest, WhyABookIsRefusedReachesThePageAndStandardError) {
+  const std::string damaged = WriteFile(home.dir(), "damaged.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
+                                                                       std::string(1024, '\0'));
+  Finished run = Run("ds.Do('LoadExcelData', '" + damaged + ",Data');\n"
+                     "alert(ds.ExtProp('ExcelError'));\n"
+                     "ds.Do('LoadExcelData', '" + Book("import.xls") + ",Nope');\n"
+                     "alert(ds.ExtProp('ExcelError'));\n"
+                     "ds.Do('LoadExcelData', '" + Book("import.xls") + ",Data,1,0');\n"
+                     "alert('[' + ds.ExtProp('ExcelError') + ']');\n");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                "The .xls book cannot be read: its compound file header is damaged.",
+                                "The book has no sheet \"Nope\".", "rowset changed", "row 1", "success, rows 3", "[]"}))
+      << run.err;
+  const size_t reason = run.err.find("folio: Dataset: The .xls book cannot be read: its compound file header is damaged.\n");
+  const size_t box = run.err.find("folio: message box: Dataset: Failed in opening a Excel File.\r\n File Name  : " + damaged);
+  EXPECT_NE(reason, std::string::npos) << run.err;
+  EXPECT_NE(box, std::string::npos) << run.err;
+}
+
 TEST_F(ExcelPageTest, TheCancelledDialogSpeaksTheSystemsLanguage) {
   const char* before = std::getenv("FOLIO_ACP");
   const std::string saved = before ? before : "";

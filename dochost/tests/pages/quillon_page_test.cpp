@@ -88,6 +88,21 @@ TEST_F(QuillonPageTest, ACompressedDocumentInflatingBeyondTheLimitIsRefused) {
   server.Answer("/app/big.fcd", Reply::Text(ReadFile(home.dir() + "/big.fcd"), "application/x-folios-deflate"));
   Finished run = Folio({"run", server.Url("/app/big.fcd"), "--timeout", "60"});
   EXPECT_NE(run.err.find("The document inflates to more than 1 MB."), std::string::npos) << run.err;
+  // What was translated before the limit is shown, and the run ends by itself.
+  EXPECT_LT(run.exitCode, 128) << run.err;
+}
+
+// A screen document whose text runs to tens of thousands of characters
+// runs as any other: its text is laid out as a box of its own.
+TEST_F(QuillonPageTest, AScreenDocumentOfLongTextRuns) {
+  std::string words;
+  for (int i = 0; words.size() < 100000; ++i) words += "ledger" + std::to_string(i % 89) + ' ';
+  std::string document = std::string(kApplication);
+  document.insert(document.find("<script"), "<p>" + words + "</p>\n");
+  server.Answer("/app/long.fol", Reply::Text(document, "application/x-folios-xml"));
+  Finished run = Folio({"run", server.Url("/app/long.fol"), "--timeout", "120"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "frame true\ntimeout 4321\nopener /app/long.fol\n") << run.err;
 }
 
 // An external entity from the document's own site: its text, a script of

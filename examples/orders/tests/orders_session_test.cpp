@@ -7,52 +7,33 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "example_test.h"
 #include "folio_process.h"
 #include "png_pixels.h"
 
-namespace folio::examples::testing {
+namespace folio::examples::orders::testing {
 namespace {
 
+using folio::examples::testing::Minus;
+using folio::examples::testing::Rows;
+using folio::examples::testing::Texts;
 using folio::host::testing::Finished;
 using folio::host::testing::Lines;
 using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
-using Rows = std::set<std::string>;
-using Texts = std::vector<std::string>;
 
 const std::string kExample = ORDERS_EXAMPLE;
 
-// What `a` holds and `b` does not.
-Texts Minus(const Rows& a, const Rows& b) {
-  Texts rest;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(rest));
-  return rest;
-}
-
-class OrdersSessionTest : public ::testing::Test {
+class OrdersSessionTest : public folio::examples::testing::ExampleTest {
  protected:
   // A loaded machine runs the sanitized host slowly: the page may take
   // minutes, not the run command's two.
   void SetUp() override { ::setenv("FOLIO_ORDERS_TIMEOUT", "900", 1); }
   void TearDown() override { ::unsetenv("FOLIO_ORDERS_TIMEOUT"); }
 
-  Finished Python(const Texts& args) {
-    Texts all{"python3"};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunProgram("/usr/bin/env", all, home.dir());
-  }
-  // Every row of the database, as the database script dumps it.
-  Rows Dump(const std::string& database) {
-    Finished dumped = Python({kExample + "/orders_db.py", "dump", database});
-    EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
-    const Texts lines = Lines(dumped.out);
-    return Rows(lines.begin(), lines.end());
-  }
+  Rows Dump(const std::string& database) { return ExampleTest::Dump(kExample + "/orders_db.py", database); }
   Finished Play(const std::string& folder) {
     return RunProgram("/usr/bin/env",
                       {"bash", kExample + "/play.sh", FOLIO_PROGRAM, folder, FOLIO_SERVER_QvDataSet,
@@ -84,8 +65,6 @@ class OrdersSessionTest : public ::testing::Test {
     args.insert(args.end(), options.begin(), options.end());
     return RunProgram(FOLIO_PROGRAM, args, home.dir(), {}, {"ODBCINI=" + odbc, "FOLIO_ACP=949"});
   }
-
-  TempHome home;
 };
 
 TEST_F(OrdersSessionTest, TheSessionSavesItsEditsAndTheScreenDocumentShowsThem) {
@@ -297,4 +276,4 @@ TEST_F(OrdersSessionTest, ThePageShowsTheLatestReportsLast) {
 }
 
 }  // namespace
-}  // namespace folio::examples::testing
+}  // namespace folio::examples::orders::testing

@@ -188,6 +188,25 @@ TEST_F(GridCellsTest, SummariesAddUpThroughTheDataSet) {
   EXPECT_TRUE(flags & DT_RIGHT) << summary[1];
 }
 
+// A Format a script sets after the grid showed its summary: the summary row
+// shows the sum of the stored values in the new format, never the text
+// made for the format before (a whole-number sum shown for a decimal one).
+TEST_F(GridCellsTest, ASummaryFollowsAFormatSetByScript) {
+  PageDataSet(u"ds", u"NAME:str(5),AMT:dec(10.2)", u"\"a\",1000.25\r\n\"b\",770.50\r\n");
+  auto grid = Show({0, 0, 400, 200}, {{u"DataID", Str(u"ds")}, {u"ViewSummary", Long(1)}},
+                   u"<C> id=NAME </C><C> id=AMT, sumtext=@sum, dec=0 </C>");
+  auto paintedSummary = [&] {
+    std::shared_ptr<gdi::CallLog> calls = RecordPaint(grid.get(), 400, 200);
+    const int top = grid->Layout().clientHeight - 20;
+    for (const gdi::LoggedCall& call : calls->Calls())
+      if (call.name == "DrawText" && call.bounds.top >= top) return call.args.substr(0, call.args.find('"', 1) + 1);
+    return std::string();
+  };
+  EXPECT_EQ(paintedSummary(), "\"1,770\"");
+  EXPECT_EQ(Put(grid.get(), u"Format", Str(u"<C> id=NAME </C><C> id=AMT, sumtext=@sum </C>")), S_OK);
+  EXPECT_EQ(paintedSummary(), "\"1,770.75\"");
+}
+
 // A three-band header: a column outside the groups reaches through all
 // bands; titles split at a backslash, else at semicolons.
 TEST_F(GridCellsTest, HeaderBandsAndTitleLines) {

@@ -94,7 +94,7 @@ TEST_F(ExcelRunTest, AHiddenSavedRunWritesTheBookAndReportsSuccess) {
   const std::string path = Path("out/sales.xlsx");
   EXPECT_EQ(Export(grid.get(), u"Data", path, 0x000C), "");
   EXPECT_TRUE(Boxes().empty()) << Boxes().front();
-  EXPECT_EQ(log, std::vector<std::string>{"grid.OnGridToExcelSuccess()"});
+  EXPECT_EQ(log, std::vector<std::string>{"grid.OnGridToExcelSuccess(" + path + ")"});
   EXPECT_EQ(Text(Get(grid.get(), u"Cargo")), path);
   EXPECT_EQ(Programs(), 0);  // hidden: quit after saving
   auto book = Read(path);
@@ -283,7 +283,7 @@ TEST_F(ExcelRunTest, AnOlderProgramTakesAtMost256Columns) {
   Put(grid.get(), u"GridToExcelExtProp", {Str(u"HideColumn")}, Str(u"a"));
   // A name without extension gets the older program's .xls.
   Export(grid.get(), u"Data", Path("wide"), 0x000C);
-  EXPECT_EQ(log, std::vector<std::string>{"grid.OnGridToExcelSuccess()"});
+  EXPECT_EQ(log, std::vector<std::string>{"grid.OnGridToExcelSuccess(" + Path("wide.xls") + ")"});
   EXPECT_EQ(Text(Get(grid.get(), u"Cargo")), Path("wide.xls"));
   auto book = Read(Path("wide.xls"));
   ASSERT_TRUE(book);
@@ -324,7 +324,8 @@ TEST_F(ExcelRunTest, RunsWithoutAPathShareTheWorkBook) {
   EXPECT_TRUE(std::filesystem::exists(first));
   const std::string second = Export(grid.get(), u"Two", "", 0x0028);
   EXPECT_EQ(second, first);
-  EXPECT_EQ(log, (std::vector<std::string>{"grid.OnGridToExcelSuccess()", "grid.OnGridToExcelSuccess()"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"grid.OnGridToExcelSuccess(" + first + ")",
+                                           "grid.OnGridToExcelSuccess(" + first + ")"}));
   const std::vector<office::RunningBook> books = office::ListRunningBooks();
   ASSERT_EQ(books.size(), 1u);
   EXPECT_TRUE(books[0].visible);
@@ -353,7 +354,7 @@ TEST_F(ExcelRunTest, TheExcel97FormWithTheOldProgram) {
   const std::string path = Path("old97.xls");
   Export(grid.get(), u"Data", path, 0x0009, true);
   EXPECT_TRUE(Boxes().empty()) << Boxes().front();
-  EXPECT_EQ(log, std::vector<std::string>{"grid.OnGridToExcelSuccess()"});
+  EXPECT_EQ(log, std::vector<std::string>{"grid.OnGridToExcelSuccess(" + path + ")"});
   auto book = Read(path);
   ASSERT_TRUE(book);
   EXPECT_EQ(CellText(*book, 0, 0, 0), "Key");

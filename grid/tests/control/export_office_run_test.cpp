@@ -173,7 +173,7 @@ TEST_F(OfficeRunTest, EveryKindOfBookShowsTheGrid) {
     const std::string path = Path(c.written);
     // A path given: nothing answered, but for a name that changed.
     EXPECT_EQ(Export(grid.get(), u"Data", Path(c.name), 0x0004), c.name == std::string(c.written) ? "" : path);
-    EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess()"});
+    EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess(" + path + ")"});
     EXPECT_FALSE(std::filesystem::exists(Path(c.name)) && c.name != std::string(c.written));
     EXPECT_TRUE(Boxes().empty()) << Boxes().front();
     auto book = Read(path);
@@ -221,6 +221,36 @@ TEST_F(OfficeRunTest, EveryKindOfBookShowsTheGrid) {
     }
   }
   EXPECT_TRUE(opened.empty());
+}
+
+// A Korean grid exported where the system's code page is Western: the
+// books keep every character (titles, header, cells and the sheet's name),
+// never question marks; the page hears the book's path.
+TEST_F(OfficeRunTest, EveryCharacterReachesTheBookWhateverTheCodePage) {
+  office::testing::SystemCodePage western(1252);
+  PageDataSet(u"ds", u"NAME:str(20),NOTE:str(40)", u"\"x\",\"y\"\r\n");
+  m_dataSets.back()->put_NameValue(1, Bstr(u"NAME"), Variant(u"\uAE40\uBBFC\uC218"));
+  m_dataSets.back()->put_NameValue(1, Bstr(u"NOTE"), Variant(u"caf\u00E9 \u6771\u4EAC \U0001F600"));
+  auto grid = Grid(u"<C> id=NAME, name=\uC774\uB984, width=80 </C><C> id=NOTE, name=Note, width=120 </C>");
+  Connected sink(grid.get(), "grid", &log);
+  ASSERT_EQ(S_OK, grid->SetExcelTitle(1, Bstr(u"value:\uACE0\uAC1D \uBAA9\uB85D;font-face:\uB9D1\uC740 \uACE0\uB515;skiprow:0;")));
+  for (const char* name : {"korean.xlsx", "korean.ods", "korean.xls"}) {
+    SCOPED_TRACE(name);
+    log.clear();
+    const std::string path = Path(name);
+    Export(grid.get(), u"\uACE0\uAC1D", path, 0x0004);
+    EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess(" + path + ")"});
+    auto book = Read(path);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(U8(book->SheetAt(0)->Name()), "\uACE0\uAC1D");
+    EXPECT_EQ((Lines{CellText(*book, 0, 0, 0), CellText(*book, 0, 1, 0), CellText(*book, 0, 2, 0),
+                     CellText(*book, 0, 2, 1)}),
+              (Lines{"\uACE0\uAC1D \uBAA9\uB85D", "\uC774\uB984", "\uAE40\uBBFC\uC218",
+                     "caf\u00E9 \u6771\u4EAC \U0001F600"}));
+  }
+  const std::string listing = Listing(office::testing::Reader::kOpenpyxl, Path("korean.xlsx"));
+  EXPECT_TRUE(Has(listing, "\uAE40\uBBFC\uC218")) << listing;
+  EXPECT_EQ(listing.find('?'), std::string::npos) << listing;
 }
 
 // Suppressed columns merge their runs down, aligned to the top; with the
@@ -367,7 +397,7 @@ TEST_F(OfficeRunTest, TheMethodsChecksAndErrorsByKind) {
   EXPECT_FALSE(std::filesystem::exists(Path("wide.xls")));
   // .xlsx takes them.
   Export(grid.get(), u"Data", Path("wide.xlsx"), 0x0004);
-  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess()"});
+  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess(" + Path("wide.xlsx") + ")"});
   auto xlsx = Read(Path("wide.xlsx"));
   ASSERT_TRUE(xlsx);
   EXPECT_EQ(xlsx->SheetAt(0)->ColumnCount(), 300);
@@ -381,7 +411,7 @@ TEST_F(OfficeRunTest, TheMethodsChecksAndErrorsByKind) {
   });
   Export(grid.get(), u"Data", Path("wide.ODS"), 0x0014);
   EXPECT_EQ(asked, Lines{"Save As"});
-  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess()"});
+  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess(" + Path("wide.ODS") + ")"});
   auto ods = Read(Path("wide.ODS"));
   ASSERT_TRUE(ods);
   EXPECT_EQ(ods->Format(), office::BookFormat::kOds);
@@ -414,7 +444,7 @@ TEST_F(OfficeRunTest, TheMethodsChecksAndErrorsByKind) {
   EXPECT_EQ(Boxes()[before + 1], "Save As: " + kept + " already exists.   \nDo you want to replace it?");
   responder->Push(IDOK);
   Export(grid.get(), u"Data", kept, 0x0004);
-  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess()"});
+  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess(" + kept + ")"});
   EXPECT_TRUE(Read(kept));
 
   // Without a data set nothing is written, and the run says so in the
@@ -467,7 +497,7 @@ TEST_F(OfficeRunTest, TheSaveDialogNamesTheFile) {
     Export(grid.get(), u"Data", Path(c.given), c.options);
     EXPECT_EQ(filters, kFilters);
     EXPECT_EQ(proposed, Lines{Path(c.given)});
-    EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess()"});
+    EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess(" + Path(c.written) + ")"});
     auto book = Read(Path(c.written));
     ASSERT_TRUE(book);
     EXPECT_EQ(book->Format(), c.format);
@@ -511,7 +541,7 @@ TEST_F(OfficeRunTest, BooksWithoutAPathAndBooksToAddTo) {
   ASSERT_EQ(S_OK, grid->GetVURSaveFileName(&saved));
   EXPECT_EQ(U8(saved ? saved : u""), temp);
   SysFreeString(saved);
-  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess()"});
+  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess(" + temp + ")"});
 
   // A sheet added to the book at the path: a name it has gets " - 1".
   const std::string shared = Path("shared.xlsx");
@@ -572,7 +602,7 @@ TEST_F(OfficeRunTest, TheDialogHearsEachColumnAndItsCancelEndsTheRun) {
       {kExportStarted, {0, 0}}, {kExportProgramReady, {0, 0}}, {kExportHeaderWritten, {0, 0}},
       {kExportRows, {1, 3}},    {kExportRows, {2, 3}},         {kExportRows, {3, 3}}};
   EXPECT_EQ(heard, expected);
-  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess()"});
+  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess(" + path + ")"});
 
   // Cancel at the first column: no file, the kind's cancel code.
   heard.clear();
@@ -598,7 +628,7 @@ TEST_F(OfficeRunTest, ABoundGridWithoutRowsWritesTitlesAndHeader) {
   ASSERT_EQ(S_OK, grid->SetExcelTitle(1, Bstr(u"value:Empty;skiprow:0;")));
   const std::string path = Path("empty.xlsx");
   Export(grid.get(), u"Data", path, 0x0004);
-  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess()"});
+  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess(" + path + ")"});
   auto book = Read(path);
   ASSERT_TRUE(book);
   EXPECT_EQ((Lines{CellText(*book, 0, 0, 0), CellText(*book, 0, 1, 0), CellText(*book, 0, 1, 1)}),

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -292,6 +293,32 @@ TEST_F(ExportDialogTest, PlacementOptions) {
     EXPECT_EQ(rect.bottom - rect.top, height);
     EXPECT_EQ(topmost, c.topmost);
   }
+}
+
+// Without a placement option each family's dialog opens centred on the
+// window that owns it (the grid), never at the screen's corner.
+TEST_F(ExportDialogTest, ADialogOpensCentredOnItsOwner) {
+  Release();
+  HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 300, 200, 400, 300, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  for (int family = 0; family < 3; ++family) {
+    SCOPED_TRACE(family);
+    std::unique_ptr<CExportProgressDlg> dialog;
+    if (family == 0) dialog = std::make_unique<CExcelProgressDlg>();
+    if (family == 1) dialog = std::make_unique<CVirozaProgressDlg>();
+    if (family == 2) dialog = std::make_unique<COfficeProgressDlg>();
+    ExportRun own;
+    HWND hwnd = dialog->Create(owner, &own);
+    ASSERT_NE(hwnd, nullptr);
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    EXPECT_LE(std::abs((rect.left + rect.right) / 2 - 500), 1) << rect.left << " " << rect.right;
+    EXPECT_LE(std::abs((rect.top + rect.bottom) / 2 - 350), 1) << rect.top << " " << rect.bottom;
+    WaitForSingleObject(dialog->Worker(), INFINITE);
+    dialog.reset();
+  }
+  DestroyWindow(owner);
 }
 
 // The Excel and Office dialogs take the focus on every event; the Viroza

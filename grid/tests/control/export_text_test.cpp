@@ -10,6 +10,7 @@
 
 #include "common/registry_value.h"
 #include "core/codepage.h"
+#include "file_size_limit.h"
 #include "grid/export_text.h"
 #include "grid_window_fixture.h"
 #include "net/url_moniker.h"
@@ -306,13 +307,53 @@ TEST_F(GridTextTest, AppendWritesTheHeaderAgainAndNeverAsks) {
   EXPECT_TRUE(m_responder->Asked().empty());
 }
 
-TEST_F(GridTextTest, KoreanTextInAWesternCodePageBecomesQuestionMarks) {
+// The file's code page cannot write a Korean name: nothing is written in
+// its place (never question marks), the old file stays, and the page hears
+// which text it was.
+TEST_F(GridTextTest, KoreanTextInAWesternCodePageIsRefusedWithTheCell) {
   AnsiCodePage ansi(1252);
   PageDataSet(u"ds", u"T:str(10)", u"\"x\"\r\n");
   m_dataSets.back()->put_NameValue(1, Bstr(u"T"), Variant(u"가é"));
   auto grid = Grid(u"<C> id=T, name=T1 </C>");
+  EventLog events;
+  Connected sink(grid.get(), "grid", &events);
+  std::ofstream(File("west.txt")) << "old";
   EXPECT_EQ(grid->ExportFile2(Bstr(WinPath("west.txt")), Bstr(u"\t"), kExportNoDialog | kExportNoHeader), S_OK);
-  EXPECT_EQ(ReadBytes(File("west.txt")), "?\xE9\r\n");
+  EXPECT_EQ(ReadBytes(File("west.txt")), "old");
+  EXPECT_EQ(events, std::vector<std::string>{"grid.OnError()"});
+  EXPECT_EQ(Text(Get(grid.get(), u"ErrorCode")), "40016");
+  EXPECT_EQ(Text(Get(grid.get(), u"ErrorMsg")),
+            "[GRID-40016] A text has characters that the file's code page cannot write; nothing was written.\n"
+            "Row 1, T: 가é");
+}
+
+// A disk that fills up while the file is written: the old file stays byte
+// for byte, no success is told, and the page hears why.
+TEST_F(GridTextTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
+  std::u16string rows;
+  for (int i = 0; i < 400; ++i) rows += u"\"0123456789\"\r\n";
+  PageDataSet(u"ds", u"T:str(10)", rows);
+  auto grid = Grid(u"<C> id=T, name=T1 </C>");
+  EventLog events;
+  Connected sink(grid.get(), "grid", &events);
+  const std::string file = File("full.csv");
+  const std::string old(3000, 'o');
+  std::ofstream(file) << old;
+  for (const int option : {0, kExportAppend}) {
+    SCOPED_TRACE(option);
+    events.clear();
+    if (option == 0) m_responder->Push(IDYES);  // replacing is asked first
+    {
+      core::testing::FileSizeLimit full(4096);
+      grid->ExportFile2(Bstr(core::Utf8ToUtf16(file)), Bstr(u","), kExportNoDialog | option);
+    }
+    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(events, std::vector<std::string>{"grid.OnError()"});
+    EXPECT_EQ(Text(Get(grid.get(), u"ErrorCode")), "40015");
+    EXPECT_EQ(Text(Get(grid.get(), u"ErrorMsg")),
+              "[GRID-40015] The file could not be written.\n" + file + ": File too large");
+  }
+  EXPECT_EQ(m_responder->Asked().size(), 1u);
 }
 
 // A file is never replaced without a question: with the dialog the dialog

@@ -172,7 +172,7 @@ TEST_F(VirozaRunTest, TheUsersSettingChoosesTheProgram) {
   RegDeleteTree(HKEY_CURRENT_USER, u"Software\\Vuv");
   const std::string xlsx = Path("excel.xlsx");
   EXPECT_EQ(ExportEx(grid.get(), u"Data", xlsx, 0x000C), "");
-  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess()"});
+  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess(" + xlsx + ")"});
   auto book = Book(xlsx);
   ASSERT_TRUE(book);
   EXPECT_EQ(book->Format(), office::BookFormat::kXlsx);

@@ -48,9 +48,9 @@ class RecordingLibrary final : public OfficeLibrary {
     Log(std::string("save ") + (saved ? "ok" : "failed"));
     return saved;
   }
-  xl::Sheet* AddSheet(xl::Book* book, const char* name) override {
+  xl::Sheet* AddSheet(xl::Book* book, const char16_t* name) override {
     xl::Sheet* sheet = OfficeLibrary::AddSheet(book, name);
-    Log(std::string("addSheet ") + name + (sheet ? "" : " null"));
+    Log("addSheet " + core::Utf16ToUtf8(name) + (sheet ? "" : " null"));
     return sheet;
   }
   xl::Format* AddFormat(xl::Book* book) override { return Log("addFormat"), OfficeLibrary::AddFormat(book); }
@@ -58,8 +58,8 @@ class RecordingLibrary final : public OfficeLibrary {
   int AddCustomNumFormat(xl::Book* book, const char* text) override {
     return Log(std::string("addCustomNumFormat ") + text), OfficeLibrary::AddCustomNumFormat(book, text);
   }
-  bool WriteStr(xl::Sheet* sheet, int row, int col, const char* text, xl::Format* format) override {
-    Log("writeStr " + std::to_string(row) + "," + std::to_string(col) + " " + text);
+  bool WriteStr(xl::Sheet* sheet, int row, int col, const char16_t* text, xl::Format* format) override {
+    Log("writeStr " + std::to_string(row) + "," + std::to_string(col) + " " + core::Utf16ToUtf8(text));
     return OfficeLibrary::WriteStr(sheet, row, col, text, format);
   }
   bool WriteNum(xl::Sheet* sheet, int row, int col, double value, xl::Format* format) override {

@@ -96,6 +96,36 @@ TEST_F(GridInputPageTest, TypingIntoACellAndChoosingFromAList) {
 // A click on a field of the page while the cell's editor or a combo's list
 // is open: the page hears the edit or the list close, then OnKillFocus once,
 // and OnSetFocus only as the focus comes back to the grid.
+// Half a date is never written into a date cell: the editor stays with the
+// digits typed, the grid says why, and the cell and its row are not left
+// until the date is whole; then it is written as typed.
+TEST_F(GridInputPageTest, HalfADateStaysInTheEditorAndTheCellIsNotLeft) {
+  const std::string page = GridPage(
+      "D:date,N:int", "\"20260101\",1\\r\\n\"20260202\",2\\r\\n",
+      ParamTag("Editable", "-1") + ParamTag("Format", "<C> id=D, width=100 </C><C> id=N, width=100 </C>"),
+      "<script>function cell() { return [ds.RowPosition, g.GetColumn(), ds.ColumnString(1, 1)].join(' '); }</script>\n");
+  Finished run = Play(page,
+                      "click 50 25\n"
+                      "type 202612\n"
+                      "key Enter\n"
+                      "script alert(cell())\n"
+                      "key Down\n"
+                      "script alert(cell())\n"
+                      "script ds.RowPosition = 2; alert(cell())\n"
+                      "type 24\n"
+                      "key Enter\n"
+                      "script alert(cell())\n"
+                      "key Down\n"
+                      "script alert(cell())\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "1 D 20260101\n1 D 20260101\n1 D 20260101\n1 D 20261224\n2 D 20261224\n") << run.err;
+  size_t told = 0;
+  for (size_t at = run.err.find("\"202612\" is not a date."); at != std::string::npos;
+       at = run.err.find("\"202612\" is not a date.", at + 1))
+    ++told;
+  EXPECT_EQ(told, 3u) << run.err;
+}
+
 TEST_F(GridInputPageTest, LeavingForAFieldFromTheEditorOrTheList) {
   const std::string page = GridPage(
       "P:int,K:str(5)", "1,\"1\"\\r\\n",

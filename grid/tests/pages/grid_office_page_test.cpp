@@ -30,7 +30,9 @@ class GridOfficePageTest : public GridPageFixture {
         ParamTag("Format", "<C> id=K, name=Key, suppress=1 </C><C> id=N, name=Number, sumtext=@sum </C>"
                         "<C> id=D, name=Day </C>") +
         ParamTag("ViewSummary", "1") + ParamTag("DataID", "ds") + "</object>\n"
-        "<script for=\"g\" event=\"OnGridToExcelSuccess()\">alert('success ' + g.GetVURSaveFileName());</script>\n"
+        "<script for=\"g\" event=\"OnGridToExcelSuccess(path)\">\n"
+        "alert('success ' + path + (path == g.GetVURSaveFileName() ? '' : ' is not ' + g.GetVURSaveFileName()));\n"
+        "</script>\n"
         "<script for=\"g\" event=\"OnError()\">alert('error ' + g.ErrorCode);</script>\n"
         "<script>\n"
         "ds.SetDataHeader('K:str(5),N:int,D:date');\n"
@@ -48,8 +50,8 @@ TEST_F(GridOfficePageTest, SavedBooksOfBothFormatsAndThePagesEvents) {
       "g.GridToOffice('Data', 'C:\\\\out\\\\grid.xls', 0x0005, 0);\n"
       "g.GridToOffice('Data', 'C:\\\\out\\\\no\\\\such\\\\folder.xlsx', 0x0004, 0);\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  // A path given: nothing answered; a folder that is not there: the save
-  // fails and the page hears it.
+  // A path given: nothing answered, the event names the book; a folder
+  // that is not there: the save fails and the page hears it.
   EXPECT_EQ(run.out,
             "success C:\\out\\grid.xlsx\nanswer []\nsuccess C:\\out\\grid.xls\nerror 40003\ndone\n");
   const std::string folder = home.dir() + "/drive_c/out/";

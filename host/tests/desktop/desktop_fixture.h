@@ -53,6 +53,15 @@ class DesktopTest : public ::testing::Test {
   }
 
   Finished Xdotool(const std::vector<std::string>& args) { return screen->Xdotool(args); }
+  // Presses `key` in `window` when the key ends the page: the press closes
+  // the last box and the page then closes its window, which may be gone
+  // before xdotool sends the key's release there (it then fails). That is
+  // the page ending as asked once no window titled `title` is left.
+  ::testing::AssertionResult PressEndingKey(unsigned long window, const std::string& title, const std::string& key) {
+    const Finished pressed = Xdotool({"key", "--window", std::to_string(window), key});
+    if (pressed.exitCode == 0 || x->FindWindow(title) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "xdotool key " << key << " failed: " << pressed.err;
+  }
 
   // `folio open PAGE` (and `options`) on the test's display, its output in
   // NAME.out and NAME.err.
@@ -179,6 +188,37 @@ class DesktopTest : public ::testing::Test {
           box.right = std::max<LONG>(box.right, px + 1);
         }
     return box;
+  }
+
+  // Whether a message box shows over the window's page (its caption bar is
+  // in the window's picture).
+  bool BoxShown(unsigned long window) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
+  }
+  // How many times `what` is in the file at `path` (a program's output).
+  static int Occurrences(const std::string& path, const std::string& what) {
+    const std::string text = ReadFile(path);
+    int found = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
+    return found;
+  }
+  // The middle of the one button of a message box shown in the window's
+  // pixels: the box is found by its caption bar (shaded from the active
+  // caption's colour at its left) and its face below; the button is
+  // centred at its foot.
+  static POINT OnlyButtonOfBox(const std::vector<std::uint32_t>& pixels, int w, int h) {
+    RECT box = CaptionBand(pixels, w, h);
+    if (box.right <= 0 || box.top + 30 >= h) return POINT{-1, -1};
+    auto at = [&](LONG px, LONG py) { return pixels[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)]; };
+    const std::uint32_t face = at(box.left, box.top + 30);
+    box.bottom = box.top + 30;
+    while (box.bottom < h && at(box.left, box.bottom) == face) ++box.bottom;
+    // Its right: along the margin under the button.
+    box.right = box.left;
+    while (box.right < w && at(box.right, box.bottom - 6) == face) ++box.right;
+    return POINT{(box.left + box.right) / 2, box.bottom - 24};
   }
 
   // The window's picture as a PNG file.

@@ -3,6 +3,8 @@
 // `folio run --screenshot` draws for the same input, follows resizing, and
 // ends when it is closed or a script closes it; without a display the
 // command fails at once, naming the headless way.
+#include <cstdio>
+
 #include "desktop_fixture.h"
 
 namespace folio::host::testing {
@@ -93,6 +95,44 @@ TEST_F(DesktopTest, ATallPagesWindowShowsItsScrollBar) {
   EXPECT_TRUE(same);
   x->AskToClose(window);
   EXPECT_EQ(open->Wait(kPatience), 0) << ReadFile(home.dir() + "/tall.err");
+}
+
+// A page whose text runs to tens of thousands of characters, and one of a
+// 16 MB text, open in the window and show their first line.
+TEST_F(DesktopTest, PagesOfLongTextOpenInTheWindow) {
+  for (const size_t bytes : {size_t{70} * 1024, size_t{16} << 20}) {
+    SCOPED_TRACE(bytes);
+    std::string text;
+    text.reserve(bytes + 16);
+    for (size_t i = 0; text.size() < bytes; ++i) text += "ledger" + std::to_string(i % 89) + ' ';
+    const std::string name = "long" + std::to_string(bytes);
+    const std::string page =
+        WriteFile(home.dir(), name + ".html",
+                  "<html><head><title>Long text</title></head><body style=\"margin: 8px; font: 16px serif\"><p>" +
+                      text + "</p></body></html>");
+    std::unique_ptr<Process> open = Open(page, name);
+    ASSERT_TRUE(open->Started());
+    const unsigned long window = WindowOf(*open, "Long text");
+    ASSERT_NE(window, 0u) << ReadFile(home.dir() + "/" + name + ".err");
+    // Text across the first line.
+    auto firstLineDrawn = [&] {
+      int w = 0, h = 0, dark = 0;
+      std::vector<std::uint32_t> pixels;
+      if (!x->Capture(window, w, h, pixels) || h < 30) return false;
+      for (int y = 8; y < 30; ++y)
+        for (int px = 8; px < w - 8; ++px)
+          dark += (pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(px)] >> 16) < 128;
+      return dark > 500;
+    };
+    EXPECT_TRUE(Eventually(firstLineDrawn, kPatience));
+    x->AskToClose(window);
+    EXPECT_EQ(open->Wait(kPatience), 0) << ReadFile(home.dir() + "/" + name + ".err");
+    // In memory of about ten times the text at most, as `folio run` lays it out.
+    const long peakKiB = open->PeakKiB();
+    std::printf("%s: %zu bytes of text in a window, peak %ld MiB\n", name.c_str(), text.size(), peakKiB / 1024);
+    RecordProperty(name + "_peak_MiB", static_cast<int>(peakKiB / 1024));
+    EXPECT_LT(peakKiB, 512 * 1024 + static_cast<long>(text.size() / 1024) * 12) << peakKiB;
+  }
 }
 
 TEST_F(DesktopTest, AScriptThatClosesThePageClosesTheWindow) {
@@ -214,7 +254,7 @@ TEST_F(DesktopTest, AMessageBoxWaitsForTheUserInTheWindow) {
   ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), "Return"}).exitCode, 0);
   // The alert after it is a box of its own.
   EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "answered\n"; })) << ReadFile(err);
-  ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), "Return"}).exitCode, 0);
+  ASSERT_TRUE(PressEndingKey(window, "Box", "Return"));
   EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
   EXPECT_EQ(ReadFile(out), "answered\n");
   EXPECT_EQ(ReadFile(err).find("message box"), std::string::npos) << ReadFile(err);
@@ -250,18 +290,69 @@ TEST_F(DesktopTest, TabMovesAQuestionsFocusAndEnterOrSpacePressesIt) {
     ASSERT_TRUE(open.Started());
     const unsigned long window = WindowOf(open, name);
     ASSERT_NE(window, 0u) << ReadFile(home.dir() + "/" + name + ".err");
-    ASSERT_TRUE(Eventually([&] {
-      int w = 0, h = 0;
-      std::vector<std::uint32_t> pixels;
-      return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
-    }));
-    for (const std::string& key : c.keys)
-      ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), key}).exitCode, 0);
+    ASSERT_TRUE(Eventually([&] { return BoxShown(window); }));
+    for (size_t i = 0; i + 1 < c.keys.size(); ++i)
+      ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), c.keys[i]}).exitCode, 0);
+    ASSERT_TRUE(PressEndingKey(window, name, c.keys.back()));
     EXPECT_EQ(open.Wait(kPatience), 0) << name;
     EXPECT_NE(ReadFile(home.dir() + "/" + name + ".err").find(std::string("folio: console.log: ") + c.answers + "\n"),
               std::string::npos)
         << name << ": " << ReadFile(home.dir() + "/" + name + ".err");
   }
+}
+
+// A message box shows the icon its style asks for left of its text: the
+// error's red disc, the question's and the information's blue sign, the
+// warning's yellow triangle; a box without an icon style shows none of
+// them.
+TEST_F(DesktopTest, AMessageBoxShowsTheIconItsStyleAsksFor) {
+  constexpr std::uint32_t kRed = 0xCC0000, kBlue = 0x0000E0, kYellow = 0xFFDC00;
+  struct Case {
+    int style;            // vbCritical 16, vbQuestion 32, vbExclamation 48, vbInformation 64
+    std::uint32_t shown;  // 0: none of the icons' colours
+  } cases[] = {{0, 0}, {16, kRed}, {32, kBlue}, {48, kYellow}, {64, kBlue}};
+  std::string asked;
+  for (const Case& c : cases) asked += "console.log(Ask(" + std::to_string(c.style) + "));";
+  const std::string err = home.dir() + "/icons.err";
+  const std::string page = WriteFile(home.dir(), "icons.html",
+                                     "<html><head><title>Icons</title></head><body>"
+                                     "<script language=\"VBScript\">Function Ask(style)\n"
+                                     "  Ask = MsgBox(\"Delete ticket 1042?\", style, \"Tickets\")\n"
+                                     "End Function</script>"
+                                     "<script>setTimeout(\"" + asked + " window.close()\", 100);</script>"
+                                     "</body></html>");
+  std::unique_ptr<Process> running = Open(page, "icons");
+  Process& open = *running;
+  ASSERT_TRUE(open.Started());
+  const unsigned long window = WindowOf(open, "Icons");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  auto answers = [&] {
+    const std::string told = ReadFile(err);
+    return std::count(told.begin(), told.end(), '\n');
+  };
+  long answered = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    auto count = [&](std::uint32_t colour) { return std::count(pixels.begin(), pixels.end(), colour); };
+    // The box is up once its caption shows (and its icon, when it has one).
+    POINT button{-1, -1};
+    ASSERT_TRUE(Eventually([&] {
+      if (!x->Capture(window, w, h, pixels)) return false;
+      button = OnlyButtonOfBox(pixels, w, h);
+      return button.x >= 0 && (!c.shown || count(c.shown) > 20);
+    })) << ReadFile(err);
+    for (std::uint32_t colour : {kRed, kBlue, kYellow})
+      if (colour != c.shown) EXPECT_EQ(count(colour), 0) << std::hex << colour;
+    ASSERT_EQ(Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(button.x),
+                       std::to_string(button.y), "click", "1"})
+                  .exitCode,
+              0);
+    ++answered;
+    ASSERT_TRUE(Eventually([&] { return answers() >= answered; })) << ReadFile(err);
+  }
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
 }
 
 // The page's clipboard is the desktop's: what is copied in the page is
@@ -398,31 +489,19 @@ TEST_F(DesktopTest, AnAlertIsABoxThatAClickOnItsButtonCloses) {
   ASSERT_TRUE(open.Started());
   const unsigned long window = WindowOf(open, "Alerting");
   ASSERT_NE(window, 0u) << ReadFile(err);
-  // The box: its caption bar (shaded from the active caption's colour at
-  // its left), and its face below; its one button is centred at its foot.
+  // The box with its one button.
   int w = 0, h = 0;
   std::vector<std::uint32_t> pixels;
-  RECT box{};
+  POINT button{-1, -1};
   ASSERT_TRUE(Eventually([&] {
     if (!x->Capture(window, w, h, pixels)) return false;
-    box = CaptionBand(pixels, w, h);
-    return box.right > 0;
+    button = OnlyButtonOfBox(pixels, w, h);
+    return button.x >= 0;
   })) << ReadFile(err);
   EXPECT_EQ(ReadFile(out), "Saved.\n");
   EXPECT_EQ(ReadFile(err).find("went on"), std::string::npos);  // the script waits
-  const std::uint32_t face = pixels[static_cast<size_t>(box.top + 30) * static_cast<size_t>(w) + box.left];
-  box.bottom = box.top + 30;
-  while (box.bottom < h &&
-         pixels[static_cast<size_t>(box.bottom) * static_cast<size_t>(w) + static_cast<size_t>(box.left)] == face)
-    ++box.bottom;
-  // Its right: along the margin under the button.
-  box.right = box.left;
-  while (box.right < w &&
-         pixels[static_cast<size_t>(box.bottom - 6) * static_cast<size_t>(w) + static_cast<size_t>(box.right)] == face)
-    ++box.right;
-  const int buttonX = (box.left + box.right) / 2, buttonY = box.bottom - 24;
-  ASSERT_EQ(Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(buttonX),
-                     std::to_string(buttonY), "click", "1"})
+  ASSERT_EQ(Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(button.x),
+                     std::to_string(button.y), "click", "1"})
                 .exitCode,
             0);
   EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
@@ -450,19 +529,8 @@ TEST_F(DesktopTest, AScriptErrorIsABoxAndThePageGoesOn) {
     const unsigned long window = WindowOf(open, "Failing");
     ASSERT_NE(window, 0u) << ReadFile(err);
     const std::string id = std::to_string(window);
-    auto boxShown = [&] {
-      int w = 0, h = 0;
-      std::vector<std::uint32_t> pixels;
-      return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
-    };
-    auto errors = [&] {
-      const std::string text = ReadFile(err);
-      int count = 0;
-      for (size_t at = text.find("folio: script error: "); at != std::string::npos;
-           at = text.find("folio: script error: ", at + 1))
-        ++count;
-      return count;
-    };
+    auto boxShown = [&] { return BoxShown(window); };
+    auto errors = [&] { return Occurrences(err, "folio: script error: "); };
     if (!loading.empty()) {
       ASSERT_TRUE(Eventually(boxShown)) << ReadFile(err);
       EXPECT_EQ(errors(), 1);
@@ -486,6 +554,116 @@ TEST_F(DesktopTest, AScriptErrorIsABoxAndThePageGoesOn) {
     x->AskToClose(window);
     EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
   }
+}
+
+// A handler that recurses deeper than the stack allows fails alone: one box
+// says "Out of stack space" (in JavaScript, through the handler's own
+// event, and across both languages), and the next click runs its handler.
+TEST_F(DesktopTest, AHandlerThatRecursesTooDeepIsOneBoxAndTheNextClickRuns) {
+  const std::string page = WriteFile(
+      home.dir(), "recursing.html",
+      "<html><head><title>Recursing</title></head><body>"
+      "<input type=button id=self value=Self style='position:absolute;left:10px;top:10px;width:80px;height:24px'"
+      " onclick='down(0)'>"
+      "<input type=button id=event value=Event style='position:absolute;left:100px;top:10px;width:80px;height:24px'>"
+      "<input type=button id=both value=Both style='position:absolute;left:190px;top:10px;width:80px;height:24px'>"
+      "<input type=button id=next value=Next style='position:absolute;left:280px;top:10px;width:80px;height:24px'"
+      " onclick='console.log(\"next \" + (++clicks))'>"
+      "<script>var clicks = 0; function down(n) { return down(n + 1) + 1; }\n"
+      "function js(n) { return VB(n + 1) + 1; }\n"
+      "document.getElementById('event').onclick = function () { this.click(); };</script>"
+      "<script language=VBScript>\nFunction VB(n)\n  VB = js(n + 1) + 1\nEnd Function\n"
+      "Sub both_onclick()\n  x = VB(0)\nEnd Sub\n</script></body></html>");
+  const std::string err = home.dir() + "/recursing.err";
+  std::unique_ptr<Process> running = Open(page, "recursing");
+  Process& open = *running;
+  ASSERT_TRUE(open.Started());
+  const unsigned long window = WindowOf(open, "Recursing");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  const std::string id = std::to_string(window);
+  auto boxShown = [&] { return BoxShown(window); };
+  auto count = [&](const std::string& what) { return Occurrences(err, what); };
+  int nexts = 0;
+  for (const char* button : {"50", "140", "230"}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Xdotool({"mousemove", "--window", id, button, "22", "click", "1"}).exitCode, 0);
+    ASSERT_TRUE(Eventually(boxShown)) << ReadFile(err);
+    ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
+    ASSERT_TRUE(Eventually([&] { return !boxShown(); })) << ReadFile(err);
+    ASSERT_EQ(Xdotool({"mousemove", "--window", id, "320", "22", "click", "1"}).exitCode, 0);
+    const std::string said = "folio: console.log: next " + std::to_string(++nexts) + "\n";
+    EXPECT_TRUE(Eventually([&] { return count(said) == 1; })) << ReadFile(err);
+    EXPECT_EQ(count("folio: script error: "), nexts) << ReadFile(err);
+    EXPECT_EQ(count("Out of stack space\n"), nexts) << ReadFile(err);
+  }
+  EXPECT_EQ(open.Wait({}), -1);
+  x->AskToClose(window);
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+}
+
+// A window the page opens (window.open, showModelessDialog) is a window of
+// the desktop of its own beside the page's: each takes the person's clicks
+// and keys, the opened page's message boxes are asked over it, and closing
+// it closes that window alone, which the opener then reads as closed.
+TEST_F(DesktopTest, AWindowThePageOpensIsAWindowOfItsOwn) {
+  const std::string field = "style='position:absolute;left:10px;top:10px;width:120px;height:22px'";
+  auto button = [](const char* id, int left, int top, const std::string& click) {
+    return "<input type=button id=" + std::string(id) + " value=" + id + " style='position:absolute;left:" +
+           std::to_string(left) + "px;top:" + std::to_string(top) + "px;width:80px;height:24px' onclick=\"" + click +
+           "\">";
+  };
+  const std::string page = WriteFile(
+      home.dir(), "opener.html",
+      "<html><head><title>Opener</title></head><body><script>var w = null, shared = 'shared';</script>"
+      "<input id=note " + field + " onkeyup='console.log(\"opener \" + note.value)'>" +
+          button("open", 150, 10, "w = window.open('opened.html', 'side', 'width=300,height=200')") +
+          button("closed", 240, 10, "console.log('closed ' + w.closed)") +
+          button("modeless", 330, 10, "showModelessDialog('modeless.html')") + "</body></html>");
+  WriteFile(home.dir(), "opened.html",
+            "<html><head><title>Opened</title></head><body>"
+            "<input id=note " + field + " onkeyup='console.log(\"opened \" + note.value + \" \" + opener.shared)'>" +
+                button("hello", 150, 10, "alert('hello')") + "</body></html>");
+  WriteFile(home.dir(), "modeless.html", "<html><head><title>Modeless</title></head><body>modeless</body></html>");
+  const std::string err = home.dir() + "/opener.err";
+  std::unique_ptr<Process> running = Open(page, "opener");
+  Process& open = *running;
+  ASSERT_TRUE(open.Started());
+  const unsigned long window = WindowOf(open, "Opener");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  const std::string id = std::to_string(window);
+  auto told = [&](const std::string& line) {
+    return Eventually([&] { return ReadFile(err).find("folio: console.log: " + line + "\n") != std::string::npos; });
+  };
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "190", "22", "click", "1"}).exitCode, 0);
+  const unsigned long opened = WindowOf(open, "Opened");
+  ASSERT_NE(opened, 0u) << ReadFile(err);
+  const std::string other = std::to_string(opened);
+  // Beside the opener, as a window manager would place it.
+  ASSERT_EQ(Xdotool({"windowmove", other, "600", "0"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", other, "60", "21", "click", "1"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"type", "--window", other, "ab"}).exitCode, 0);
+  EXPECT_TRUE(told("opened ab shared")) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "60", "21", "click", "1"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"type", "--window", id, "cd"}).exitCode, 0);
+  EXPECT_TRUE(told("opener cd")) << ReadFile(err);
+  // The opened page's alert is a box over its own window, answered there.
+  ASSERT_EQ(Xdotool({"mousemove", "--window", other, "190", "22", "click", "1"}).exitCode, 0);
+  ASSERT_TRUE(Eventually([&] { return BoxShown(opened); })) << ReadFile(err);
+  EXPECT_FALSE(BoxShown(window));
+  ASSERT_EQ(Xdotool({"key", "--window", other, "Return"}).exitCode, 0);
+  ASSERT_TRUE(Eventually([&] { return !BoxShown(opened); })) << ReadFile(err);
+  EXPECT_EQ(ReadFile(home.dir() + "/opener.out"), "hello\n");
+  // Closed by the person: that window goes, the opener stays and reads it closed.
+  x->AskToClose(opened);
+  ASSERT_TRUE(Eventually([&] { return x->FindWindow("Opened") == 0; })) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "280", "22", "click", "1"}).exitCode, 0);
+  EXPECT_TRUE(told("closed true")) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "370", "22", "click", "1"}).exitCode, 0);
+  EXPECT_NE(WindowOf(open, "Modeless"), 0u) << ReadFile(err);
+  EXPECT_EQ(open.Wait({}), -1);
+  x->AskToClose(window);
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+  EXPECT_EQ(ReadFile(err).find("runs without being shown"), std::string::npos) << ReadFile(err);
 }
 
 // An alert raised while the page loads (by a script of its body, by its
@@ -611,11 +789,7 @@ TEST_F(DesktopTest, TheWindowFollowsThePageItNavigatesTo) {
     // The new page takes the window's size, not the first page's.
     x->Resize(window, 600, 400);
     if (c.answerBox) {
-      ASSERT_TRUE(Eventually([&] {
-        int w = 0, h = 0;
-        std::vector<std::uint32_t> pixels;
-        return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0;
-      })) << ReadFile(err);
+      ASSERT_TRUE(Eventually([&] { return BoxShown(window); })) << ReadFile(err);
       ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
     } else {
       ASSERT_EQ(Xdotool({"mousemove", "--window", id, "50", "23", "click", "1"}).exitCode, 0);

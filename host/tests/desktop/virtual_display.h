@@ -6,6 +6,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,8 +58,12 @@ class Process {
     const auto until = Clock::now() + time;
     while (m_pid > 0 && m_exit < 0) {
       int status = 0;
-      const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-      if (done == m_pid) m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      rusage usage{};
+      const pid_t done = ::wait4(m_pid, &status, WNOHANG, &usage);
+      if (done == m_pid) {
+        m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        m_peakKiB = usage.ru_maxrss;
+      }
       else if (Clock::now() >= until) break;
       else std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -67,10 +72,13 @@ class Process {
   void Terminate() {
     if (m_pid > 0 && m_exit < 0) ::kill(m_pid, SIGTERM);
   }
+  // Its peak resident set in KiB once it ended (0 before).
+  long PeakKiB() const { return m_peakKiB; }
 
  private:
   pid_t m_pid = -1;
   int m_exit = -1;
+  long m_peakKiB = 0;
 };
 
 // Waits, checking now and then, until `done` holds or the patience is out.

@@ -36,6 +36,7 @@ class XDataColumn {
   void SetBytes(std::string bytes, UINT codePage);
   // The bytes a BLOB was given, when it was given bytes rather than a text.
   const std::string* Bytes() const { return m_hasBytes ? &m_bytes : nullptr; }
+  void SetSize(int size) { m_size = size; }
   void SetInteger(LONG value) { m_integer = value; }
   void SetDouble(double value) { m_double = value; }
 

@@ -91,12 +91,16 @@ class CLocalDB {
   int VariableCount() const { return m_variables.GetSize(); }
   XDataColumn& VariableAt(int index) { return *m_variables[index]; }
   // Each item of `text` (cut at any of `itemSeparators`, quote-aware, quotes
-  // removed) that gives exactly two parts at `pairSeparators` becomes a
-  // STRING variable: its name the first part without blanks and tabs at its
-  // ends, its value the second part; appended without looking for an equal
+  // removed) that holds a "=" becomes a STRING variable: its name what is
+  // before the first "=" without blanks and tabs at its ends, its value all
+  // after it (empty when nothing is); appended without looking for an equal
   // name.
-  void ParseVariables(std::u16string_view text, std::u16string_view itemSeparators,
-                      std::u16string_view pairSeparators);
+  void ParseVariables(std::u16string_view text, std::u16string_view itemSeparators);
+  // The same for a load's query ("name=value&..."), read as server pages
+  // read a query: cut at every "&", names and values URL-decoded in the
+  // page's code page, so that any text, "&" and "=" included, can be
+  // searched for.
+  void ParseQueryVariables(std::u16string_view query);
 
   // Statement texts and parameters.
   enum SqlKinds { kAllSql = 0, kSelectSql = 1, kChangeSql = 2 };
@@ -106,7 +110,10 @@ class CLocalDB {
   // (case counts) or else from the table's column of that name; false
   // (30205) when a name finds neither.
   bool BindParameters(XADOStatement& statement, XDataTable* table, std::u16string& sql);
-  bool BindParameter(XADOStatement& statement, XDataTable* table, std::u16string_view name);
+  // A parameter bound from a variable or the row's column, none of that
+  // name, or a value refused (the error set).
+  enum class Binding { kBound, kNothing, kRefused };
+  Binding BindParameter(XADOStatement& statement, XDataTable* table, std::u16string_view name);
 
   XDataSet& Tables() { return m_tables; }
   // Clears the tables, the control entries, the parameter text and the
@@ -141,7 +148,10 @@ class CLocalDB {
   const std::optional<std::u16string>& ParameterText() const { return m_parameterText; }
 
  protected:
+  // Publishes a failure, its text in the page's language: Korean for a
+  // Korean page, English for any other.
   void SetError(LONG code, std::u16string message);
+  void AddParsedVariable(std::u16string_view name, std::u16string_view value);
   void ConnectionFailed() { SetError(kConnectionBase + m_ado.ErrorCode(), m_ado.ErrorMessage()); }
   void StatementFailed(const XADOStatement& s) { SetError(kStatementBase + s.ErrorCode(), s.ErrorMessage()); }
   void TableSetFailed() { SetError(kTableSetBase + m_tables.ErrorCode(), m_tables.ErrorMessage()); }

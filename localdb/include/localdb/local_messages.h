@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/types.h"
+
 namespace folio::localdb {
 
 struct LocalMessage {
@@ -59,5 +61,9 @@ inline constexpr LocalMessage kNothingToBind{u"Bind할 변수나 컬럼이 없�
 // The English form of a message the local database wrote in Korean, the
 // detail after it kept; the message itself when it begins with none of ours.
 std::u16string LocalMessageInEnglish(std::u16string_view message);
+// The message in the language of a page of the code page: as it is on a
+// Korean page (949), in English on any other, as the other controls'
+// catalogues choose.
+std::u16string LocalMessageForPage(std::u16string_view message, UINT codePage);
 
 }  // namespace folio::localdb

@@ -191,7 +191,8 @@ TEST_F(LocalDbPageTest, APageOfASiteTheUserDoesNotTrustIsRefused) {
   ASSERT_EQ(S_OK, net::SetZoneMapping(URLZONE_INTERNET, core::Utf8ToUtf16(site), SZM_CREATE));
   Finished refused = Folio({"run", server.Url("/app/page.html"), "--timeout", "120"});
   ASSERT_EQ(refused.exitCode, 0) << refused.err;
-  EXPECT_EQ("ds.OnLoadError / 0 columns /  / 30300 이 페이지의 보안 영역에서는 로컬 데이터베이스를 사용할 수 없습니다.\n",
+  // The message is in the page's language: English on a UTF-8 page.
+  EXPECT_EQ("ds.OnLoadError / 0 columns /  / 30300 Pages of this security zone may not use the local database.\n",
             refused.out);
   // The user trusts the site: its pages may use the database.
   Finished added = Folio({"sites", "add", site});

@@ -18,5 +18,6 @@ enum MGridError {
   kErrExcelCreate = 11,
   kErrExcelInvoke = 12,
   kErrExcelInternal = 13,
+  kErrHtmlWrite = 14,  // our own: GridToHtml's file could not be written
 };
 }  // namespace folio::mgrid

@@ -4,6 +4,7 @@
 // implements IMGrid (mgrid/control/mgrid.h).
 #pragma once
 
+#include "com/object.h"
 #include "core/guid.h"
 #include "core/types.h"
 #include "core/unknown.h"

@@ -219,7 +219,8 @@ TEST_F(MGridTest, ParseFailuresReportTheirCodesAndKeepTheText) {
   EXPECT_EQ(Text(&CMGrid::get_IndicatorInfo), "no markup");
   ASSERT_EQ(grid->Columns().size(), 1u);  // the failed expression does not fail the layout
   EXPECT_EQ(MGridErrorText(13), u"Excel, Internal error");
-  EXPECT_EQ(MGridErrorText(14), u"");
+  EXPECT_EQ(MGridErrorText(14), u"Html File, Write failed");
+  EXPECT_EQ(MGridErrorText(15), u"");
 }
 
 TEST_F(MGridTest, FiringRuleWithZeroOneAndTwoSinks) {

@@ -469,6 +469,16 @@ std::u16string ToWide(std::string_view text, UINT codePage) {
   return out;
 }
 
+std::optional<std::u16string> ToWideExact(std::string_view text, UINT codePage) {
+  if (text.empty()) return std::u16string();
+  const int size = static_cast<int>(text.size());
+  const int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (n <= 0) return std::nullopt;
+  std::u16string out(static_cast<size_t>(n), u'\0');
+  if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, out.data(), n) != n) return std::nullopt;
+  return out;
+}
+
 std::string ToNarrow(std::u16string_view text, UINT codePage) {
   if (text.empty()) return {};
   if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }) && ReadsAsciiAsItself(codePage)) {
@@ -481,6 +491,19 @@ std::string ToNarrow(std::u16string_view text, UINT codePage) {
   if (n)
     WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
   return out;
+}
+
+bool CodePageWrites(std::u16string_view text, UINT codePage) {
+  if (text.empty()) return true;
+  const UINT resolved = ResolveCodePage(codePage);
+  if (!IsValidCodePage(resolved)) return false;
+  const int units = static_cast<int>(text.size());
+  if (resolved == CP_UTF8)
+    return WideCharToMultiByte(resolved, WC_ERR_INVALID_CHARS, text.data(), units, nullptr, 0, nullptr, nullptr) > 0;
+  BOOL defaulted = FALSE;
+  const int bytes =
+      WideCharToMultiByte(resolved, WC_NO_BEST_FIT_CHARS, text.data(), units, nullptr, 0, nullptr, &defaulted);
+  return bytes > 0 && !defaulted;
 }
 
 bool IsTrailByte(UINT codePage, BYTE b) {

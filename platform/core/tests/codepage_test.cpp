@@ -148,6 +148,23 @@ TEST(CodePage, TheSystemCodePageFollowsTheLocale) {
   EXPECT_EQ(LocaleCodePage(nullptr, "", "ko"), 949u);
 }
 
+TEST(CodePage, WhatACodePageWritesWithoutADefaultCharacter) {
+  constexpr std::u16string_view korean = u"\uAE40\uCCA0\uC218";
+  EXPECT_TRUE(folio::core::CodePageWrites(u"abc", 1252));
+  EXPECT_TRUE(folio::core::CodePageWrites(u"", 1252));
+  EXPECT_TRUE(folio::core::CodePageWrites(korean, 949));
+  EXPECT_FALSE(folio::core::CodePageWrites(korean, 1252));
+  EXPECT_FALSE(folio::core::CodePageWrites(u"\xD800", CP_UTF8));  // half a surrogate pair is no character
+  EXPECT_FALSE(folio::core::CodePageWrites(u"abc", 12345));         // a code page the platform does not know
+  // The system code page follows its setting.
+  const UINT system = GetACP();
+  folio::core::SetSystemAnsiCodePage(1252);
+  EXPECT_FALSE(folio::core::CodePageWrites(korean, CP_ACP));
+  folio::core::SetSystemAnsiCodePage(949);
+  EXPECT_TRUE(folio::core::CodePageWrites(korean, CP_ACP));
+  folio::core::SetSystemAnsiCodePage(system);
+}
+
 TEST(CodePage, LeadBytes) {
   struct Case {
     UINT cp;

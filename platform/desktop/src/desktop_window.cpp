@@ -51,6 +51,37 @@ struct DesktopDisplay {
 
 namespace {
 
+// The program's windows shown on the desktop, on their one thread. One of
+// them is the desktop's clipboard for the program: the first shown, and
+// when it goes the next.
+std::vector<DesktopWindow*> g_shown;
+DesktopWindow* g_clipboardWindow = nullptr;
+
+void StartShowing(DesktopWindow* window) {
+  g_shown.push_back(window);
+  if (g_clipboardWindow) return;
+  g_clipboardWindow = window;
+  win::SetDesktopClipboard(window);
+}
+
+void StopShowing(DesktopWindow* window) {
+  std::erase(g_shown, window);
+  if (g_clipboardWindow != window) return;
+  g_clipboardWindow = g_shown.empty() ? nullptr : g_shown.front();
+  win::SetDesktopClipboard(g_clipboardWindow);
+}
+
+// Whether `window` is `root`'s, or in a window `root` owns (its dialogs,
+// menus and message boxes), at any depth.
+bool OwnedBy(HWND window, HWND root) {
+  for (HWND top = window ? GetAncestor(window, GA_ROOT) : nullptr; top; top = GetWindow(top, GW_OWNER))
+    if (top == root) return true;
+  return false;
+}
+
+// The top-level window of the page a desktop window shows (null: none now).
+HWND RootOf(HWND page) { return IsWindow(page) ? GetAncestor(page, GA_ROOT) : nullptr; }
+
 // Another program may destroy the window (a session's cleanup, a tool that
 // closes windows by force) rather than ask to close it. What is sent to the
 // window until its destruction is read fails on the display: Xlib's own
@@ -246,7 +277,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Connect(const std::string& name, s
 DesktopWindow::DesktopWindow(std::unique_ptr<DesktopDisplay> display) : m_display(std::move(display)) {}
 
 DesktopWindow::~DesktopWindow() {
-  if (m_display->window) win::SetDesktopClipboard(nullptr);
+  StopShowing(this);
   StopWatching();
   *m_alive = false;
   if (m_wake[0] >= 0) close(m_wake[0]);
@@ -290,7 +321,7 @@ bool DesktopWindow::Show(PageSource page, std::string& error) {
                    ButtonReleaseMask | PointerMotionMask | FocusChangeMask);
   FollowTitle();
   m_display->gc = XCreateGC(d, m_display->window, 0, nullptr);
-  win::SetDesktopClipboard(this);
+  StartShowing(this);
   XMapWindow(d, m_display->window);
   XFlush(d);
   FitWorkArea();
@@ -422,7 +453,7 @@ void DesktopWindow::Update() {
 void DesktopWindow::Gone() {
   // What was sent to the window before is answered now, while it is known.
   XSync(m_display->display, False);
-  win::SetDesktopClipboard(nullptr);
+  StopShowing(this);
   m_ownsClipboard = false;
   m_display->goneWindow = m_display->window;
   m_display->window = 0;
@@ -449,6 +480,37 @@ POINT DesktopWindow::ScreenPoint(int x, int y) const {
 void DesktopWindow::FitWorkArea() {
   RECT area{};
   if (GetWindowRect(m_page, &area)) SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0);
+}
+
+bool DesktopWindow::OfAnotherWindow(HWND window) const {
+  for (const DesktopWindow* other : g_shown)
+    if (other != this && OwnedBy(window, RootOf(other->m_page))) return true;
+  return false;
+}
+
+void DesktopWindow::ComeToFront(bool activate) {
+  const HWND root = RootOf(m_page);
+  if (!root || g_shown.size() < 2) return;
+  // This one's windows, and whether one of them lies behind one of
+  // another desktop window's.
+  std::vector<HWND> ours;
+  bool behind = false, covered = false;
+  for (HWND top = GetWindow(GetDesktopWindow(), GW_CHILD); top; top = GetWindow(top, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(top)) continue;
+    if (OwnedBy(top, root)) {
+      ours.push_back(top);
+      covered = covered || behind;
+    } else if (OfAnotherWindow(top)) {
+      behind = true;
+    }
+  }
+  if (covered) {
+    // Raised from the back, so that they keep their order among themselves.
+    for (auto it = ours.rbegin(); it != ours.rend(); ++it)
+      SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    FitWorkArea();
+  }
+  if (activate && OfAnotherWindow(GetActiveWindow())) SetActiveWindow(m_page);
 }
 
 void DesktopWindow::TakeEvents() {
@@ -490,11 +552,13 @@ void DesktopWindow::TakeEvents() {
         }
         break;
       case MotionNotify: {
+        ComeToFront(false);
         win::MouseMoveTo(ScreenPoint(event.xmotion.x, event.xmotion.y));
         break;
       }
       case ButtonPress:
       case ButtonRelease: {
+        ComeToFront(false);
         const POINT at = ScreenPoint(event.xbutton.x, event.xbutton.y);
         const bool press = event.type == ButtonPress;
         switch (event.xbutton.button) {
@@ -526,6 +590,7 @@ void DesktopWindow::TakeEvents() {
           if (next.type == KeyPress && next.xkey.keycode == event.xkey.keycode && next.xkey.time == event.xkey.time)
             break;
         }
+        ComeToFront(true);
         char text[16];
         KeySym key = NoSymbol;
         XLookupString(&event.xkey, text, sizeof text, &key, nullptr);
@@ -548,6 +613,8 @@ void DesktopWindow::TakeEvents() {
           win::SetApplicationActive(false);
         else if (!GetActiveWindow())
           SetActiveWindow(m_page);
+        else if (OfAnotherWindow(GetActiveWindow()))
+          ComeToFront(true);
         else
           win::SetApplicationActive(true);
         break;
@@ -710,10 +777,10 @@ int DesktopResponder::Answer(const win::Question& question) {
   if (m_window.Closed()) return m_headless->Answer(question);
   if (question.kind == win::QuestionKind::MessageBox && m_answeredAhead && m_answeredAhead())
     return m_headless->Answer(question);
-  HWND page = m_shown();
+  HWND page = m_shown(question.owner);
   if (!page || m_window.Closed()) return m_headless->Answer(question);
   if (question.kind == win::QuestionKind::MessageBox)
-    return AskInWindow(page, question, [this] { return m_window.Closed(); });
+    return AskInWindow(page, question, [this, page] { return m_window.Closed() || !IsWindow(page); });
   // The user answers at the window, on the dialog or on the menu's windows:
   // their loop serves what comes (the window's updates among it) and asks
   // again.

@@ -9,6 +9,7 @@
 #include "desktop/desktop_window.h"
 #include "gdi/gdi.h"
 #include "win/controls.h"
+#include "win/cursor.h"
 #include "win/dialog.h"
 #include "win/dialog_impl.h"
 #include "win/input.h"
@@ -22,12 +23,24 @@ namespace folio::desktop {
 
 namespace {
 
-constexpr int kMargin = 12, kButtonWidth = 80, kButtonHeight = 24, kButtonGap = 8;
+constexpr int kMargin = 12, kButtonWidth = 80, kButtonHeight = 24, kButtonGap = 8, kIconSize = 32;
 
 // The label as shown: "&" marks no shortcut here.
 std::u16string Shown(std::u16string label) {
   label.erase(std::remove(label.begin(), label.end(), u'&'), label.end());
   return label;
+}
+
+// The icon a box of `style` shows beside its text (MB_ICONHAND ...
+// MB_ICONASTERISK); null for none.
+HICON IconForStyle(UINT style) {
+  switch (style & MB_ICONMASK) {
+    case MB_ICONHAND: return LoadIconW(nullptr, IDI_HAND);
+    case MB_ICONQUESTION: return LoadIconW(nullptr, IDI_QUESTION);
+    case MB_ICONEXCLAMATION: return LoadIconW(nullptr, IDI_EXCLAMATION);
+    case MB_ICONASTERISK: return LoadIconW(nullptr, IDI_ASTERISK);
+    default: return nullptr;
+  }
 }
 
 bool HasChoice(const win::Question& q, int value) {
@@ -93,30 +106,40 @@ HWND QuestionBox::Open(HWND page) {
   const std::vector<WORD> words = win::EmptyDialogTemplate(m_question.caption, 10, 10);
   if (!CreateModeless(reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), page)) return nullptr;
   const auto font = reinterpret_cast<HFONT>(SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+  // The icon the style asks for stands left of the text, which starts
+  // after it.
+  const HICON icon = IconForStyle(m_question.style);
+  const int indent = icon ? kIconSize + kMargin : 0;
   // The text in the dialog's font, its lines as wide as the box's owner
   // leaves room for (a small dialog's box stays inside it), up to 360
   // pixels, and never narrower than the buttons' row.
   RECT area{};
   GetWindowRect(page, &area);
-  const int room = static_cast<int>(area.right - area.left) - 2 * kMargin - 8;
+  const int room = static_cast<int>(area.right - area.left) - 2 * kMargin - 8 - indent;
   const int count = static_cast<int>(m_question.choices.size());
   const int row = count * kButtonWidth + std::max(0, count - 1) * kButtonGap;
   const int least = std::max(240, row + 2 * kMargin);
-  RECT measure{0, 0, std::max(least - 2 * kMargin, std::min(360, room)), 0};
+  RECT measure{0, 0, std::max(least - 2 * kMargin - indent, std::min(360, room)), 0};
   HDC dc = GetDC(m_hWnd);
   HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
   DrawTextW(dc, m_question.text.c_str(), static_cast<int>(m_question.text.size()), &measure,
             DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
   SelectObject(dc, oldFont);
   ReleaseDC(m_hWnd, dc);
-  const int width = std::max(least, static_cast<int>(measure.right) + 2 * kMargin);
-  const RECT text{kMargin, kMargin, width - kMargin, kMargin + measure.bottom};
+  const int width = std::max(least, static_cast<int>(measure.right) + 2 * kMargin + indent);
+  const int textHeight = std::max(static_cast<int>(measure.bottom), icon ? kIconSize : 0);
+  const RECT text{kMargin + indent, kMargin, width - kMargin, kMargin + textHeight};
   const int height = static_cast<int>(text.bottom) + kMargin + kButtonHeight + kMargin;
 
   auto add = [&](const char16_t* cls, const std::u16string& label, DWORD style, RECT at, int id) {
     HWND control = win::AddDialogControl(m_hWnd, cls, label.c_str(), style, at, id);
     if (control && font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   };
+  if (icon) {
+    HWND picture = win::AddDialogControl(m_hWnd, u"Static", u"", SS_ICON,
+                                         RECT{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize}, -1);
+    if (picture) SendMessageW(picture, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+  }
   add(u"Static", m_question.text, SS_LEFT | SS_NOPREFIX, text, -1);
   // The buttons, centred under the text, in the order of the choices.
   int x = (width - row) / 2;

@@ -36,11 +36,7 @@ std::shared_ptr<Icon> Icon::Make(Bitmap* mask, Bitmap* color, bool isIcon, DWORD
   return icon;
 }
 
-namespace {
-
-// An icon image as resources and files keep it: BITMAPINFOHEADER with the
-// height doubled, colour table, the XOR image's rows and then the AND
-// mask's, both bottom-up. A PNG image is not read here.
+// A PNG image is not read here.
 std::shared_ptr<Icon> IconFromResourceImage(const folio::win::CursorImage& image) {
   const std::vector<BYTE>& dib = image.dib;
   BITMAPINFOHEADER header{};
@@ -85,12 +81,11 @@ std::shared_ptr<Icon> IconFromResourceImage(const folio::win::CursorImage& image
   return icon;
 }
 
-}  // namespace
-
 std::shared_ptr<Icon> IconOf(HICON handle) {
   if (auto icon = Lookup<Icon>(handle)) return icon;
   folio::win::CursorImage image;
-  if (!handle || !folio::win::GetCursorImage(handle, &image) || image.dib.empty()) return nullptr;
+  if (!handle || !folio::win::GetCursorImage(handle, &image)) return nullptr;
+  if (image.dib.empty()) return image.icon ? SystemIcon(image.systemId) : nullptr;
   return IconFromResourceImage(image);
 }
 

@@ -5,6 +5,7 @@
 
 #include "bitmap.h"
 #include "handles.h"
+#include "win/cursor.h"
 
 namespace folio::gdi {
 
@@ -26,6 +27,15 @@ class Icon final : public GdiObject {
 // The icon behind a handle: one the drawing layer made, or one the window
 // layer loaded (from resources or files), made into a drawing icon.
 std::shared_ptr<Icon> IconOf(HICON handle);
+
+// An icon image as resources and files keep it (BITMAPINFOHEADER with the
+// height doubled, colour table, the XOR rows and the AND mask's, both
+// bottom-up) made into a drawing icon; null for an image it cannot read.
+std::shared_ptr<Icon> IconFromResourceImage(const folio::win::CursorImage& image);
+
+// The picture of a system icon the window layer hands out by its IDI_
+// number (system_icons.cpp); null for a number without one.
+std::shared_ptr<Icon> SystemIcon(int id);
 
 // What DestroyIcon and CopyIcon do for the icons of the drawing layer.
 bool DestroyDrawingIcon(HICON handle);

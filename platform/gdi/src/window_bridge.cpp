@@ -223,6 +223,17 @@ class WindowBridge final : public folio::win::GdiBridge, public folio::win::Cont
     return extent;
   }
 
+  std::vector<int> TextPositions(HFONT font, std::u16string_view text) override {
+    std::vector<int> positions(text.size() + 1, 0);
+    if (text.empty()) return positions;
+    ScreenDc dc;
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    SIZE extent{};
+    GetTextExtentExPointW(dc, text.data(), static_cast<int>(text.size()), -1, nullptr, positions.data() + 1, &extent);
+    SelectObject(dc, old);
+    return positions;
+  }
+
   void WindowDestroyed(HWND hwnd) override {
     std::lock_guard lock(m_lock);
     m_surfaces.erase(hwnd);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -156,6 +157,37 @@ TEST(ImageList, IconsLoadedByTheWindowLayerAreDrawnAndListed) {
   TestCanvas c(2, 2, RGB(0, 255, 0));
   EXPECT_FALSE(DrawIconEx(c.Dc(), 0, 0, truncated, 0, 0, 0, nullptr, DI_NORMAL));
   if (truncated) DestroyIcon(truncated);
+}
+
+// The system's message icons are drawn in their colours over what lies
+// under them (their corners show it through); the other system icons have
+// no picture.
+TEST(SystemIcons, TheMessageIconsAreDrawnOverWhatLiesUnderThem) {
+  struct Case {
+    LPCWSTR id;
+    COLORREF centre;  // the sign's or the disc's colour at the middle
+    COLORREF inside;  // another of the icon's colours, left of the middle
+  } cases[] = {{IDI_HAND, RGB(255, 255, 255), RGB(204, 0, 0)},
+               {IDI_QUESTION, RGB(0, 0, 224), RGB(255, 255, 255)},
+               {IDI_EXCLAMATION, RGB(0, 0, 0), RGB(255, 220, 0)},
+               {IDI_ASTERISK, RGB(0, 0, 224), RGB(255, 255, 255)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(reinterpret_cast<std::uintptr_t>(c.id));
+    TestCanvas canvas(32, 32, RGB(0, 255, 0));
+    ASSERT_TRUE(DrawIcon(canvas.Dc(), 0, 0, LoadIconW(nullptr, c.id)));
+    EXPECT_EQ(canvas.At(0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(canvas.At(31, 0), RGB(0, 255, 0));
+    int centre = 0, inside = 0;
+    for (int y = 12; y < 22; ++y)
+      for (int x = 6; x < 26; ++x) {
+        centre += canvas.At(x, y) == c.centre && x >= 13 && x < 19;
+        inside += canvas.At(x, y) == c.inside && x < 11;
+      }
+    EXPECT_GT(centre, 4);
+    EXPECT_GT(inside, 4);
+  }
+  TestCanvas canvas(32, 32, RGB(0, 255, 0));
+  EXPECT_FALSE(DrawIcon(canvas.Dc(), 0, 0, LoadIconW(nullptr, IDI_APPLICATION)));
 }
 
 }  // namespace

@@ -58,4 +58,10 @@ img, object, input, select, textarea, button, iframe { display: inline-block; }
 )css";
 }
 
+const char* QuirksStyleSheet() {
+  // A width or height is the box's with its border and padding (as a
+  // table's and a cell's are in either mode); a picture's is its own.
+  return "* { box-sizing: border-box; } img { box-sizing: content-box; }";
+}
+
 }  // namespace folio::html

@@ -35,31 +35,83 @@ HRESULT FindInTables(const std::vector<TableBinding>& tables, LPOLESTR* names, U
   return DISP_E_UNKNOWNNAME;
 }
 
+HRESULT AskedName(std::vector<std::u16string>& asked, std::u16string_view name, DISPID base, UINT count, DISPID* ids) {
+  size_t at = 0;
+  while (at < asked.size() && !folio::core::WcsIEqualAscii(asked[at], name)) ++at;
+  if (at == asked.size()) asked.emplace_back(name);
+  ids[0] = base + static_cast<DISPID>(at);
+  for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+  return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+}
+
 const TableBinding* TableOf(const std::vector<TableBinding>& tables, DISPID id) {
   for (const TableBinding& binding : tables)
     if (binding.table->Find(id)) return &binding;
   return nullptr;
 }
 
+bool ReadWithArguments(WORD flags, const DISPPARAMS* params) {
+  return (flags & DISPATCH_PROPERTYGET) && !(flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) && params &&
+         params->cArgs != 0 && params->cNamedArgs == 0;
+}
+
+HRESULT InvokeDefaultOf(const VARIANT& value, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                        UINT* argErr) {
+  if (value.vt != VT_DISPATCH || !value.pdispVal) return DISP_E_BADPARAMCOUNT;
+  folio::com::ComPtr<IDispatch> object(value.pdispVal);
+  return object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, flags, params, result, excepInfo, argErr);
+}
+
+bool TakesItsValuesArguments(const TableBinding& binding, DISPID id, WORD flags, const DISPPARAMS* params) {
+  if (!ReadWithArguments(flags, params)) return false;
+  const folio::com::Member* member = binding.table->Find(id);
+  if (!member || member->Find(INVOKE_FUNC)) return false;
+  const folio::com::Accessor* get = member->Find(INVOKE_PROPERTYGET);
+  return get && get->params.empty();
+}
+
+HRESULT InvokeValueOf(const TableBinding& binding, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO* excepInfo, UINT* argErr) {
+  DISPPARAMS none{};
+  Variant value;
+  HRESULT hr = binding.table->Invoke(binding.self, nullptr, id, DISPATCH_PROPERTYGET, &none, &value, excepInfo, argErr);
+  if (FAILED(hr)) return hr;
+  return InvokeDefaultOf(value, flags, params, result, excepInfo, argErr);
+}
+
 std::optional<DISPID> Expandos::Find(std::u16string_view name, bool exactCase) const {
-  for (size_t i = 0; i < m_items.size(); ++i) {
-    const Item& item = m_items[i];
-    if (!item.removed && (exactCase ? item.name == name : folio::core::WcsIEqualAscii(item.name, name)))
-      return IdAt(i);
+  if (exactCase) {
+    auto it = m_byName.find(std::u16string(name));
+    if (it == m_byName.end() || m_items[it->second].removed) return std::nullopt;
+    return IdAt(it->second);
   }
+  auto it = m_byFoldedName.find(folio::core::ToLowerAscii(name));
+  if (it == m_byFoldedName.end()) return std::nullopt;
+  for (size_t place : it->second)
+    if (!m_items[place].removed) return IdAt(place);
   return std::nullopt;
 }
 
 DISPID Expandos::Add(std::u16string_view name) {
   // A name removed and made again takes its old place.
-  for (size_t i = 0; i < m_items.size(); ++i)
-    if (m_items[i].removed && m_items[i].name == name) {
-      m_items[i].removed = false;
-      m_items[i].value.Clear();
-      return IdAt(i);
-    }
-  m_items.push_back({std::u16string(name), Variant(), false});
-  return IdAt(m_items.size() - 1);
+  std::u16string key(name);
+  if (auto it = m_byName.find(key); it != m_byName.end()) {
+    Item& item = m_items[it->second];
+    item.removed = false;
+    item.value.Clear();
+    return IdAt(it->second);
+  }
+  const size_t place = m_items.size();
+  m_items.push_back({key, Variant(), false});
+  m_byFoldedName[folio::core::ToLowerAscii(key)].push_back(place);
+  m_byName.emplace(std::move(key), place);
+  return IdAt(place);
+}
+
+void Expandos::Clear() {
+  m_items.clear();
+  m_byName.clear();
+  m_byFoldedName.clear();
 }
 
 bool Expandos::Owns(DISPID id) const {

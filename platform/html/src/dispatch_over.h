@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "com/apartment.h"
@@ -32,6 +33,28 @@ struct TableBinding {
   void* self;
 };
 
+// Whether a read is given positional arguments (`form.r(1)`, as VBScript
+// writes a collection's item in one call).
+bool ReadWithArguments(WORD flags, const DISPPARAMS* params);
+// Calls the default member of `value`, what a member that takes no
+// arguments read, with the arguments the read was given: the item of the
+// collection it read. DISP_E_BADPARAMCOUNT when it read no object.
+HRESULT InvokeDefaultOf(const VARIANT& value, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                        UINT* argErr);
+// Whether a call of member `id` with arguments it does not take is a call
+// of its value's default member: the member is a property that takes no
+// arguments (a collection: `document.forms(0)`, `table.rows(1)`), read.
+bool TakesItsValuesArguments(const TableBinding& binding, DISPID id, WORD flags, const DISPPARAMS* params);
+// Reads the property and calls its value's default member with `params`.
+HRESULT InvokeValueOf(const TableBinding& binding, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO* excepInfo, UINT* argErr);
+
+// GetIDsOfNames of a name an object answers beyond its tables (a form's
+// field, a collection's element): its place in `asked`, the names asked so
+// far (case ignored; added when new), from DISPID `base` on. Of a call
+// with the names of arguments, those are unknown.
+HRESULT AskedName(std::vector<std::u16string>& asked, std::u16string_view name, DISPID base, UINT count, DISPID* ids);
+
 // GetIDsOfNames in the first table that has the member (with `exactCase`,
 // by the name as written); DISP_E_UNKNOWNNAME when none has it.
 HRESULT FindInTables(const std::vector<TableBinding>& tables, LPOLESTR* names, UINT count, DISPID* ids,
@@ -41,7 +64,9 @@ const TableBinding* TableOf(const std::vector<TableBinding>& tables, DISPID id);
 
 // The names scripts added to an object, with their values. Their DISPIDs
 // lie in a range of their own (dispids.h); a name once made keeps its DISPID
-// while the object lives.
+// while the object lives. Names are found by hashing, by their case or with
+// ASCII case ignored, so that an object of many names costs as much per
+// name as one of few.
 class Expandos {
  public:
   std::optional<DISPID> Find(std::u16string_view name, bool exactCase) const;
@@ -53,7 +78,7 @@ class Expandos {
   bool Remove(std::u16string_view name, bool exactCase);
   // The expando after `id` (DISPID_STARTENUM: the first), in the order made.
   std::optional<DISPID> Next(DISPID id) const;
-  void Clear() { m_items.clear(); }
+  void Clear();
 
  private:
   struct Item {
@@ -61,7 +86,10 @@ class Expandos {
     folio::core::Variant value;
     bool removed = false;
   };
-  std::vector<Item> m_items;
+  std::vector<Item> m_items;  // in the order made: an item's place is its DISPID's
+  std::unordered_map<std::u16string, size_t> m_byName;  // every name made, removed ones too
+  // By the name in ASCII lower case: the places of its spellings, in the order made.
+  std::unordered_map<std::u16string, std::vector<size_t>> m_byFoldedName;
 };
 
 template <class Primary, class... More>
@@ -85,20 +113,27 @@ class DispatchOver : public Primary, public More..., public IDispatchEx {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     HRESULT hr = FindInTables(m_tables, names, count, ids);
     if (hr == DISP_E_UNKNOWNNAME && count > 0 && names && names[0]) hr = FindOtherName(names, count, 0, ids);
-    if (hr == DISP_E_UNKNOWNNAME && count == 1 && names && names[0])
+    if (hr == DISP_E_UNKNOWNNAME && count == 1 && names && names[0]) {
       if (std::optional<DISPID> expando = m_expandos.Find(names[0], false)) {
         ids[0] = *expando;
         hr = S_OK;
+      } else {
+        NameNotFound(names[0]);
       }
+    }
     return hr;
   }
   HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
                  UINT* argErr) override {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     if (HRESULT hr = m_affinity.Check(); FAILED(hr)) return hr;
-    if (const TableBinding* binding = TableOf(m_tables, id))
-      return binding->table->Invoke(binding->self, static_cast<IDispatchEx*>(this), id, flags, params, result,
-                                    excepInfo, argErr);
+    if (const TableBinding* binding = TableOf(m_tables, id)) {
+      HRESULT hr = binding->table->Invoke(binding->self, static_cast<IDispatchEx*>(this), id, flags, params, result,
+                                          excepInfo, argErr);
+      if (hr == DISP_E_BADPARAMCOUNT && TakesItsValuesArguments(*binding, id, flags, params))
+        hr = InvokeValueOf(*binding, id, flags, params, result, excepInfo, argErr);
+      return hr;
+    }
     if (m_expandos.Owns(id)) return m_expandos.Invoke(id, flags, params, result, excepInfo, argErr);
     return InvokeOther(id, flags, params, result, excepInfo, argErr);
   }
@@ -118,6 +153,7 @@ class DispatchOver : public Primary, public More..., public IDispatchEx {
       *id = *expando;
       return S_OK;
     }
+    NameNotFound(name);
     if (!(grfdex & fdexNameEnsure)) return DISP_E_UNKNOWNNAME;
     hr = MakeOtherName(name, grfdex, id);
     if (hr != DISP_E_UNKNOWNNAME) return hr;
@@ -178,6 +214,12 @@ class DispatchOver : public Primary, public More..., public IDispatchEx {
   virtual HRESULT MakeOtherName(BSTR, DWORD /*grfdex*/, DISPID*) { return DISP_E_UNKNOWNNAME; }
   virtual HRESULT InvokeOther(DISPID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
     return DISP_E_MEMBERNOTFOUND;
+  }
+  // A name the object does not know, nor has as an expando, asked for (to
+  // read it, call it or make it): by default the primary class's
+  // MissingName hears of it, where it has one.
+  virtual void NameNotFound(std::u16string_view name) {
+    if constexpr (requires(Primary& primary) { primary.MissingName(name); }) Primary::MissingName(name);
   }
 
  private:

@@ -28,9 +28,13 @@ enum : DISPID {
   innerHTML,
   outerHTML,
   insertAdjacentHTML,
-  appendChild,
-  removeChild,
-  insertBefore,
+  // text and the attributes read as properties
+  outerText = kElementBase + 44,
+  insertAdjacentText,
+  title,
+  tabIndex,
+  accessKey,
+  dir,
   // the laid-out box
   offsetLeft = kElementBase + 50,
   offsetTop,
@@ -111,6 +115,57 @@ enum : DISPID {
 };
 }  // namespace element
 
+// The node tree (DomNode), elements' and texts' own members of it, and
+// the collections of children.
+namespace node {
+enum : DISPID {
+  nodeType = kElementBase + 20,
+  nodeName,
+  nodeValue,
+  parentNode,
+  childNodes,
+  firstChild,
+  lastChild,
+  previousSibling,
+  nextSibling,
+  hasChildNodes,
+  appendChild,
+  insertBefore,
+  removeChild,
+  replaceChild,
+  cloneNode,
+  // elements
+  children = kElementBase + 36,
+  contains,
+  sourceIndex,
+  getElementsByTagName,
+  all,
+  // texts
+  data = kElementBase + 42,
+  length,
+};
+}  // namespace node
+
+// Tables, their sections, rows and cells.
+namespace table {
+enum : DISPID {
+  rows = kElementBase + 700,
+  tHead,
+  tFoot,
+  tBodies,
+  insertRow,
+  deleteRow,
+  rowIndex,
+  sectionRowIndex,
+  cells,
+  insertCell,
+  deleteCell,
+  colSpan,
+  rowSpan,
+  cellIndex,
+};
+}  // namespace table
+
 namespace eventobj {
 enum : DISPID {
   srcElement = 1,
@@ -158,12 +213,22 @@ enum : DISPID {
   frames,
   showModalDialog,
   showModelessDialog,
+  frameElement,
   event = kWindowBase + 0x100,
+  // what the window keeps across its pages
+  closed = kWindowBase + 0x40,
+  name,
 };
 }  // namespace window
 
 namespace collection {
-enum : DISPID { item = DISPID_VALUE, length = 1, tags = 2 };
+enum : DISPID {
+  item = DISPID_VALUE,
+  length = 1,
+  tags = 2,
+  // the collection's elements found as its members by id or name
+  named = 0x1000,
+};
 }
 
 namespace document {
@@ -186,6 +251,12 @@ enum : DISPID {
   documentMode,
   createElement,
   forms,
+  createTextNode,
+  getElementsByName,
+  open,
+  close,
+  referrer,
+  documentElement,
   // forms and named elements found as the document's members by name
   named = 0x1000,
 };

@@ -9,7 +9,10 @@
 #include "core/wtext.h"
 #include "dispids.h"
 #include "elements.h"
+#include "era_members.h"
+#include "html/parser.h"
 #include "location.h"
+#include "text_node.h"
 #include "net/moniker.h"
 #include "util.h"
 #include "window_impl.h"
@@ -60,6 +63,16 @@ const folio::com::DispatchTable& DocumentScriptTable() {
                                        PropGet(u"activeElement", id::activeElement, &S::get_activeElement),
                                        Method(u"createElement", id::createElement, &S::createElement, {u"eTag"}),
                                        PropGet(u"forms", id::forms, &S::get_forms),
+                                       Method(u"createTextNode", id::createTextNode, &S::createTextNode,
+                                              {u"text"}),
+                                       Method(u"getElementsByName", id::getElementsByName, &S::getElementsByName,
+                                              {u"v"}),
+                                       Method(u"open", id::open, &S::open,
+                                              {Optional(u"url"), Optional(u"name"), Optional(u"features"),
+                                               Optional(u"replace")}),
+                                       Method(u"close", id::close, &S::close),
+                                       PropGet(u"referrer", id::referrer, &S::get_referrer),
+                                       PropGet(u"documentElement", id::documentElement, &S::get_documentElement),
                                    });
   return table;
 }
@@ -101,6 +114,7 @@ HRESULT ArrayText(SAFEARRAY* array, std::u16string& out) {
 HtmlDocument::HtmlDocument(PageInfo info, PageHost* host) : m_info(std::move(info)), m_host(host) {
   SetTables({{&DocumentTable(), static_cast<IHTMLDocument2*>(this)},
              {&DocumentScriptTable(), static_cast<IHTMLDocumentScript*>(this)},
+             {&NodeTable(), static_cast<DomNode*>(this)},
              {&EventTargetTable(), static_cast<EventTarget*>(this)}});
   m_window = MakeWindow(this);
 }
@@ -169,19 +183,26 @@ HRESULT HtmlDocument::get_Script(IDispatch** p) {
   return m_script.CopyTo(p);
 }
 
-HRESULT HtmlDocument::NewCollection(std::u16string_view tag, IHTMLElementCollection** out) {
+HRESULT HtmlDocument::PageCollection(DISPID member, std::u16string_view tag, IHTMLElementCollection** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  std::vector<ElementCollection::Condition> conditions;
-  if (!tag.empty()) conditions.push_back({ElementCollection::Condition::Kind::Tag, std::u16string(tag), nullptr});
-  auto collection = folio::com::Make<ElementCollection>(ComPtr<HtmlDocument>(this), std::move(conditions));
-  if (!collection) return E_OUTOFMEMORY;
-  *out = collection.Detach();
-  return S_OK;
+  ComPtr<IDispatch> collection;
+  HRESULT hr = m_collections.Get(
+      member,
+      [this, tag] {
+        std::vector<ElementCollection::Condition> conditions;
+        if (!tag.empty()) conditions.push_back({ElementCollection::Condition::Kind::Tag, std::u16string(tag), nullptr});
+        return folio::com::Make<ElementCollection>(ComPtr<HtmlDocument>(this), std::move(conditions));
+      },
+      collection.put());
+  if (FAILED(hr)) return hr;
+  return collection->QueryInterface(IHTMLElementCollection::iid, reinterpret_cast<void**>(out));
 }
 
-HRESULT HtmlDocument::get_all(IHTMLElementCollection** p) { return NewCollection(u"", p); }
-HRESULT HtmlDocument::get_scripts(IHTMLElementCollection** p) { return NewCollection(u"script", p); }
+HRESULT HtmlDocument::get_all(IHTMLElementCollection** p) { return PageCollection(dispid::document::all, u"", p); }
+HRESULT HtmlDocument::get_scripts(IHTMLElementCollection** p) {
+  return PageCollection(dispid::document::scripts, u"script", p);
+}
 
 HRESULT HtmlDocument::get_body(IHTMLElement** p) {
   if (!p) return E_POINTER;
@@ -190,13 +211,18 @@ HRESULT HtmlDocument::get_body(IHTMLElement** p) {
   return S_OK;
 }
 
+// A page without a TITLE gets one in its head.
 HRESULT HtmlDocument::put_title(BSTR v) {
   for (const ComPtr<Element>& element : AllElements())
-    if (element->Tag() == u"title") {
-      element->Html()->put_innerText(v);
-      return S_OK;
-    }
-  return S_OK;
+    if (element->Tag() == u"title") return element->Html()->put_innerText(v);
+  if (!m_root) return E_UNEXPECTED;
+  Element* head = m_root.get();
+  for (const Element::Child& child : m_root->Children())
+    if (child.element && child.element->Tag() == u"head") head = child.element.get();
+  ComPtr<Element> title = CreateElement(u"title", {});
+  if (!title) return E_OUTOFMEMORY;
+  head->InsertChildAt(head == m_root.get() ? 0 : head->Children().size(), title.get());
+  return title->Html()->put_innerText(v);
 }
 
 HRESULT HtmlDocument::get_title(BSTR* p) {
@@ -266,9 +292,28 @@ HRESULT HtmlDocument::getElementById(BSTR v, IHTMLElement** pel) {
 }
 
 HRESULT HtmlDocument::getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl) {
+  if (!pelColl) return E_POINTER;
+  *pelColl = nullptr;
   std::u16string_view tag = BstrView(v);
   if (tag.empty()) return E_INVALIDARG;
-  return NewCollection(tag, pelColl);
+  auto collection = folio::com::Make<ElementCollection>(
+      ComPtr<HtmlDocument>(this),
+      std::vector<ElementCollection::Condition>{{ElementCollection::Condition::Kind::Tag, std::u16string(tag), nullptr}});
+  if (!collection) return E_OUTOFMEMORY;
+  *pelColl = collection.Detach();
+  return S_OK;
+}
+
+HRESULT HtmlDocument::getElementsByName(BSTR v, IHTMLElementCollection** pelColl) {
+  if (!pelColl) return E_POINTER;
+  *pelColl = nullptr;
+  auto collection = folio::com::Make<ElementCollection>(
+      ComPtr<HtmlDocument>(this),
+      std::vector<ElementCollection::Condition>{
+          {ElementCollection::Condition::Kind::IdOrName, std::u16string(BstrView(v)), nullptr}});
+  if (!collection) return E_OUTOFMEMORY;
+  *pelColl = collection.Detach();
+  return S_OK;
 }
 
 HRESULT HtmlDocument::get_documentMode(LONG* p) {
@@ -284,20 +329,109 @@ HRESULT HtmlDocument::get_activeElement(IHTMLElement** p) {
   return S_OK;
 }
 
+namespace {
+
+// A tag name is letters and digits, from a letter.
+bool IsTagName(std::u16string_view tag) {
+  if (tag.empty() || !((tag[0] >= u'a' && tag[0] <= u'z') || (tag[0] >= u'A' && tag[0] <= u'Z'))) return false;
+  for (char16_t c : tag)
+    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) return false;
+  return true;
+}
+
+}  // namespace
+
 HRESULT HtmlDocument::createElement(BSTR eTag, IHTMLElement** newElem) {
   if (!newElem) return E_POINTER;
   *newElem = nullptr;
   std::u16string_view tag = core::TrimHtmlSpace(BstrView(eTag));
-  // A tag name is letters and digits, from a letter.
-  if (tag.empty() || !((tag[0] >= u'a' && tag[0] <= u'z') || (tag[0] >= u'A' && tag[0] <= u'Z'))) return E_INVALIDARG;
-  for (char16_t c : tag)
-    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) return E_INVALIDARG;
-  ComPtr<Element> element = CreateElement(tag, {});
+  std::vector<Attribute> attributes;
+  // A start tag with its attributes, read as the page's text is: the
+  // element it starts (what follows the tag is not read).
+  if (tag.starts_with(u'<')) {
+    const size_t end = tag.find(u'>');
+    if (end == std::u16string_view::npos) return E_INVALIDARG;
+    std::vector<HtmlNode> nodes = ParseFragment(tag.substr(0, end + 1));
+    if (nodes.empty() || nodes.front().kind != HtmlNode::Kind::Element) return E_INVALIDARG;
+    const std::u16string name = nodes.front().tag;
+    if (!IsTagName(name)) return E_INVALIDARG;
+    ComPtr<Element> element = CreateElement(name, std::move(nodes.front().attributes));
+    if (!element) return E_OUTOFMEMORY;
+    return ComPtr<IHTMLElement>(element->Html()).CopyTo(newElem);
+  }
+  if (!IsTagName(tag)) return E_INVALIDARG;
+  ComPtr<Element> element = CreateElement(tag, std::move(attributes));
   if (!element) return E_OUTOFMEMORY;
   return ComPtr<IHTMLElement>(element->Html()).CopyTo(newElem);
 }
 
-HRESULT HtmlDocument::get_forms(IHTMLElementCollection** p) { return NewCollection(u"form", p); }
+HRESULT HtmlDocument::get_forms(IHTMLElementCollection** p) { return PageCollection(dispid::document::forms, u"form", p); }
+
+// document.open("text/html") begins a new document in place of the page.
+HRESULT HtmlDocument::open(VARIANT, VARIANT, VARIANT, VARIANT, IDispatch** document) {
+  if (!document) return E_POINTER;
+  *document = nullptr;
+  if (!m_host) return E_UNEXPECTED;
+  HRESULT hr = m_host->OpenDocument();
+  if (FAILED(hr)) return hr;
+  return QueryInterface(IID_IDispatch, reinterpret_cast<void**>(document));
+}
+
+HRESULT HtmlDocument::close() { return m_host ? m_host->CloseDocument() : E_UNEXPECTED; }
+
+HRESULT HtmlDocument::get_documentElement(IHTMLElement** p) {
+  if (!p) return E_POINTER;
+  *p = nullptr;
+  return m_root ? ComPtr<IHTMLElement>(m_root->Html()).CopyTo(p) : S_OK;
+}
+
+HRESULT HtmlDocument::get_referrer(BSTR* p) { return Answer(p, m_host ? m_host->Referrer() : std::u16string()); }
+
+HRESULT HtmlDocument::createTextNode(BSTR text, IDispatch** node) {
+  if (!node) return E_POINTER;
+  *node = nullptr;
+  ComPtr<TextNode> made = MakeTextNode(std::u16string(BstrView(text)));
+  if (!made) return E_OUTOFMEMORY;
+  return made->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(node));
+}
+
+// --- The document as a node --------------------------------------------------
+
+HRESULT HtmlDocument::get_nodeType(LONG* p) { return Answer(p, kDocumentNode); }
+HRESULT HtmlDocument::get_nodeName(BSTR* p) { return Answer(p, u"#document"); }
+HRESULT HtmlDocument::get_nodeValue(VARIANT* p) {
+  if (!p) return E_POINTER;
+  VariantInit(p);
+  p->vt = VT_NULL;
+  return S_OK;
+}
+HRESULT HtmlDocument::put_nodeValue(VARIANT) { return S_OK; }
+HRESULT HtmlDocument::get_parentNode(IDispatch** p) { return AnswerNode(nullptr, p); }
+HRESULT HtmlDocument::get_childNodes(IDispatch** p) {
+  // The root's parent is the document: its one child.
+  return m_collections.Get(
+      dispid::node::childNodes,
+      [this] { return folio::com::Make<ElementCollection>(ComPtr<HtmlDocument>(this), ElementCollection::Range::Root); },
+      p);
+}
+HRESULT HtmlDocument::get_firstChild(IDispatch** p) { return ElementDispatch(m_root.get(), p); }
+HRESULT HtmlDocument::get_lastChild(IDispatch** p) { return ElementDispatch(m_root.get(), p); }
+HRESULT HtmlDocument::get_previousSibling(IDispatch** p) { return AnswerNode(nullptr, p); }
+HRESULT HtmlDocument::get_nextSibling(IDispatch** p) { return AnswerNode(nullptr, p); }
+HRESULT HtmlDocument::hasChildNodes(VARIANT_BOOL* p) { return Answer(p, m_root != nullptr); }
+namespace {
+// The document keeps its one root, and is not copied.
+HRESULT Refused(IDispatch** node, HRESULT why) {
+  if (node) *node = nullptr;
+  return why;
+}
+}  // namespace
+
+HRESULT HtmlDocument::appendChild(IDispatch*, IDispatch** node) { return Refused(node, E_INVALIDARG); }
+HRESULT HtmlDocument::insertBefore(IDispatch*, VARIANT, IDispatch** node) { return Refused(node, E_INVALIDARG); }
+HRESULT HtmlDocument::removeChild(IDispatch*, IDispatch** node) { return Refused(node, E_INVALIDARG); }
+HRESULT HtmlDocument::replaceChild(IDispatch*, IDispatch*, IDispatch** node) { return Refused(node, E_INVALIDARG); }
+HRESULT HtmlDocument::cloneNode(VARIANT_BOOL, IDispatch** clone) { return Refused(clone, E_NOTIMPL); }
 
 namespace {
 // The forms a name finds among the page's elements.
@@ -313,12 +447,7 @@ std::vector<Element*> FormsNamed(const std::vector<ComPtr<Element>>& elements, s
 HRESULT HtmlDocument::FindOtherName(LPOLESTR* names, UINT count, DWORD grfdex, DISPID* ids) {
   const std::u16string name(names[0]);
   if (FormsNamed(AllElements(), name).empty()) return DispatchOver::FindOtherName(names, count, grfdex, ids);
-  size_t at = 0;
-  while (at < m_names.size() && !folio::core::WcsIEqualAscii(m_names[at], name)) ++at;
-  if (at == m_names.size()) m_names.push_back(name);
-  ids[0] = dispid::document::named + static_cast<DISPID>(at);
-  for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-  return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+  return AskedName(m_names, name, dispid::document::named, count, ids);
 }
 
 HRESULT HtmlDocument::InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
@@ -338,6 +467,10 @@ HRESULT HtmlDocument::InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VAR
   folio::com::DispArgs args{Variant(std::u16string_view(m_names[at]))};
   VariantInit(result);
   return folio::com::InvokeMethod(all.get(), DISPID_VALUE, args, result);
+}
+
+void HtmlDocument::NameNotFound(std::u16string_view name) {
+  if (m_host && IsMissingEraMember(EraObject::Document, name)) m_host->MissingMember(u"document", name);
 }
 
 // --- The container --------------------------------------------------------------

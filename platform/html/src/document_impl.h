@@ -5,10 +5,12 @@
 
 #include <vector>
 
+#include "collection_cache.h"
 #include "com/ole.h"
 #include "dispatch_over.h"
 #include "event_target.h"
 #include "html/dom.h"
+#include "node.h"
 
 namespace folio::html {
 
@@ -19,10 +21,22 @@ struct IHTMLDocumentScript : IDispatch {
   virtual HRESULT getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl) = 0;
   virtual HRESULT get_documentMode(LONG* p) = 0;
   virtual HRESULT get_activeElement(IHTMLElement** p) = 0;
-  // A new element of the tag's kind, not yet in the page.
+  // A new element of the tag's kind, not yet in the page; the tag may be
+  // written as a start tag with attributes ("<input type=radio name=r>").
   virtual HRESULT createElement(BSTR eTag, IHTMLElement** newElem) = 0;
   // The page's FORM elements.
   virtual HRESULT get_forms(IHTMLElementCollection** p) = 0;
+  // A new text node, not yet in the page.
+  virtual HRESULT createTextNode(BSTR text, IDispatch** node) = 0;
+  // A new document begun in place of a complete page, and ended (PageHost).
+  virtual HRESULT open(VARIANT url, VARIANT name, VARIANT features, VARIANT replace, IDispatch** document) = 0;
+  virtual HRESULT close() = 0;
+  virtual HRESULT get_referrer(BSTR* p) = 0;
+  // The page's root (its HTML element).
+  virtual HRESULT get_documentElement(IHTMLElement** p) = 0;
+  // The elements of the page a name stands for: those of that id, and the
+  // fields, forms, links, pictures and objects of that name.
+  virtual HRESULT getElementsByName(BSTR v, IHTMLElementCollection** pelColl) = 0;
 
  protected:
   ~IHTMLDocumentScript() = default;
@@ -30,7 +44,8 @@ struct IHTMLDocumentScript : IDispatch {
 
 class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2, IHTMLDocumentScript>,
                                                      IOleItemContainer, IServiceProvider, Document>,
-                           public EventTarget {
+                           public EventTarget,
+                           public DomNode {
  public:
   HtmlDocument(PageInfo info, PageHost* host);
   ~HtmlDocument() override;
@@ -44,6 +59,8 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   Window& GetWindow() override { return *m_window; }
   folio::com::ComPtr<Element> CreateElement(std::u16string_view tag, std::vector<Attribute> attributes) override;
   void SetRoot(Element* root) override;
+  CompatMode GetCompatMode() const override { return m_compatMode; }
+  void SetCompatMode(CompatMode mode) override { m_compatMode = mode; }
   Element* Root() const override { return m_root.get(); }
   Element* Body() const override;
   std::vector<folio::com::ComPtr<Element>> Elements() override { return AllElements(); }
@@ -54,7 +71,12 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   void SetServices(IServiceProvider* services) override { m_services = services; }
   void SetComplete() override { m_complete = true; }
   void Close() override;
-  void TreeChanged() override { m_elementsValid = false; }
+  void TreeChanged() override {
+    m_elementsValid = false;
+    Changed();
+  }
+  std::uint64_t Changes() const override { return m_changes; }
+  void Changed() override { ++m_changes; }
 
   IDispatch* ScriptObject() const { return m_script.get(); }
   PageHost* Host() const override { return m_host; }
@@ -84,6 +106,30 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   HRESULT get_activeElement(IHTMLElement** p) override;
   HRESULT createElement(BSTR eTag, IHTMLElement** newElem) override;
   HRESULT get_forms(IHTMLElementCollection** p) override;
+  HRESULT createTextNode(BSTR text, IDispatch** node) override;
+  HRESULT open(VARIANT url, VARIANT name, VARIANT features, VARIANT replace, IDispatch** document) override;
+  HRESULT close() override;
+  HRESULT get_referrer(BSTR* p) override;
+  HRESULT get_documentElement(IHTMLElement** p) override;
+  HRESULT getElementsByName(BSTR v, IHTMLElementCollection** pelColl) override;
+
+  // DomNode: the document holds the page's root.
+  HRESULT get_nodeType(LONG* p) override;
+  HRESULT get_nodeName(BSTR* p) override;
+  HRESULT get_nodeValue(VARIANT* p) override;
+  HRESULT put_nodeValue(VARIANT v) override;
+  HRESULT get_parentNode(IDispatch** p) override;
+  HRESULT get_childNodes(IDispatch** p) override;
+  HRESULT get_firstChild(IDispatch** p) override;
+  HRESULT get_lastChild(IDispatch** p) override;
+  HRESULT get_previousSibling(IDispatch** p) override;
+  HRESULT get_nextSibling(IDispatch** p) override;
+  HRESULT hasChildNodes(VARIANT_BOOL* p) override;
+  HRESULT appendChild(IDispatch* newChild, IDispatch** node) override;
+  HRESULT insertBefore(IDispatch* newChild, VARIANT refChild, IDispatch** node) override;
+  HRESULT removeChild(IDispatch* oldChild, IDispatch** node) override;
+  HRESULT replaceChild(IDispatch* newChild, IDispatch* oldChild, IDispatch** node) override;
+  HRESULT cloneNode(VARIANT_BOOL deep, IDispatch** clone) override;
 
   // Scripts write any number of values: document.write(a, b, ...).
   HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
@@ -105,15 +151,19 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   HRESULT FindOtherName(LPOLESTR* names, UINT count, DWORD grfdex, DISPID* ids) override;
   HRESULT InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
                       UINT* argErr) override;
+  void NameNotFound(std::u16string_view name) override;
   // EventTarget
   Element* TargetElement() override { return nullptr; }
   PageHost* TargetHost() override { return m_host; }
 
  private:
   HRESULT WriteText(std::u16string_view text);
-  HRESULT NewCollection(std::u16string_view tag, IHTMLElementCollection** out);
+  // The page's elements (of `tag`, or all), one collection while it is held
+  // for each member that hands one out.
+  HRESULT PageCollection(DISPID member, std::u16string_view tag, IHTMLElementCollection** out);
 
   PageInfo m_info;
+  CompatMode m_compatMode = CompatMode::Quirks;
   PageHost* m_host;
   folio::com::ComPtr<Window> m_window;
   folio::com::ComPtr<Element> m_root;
@@ -123,7 +173,9 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   bool m_complete = false;
   std::vector<folio::com::ComPtr<Element>> m_elements;
   bool m_elementsValid = false;
+  std::uint64_t m_changes = 0;
   std::vector<std::u16string> m_names;  // asked by name, by DISPID from dispid::document::named
+  CollectionCache m_collections;
 };
 
 }  // namespace folio::html

@@ -4,10 +4,26 @@
 
 #include "core/wtext.h"
 #include "html/dom.h"
+#include "text_node.h"
 
 namespace folio::html {
 
 using folio::core::WcsIEqualAscii;
+
+std::u16string TextNode::Text() const {
+  if (m_parent)
+    if (std::optional<size_t> at = m_parent->IndexOf(this)) return m_parent->Children()[*at].text;
+  return m_text;
+}
+
+void TextNode::SetText(std::u16string_view text) {
+  if (m_parent)
+    if (std::optional<size_t> at = m_parent->IndexOf(this)) {
+      m_parent->SetTextAt(*at, text);
+      return;
+    }
+  m_text = text;
+}
 
 void Element::Init(Document* document, std::u16string tag, std::vector<Attribute> attributes) {
   m_document = document;
@@ -16,7 +32,20 @@ void Element::Init(Document* document, std::u16string tag, std::vector<Attribute
   for (Attribute& a : m_attributes) a.name = folio::core::ToLowerAscii(a.name);
 }
 
-Element::~Element() = default;
+// What scripts still hold of the children outlives the element: they are
+// no one's children any more.
+Element::~Element() {
+  for (Child& child : m_children) {
+    if (child.element) child.element->m_parent = nullptr;
+    Orphan(child);
+  }
+}
+
+void Element::Orphan(Child& child) {
+  if (!child.node) return;
+  child.node->m_parent = nullptr;
+  child.node->m_text = std::move(child.text);
+}
 
 std::optional<std::u16string> Element::GetAttribute(std::u16string_view name) const {
   for (const Attribute& a : m_attributes)
@@ -33,6 +62,7 @@ void Element::SetAttribute(std::u16string_view name, std::u16string_view value) 
       break;
     }
   if (!found) m_attributes.push_back({folio::core::ToLowerAscii(name), std::u16string(value)});
+  if (m_document) m_document->Changed();
   OnAttributeChanged(name);
 }
 
@@ -40,6 +70,7 @@ bool Element::RemoveAttribute(std::u16string_view name) {
   for (auto it = m_attributes.begin(); it != m_attributes.end(); ++it)
     if (WcsIEqualAscii(it->name, name)) {
       m_attributes.erase(it);
+      if (m_document) m_document->Changed();
       OnAttributeChanged(name);
       return true;
     }
@@ -66,7 +97,7 @@ bool Element::InsertChildAt(size_t index, Element* child) {
   child->m_parent = this;
   child->EnterDocument(m_document);
   index = std::min(index, m_children.size());
-  m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{keep, {}});
+  m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{keep, {}, nullptr});
   ChangedTree();
   return true;
 }
@@ -74,9 +105,46 @@ bool Element::InsertChildAt(size_t index, Element* child) {
 void Element::InsertTextAt(size_t index, std::u16string_view text) {
   if (text.empty()) return;
   index = std::min(index, m_children.size());
-  // Text after text is one text.
-  if (index > 0 && !m_children[index - 1].element) m_children[index - 1].text += text;
-  else m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{nullptr, std::u16string(text)});
+  // Text after text is one text, unless a script holds the first as a node.
+  if (index > 0 && !m_children[index - 1].element && !m_children[index - 1].node) m_children[index - 1].text += text;
+  else m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{nullptr, std::u16string(text), nullptr});
+  // A text is no element: the list of elements stays.
+  if (m_document) m_document->Changed();
+}
+
+void Element::InsertTextNodeAt(size_t index, TextNode* node) {
+  if (!node) return;
+  folio::com::ComPtr<TextNode> keep(node);
+  std::u16string text = node->Text();
+  if (Element* from = node->m_parent) {
+    std::optional<size_t> at = from->IndexOf(node);
+    if (at) {
+      from->m_children.erase(from->m_children.begin() + static_cast<std::ptrdiff_t>(*at));
+      if (from == this && *at < index) --index;
+      from->ChangedTree();
+    }
+  }
+  node->m_parent = this;
+  node->m_text.clear();
+  index = std::min(index, m_children.size());
+  m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{nullptr, std::move(text), keep});
+  ChangedTree();
+}
+
+TextNode* Element::TextNodeAt(size_t index) {
+  if (index >= m_children.size() || m_children[index].element) return nullptr;
+  Child& child = m_children[index];
+  if (!child.node) {
+    child.node = MakeTextNode({});
+    if (child.node) child.node->m_parent = this;
+  }
+  return child.node.get();
+}
+
+void Element::SetTextAt(size_t index, std::u16string_view text) {
+  if (index >= m_children.size() || m_children[index].element) return;
+  m_children[index].text = text;
+  ChangedTree();
 }
 
 std::optional<size_t> Element::IndexOf(const Element* child) const {
@@ -85,18 +153,27 @@ std::optional<size_t> Element::IndexOf(const Element* child) const {
   return std::nullopt;
 }
 
+std::optional<size_t> Element::IndexOf(const TextNode* child) const {
+  for (size_t i = 0; i < m_children.size(); ++i)
+    if (m_children[i].node.get() == child) return i;
+  return std::nullopt;
+}
+
 void Element::RemoveChildAt(size_t index) {
   if (index >= m_children.size()) return;
   Child child = std::move(m_children[index]);
   m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
   if (child.element) child.element->Detach();
+  Orphan(child);
   ChangedTree();
 }
 
 void Element::RemoveChildren() {
   std::vector<Child> old = std::exchange(m_children, {});
-  for (Child& child : old)
+  for (Child& child : old) {
     if (child.element) child.element->Detach();
+    Orphan(child);
+  }
   ChangedTree();
 }
 

@@ -3,11 +3,15 @@
 // its constructor lists its tables, IHTMLElement's first.
 #pragma once
 
+#include <memory>
+
+#include "collection_cache.h"
 #include "com/connection_point.h"
 #include "com/dispatch.h"
 #include "dispatch_over.h"
 #include "event_target.h"
 #include "html/dom.h"
+#include "node.h"
 #include "style.h"
 
 namespace folio::html {
@@ -44,7 +48,32 @@ struct IHTMLElementLayout : IDispatch {
 
 const folio::com::DispatchTable& ElementLayoutTable();
 
-class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public Element, public EventTarget {
+// What an element answers of the tree beyond a node's (element_tree.cpp).
+class ElementTreeMembers {
+ public:
+  // The child elements, and all the elements below it, as live
+  // collections (by index, id or name; tags).
+  virtual HRESULT get_children(IDispatch** p) = 0;
+  virtual HRESULT get_all(IDispatch** p) = 0;
+  // Whether `child` is the element or below it.
+  virtual HRESULT contains(IDispatch* child, VARIANT_BOOL* result) = 0;
+  // The element's place in document.all; -1 when it is not in the page.
+  virtual HRESULT get_sourceIndex(LONG* p) = 0;
+  // The elements below it with that tag name ("*": all), in document order.
+  virtual HRESULT getElementsByTagName(BSTR tag, IDispatch** collection) = 0;
+
+ protected:
+  ~ElementTreeMembers() = default;
+};
+
+const folio::com::DispatchTable& ElementTreeTable();
+
+class HtmlElementImpl : public IHTMLElement,
+                        public IHTMLElementLayout,
+                        public Element,
+                        public EventTarget,
+                        public DomNode,
+                        public ElementTreeMembers {
  public:
   using folio_interfaces = folio::com::Interfaces<IHTMLElement, IHTMLElementLayout>;
   using Element::AddRef;
@@ -60,6 +89,8 @@ class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public E
   // Tells the element's property sinks (when its kind has them) that a
   // property changed.
   void PropertyChanged(DISPID id);
+  // A script asked for a name the element does not have (DispatchOver).
+  void MissingName(std::u16string_view name);
 
   HRESULT setAttribute(BSTR strAttributeName, VARIANT AttributeValue, LONG lFlags) override;
   HRESULT getAttribute(BSTR strAttributeName, LONG lFlags, VARIANT* AttributeValue) override;
@@ -76,11 +107,44 @@ class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public E
   HRESULT get_document(IDispatch** p) override;
   HRESULT put_innerHTML(BSTR v) override;
   HRESULT get_innerHTML(BSTR* p) override;
+  HRESULT put_outerHTML(BSTR v) override;
   HRESULT get_outerHTML(BSTR* p) override;
+  HRESULT put_outerText(BSTR v) override;
+  HRESULT get_outerText(BSTR* p) override;
   HRESULT insertAdjacentHTML(BSTR where, BSTR html) override;
+  HRESULT insertAdjacentText(BSTR where, BSTR text) override;
+  HRESULT put_title(BSTR v) override;
+  HRESULT get_title(BSTR* p) override;
+  HRESULT put_dir(BSTR v) override;
+  HRESULT get_dir(BSTR* p) override;
+  HRESULT put_accessKey(BSTR v) override;
+  HRESULT get_accessKey(BSTR* p) override;
+  HRESULT put_tabIndex(LONG v) override;
+  HRESULT get_tabIndex(LONG* p) override;
   HRESULT appendChild(IDispatch* newChild, IDispatch** node) override;
   HRESULT removeChild(IDispatch* oldChild, IDispatch** node) override;
   HRESULT insertBefore(IDispatch* newChild, VARIANT refChild, IDispatch** node) override;
+
+  // DomNode (element_tree.cpp)
+  HRESULT get_nodeType(LONG* p) override;
+  HRESULT get_nodeName(BSTR* p) override;
+  HRESULT get_nodeValue(VARIANT* p) override;
+  HRESULT put_nodeValue(VARIANT v) override;
+  HRESULT get_parentNode(IDispatch** p) override;
+  HRESULT get_childNodes(IDispatch** p) override;
+  HRESULT get_firstChild(IDispatch** p) override;
+  HRESULT get_lastChild(IDispatch** p) override;
+  HRESULT get_previousSibling(IDispatch** p) override;
+  HRESULT get_nextSibling(IDispatch** p) override;
+  HRESULT hasChildNodes(VARIANT_BOOL* p) override;
+  HRESULT replaceChild(IDispatch* newChild, IDispatch* oldChild, IDispatch** node) override;
+  HRESULT cloneNode(VARIANT_BOOL deep, IDispatch** clone) override;
+  // ElementTreeMembers (element_tree.cpp)
+  HRESULT get_children(IDispatch** p) override;
+  HRESULT get_all(IDispatch** p) override;
+  HRESULT contains(IDispatch* child, VARIANT_BOOL* result) override;
+  HRESULT get_sourceIndex(LONG* p) override;
+  HRESULT getElementsByTagName(BSTR tag, IDispatch** collection) override;
 
   // IHTMLElementLayout (element_layout.cpp)
   HRESULT get_offsetLeft(LONG* p) override;
@@ -104,7 +168,7 @@ class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public E
   // then those of its kind, then its events'.
   std::vector<TableBinding> TablesWith(std::vector<TableBinding> kind);
   HtmlElementImpl() = default;
-  ~HtmlElementImpl() override = default;
+  ~HtmlElementImpl() override;
 
   void OnAttributeChanged(std::u16string_view name) override;
   // EventTarget
@@ -122,6 +186,14 @@ class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public E
   // Elements and text made from HTML text, put among the children of
   // `parent` from `index` on.
   HRESULT InsertHtml(Element& parent, size_t index, std::u16string_view html);
+  // Where "beforeBegin", "afterBegin", "beforeEnd" or "afterEnd" of the
+  // element lies: a parent, and an index among its children.
+  HRESULT AdjacentPlace(BSTR where, Element** parent, size_t* index);
+  // The collections the element hands out, one for each member while held.
+  CollectionCache& Collections() {
+    if (!m_collections) m_collections = std::make_unique<CollectionCache>();
+    return *m_collections;
+  }
 
  private:
   // The page as shown, and the element's box in it (element_layout.cpp).
@@ -133,6 +205,7 @@ class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public E
 
   folio::com::ComPtr<Style> m_style;  // made when first asked for
   folio::com::ConnectionPoint* m_propertySinks = nullptr;
+  std::unique_ptr<CollectionCache> m_collections;  // made when first asked for
 };
 
 // A kind whose elements tell property sinks of their changes (bound

@@ -39,6 +39,8 @@ std::vector<TableBinding> HtmlElementImpl::TablesWith(std::vector<TableBinding> 
   std::vector<TableBinding> tables{{&ElementTable(), static_cast<IHTMLElement*>(this)},
                                    {&ElementLayoutTable(), static_cast<IHTMLElementLayout*>(this)}};
   tables.insert(tables.end(), kind.begin(), kind.end());
+  tables.push_back({&NodeTable(), static_cast<DomNode*>(this)});
+  tables.push_back({&ElementTreeTable(), static_cast<ElementTreeMembers*>(this)});
   tables.push_back({&ElementEventsTable(), static_cast<EventTarget*>(this)});
   return tables;
 }

@@ -99,6 +99,9 @@ ComPtr<Element> MakeElement(Document* document, std::u16string_view tag, std::ve
   if (lower == u"div") return folio::com::Make<DivElement>(document, std::move(attributes));
   if (lower == u"iframe") return MakeFrameElement(document, std::move(attributes));
   if (lower == u"script") return folio::com::Make<ScriptElement>(document, std::move(attributes));
+  if (lower == u"table" || lower == u"thead" || lower == u"tbody" || lower == u"tfoot" || lower == u"tr" ||
+      lower == u"td" || lower == u"th")
+    return MakeTableElement(document, lower, std::move(attributes));
   return folio::com::Make<PlainElement>(document, lower, std::move(attributes));
 }
 

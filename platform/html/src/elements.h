@@ -20,6 +20,9 @@ folio::com::ComPtr<Element> MakeFormElement(Document* document, std::u16string_v
 folio::com::ComPtr<Element> MakeForm(Document* document, std::vector<Attribute> attributes);
 folio::com::ComPtr<Element> MakeOption(Document* document, std::vector<Attribute> attributes);
 folio::com::ComPtr<Element> MakeFrameElement(Document* document, std::vector<Attribute> attributes);
+// TABLE, THEAD, TBODY, TFOOT, TR, TD and TH; null for another tag.
+folio::com::ComPtr<Element> MakeTableElement(Document* document, std::u16string_view tag,
+                                             std::vector<Attribute> attributes);
 
 class HtmlDocument;
 // Whether pages at two URLs may script each other: of one origin, or one

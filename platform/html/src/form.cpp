@@ -6,6 +6,7 @@
 #include "com/object.h"
 #include "core/ascii_text.h"
 #include "core/wtext.h"
+#include "dispatch_over.h"
 #include "dispids.h"
 #include "element_impl.h"
 #include "elements.h"
@@ -98,12 +99,7 @@ class FormElement final : public folio::com::Object<ElementOf<IHTMLFormElement>,
   HRESULT FindOtherName(LPOLESTR* names, UINT count, DWORD grfdex, DISPID* ids) override {
     const std::u16string name(names[0]);
     if (!FieldNamed(name)) return ElementOf<IHTMLFormElement>::FindOtherName(names, count, grfdex, ids);
-    size_t at = 0;
-    while (at < m_names.size() && !folio::core::WcsIEqualAscii(m_names[at], name)) ++at;
-    if (at == m_names.size()) m_names.push_back(name);
-    ids[0] = kFieldNames + static_cast<DISPID>(at);
-    for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
-    return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+    return AskedName(m_names, name, kFieldNames, count, ids);
   }
   HRESULT InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
                       UINT* argErr) override {
@@ -114,7 +110,13 @@ class FormElement final : public folio::com::Object<ElementOf<IHTMLFormElement>,
     HRESULT hr = Fields(fields.put());
     if (FAILED(hr)) return hr;
     folio::com::DispArgs args{Variant(std::u16string_view(m_names[at]))};
-    return folio::com::InvokeMethod(fields.get(), DISPID_VALUE, args, result);
+    if (!ReadWithArguments(flags, params)) return folio::com::InvokeMethod(fields.get(), DISPID_VALUE, args, result);
+    // form.r(1): the field of that name, or the one at that place among the
+    // fields of that name (a group of radio buttons).
+    Variant named;
+    hr = folio::com::InvokeMethod(fields.get(), DISPID_VALUE, args, &named);
+    if (FAILED(hr)) return hr;
+    return InvokeDefaultOf(named, flags, params, result, excepInfo, argErr);
   }
 
  private:
@@ -123,13 +125,15 @@ class FormElement final : public folio::com::Object<ElementOf<IHTMLFormElement>,
     *p = nullptr;
     auto* document = dynamic_cast<HtmlDocument*>(OwnerDocument());
     if (!document) return S_OK;
-    auto collection = folio::com::Make<ElementCollection>(
-        ComPtr<HtmlDocument>(document),
-        std::vector<ElementCollection::Condition>{
-            {ElementCollection::Condition::Kind::Field, {}, ComPtr<Element>(static_cast<Element*>(this))}});
-    if (!collection) return E_OUTOFMEMORY;
-    *p = static_cast<IHTMLElementCollection*>(collection.Detach());
-    return S_OK;
+    return Collections().Get(
+        dispid::element::elements,
+        [this, document] {
+          return folio::com::Make<ElementCollection>(
+              ComPtr<HtmlDocument>(document),
+              std::vector<ElementCollection::Condition>{
+                  {ElementCollection::Condition::Kind::Field, {}, ComPtr<Element>(static_cast<Element*>(this))}});
+        },
+        p);
   }
   bool FieldNamed(std::u16string_view name) {
     for (Element* field : FieldsOf(*this))

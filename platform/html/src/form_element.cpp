@@ -138,6 +138,7 @@ class FormField final
     if (m_valueSet && m_value == value) return;
     m_value = value;
     m_valueSet = true;
+    CaptionChanged();
     PropertyChanged(dispid::element::value);
   }
   bool Checked() const override {
@@ -281,7 +282,7 @@ class FormField final
     if (!p) return E_POINTER;
     *p = nullptr;
     if (Tag() != u"select") return S_OK;
-    return MakeOptionsCollection(*this, p);
+    return OptionsCollectionOf(*this, Collections(), p);
   }
   HRESULT put_defaultChecked(VARIANT_BOOL v) override {
     PutFlag(u"checked", v != VARIANT_FALSE);
@@ -303,6 +304,14 @@ class FormField final
     return RemoveOption(*this, index);
   }
 
+  // An input button shows its value, and is as wide as it: a new one is
+  // laid out again (a text field's value is not, as it is typed).
+  void CaptionChanged() {
+    if (Tag() != u"input") return;
+    const std::u16string type = Type();
+    if (type == u"button" || type == u"submit" || type == u"reset" || type == u"image")
+      if (Document* document = OwnerDocument()) document->Changed();
+  }
   // The selection as the options hold it, told to the sinks.
   void SelectionChanged() {
     PropertyChanged(dispid::element::selectedIndex);
@@ -336,6 +345,7 @@ class FormField final
     if (m_valueSet) {
       m_valueSet = false;
       m_value.clear();
+      CaptionChanged();
       PropertyChanged(dispid::element::value);
     }
   }

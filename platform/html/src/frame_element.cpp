@@ -189,7 +189,7 @@ class Frames final : public folio::com::Object<folio::com::DispatchImpl<IHTMLFra
 }  // namespace
 
 bool SameOrigin(std::u16string_view a, std::u16string_view b) {
-  return !folio::net::SecurityId(a) || !folio::net::SecurityId(b) || folio::net::SameOrigin(a, b);
+  return folio::net::ScriptsReachEachOther(a, b);
 }
 
 HRESULT FrameWindow(Element& frame, IHTMLWindow2** window) {

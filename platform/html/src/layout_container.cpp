@@ -1,7 +1,10 @@
 #include "layout_container.h"
 
+#include <el_anchor.h>
 #include <el_body.h>
-#include <el_image.h>
+#include <el_div.h>
+#include <el_font.h>
+#include <el_para.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +18,7 @@
 #include "gdi/gdi.h"
 #include "html/dom.h"
 #include "net/url.h"
+#include "page_element.h"
 
 namespace folio::html {
 
@@ -458,7 +462,7 @@ class WindowTall : public Tag {
 
 // The body's margins its attributes give, in pixels: hints, as the
 // default style's are, that a style sheet of the page still overrides.
-class Body final : public WindowTall<litehtml::el_body> {
+class Body final : public WindowTall<PageElement<litehtml::el_body>> {
  public:
   using WindowTall::WindowTall;
 
@@ -477,6 +481,24 @@ class Body final : public WindowTall<litehtml::el_body> {
   }
 };
 
+// The page's root settles the table cells (cell_layouts.h) once its flow is
+// laid out, before the engine places the positioned elements over it and
+// measures the page.
+class Root final : public WindowTall<PageElement<litehtml::html_tag>> {
+ public:
+  Root(const std::shared_ptr<litehtml::document>& document, CellLayouts& cells)
+      : WindowTall(document), m_cells(cells) {}
+
+  int render(int x, int y, int maxWidth, bool secondPass) override {
+    const int width = WindowTall::render(x, y, maxWidth, secondPass);
+    m_cells.Settle();
+    return width;
+  }
+
+ private:
+  CellLayouts& m_cells;
+};
+
 }  // namespace
 
 std::shared_ptr<litehtml::element> LayoutContainer::create_element(const litehtml::tchar_t* tagName,
@@ -484,11 +506,21 @@ std::shared_ptr<litehtml::element> LayoutContainer::create_element(const litehtm
                                                                    const std::shared_ptr<litehtml::document>& doc) {
   // A box the layout draws itself is placed as a picture is.
   auto src = attributes.find("src");
-  if (src != attributes.end() && BoxIndex(src->second)) return std::make_shared<litehtml::el_image>(doc);
+  if (src != attributes.end() && BoxIndex(src->second)) return std::make_shared<DrawnBox>(doc);
   const std::string_view tag = tagName ? tagName : "";
-  if (tag == "html") return std::make_shared<WindowTall<litehtml::html_tag>>(doc);
+  if (tag == "html") return std::make_shared<Root>(doc, m_cells);
   if (tag == "body") return std::make_shared<Body>(doc);
-  return nullptr;
+  if (tag == "td" || tag == "th") return m_cells.MakeCell(doc);
+  // The others as the engine would make them (page_element.h).
+  if (tag == "div") return std::make_shared<PageElement<litehtml::el_div>>(doc);
+  if (tag == "p") return std::make_shared<PageElement<litehtml::el_para>>(doc);
+  if (tag == "a") return std::make_shared<PageElement<litehtml::el_anchor>>(doc);
+  if (tag == "font") return std::make_shared<PageElement<litehtml::el_font>>(doc);
+  // The engine's other kinds of its own (tables and rows, pictures, line
+  // breaks, and what is not laid out) as it makes them.
+  static constexpr std::string_view kEngines[] = {"table", "tr", "img", "br", "link", "title", "style", "base", "script"};
+  if (std::find(std::begin(kEngines), std::end(kEngines), tag) != std::end(kEngines)) return nullptr;
+  return std::make_shared<PageElement<litehtml::html_tag>>(doc);
 }
 
 void LayoutContainer::get_media_features(litehtml::media_features& media) const {

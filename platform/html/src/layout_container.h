@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "cell_layouts.h"
 #include "gdi/gdi_types.h"
 #include "html/page_layout.h"
 
@@ -26,6 +27,8 @@ class Picture;
 namespace folio::html {
 
 const char* DefaultStyleSheet();
+// What the browser's style sheet adds for pages in quirks mode.
+const char* QuirksStyleSheet();
 
 // The engine may hand over any length a style names: edges are reckoned
 // wide and kept within the page's coordinates.
@@ -64,6 +67,9 @@ class LayoutContainer final : public litehtml::document_container {
   // The DC the page is drawn on, and the part of it drawn, while drawing.
   void BeginDraw(HDC dc, const RECT& area);
   void EndDraw();
+
+  // The table cells of the page, which lay it out (cell_layouts.h).
+  CellLayouts& Cells() { return m_cells; }
 
   // A DC for measuring text.
   HDC MeasureDc() const { return m_measure; }
@@ -120,6 +126,7 @@ class LayoutContainer final : public litehtml::document_container {
   // Pictures by absolute URL; null when they could not be had.
   std::map<std::u16string, std::unique_ptr<gdi::Picture>> m_pictures;
   int m_clips = 0;
+  CellLayouts m_cells;
 };
 
 }  // namespace folio::html

@@ -26,12 +26,38 @@ void EachWord(std::string_view text, Visit visit) {
   }
 }
 
+// Text is measured and drawn in pieces of at most this many bytes, their
+// widths added (characters have widths of their own): a word of megabytes
+// is never laid out as one line of the drawing layer, which would take a
+// hundred times its size.
+constexpr size_t kPiece = 4096;
+
+// Where the piece of `text` that starts at `at` ends: at most kPiece bytes
+// on, at the start of a character.
+size_t PieceEnd(std::string_view text, size_t at) {
+  size_t end = std::min(text.size(), at + kPiece);
+  while (end > at + 1 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return end;
+}
+
 // The widths of words already measured, for as many words as it is worth
 // keeping (a text of ever new words is measured word by word).
 class WordWidths {
  public:
   WordWidths(LayoutContainer& container, litehtml::uint_ptr font) : m_container(container), m_font(font) {}
-  int Of(std::string_view word) {
+  // The word's width, or more than `enough` when it is wider: a word wider
+  // than its line stands alone however much wider it is, and is measured
+  // no further.
+  int Of(std::string_view word, int enough) {
+    if (word.size() > kPiece) {
+      long long width = 0;
+      for (size_t at = 0; at < word.size() && width <= enough;) {
+        const size_t end = PieceEnd(word, at);
+        width += m_container.MeasureText(word.substr(at, end - at), m_font);
+        at = end;
+      }
+      return static_cast<int>(std::min<long long>(width, INT_MAX / 2));
+    }
     if (auto known = m_widths.find(word); known != m_widths.end()) return known->second;
     const int width = m_container.MeasureText(word, m_font);
     if (m_widths.size() < kKept) m_widths.emplace(word, width);
@@ -70,11 +96,11 @@ int LongText::Wrap(LayoutContainer& container, const litehtml::element::ptr& ele
   m_color = parent ? parent->get_color("color", true, litehtml::web_color(0, 0, 0)) : litehtml::web_color(0, 0, 0);
   if (!m_font) return 0;
   WordWidths widths(container, m_font);
-  const int space = container.MeasureText(" ", m_font);
+  const int space = m_space = container.MeasureText(" ", m_font);
   std::uint32_t lineStart = 0, lineEnd = 0;
   long long lineWidth = -1;  // none yet
   EachWord(m_text, [&](size_t start, size_t end) {
-    const int word = widths.Of(std::string_view(m_text).substr(start, end - start));
+    const int word = widths.Of(std::string_view(m_text).substr(start, end - start), width);
     if (lineWidth >= 0 && lineWidth + space + word <= width) {
       lineEnd = static_cast<std::uint32_t>(end);
       lineWidth += space + word;
@@ -100,14 +126,45 @@ void LongText::Draw(LayoutContainer& container, HDC dc, const RECT& place) const
     const auto [start, end] = m_lines[static_cast<size_t>(i)];
     line.clear();
     std::string_view words = std::string_view(m_text).substr(start, end - start);
+    const int top = static_cast<int>(place.top + i * m_lineHeight);
+    if (words.size() > kPiece) {
+      DrawPieces(container, dc, words, place.left, top, clip);
+      continue;
+    }
     EachWord(words, [&](size_t a, size_t b) {
       if (!line.empty()) line.push_back(' ');
       line.append(words.substr(a, b - a));
     });
-    const litehtml::position pos(place.left, static_cast<int>(place.top + i * m_lineHeight),
-                                 place.right - place.left, m_lineHeight);
+    const litehtml::position pos(place.left, top, place.right - place.left, m_lineHeight);
     container.draw_text(reinterpret_cast<litehtml::uint_ptr>(dc), line.c_str(), m_font, m_color, pos);
   }
+}
+
+void LongText::DrawPieces(LayoutContainer& container, HDC dc, std::string_view words, int left, int top,
+                          const RECT& clip) const {
+  // A line this long is a word wider than the block (or a block of a width
+  // of many screens): its pieces are measured from its start and those in
+  // the clip drawn, up to the clip's right side.
+  long long x = left;
+  bool first = true;
+  std::string piece;
+  EachWord(words, [&](size_t a, size_t b) {
+    if (x > clip.right) return;
+    if (!first) x += m_space;
+    first = false;
+    const std::string_view word = words.substr(a, b - a);
+    for (size_t at = 0; at < word.size() && x <= clip.right;) {
+      const size_t end = PieceEnd(word, at);
+      piece.assign(word.substr(at, end - at));
+      const int width = container.MeasureText(piece, m_font);
+      if (x + width >= clip.left) {
+        const litehtml::position pos(static_cast<int>(x), top, width, m_lineHeight);
+        container.draw_text(reinterpret_cast<litehtml::uint_ptr>(dc), piece.c_str(), m_font, m_color, pos);
+      }
+      x += width;
+      at = end;
+    }
+  });
 }
 
 }  // namespace folio::html

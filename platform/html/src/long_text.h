@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,11 +47,16 @@ class LongText {
   void Draw(LayoutContainer& container, HDC dc, const RECT& place) const;
 
  private:
+  // A line too long to draw whole: the pieces of its words in `clip`.
+  void DrawPieces(LayoutContainer& container, HDC dc, std::string_view words, int left, int top,
+                  const RECT& clip) const;
+
   std::string m_text;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> m_lines;  // byte ranges of the text
   litehtml::uint_ptr m_font = 0;
   litehtml::web_color m_color;
   int m_lineHeight = 0;
+  int m_space = 0;  // a blank's width
   int m_width = -1;
 };
 

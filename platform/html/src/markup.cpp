@@ -1,6 +1,7 @@
 #include "markup.h"
 
 #include <array>
+#include <vector>
 
 namespace folio::html {
 
@@ -62,23 +63,63 @@ void MarkupWriter::WriteStartTag(const Element& element, std::u16string& out, bo
   out += u'>';
 }
 
-void MarkupWriter::WriteElement(const Element& element, std::u16string& out) {
+void MarkupWriter::WriteElement(const Element& element, std::u16string& out) { WriteElement(element, out, 0); }
+
+void MarkupWriter::WriteChildren(const Element& element, std::u16string& out) { WriteChildren(element, out, 0); }
+
+void MarkupWriter::WriteElement(const Element& element, std::u16string& out, size_t depth) {
   if (!Written(element)) return;
   if (WriteReplaced(element, out)) return;
   WriteStartTag(element, out, false);
   if (IsVoidElement(element.Tag())) return;
-  WriteChildren(element, out);
+  if (depth < MostDepth()) WriteChildren(element, out, depth + 1);
+  else WriteBelowDeepest(element, out);
   out += u"</";
   out += element.Tag();
   out += u'>';
 }
 
-void MarkupWriter::WriteChildren(const Element& element, std::u16string& out) {
+void MarkupWriter::WriteChildren(const Element& element, std::u16string& out, size_t depth) {
   const bool raw = IsRawText(element.Tag());
   for (const Element::Child& child : element.Children()) {
-    if (child.element) WriteElement(*child.element, out);
+    if (child.element) WriteElement(*child.element, out, depth);
     else if (raw) out += child.text;
     else if (!WriteText(element, child.text, out)) Escape(child.text, false, out);
+  }
+}
+
+void MarkupWriter::WriteTexts(const Element& element, std::u16string& out) {
+  const bool raw = IsRawText(element.Tag());
+  for (const Element::Child& child : element.Children()) {
+    if (child.element) continue;
+    if (raw) out += child.text;
+    else if (!WriteText(element, child.text, out)) Escape(child.text, false, out);
+  }
+}
+
+void MarkupWriter::WriteBelowDeepest(const Element& element, std::u16string& out) {
+  WriteTexts(element, out);
+  // In their order, without nesting (and without recursion: what is below
+  // may be nested as deep as memory allows).
+  std::vector<const Element*> waiting;
+  auto wait = [&](const Element& parent) {
+    const std::vector<Element::Child>& children = parent.Children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+      if (child->element) waiting.push_back(child->element.get());
+  };
+  wait(element);
+  if (!waiting.empty()) WroteBelowDeepest(element);
+  while (!waiting.empty()) {
+    const Element& next = *waiting.back();
+    waiting.pop_back();
+    if (!Written(next) || WriteReplaced(next, out)) continue;
+    WriteStartTag(next, out, false);
+    if (IsVoidElement(next.Tag())) continue;
+    WriteTexts(next, out);
+    out += u"</";
+    out += next.Tag();
+    out += u'>';
+    wait(next);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "com/dispatch.h"
@@ -102,7 +103,14 @@ class LayoutWriter final : public MarkupWriter {
         m_elements(elements),
         m_firstTextSize(firstTextSize) {}
 
+  // Whether elements nested too deep for the engine were laid out after one
+  // another.
+  bool Flattened() const { return m_flattened; }
+
  protected:
+  size_t MostDepth() const override { return kMostLaidOutDepth; }
+  void WroteBelowDeepest(const Element&) override { m_flattened = true; }
+
   // Every element written is numbered, so that its box is found again in
   // what the engine laid out, and the element again at a point.
   void WriteOwnAttributes(const Element& element, std::u16string& out) override {
@@ -269,6 +277,7 @@ class LayoutWriter final : public MarkupWriter {
   SIZE m_firstTextSize;
   LONG m_listRow = 0;   // measured when the first list is met
   LONG m_dropDown = 0;  // measured when the first drop-down list is met
+  bool m_flattened = false;
 };
 
 // The fields as the page's window shows them (in the system's colours),
@@ -356,16 +365,24 @@ void DrawField(const Box& box, HDC dc, RECT r) {
 
 struct PageLayout::State {
   State(Document& d, LayoutHost& h) : document(d), host(h), container(h) {
-    context.load_master_stylesheet(DefaultStyleSheet());
+    quirks.load_master_stylesheet(DefaultStyleSheet());
+    quirks.load_master_stylesheet(QuirksStyleSheet());
+    standards.load_master_stylesheet(DefaultStyleSheet());
   }
   Document& document;
   LayoutHost& host;
   LayoutContainer container;
-  litehtml::context context;
+  // The browser's style sheet, for each mode.
+  litehtml::context quirks, standards;
   litehtml::document::ptr page;
+  CompatMode mode = CompatMode::Quirks;  // the page's as it was laid out
+  bool toldDepth = false;                // that elements are nested too deep
   std::u16string markup;
   SIZE viewport{-1, -1};
+  // The document's count of changes the markup was written at.
+  std::uint64_t changes = 0;
   std::vector<Box> boxes;
+  std::unordered_map<const Element*, size_t> boxOf;  // the box of each control and field
   std::vector<std::optional<RECT>> places;  // each box's place, page pixels
   POINT scroll{0, 0};
   // The elements of the page by the number they were written with, the
@@ -443,6 +460,11 @@ RECT Outset(const litehtml::position& box, const litehtml::margins& by) {
 
 bool PageLayout::Update(SIZE viewport) {
   State& s = *m_state;
+  const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
+  // Nothing the markup is written from changed (Invalidate forgets it).
+  const std::uint64_t changes = s.document.Changes();
+  if (s.page && !s.markup.empty() && changes == s.changes && sameSize) return false;
+  s.changes = changes;
   Element* root = s.document.Root();
   std::vector<Box> boxes;
   std::u16string markup;
@@ -457,18 +479,30 @@ bool PageLayout::Update(SIZE viewport) {
     LayoutWriter writer(s.host, s.container.MeasureDc(), boxes, s.numbers, s.elements,
                         SIZE{std::max<LONG>(1, viewport.cx), 0});
     writer.WriteElement(*root, markup);
+    if (writer.Flattened() && !s.toldDepth) {
+      s.toldDepth = true;
+      s.host.Tell("elements are nested more than " + std::to_string(kMostLaidOutDepth) +
+                  " deep: those below that depth are laid out one after another at it");
+    }
   }
-  const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
-  if (s.page && markup == s.markup && sameSize) return false;
+  const CompatMode mode = s.document.GetCompatMode();
+  const bool sameModel = markup == s.markup && mode == s.mode;
+  if (s.page && sameModel && sameSize) return false;
   s.container.SetViewport(viewport);
   s.container.SetPageUrl(s.document.Info().url);
-  if (!s.page || markup != s.markup) {
+  if (!s.page || !sameModel) {
     std::vector<SIZE> sizes;
     for (const Box& box : boxes) sizes.push_back(box.size);
     s.container.SetBoxSizes(std::move(sizes));
     s.boxes = std::move(boxes);
+    s.boxOf.clear();
+    for (size_t i = 0; i < s.boxes.size(); ++i)
+      if (s.boxes[i].element) s.boxOf.emplace(s.boxes[i].element.get(), i);
     s.markup = std::move(markup);
-    s.page = litehtml::document::createFromUTF8(folio::core::Utf16ToUtf8(s.markup).c_str(), &s.container, &s.context);
+    s.mode = mode;
+    s.container.Cells().Forget();
+    s.page = litehtml::document::createFromUTF8(folio::core::Utf16ToUtf8(s.markup).c_str(), &s.container,
+                                                mode == CompatMode::Quirks ? &s.quirks : &s.standards);
   } else {
     s.page->media_changed();
   }
@@ -477,7 +511,7 @@ bool PageLayout::Update(SIZE viewport) {
   s.laidOut.assign(s.numbers.size(), nullptr);
   if (s.page) {
     const int width = std::max<LONG>(1, viewport.cx);
-    s.page->render(width);
+    s.container.Cells().Render(*s.page, width);
     std::vector<litehtml::element::ptr> elements(s.boxes.size());
     FindPlaces(s.page->root(), s.places, elements);
     // Long texts are wrapped for the width the layout gave them, and the
@@ -495,7 +529,7 @@ bool PageLayout::Update(SIZE viewport) {
       std::vector<SIZE> sizes;
       for (const Box& box : s.boxes) sizes.push_back(box.size);
       s.container.SetBoxSizes(std::move(sizes));
-      s.page->render(width);
+      s.container.Cells().Render(*s.page, width);
       s.places.assign(s.boxes.size(), std::nullopt);
       FindPlaces(s.page->root(), s.places, elements);
     }
@@ -584,15 +618,15 @@ SIZE PageLayout::PageSize() const {
 
 std::optional<RECT> PageLayout::BoxOf(const Element& element) const {
   const State& s = *m_state;
-  for (size_t i = 0; i < s.boxes.size(); ++i)
-    if (s.boxes[i].element.get() == &element) return s.places[i];
-  return std::nullopt;
+  const auto found = s.boxOf.find(&element);
+  return found == s.boxOf.end() ? std::nullopt : s.places[found->second];
 }
 
 std::vector<Element*> PageLayout::Fields() const {
   std::vector<Element*> out;
+  // A long text's box stands for no element.
   for (const Box& box : m_state->boxes)
-    if (box.kind != BoxKind::Control) out.push_back(box.element.get());
+    if (box.kind != BoxKind::Control && box.kind != BoxKind::Text) out.push_back(box.element.get());
   return out;
 }
 

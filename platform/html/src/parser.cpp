@@ -8,7 +8,8 @@
 // text), and elements nested deeper than kMaxDepth join the element at that
 // depth as its children, in their order, instead of nesting further (so
 // that nothing that walks the tree later recurses without end). Errors
-// that make libxml2 stop reading early are told to the caller. A tag of
+// that make libxml2 stop reading early are told to the caller, and so is
+// the first element nested too deep. A tag of
 // very many attributes is read in parts (crowded_tags.h).
 #include "html/parser.h"
 
@@ -46,22 +47,50 @@ class TreeBuilder {
     element.line = Line();
     for (const xmlChar** a = attributes; a && a[0]; a += 2) element.attributes.push_back(ParsedAttribute(a[0], a[1]));
     RestoreCrowdedAttributes(element.attributes, m_aside);
+    // A table's rows lie in a body: a row written in the table itself is in
+    // the body the browser implies, which ends where a section or caption
+    // of the table begins.
+    if (!m_open.empty() && m_open.back().implied &&
+        (element.tag == u"tbody" || element.tag == u"thead" || element.tag == u"tfoot" || element.tag == u"caption" ||
+         element.tag == u"colgroup" || element.tag == u"col"))
+      m_open.pop_back();
+    if (element.tag == u"tr" && !m_open.empty() && Node(m_open.back()).tag == u"table") {
+      HtmlNode body;
+      body.tag = u"tbody";
+      body.line = element.line;
+      Open(std::move(body));
+      m_open.back().implied = true;
+    }
+    Open(std::move(element));
+    m_lastLine = Line();
+  }
+
+  void End() {
+    // The end of a table ends the body implied in it.
+    while (!m_open.empty() && m_open.back().implied) m_open.pop_back();
+    if (!m_open.empty()) m_open.pop_back();
+    m_lastLine = Line();
+  }
+
+  void Open(HtmlNode element) {
     if (m_open.size() < kMaxDepth) {
       std::vector<HtmlNode>& list = m_open.empty() ? m_top : Node(m_open.back()).children;
       list.push_back(std::move(element));
       m_open.push_back({&list.back(), 0});
     } else {
-      // Too deep: a child of the deepest element the tree keeps.
+      // Too deep: a child of the deepest element the tree keeps (the
+      // page's author hears it once, as the page is not laid out as
+      // written).
+      if (!m_toldDepth) {
+        m_toldDepth = true;
+        m_problems.push_back("line " + std::to_string(Line()) + ": elements are nested more than " +
+                             std::to_string(kMaxDepth) + " deep: those below that depth are read one after another "
+                             "at it");
+      }
       std::vector<HtmlNode>& list = m_open[kMaxDepth - 1].node->children;
       list.push_back(std::move(element));
       m_open.push_back({nullptr, list.size() - 1});
     }
-    m_lastLine = Line();
-  }
-
-  void End() {
-    if (!m_open.empty()) m_open.pop_back();
-    m_lastLine = Line();
   }
 
   void Text(const xmlChar* text, int length) {
@@ -88,25 +117,35 @@ class TreeBuilder {
     m_problems.push_back("line " + std::to_string(error.line) + ": " + message + "; the page is read up to there");
   }
 
+  void Declare(const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
+    if (!m_doctype) m_doctype = Doctype{Wide(name), Wide(publicId), Wide(systemId)};
+  }
+
   std::vector<HtmlNode> TakeTop() { return std::move(m_top); }
+  std::optional<Doctype> TakeDoctype() { return std::move(m_doctype); }
   const std::vector<std::string>& Problems() const { return m_problems; }
 
  private:
   // An open element: its node, or past kMaxDepth its place among the
   // children of the deepest kept element (which grow as it takes more).
-  struct Open {
+  struct OpenElement {
     HtmlNode* node;
     size_t index;
+    bool implied = false;  // a table's body the page did not write
   };
-  HtmlNode& Node(const Open& open) { return open.node ? *open.node : m_open[kMaxDepth - 1].node->children[open.index]; }
+  HtmlNode& Node(const OpenElement& open) {
+    return open.node ? *open.node : m_open[kMaxDepth - 1].node->children[open.index];
+  }
   int Line() const { return m_context && m_context->input ? m_context->input->line : 0; }
 
   htmlParserCtxtPtr m_context;
   const SetAside& m_aside;
   std::vector<HtmlNode> m_top;
-  std::vector<Open> m_open;
+  std::vector<OpenElement> m_open;
   int m_lastLine = 1;
   std::vector<std::string> m_problems;
+  bool m_toldDepth = false;
+  std::optional<Doctype> m_doctype;
 };
 
 TreeBuilder& BuilderOf(void* context) {
@@ -118,6 +157,9 @@ void OnStart(void* context, const xmlChar* name, const xmlChar** attributes) {
 }
 void OnEnd(void* context, const xmlChar*) { BuilderOf(context).End(); }
 void OnText(void* context, const xmlChar* text, int length) { BuilderOf(context).Text(text, length); }
+void OnDoctype(void* context, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId) {
+  BuilderOf(context).Declare(name, publicId, systemId);
+}
 void OnError(void* context, xmlErrorPtr error) {
   if (error) BuilderOf(context).Error(*error);
 }
@@ -126,7 +168,8 @@ struct ContextFree {
   void operator()(htmlParserCtxtPtr context) const { htmlFreeParserCtxt(context); }
 };
 
-std::vector<HtmlNode> ParseTopLevel(std::u16string_view text, const ProblemSink& problems) {
+std::vector<HtmlNode> ParseTopLevel(std::u16string_view text, const ProblemSink& problems,
+                                    std::optional<Doctype>* doctype = nullptr) {
   static std::once_flag init;
   std::call_once(init, [] { xmlInitParser(); });
   std::u16string clean(text);
@@ -149,6 +192,7 @@ std::vector<HtmlNode> ParseTopLevel(std::u16string_view text, const ProblemSink&
   sax.endElement = OnEnd;
   sax.characters = OnText;
   sax.cdataBlock = OnText;  // SCRIPT and STYLE contents
+  sax.internalSubset = OnDoctype;
   sax.serror = OnError;
   sax.initialized = XML_SAX2_MAGIC;  // errors come to serror
   htmlCtxtUseOptions(context.get(), HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
@@ -161,6 +205,7 @@ std::vector<HtmlNode> ParseTopLevel(std::u16string_view text, const ProblemSink&
   htmlParseDocument(context.get());
   if (problems)
     for (const std::string& problem : builder.Problems()) problems(problem);
+  if (doctype) *doctype = builder.TakeDoctype();
   return builder.TakeTop();
 }
 
@@ -178,8 +223,32 @@ HtmlNode* FindChild(HtmlNode& parent, std::u16string_view tag) {
 
 }  // namespace
 
+CompatMode CompatModeOf(const std::optional<Doctype>& doctype) {
+  if (!doctype || folio::core::ToLowerAscii(doctype->name) != u"html") return CompatMode::Quirks;
+  const std::u16string id = folio::core::ToLowerAscii(doctype->publicId);
+  // Types of HTML before 4, and of the vendors' HTML of the time.
+  static constexpr std::u16string_view kOld[] = {
+      u"-//ietf//dtd html", u"-//w3c//dtd html 2", u"-//w3c//dtd html 3", u"-//w3o//dtd w3 html",
+      u"-//w3c//dtd w3 html", u"-//w3c//dtd html experimental", u"-//netscape comm. corp.//dtd",
+      u"-//microsoft//dtd internet explorer", u"-//softquad", u"-//spyglass//dtd html",
+      u"-//webtechs//dtd mozilla html", u"-//sun microsystems corp.//dtd hotjava", u"-//o'reilly and associates//dtd html",
+      u"-//metrius//dtd metrius presentational", u"-//as//dtd html 3.0 aswedit", u"-//advasoft ltd//dtd html 3.0 aswedit",
+      u"-//sq//dtd html 2.0 hotmetal", u"+//silmaril//dtd html pro"};
+  for (std::u16string_view old : kOld)
+    if (id.starts_with(old)) return CompatMode::Quirks;
+  // A transitional or frameset HTML 4 asks for the standard only with its
+  // DTD's address.
+  static constexpr std::u16string_view kLoose[] = {u"-//w3c//dtd html 4.0 transitional//", u"-//w3c//dtd html 4.0 frameset//",
+                                                    u"-//w3c//dtd html 4.01 transitional//",
+                                                    u"-//w3c//dtd html 4.01 frameset//"};
+  for (std::u16string_view loose : kLoose)
+    if (id.starts_with(loose) && doctype->systemId.empty()) return CompatMode::Quirks;
+  return CompatMode::Standards;
+}
+
 HtmlNode ParsePage(std::u16string_view text, const ProblemSink& problems) {
-  std::vector<HtmlNode> top = ParseTopLevel(text, problems);
+  std::optional<Doctype> doctype;
+  std::vector<HtmlNode> top = ParseTopLevel(text, problems, &doctype);
   HtmlNode root = NewElement(u"html");
   for (HtmlNode& node : top)
     if (node.kind == HtmlNode::Kind::Element && node.tag == u"html") {
@@ -188,6 +257,7 @@ HtmlNode ParsePage(std::u16string_view text, const ProblemSink& problems) {
     }
   if (!FindChild(root, u"head")) root.children.insert(root.children.begin(), NewElement(u"head"));
   if (!FindChild(root, u"body") && !FindChild(root, u"frameset")) root.children.push_back(NewElement(u"body"));
+  root.doctype = std::move(doctype);
   return root;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "collection.h"
 #include "com/object.h"
 #include "core/wtext.h"
 #include "dispids.h"
@@ -124,19 +125,6 @@ void CollectOptions(const Element& element, std::vector<Element*>& out) {
   }
 }
 
-// The position a value names: a whole number; nothing for anything else.
-std::optional<LONG> WholeNumber(const VARIANT& value) {
-  Variant v;
-  if (FAILED(VariantCopyInd(&v, &value)) || v.vt == VT_EMPTY || v.vt == VT_NULL || v.vt == VT_ERROR ||
-      v.vt == VT_BSTR || v.vt == VT_DISPATCH)
-    return std::nullopt;
-  if (FAILED(v.ChangeType(VT_R8)) || !std::isfinite(v.dblVal) || v.dblVal != std::floor(v.dblVal))
-    return std::nullopt;
-  if (FAILED(v.ChangeType(VT_I4))) return std::nullopt;
-  return v.lVal;
-}
-
-bool Missing(const VARIANT& v) { return v.vt == VT_EMPTY || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND); }
 
 struct IHTMLOptionsCollection : IDispatch {
   FOLIO_IID("3050F2A6-98B5-11CF-BB82-00AA00BDCE0B");
@@ -147,6 +135,7 @@ struct IHTMLOptionsCollection : IDispatch {
   virtual HRESULT remove(LONG index) = 0;
   virtual HRESULT put_selectedIndex(LONG v) = 0;
   virtual HRESULT get_selectedIndex(LONG* p) = 0;
+  virtual HRESULT get__newEnum(IUnknown** p) = 0;
 
  protected:
   ~IHTMLOptionsCollection() = default;
@@ -163,12 +152,14 @@ const folio::com::DispatchTable& OptionsTable() {
           Method(u"add", 2, &C::add, {u"element", Optional(u"before")}),
           Method(u"remove", 3, &C::remove, {u"index"}),
           Prop(u"selectedIndex", 4, &C::get_selectedIndex, &C::put_selectedIndex),
+          PropGet(u"_newEnum", DISPID_NEWENUM, &C::get__newEnum),
       });
   return table;
 }
 
 class OptionsCollection final
-    : public folio::com::Object<folio::com::DispatchImpl<IHTMLOptionsCollection, OptionsTable>> {
+    : public folio::com::Object<folio::com::DispatchImpl<IHTMLOptionsCollection, OptionsTable>>,
+      public CollectionCache::Kept {
  public:
   explicit OptionsCollection(Element& select) : m_select(&select) {}
 
@@ -192,7 +183,7 @@ class OptionsCollection final
     if (!pdisp) return E_POINTER;
     *pdisp = nullptr;
     std::vector<Element*> options = OptionsOf(*m_select);
-    if (std::optional<LONG> index = WholeNumber(name)) {
+    if (std::optional<LONG> index = PositionOf(name)) {
       if (*index < 0 || static_cast<size_t>(*index) >= options.size()) return S_OK;
       return options[static_cast<size_t>(*index)]->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pdisp));
     }
@@ -210,6 +201,38 @@ class OptionsCollection final
     ComPtr<IDispatch> select;
     m_select->QueryInterface(IID_IDispatch, select.put_void());
     return folio::com::PutProperty(select.get(), dispid::element::selectedIndex, Variant(static_cast<int>(v)));
+  }
+  HRESULT get__newEnum(IUnknown** p) override { return ElementEnum(OptionsOf(*m_select), p); }
+
+  // An option written at a place (`options[i] = new Option(...)`): it takes
+  // the place of the option there, or is added at the end, the list made
+  // longer with empty options up to it; null writes take the option out.
+  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* excepInfo, UINT* argErr) override {
+    if (id != DISPID_VALUE || !(flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) || !params ||
+        params->cArgs != 2 || params->cNamedArgs != 1 || params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
+      return DispatchImpl::Invoke(id, riid, lcid, flags, params, result, excepInfo, argErr);
+    if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+    if (HRESULT hr = Affinity().Check(); FAILED(hr)) return hr;
+    std::optional<LONG> index = PositionOf(params->rgvarg[1]);
+    if (!index || *index < 0) return E_INVALIDARG;
+    Variant value;
+    if (FAILED(VariantCopyInd(&value, &params->rgvarg[0]))) return E_INVALIDARG;
+    if (value.vt == VT_NULL || value.vt == VT_EMPTY || ((value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) &&
+                                                        !value.punkVal))
+      return RemoveOption(*m_select, *index);
+    ComPtr<IDispatch> option;
+    if ((value.vt != VT_DISPATCH && value.vt != VT_UNKNOWN) ||
+        FAILED(value.punkVal->QueryInterface(IID_IDispatch, option.put_void())))
+      return E_INVALIDARG;
+    const size_t count = OptionsOf(*m_select).size();
+    if (static_cast<size_t>(*index) > count) {
+      if (HRESULT hr = put_length(*index); FAILED(hr)) return hr;
+    }
+    Variant before(static_cast<int>(*index));
+    if (HRESULT hr = AddOption(*m_select, option.get(), before); FAILED(hr)) return hr;
+    if (static_cast<size_t>(*index) < count) return RemoveOption(*m_select, *index + 1);
+    return S_OK;
   }
   HRESULT get_selectedIndex(LONG* p) override {
     if (!p) return E_POINTER;
@@ -259,12 +282,8 @@ Element* SelectOf(Element& option) {
   return nullptr;
 }
 
-HRESULT MakeOptionsCollection(Element& select, IDispatch** out) {
-  if (!out) return E_POINTER;
-  ComPtr<OptionsCollection> collection = folio::com::Make<OptionsCollection>(select);
-  if (!collection) return E_OUTOFMEMORY;
-  *out = static_cast<IHTMLOptionsCollection*>(collection.Detach());
-  return S_OK;
+HRESULT OptionsCollectionOf(Element& select, CollectionCache& cache, IDispatch** out) {
+  return cache.Get(dispid::element::options, [&select] { return folio::com::Make<OptionsCollection>(select); }, out);
 }
 
 HRESULT AddOption(Element& select, IDispatch* option, const VARIANT& before) {
@@ -276,7 +295,7 @@ HRESULT AddOption(Element& select, IDispatch* option, const VARIANT& before) {
   Element* parent = &select;
   size_t at = select.Children().size();
   if (!Missing(before)) {
-    std::optional<LONG> index = WholeNumber(before);
+    std::optional<LONG> index = PositionOf(before);
     if (!index) return E_INVALIDARG;
     if (*index >= 0 && static_cast<size_t>(*index) < options.size()) {
       Element* next = options[static_cast<size_t>(*index)];

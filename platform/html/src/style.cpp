@@ -188,6 +188,7 @@ HRESULT Style::InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* r
 
 void Style::SetText(std::u16string_view cssText) {
   m_properties.clear();
+  if (m_changed) m_changed();
   while (!cssText.empty()) {
     size_t end = cssText.find(u';');
     std::u16string_view declaration = cssText.substr(0, end);
@@ -220,9 +221,12 @@ void Style::Set(std::u16string_view name, std::u16string_view value) {
     if (folio::core::WcsIEqualAscii(it->first, name)) {
       if (value.empty()) m_properties.erase(it);
       else it->second = value;
+      if (m_changed) m_changed();
       return;
     }
-  if (!value.empty()) m_properties.emplace_back(folio::core::ToLowerAscii(name), std::u16string(value));
+  if (value.empty()) return;
+  m_properties.emplace_back(folio::core::ToLowerAscii(name), std::u16string(value));
+  if (m_changed) m_changed();
 }
 
 HRESULT Style::put_cssText(BSTR v) {

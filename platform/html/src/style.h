@@ -5,6 +5,7 @@
 // What a script changes is laid out and drawn again with the page.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ class Style final : public folio::com::Object<DispatchOver<IHTMLStyle>> {
   std::u16string Get(std::u16string_view name) const;
   // An empty value removes the property.
   void Set(std::u16string_view name, std::u16string_view value);
+  // Called whenever the declarations change (null: nobody hears).
+  void OnChange(std::function<void()> changed) { m_changed = std::move(changed); }
 
   HRESULT put_display(BSTR v) override { return PutText(u"display", v); }
   HRESULT get_display(BSTR* p) override { return GetText(u"display", p); }
@@ -62,6 +65,7 @@ class Style final : public folio::com::Object<DispatchOver<IHTMLStyle>> {
   HRESULT GetLength(std::u16string_view name, VARIANT* value);
 
   std::vector<std::pair<std::u16string, std::u16string>> m_properties;
+  std::function<void()> m_changed;
 };
 
 }  // namespace folio::html

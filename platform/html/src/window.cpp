@@ -2,12 +2,16 @@
 // names the window does not know are the page script's (its functions and
 // variables), as in the browser, where the window is the script's global
 // object.
+#include <memory>
+
 #include "com/object.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "dispatch_over.h"
 #include "dispids.h"
 #include "document_impl.h"
 #include "elements.h"
+#include "era_members.h"
 #include "location.h"
 #include "util.h"
 #include "window_impl.h"
@@ -63,6 +67,8 @@ const folio::com::DispatchTable& WindowTable() {
                                        PropGet(u"parent", id::parent, &W::get_parent),
                                        PropGet(u"top", id::top, &W::get_top),
                                        PropGet(u"self", id::self, &W::get_self),
+                                       PropGet(u"closed", id::closed, &W::get_closed).Type(VT_BOOL),
+                                       Prop(u"name", id::name, &W::get_name, &W::put_name),
                                    });
   return table;
 }
@@ -119,15 +125,45 @@ const folio::com::DispatchTable& WindowEventTable() {
   return table;
 }
 
+// window.frameElement: the IFRAME that shows the page, in the page that
+// holds it (null for a top window; refused to a page of another origin).
+struct IHTMLWindowFrame : IDispatch {
+  FOLIO_IID("A3C21F5A-60D4-4B9E-9E37-51F8D20C6B14");
+  virtual HRESULT get_frameElement(IHTMLElement** p) = 0;
+
+ protected:
+  ~IHTMLWindowFrame() = default;
+};
+
+const folio::com::DispatchTable& WindowFrameTable() {
+  using namespace folio::com;
+  static const DispatchTable table(IHTMLWindowFrame::iid, u"IHTMLWindowFrame",
+                                   {PropGet(u"frameElement", dispid::window::frameElement,
+                                            &IHTMLWindowFrame::get_frameElement)});
+  return table;
+}
+
 bool Missing(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
 
 class HtmlWindow final
-    : public folio::com::Object<DispatchOver<IHTMLWindow2, IHTMLWindowScript, IHTMLWindowEvent>, Window> {
+    : public folio::com::Object<DispatchOver<IHTMLWindow2, IHTMLWindowScript, IHTMLWindowEvent, IHTMLWindowFrame>,
+                                Window> {
  public:
   explicit HtmlWindow(HtmlDocument* document) : m_document(document) {
     SetTables({{&WindowTable(), static_cast<IHTMLWindow2*>(this)},
                {&WindowScriptTable(), static_cast<IHTMLWindowScript*>(this)},
-               {&WindowEventTable(), static_cast<IHTMLWindowEvent*>(this)}});
+               {&WindowEventTable(), static_cast<IHTMLWindowEvent*>(this)},
+               {&WindowFrameTable(), static_cast<IHTMLWindowFrame*>(this)}});
+  }
+
+  HRESULT get_frameElement(IHTMLElement** p) override {
+    if (!p) return E_POINTER;
+    *p = nullptr;
+    ComPtr<Element> frame = Host() ? Host()->FrameElement() : nullptr;
+    if (!frame) return S_OK;
+    const Document* holder = frame->OwnerDocument();
+    if (!holder || !m_document || !SameOrigin(holder->Info().url, m_document->Info().url)) return E_ACCESSDENIED;
+    return ComPtr<IHTMLElement>(frame->Html()).CopyTo(p);
   }
 
   void Forget() {
@@ -226,6 +262,16 @@ class HtmlWindow final
     return parent->get_top(p);
   }
   HRESULT get_self(IHTMLWindow2** p) override { return Self(p); }
+  HRESULT get_closed(VARIANT_BOOL* p) override {
+    if (!p) return E_POINTER;
+    *p = m_state->closed ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT put_name(BSTR v) override {
+    m_state->name = BstrView(v);
+    return S_OK;
+  }
+  HRESULT get_name(BSTR* p) override { return folio::core::Answer(p, m_state->name); }
 
   // IHTMLWindowScript
   HRESULT alertValue(VARIANT message) override {
@@ -421,6 +467,9 @@ class HtmlWindow final
     if (!script || FAILED(script->QueryInterface(IDispatchEx::iid, named.put_void()))) return DISP_E_UNKNOWNNAME;
     return ScriptName(named->GetDispID(name, grfdex, id), id);
   }
+  void NameNotFound(std::u16string_view name) override {
+    if (Host() && IsMissingEraMember(EraObject::Window, name)) Host()->MissingMember(u"window", name);
+  }
   HRESULT InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
                       UINT* argErr) override {
     IDispatch* script = m_document ? m_document->ScriptObject() : nullptr;
@@ -459,6 +508,10 @@ class HtmlWindow final
     return host->ShowDialog(BstrView(where.bstrVal), Missing(arguments) ? Variant() : arguments,
                             asked.vt == VT_BSTR ? BstrView(asked.bstrVal) : u"", modal, result);
   }
+  static std::shared_ptr<WindowState> StateOf(HtmlDocument* document) {
+    std::shared_ptr<WindowState> state = document && document->Host() ? document->Host()->SharedWindowState() : nullptr;
+    return state ? state : std::make_shared<WindowState>();
+  }
   HRESULT Self(IHTMLWindow2** p) {
     if (!p) return E_POINTER;
     return ComPtr<IHTMLWindow2>(this).CopyTo(p);
@@ -469,6 +522,8 @@ class HtmlWindow final
   ComPtr<IDispatch> m_external;
   Variant m_onload;
   Variant m_opener;  // while the page has no script
+  // The window's own state, which outlives the page: the host's window's.
+  std::shared_ptr<WindowState> m_state = StateOf(m_document);
 };
 
 }  // namespace

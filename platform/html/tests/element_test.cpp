@@ -313,5 +313,41 @@ TEST_F(ElementTest, DivAndScriptElementsAnswerTheirInterfaces) {
   EXPECT_TRUE(folio::com::IsSameObject(div.get(), asDiv.get()));
 }
 
+// A text child is a node of its own to scripts: one object however often
+// it is reached, a text apart from text written after it, and its text its
+// own once taken out. A child a script holds outlives its parent as no
+// one's child.
+TEST_F(ElementTest, TextsAreNodesAndChildrenOutliveTheirParents) {
+  Load(u"<body><div id=d>one<b>two</b></div></body>");
+  ComPtr<IDispatch> div = ById(u"d");
+  Variant first = Get(div.get(), u"firstChild");
+  ASSERT_EQ(first.vt, VT_DISPATCH);
+  EXPECT_EQ(Get(div.get(), u"firstChild").pdispVal, first.pdispVal);
+  EXPECT_EQ(Text(first.pdispVal, u"nodeType") + Text(first.pdispVal, u"nodeName") + Text(first.pdispVal, u"nodeValue"),
+            "3#textone");
+  Element* element = document->FindElementById(u"d");
+  element->InsertTextAt(1, u"+");
+  EXPECT_EQ(element->Children().size(), 3u);
+  ASSERT_EQ(Put(first.pdispVal, u"nodeValue", Variant(u"uno")), S_OK);
+  EXPECT_EQ(Text(div.get(), u"innerHTML"), "uno+<b>two</b>");
+  ASSERT_EQ(Call(div.get(), u"removeChild", {Variant(first.pdispVal)}), S_OK);
+  EXPECT_EQ(Text(div.get(), u"innerHTML"), "+<b>two</b>");
+  EXPECT_EQ(Text(first.pdispVal, u"data"), "uno");
+  EXPECT_EQ(Get(first.pdispVal, u"parentNode").pdispVal, nullptr);
+  ASSERT_EQ(Call(div.get(), u"appendChild", {Variant(first.pdispVal)}), S_OK);
+  EXPECT_EQ(Text(div.get(), u"innerHTML"), "+<b>two</b>uno");
+
+  ComPtr<Element> child = document->CreateElement(u"span", {});
+  {
+    ComPtr<Element> parent = document->CreateElement(u"p", {});
+    parent->AppendChild(child.get());
+    parent->AppendChild(element);
+  }
+  EXPECT_EQ(child->Parent(), nullptr);
+  ComPtr<IDispatch> held;
+  child->QueryInterface(IID_IDispatch, held.put_void());
+  EXPECT_EQ(Get(held.get(), u"parentElement").pdispVal, nullptr);
+}
+
 }  // namespace
 }  // namespace folio::html::testing

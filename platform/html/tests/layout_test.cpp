@@ -2,6 +2,7 @@
 // the flow, laid out again when the model changes, drawn through the
 // drawing layer.
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -31,8 +32,10 @@ class SizedControls final : public LayoutHost {
   }
   void DrawControl(Element& object, HDC, const RECT& box) override { drawn[object.Id()] = box; }
   bool Fetch(const std::u16string&, std::string&) override { return false; }
+  void Tell(const std::string& what) override { told.push_back(what); }
 
   std::map<std::u16string, SIZE> sizes;
+  std::vector<std::string> told;
   std::map<std::u16string, AskedSize> asked;
   std::map<std::u16string, RECT> drawn;
 };
@@ -136,6 +139,42 @@ TEST_F(LayoutTest, ControlsAreBoxesInTheFlowThatFollowTheModel) {
   // A narrower window: the page is laid out again for it.
   EXPECT_TRUE(layout.Update(SIZE{400, 600}));
   EXPECT_EQ(layout.PageSize().cx, 400);
+}
+
+// What the layout reads of the page changes only through the page model,
+// which counts its changes: each change below lays the page out again (a
+// script's style, an attribute, a text, a button's caption), and a field's
+// typed value, which its box does not show, does not.
+TEST_F(LayoutTest, EveryChangeTheLayoutReadsLaysThePageOutAgain) {
+  Load(u"<html><body><div id=\"d\">text</div><input id=\"t\" value=\"abc\">"
+       u"<input id=\"b\" type=\"button\" value=\"Go\"></body></html>");
+  PageLayout layout(*document, controls);
+  ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+  const LONG buttonWidth = layout.BoxOf(*document->FindElementById(u"b"))->right -
+                           layout.BoxOf(*document->FindElementById(u"b"))->left;
+  const Variant styleObject = Get(ById(u"d").get(), u"style");
+  IDispatch* style = styleObject.pdispVal;
+  const struct {
+    const char* what;
+    std::function<HRESULT()> change;
+    bool laidOut;
+  } cases[] = {
+      {"a style's property", [&] { return Put(style, u"width", Variant(u"200px")); }, true},
+      {"a style's text", [&] { return Put(style, u"cssText", Variant(u"width: 300px")); }, true},
+      {"an attribute", [&] { return Call(ById(u"d").get(), u"setAttribute", {Variant(u"title"), Variant(u"x")}); }, true},
+      {"an attribute taken away", [&] { return Call(ById(u"d").get(), u"removeAttribute", {Variant(u"title")}); }, true},
+      {"a text", [&] { return Put(ById(u"d").get(), u"innerText", Variant(u"other")); }, true},
+      {"a button's caption", [&] { return Put(ById(u"b").get(), u"value", Variant(u"A much longer caption")); }, true},
+      {"a text field's value", [&] { return Put(ById(u"t").get(), u"value", Variant(u"typed")); }, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.change(), S_OK) << c.what;
+    EXPECT_EQ(layout.Update(SIZE{800, 600}), c.laidOut) << c.what;
+    EXPECT_FALSE(layout.Update(SIZE{800, 600})) << c.what;  // nothing more changed
+  }
+  const std::optional<RECT> button = layout.BoxOf(*document->FindElementById(u"b"));
+  ASSERT_TRUE(button);
+  EXPECT_GT(button->right - button->left, buttonWidth);
 }
 
 // The sides a control asked for itself win over the OBJECT's width and
@@ -325,6 +364,87 @@ TEST_F(LayoutTest, ACellSpansWhatItsAttributesSayWithinBrowsersBounds) {
     std::optional<RECT> c = layout.BoxOf(*document->FindElementById(u"c"));
     ASSERT_TRUE(b && c);
     EXPECT_EQ(c->left == b->left, k.spans) << folio::core::Utf16ToUtf8(k.span);
+  }
+}
+
+// Tables nested deep are laid out as one table is: what the innermost
+// holds stands where its cell's final width puts it, however often the
+// cells around it were measured at other widths on the way. Tables as wide
+// as their content, the innermost cell's content aligned right: it stays
+// at the page's left; tables as wide as their cells, each cell beside a
+// narrow one: it stands at the right edge, in the middle of its row. At
+// every depth it stands where it stands in one table.
+TEST_F(LayoutTest, TablesNestedDeepPlaceTheirContentAtTheirCellsFinalWidths) {
+  controls.sizes = {{u"o", SIZE{20, 10}}};
+  struct Case {
+    const char16_t* level;
+    LONG left;  // of "o"
+  };
+  for (const Case& c : {Case{u"<table cellspacing=\"0\" cellpadding=\"0\"><tr><td align=\"right\">", 8},
+                        Case{u"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
+                             u"<td style=\"width: 30px; height: 40px\">a</td><td align=\"right\" valign=\"middle\">",
+                             772}}) {
+    std::optional<LONG> top;  // in one table
+    for (int depth : {1, 2, 3, 12}) {
+      std::u16string page = u"<html><body style=\"margin: 8px\">";
+      for (int i = 0; i < depth; ++i) page += c.level;
+      page += u"<object id=\"o\"></object>";
+      for (int i = 0; i < depth; ++i) page += u"</td></tr></table>";
+      Load(page + u"</body></html>");
+      PageLayout layout(*document, controls);
+      ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+      const std::optional<RECT> o = layout.BoxOf(*document->FindElementById(u"o"));
+      ASSERT_TRUE(o) << depth;
+      EXPECT_EQ(o->left, c.left) << depth;
+      if (!top) top = o->top;
+      EXPECT_EQ(o->top, *top) << depth;
+    }
+  }
+}
+
+// Elements a script nested deeper than the engine lays out are laid out
+// after one another at that depth, as the parser keeps a page nested too
+// deep: what the deepest holds is laid out, and the host is told once.
+TEST_F(LayoutTest, ElementsNestedPastTheLaidOutDepthAreLaidOutAfterOneAnother) {
+  controls.sizes = {{u"o", SIZE{20, 10}}};
+  Load(u"<html><body style=\"margin: 0\"><div id=\"top\"></div></body></html>");
+  Element* parent = document->FindElementById(u"top");
+  ComPtr<Element> kept;
+  for (int i = 0; i < 3 * static_cast<int>(kMostLaidOutDepth); ++i) {
+    ComPtr<Element> div = document->CreateElement(u"div", {});
+    parent->AppendChild(div.get());
+    parent = div.get();
+    if (i == 100) kept = div;
+  }
+  ComPtr<Element> object = document->CreateElement(u"object", {{u"id", u"o"}});
+  parent->AppendChild(object.get());
+  document->TreeChanged();
+  PageLayout layout(*document, controls);
+  ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+  ASSERT_TRUE(layout.Update(SIZE{600, 600}));
+  EXPECT_TRUE(layout.BoxOf(*object));
+  EXPECT_TRUE(layout.ElementBox(*kept));
+  ASSERT_EQ(controls.told.size(), 1u);
+  EXPECT_NE(controls.told[0].find("nested more than 512 deep"), std::string::npos) << controls.told[0];
+}
+
+// What an element inherits follows the page's styles as they change with
+// the window (a style sheet's media), however deep it stands.
+TEST_F(LayoutTest, InheritedStylesFollowTheStyleSheetsMediaAsTheWindowChanges) {
+  std::u16string page = u"<html><head><style>body { color: #0000ff } @media (max-width: 500px) { body { color: #ff0000 } }"
+                        u"</style></head><body>";
+  for (int i = 0; i < 60; ++i) page += u"<div>";
+  page += u"<span id=\"s\">deep</span>";
+  for (int i = 0; i < 60; ++i) page += u"</div>";
+  Load(page + u"</body></html>");
+  PageLayout layout(*document, controls);
+  const Element& deep = *document->FindElementById(u"s");
+  for (const auto& [width, color] : {std::pair{800, RGB(0, 0, 255)}, std::pair{400, RGB(255, 0, 0)},
+                                     std::pair{800, RGB(0, 0, 255)}}) {
+    ASSERT_TRUE(layout.Update(SIZE{width, 600}));
+    const std::optional<PageView::Colors> colors = layout.ElementColors(deep);
+    ASSERT_TRUE(colors) << width;
+    EXPECT_EQ(colors->text, color) << width;
   }
 }
 
@@ -595,8 +715,10 @@ TEST_F(LayoutTest, ThePageIsDrawnWhereItsBoxesAreScrolledTo) {
 
 // Dotted and dashed sides are drawn only where the drawing shows them, and
 // in the pattern they have from the box's start, wherever the drawing starts.
+// (In the standard box model: the second side starts below the first box's
+// height and border.)
 TEST_F(LayoutTest, DottedAndDashedSidesKeepTheirPatternWhereverTheDrawingStarts) {
-  Load(u"<html><body style=\"margin: 0\">"
+  Load(u"<!DOCTYPE html><html><body style=\"margin: 0\">"
        u"<div style=\"width: 40000px; height: 10px; border-top: 2px dotted #ff0000\"></div>"
        u"<div style=\"width: 10px; height: 40000px; border-left: 3px dashed #0000ff\"></div></body></html>");
   PageLayout layout(*document, controls);
@@ -726,6 +848,8 @@ TEST_F(LayoutTest, ALongTextTakesMemoryOfAboutItsOwnSize) {
   PageLayout layout(*document, controls);
   ASSERT_TRUE(layout.Update(SIZE{800, 600}));
   if (folio::testing::HeapPeak::Available()) EXPECT_LT(peak.Bytes(), 16 * text.size()) << peak.Bytes();
+  // The text's box is no form field of the page.
+  EXPECT_TRUE(layout.Fields().empty());
   // Some 35 words of 5 or 6 characters a line in 300 pixels: a page of
   // tens of thousands of lines, the control below them.
   const std::optional<RECT> box = layout.BoxOf(*document->FindElementById(u"c"));

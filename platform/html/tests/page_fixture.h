@@ -101,6 +101,7 @@ class PageTest : public ::testing::Test {
   void Load(std::u16string_view html, std::u16string url = u"http://example.test:8080/app/page.html?x=1#top") {
     document = CreateDocument({std::move(url), 949, u"euc-kr", {}}, &host);
     HtmlNode root = ParsePage(html);
+    document->SetCompatMode(CompatModeOf(root.doctype));
     ComPtr<Element> element = document->CreateElement(root.tag, root.attributes);
     document->SetRoot(element.get());
     InsertNodes(*document, *element, 0, root.children);

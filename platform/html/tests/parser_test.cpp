@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -86,6 +87,7 @@ TEST(Parser, NothingAfterANulOrADeepNestingIsDropped) {
   for (const HtmlNode& p : Find(root, u"body")->children)
     if (p.kind == HtmlNode::Kind::Element && p.tag == u"p") texts.push_back(p.children.at(0).text);
   EXPECT_EQ(texts, (std::vector<std::u16string>{u"a", u"b\uFFFDc"})) << (after ? "" : "no p");
+  EXPECT_TRUE(problems.empty()) << problems.front();
 
   std::u16string deep = u"<html><body>";
   for (int i = 0; i < 3000; ++i) deep += u"<div>";
@@ -101,7 +103,42 @@ TEST(Parser, NothingAfterANulOrADeepNestingIsDropped) {
   ASSERT_TRUE(span);
   EXPECT_EQ(span->children.at(0).text, u"inner");
   EXPECT_TRUE(Find(root, u"script"));
-  EXPECT_TRUE(problems.empty()) << problems.front();
+  // The page is not kept as written: its author hears so, once.
+  EXPECT_EQ(problems, (std::vector<std::string>{"line 1: elements are nested more than 512 deep: those below that "
+                                                "depth are read one after another at it"}));
+}
+
+// The document type a page declares decides how its boxes are sized, as
+// the browsers of the time switched: none, an old one or a loose HTML 4
+// that names no address is quirks mode; a strict, an XHTML, a loose one
+// with its address and HTML5's own are the standard.
+TEST(Parser, APagesDoctypeSaysHowItsBoxesAreSized) {
+  struct Case {
+    const char16_t* doctype;
+    CompatMode mode;
+  };
+  for (const Case& c :
+       {Case{u"", CompatMode::Quirks}, Case{u"<!DOCTYPE html>", CompatMode::Standards},
+        Case{u"<!doctype HTML>", CompatMode::Standards},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">",
+             CompatMode::Standards},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", CompatMode::Quirks},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">", CompatMode::Quirks},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+             u"\"http://www.w3.org/TR/html4/loose.dtd\">",
+             CompatMode::Standards},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Frameset//EN\">", CompatMode::Quirks},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">", CompatMode::Quirks},
+        Case{u"<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">", CompatMode::Quirks},
+        Case{u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+             u"\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">",
+             CompatMode::Standards},
+        Case{u"<!DOCTYPE svg>", CompatMode::Quirks},
+        Case{u"<!-- a comment first -->\n<!DOCTYPE html>", CompatMode::Standards}}) {
+    const HtmlNode root = ParsePage(std::u16string(c.doctype) + u"<html><body><p>x</p></body></html>");
+    EXPECT_EQ(CompatModeOf(root.doctype), c.mode) << folio::core::Utf16ToUtf8(c.doctype);
+    ASSERT_TRUE(Find(root, u"p")) << folio::core::Utf16ToUtf8(c.doctype);
+  }
 }
 
 TEST(Parser, AFragmentComesWithoutTheWrappersInItsOrder) {
@@ -118,6 +155,38 @@ TEST(Parser, AFragmentComesWithoutTheWrappersInItsOrder) {
 // in order, with its value as the parser reads it (entities, quotes, none),
 // the first of two of one name kept; SCRIPT text and comments that look
 // like such tags stay as they are.
+// The structure of a table as the browser reads it: rows written in the
+// table itself lie in a body it implies, which a section ends.
+TEST(Parser, RowsOfATableLieInABodyItImplies) {
+  const struct {
+    const char16_t* table;
+    const char* shape;
+  } cases[] = {
+      {u"<table><tr><td>a</td></tr><tr><td>b</td></tr></table>", "table(tbody(tr(td)tr(td)))"},
+      {u"<table><tr><td>a<tr><td>b</table>", "table(tbody(tr(td)tr(td)))"},
+      {u"<table><thead><tr><td>h</td></tr></thead><tr><td>a</td></tr><tfoot><tr><td>f</tr></table>",
+       "table(thead(tr(td))tbody(tr(td))tfoot(tr(td)))"},
+      {u"<table><tbody><tr><td>a</td></tr></tbody></table>", "table(tbody(tr(td)))"},
+      {u"<table><tr><td><table><tr><td>in</td></tr></table></td></tr></table>",
+       "table(tbody(tr(td(table(tbody(tr(td)))))))"},
+      {u"<table><caption>c</caption><tr><td>a</td></tr></table>", "table(caption()tbody(tr(td)))"},
+  };
+  std::function<std::string(const HtmlNode&)> shape = [&](const HtmlNode& node) {
+    std::string out = folio::core::Utf16ToUtf8(node.tag);
+    std::string inner;
+    for (const HtmlNode& child : node.children)
+      if (child.kind == HtmlNode::Kind::Element) inner += shape(child);
+    // A cell without elements in it is written alone.
+    if (!inner.empty() || node.tag != u"td") out += "(" + inner + ")";
+    return out;
+  };
+  for (const auto& c : cases) {
+    std::vector<HtmlNode> nodes = ParseFragment(c.table);
+    ASSERT_EQ(nodes.size(), 1u) << folio::core::Utf16ToUtf8(c.table);
+    EXPECT_EQ(shape(nodes[0]), c.shape) << folio::core::Utf16ToUtf8(c.table);
+  }
+}
+
 TEST(Parser, ATagOfVeryManyAttributesKeepsThemAllInOrder) {
   std::u16string many;
   std::vector<Attribute> expected;

@@ -17,6 +17,10 @@ bool SameOrigin(std::u16string_view a, std::u16string_view b) {
   return first && first == SecurityId(b);
 }
 
+bool ScriptsReachEachOther(std::u16string_view a, std::u16string_view b) {
+  return !SecurityId(a) || !SecurityId(b) || SameOrigin(a, b);
+}
+
 PageReach PageReachOf(std::u16string_view pageUrl, std::u16string_view url) {
   // Whoever holds the port of a service of this process that does not
   // listen is not that service.

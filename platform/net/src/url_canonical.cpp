@@ -9,6 +9,7 @@ namespace folio::net {
 namespace {
 
 using detail::AppendEscapedBytes;
+using detail::EscapedValue;
 using detail::IsEscapeAt;
 
 bool IsUnreserved(char16_t c) {
@@ -82,6 +83,37 @@ std::u16string FormUrlEncode(std::u16string_view text, UINT codePage) {
     else
       AppendEscapedBytes(out, std::string_view(&b, 1));
   }
+  return out;
+}
+
+std::u16string FormUrlDecode(std::u16string_view text, UINT codePage) {
+  std::u16string out;
+  std::string bytes;  // a run of escaped bytes, read as one text
+  auto flush = [&] {
+    if (bytes.empty()) return;
+    out += core::ToWide(bytes, codePage);
+    bytes.clear();
+  };
+  for (size_t i = 0; i < text.size();) {
+    if (IsEscapeAt(text, i)) {
+      bytes += static_cast<char>(EscapedValue(text, i));
+      i += 3;
+      continue;
+    }
+    flush();
+    if (text[i] == u'%' && i + 5 < text.size() && (text[i + 1] == u'u' || text[i + 1] == u'U') &&
+        core::HexDigitValue(text[i + 2]) >= 0 && core::HexDigitValue(text[i + 3]) >= 0 &&
+        core::HexDigitValue(text[i + 4]) >= 0 && core::HexDigitValue(text[i + 5]) >= 0) {
+      int unit = 0;
+      for (size_t k = 2; k < 6; ++k) unit = unit * 16 + core::HexDigitValue(text[i + k]);
+      out += static_cast<char16_t>(unit);
+      i += 6;
+      continue;
+    }
+    out += text[i] == u'+' ? u' ' : text[i];
+    ++i;
+  }
+  flush();
   return out;
 }
 

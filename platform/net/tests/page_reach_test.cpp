@@ -72,6 +72,27 @@ TEST(PageReachTest, EachZoneReachesWhatItMay) {
   EXPECT_FALSE(net::PageReachesAll(u""));
 }
 
+// The scripts of two pages reach each other where they are of one origin,
+// or one is a blank page (its writer's).
+TEST(PageReachTest, ScriptsReachAPageOfTheirOriginOrABlankOne) {
+  const struct {
+    const char16_t* a;
+    const char16_t* b;
+    bool reach;
+  } cases[] = {
+      {u"http://site.test/app/a.html", u"http://SITE.test:80/b.html", true},
+      {u"http://site.test/app/a.html", u"http://site.test:8080/b.html", false},
+      {u"http://site.test/app/a.html", u"https://site.test/b.html", false},
+      {u"http://site.test/app/a.html", u"http://other.test/b.html", false},
+      {u"http://site.test/app/a.html", u"file:///home/a/b.html", false},
+      {u"file:///home/a/a.html", u"file:///tmp/b.html", true},
+      {u"http://site.test/app/a.html", u"about:blank", true},
+      {u"about:blank", u"file:///home/a/b.html", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(net::ScriptsReachEachOther(c.a, c.b), c.reach) << core::Utf16ToUtf8(c.a) << " / " << core::Utf16ToUtf8(c.b);
+}
+
 class PageTransferTest : public ::testing::Test {
  protected:
   PageTransferTest()

@@ -235,3 +235,29 @@ TEST(SplitUrl, KeepsAnEmptyComponentApartFromAMissingOne) {
   EXPECT_EQ(a.host, u"[::1]");
   EXPECT_EQ(a.port, u"8080");
 }
+
+// A query's values as a server page reads them: the forms a page's script
+// writes (escape, encodeURIComponent, a form's "+") all come back.
+TEST(FormUrl, DecodesWhatPagesEncodeInTheirCodePage) {
+  struct Case {
+    const char16_t* query;
+    UINT codePage;
+    const char16_t* value;
+  } const cases[] = {
+      {u"Late%20del", 1252, u"Late del"},
+      {u"A+%26+B", 1252, u"A & B"},
+      {u"caf%E9", 1252, u"caf\u00E9"},
+      {u"%B1%E8", 949, u"\uAE40"},                  // a Korean page's bytes
+      {u"%EA%B9%80%EB%AF%BC", CP_UTF8, u"\uAE40\uBBFC"},  // encodeURIComponent on a UTF-8 page
+      {u"%uAE40x", 1252, u"\uAE40x"},                // escape()
+      {u"100%", 1252, u"100%"},
+      {u"%zz%u12", 1252, u"%zz%u12"},
+      {u"", 1252, u""},
+      {u"\uAE40", 1252, u"\uAE40"},  // typed into the address as it is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(c.query));
+    EXPECT_EQ(net::FormUrlDecode(c.query, c.codePage), c.value);
+  }
+  EXPECT_EQ(net::FormUrlDecode(net::FormUrlEncode(u"O'Brien & \uAE40", 949), 949), u"O'Brien & \uAE40");
+}

@@ -47,6 +47,11 @@ enum Record : std::uint16_t {
   kBlank = 0x0201,
   kBoolErr = 0x0205,
   kFormula = 0x0006,
+  // The formula records of the older formats, which some writers still put
+  // in BIFF8 sheets: the same result where BIFF8 has it, without the field
+  // before the formula's size.
+  kFormula3 = 0x0206,
+  kFormula4 = 0x0406,
   kString = 0x0207,
   kMergedCells = 0x00E5,
   kLeftMargin = 0x0026,

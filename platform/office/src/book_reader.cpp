@@ -9,6 +9,22 @@
 
 namespace folio::office {
 
+namespace {
+
+// The book of a package just opened (null when it could not be, for
+// `why`), in its format.
+std::unique_ptr<Book> ReadPackage(BookFormat format, ZipPackage* package, const std::string& why,
+                                  const ReadLimits& limits, std::string* error) {
+  if (!package) {
+    *error = std::string(format == BookFormat::kOds ? "The .ods" : "The .xlsx") + " book cannot be read: " + why + ".";
+    return nullptr;
+  }
+  package->SetPartLimit(limits.partBytes);
+  return format == BookFormat::kOds ? ReadOdsPackage(*package, error) : ReadXlsxPackage(*package, error);
+}
+
+}  // namespace
+
 std::optional<BookFormat> DetectBookFormat(std::string_view head) {
   static constexpr unsigned char kCompoundFile[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   if (head.size() >= 8 && std::memcmp(head.data(), kCompoundFile, 8) == 0) return BookFormat::kXls;
@@ -46,23 +62,19 @@ std::unique_ptr<Book> ReadBook(const std::string& path, std::string* error, cons
   if (*format == BookFormat::kXls) return ReadXlsFile(path, error);
   std::string why;
   std::unique_ptr<ZipPackage> package = ZipPackage::OpenFile(path, &why);
-  if (!package) {
-    *error = std::string(*format == BookFormat::kOds ? "The .ods" : "The .xlsx") + " book cannot be read: " + why + ".";
-    return nullptr;
-  }
-  package->SetPartLimit(limits.partBytes);
-  return *format == BookFormat::kOds ? ReadOdsPackage(*package, error) : ReadXlsxPackage(*package, error);
+  return ReadPackage(*format, package.get(), why, limits, error);
 }
 
 std::unique_ptr<Book> ReadXlsxBytes(std::string_view bytes, std::string* error, const ReadLimits& limits) {
   std::string why;
   std::unique_ptr<ZipPackage> package = ZipPackage::OpenMemory(bytes.data(), bytes.size(), &why);
-  if (!package) {
-    *error = "The .xlsx book cannot be read: " + why + ".";
-    return nullptr;
-  }
-  package->SetPartLimit(limits.partBytes);
-  return ReadXlsxPackage(*package, error);
+  return ReadPackage(BookFormat::kXlsx, package.get(), why, limits, error);
+}
+
+std::unique_ptr<Book> ReadOdsBytes(std::string_view bytes, std::string* error, const ReadLimits& limits) {
+  std::string why;
+  std::unique_ptr<ZipPackage> package = ZipPackage::OpenMemory(bytes.data(), bytes.size(), &why);
+  return ReadPackage(BookFormat::kOds, package.get(), why, limits, error);
 }
 
 }  // namespace folio::office

@@ -1,9 +1,5 @@
 #include "office/book_writer.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -11,6 +7,7 @@
 #include <cstring>
 
 #include "book_writers.h"
+#include "core/replacing_file.h"
 
 namespace folio::office {
 
@@ -58,27 +55,22 @@ bool WriteFileReplacing(const std::string& path, std::string* error,
     *error = "No file was named.";
     return false;
   }
-  // A new file beside the target, renamed over it once it is whole.
-  std::string temporary = path + ".XXXXXX";
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) {
-    *error = "The book cannot be written there: " + std::string(std::strerror(errno)) + ".";
+  core::ReplacingFile file(path);
+  auto failed = [&] {
+    *error = "The book cannot be written there: " + file.Error() + ".";
     return false;
-  }
-  // The file gets the permissions a new file gets, not the private ones of
-  // a temporary file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(descriptor, 0666 & ~mask);
-  ::close(descriptor);
-  const bool written = write(temporary, error);
-  if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    *error = "The book cannot be written there: " + std::string(std::strerror(errno)) + ".";
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (!written) ::unlink(temporary.c_str());
-  return written;
+  };
+  if (file.Failed()) return failed();
+  if (!write(file.TemporaryPath(), error)) return false;
+  return file.Commit() || failed();
+}
+
+bool CloseWrittenFile(std::FILE* file, bool written, const std::string& what, std::string* error) {
+  int reason = written ? 0 : errno;
+  if (std::fclose(file) != 0 && reason == 0) reason = errno;
+  if (written && reason == 0) return true;
+  *error = what + ": " + std::strerror(reason ? reason : EIO) + ".";
+  return false;
 }
 
 bool WriteBook(const Book& book, const std::string& path, std::string* error) {

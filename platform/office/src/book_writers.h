@@ -1,6 +1,7 @@
 // The writers behind WriteBook; each writes the file it is given.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,5 +48,11 @@ unsigned StoredWidth(double characters);
 // file and the old one as it was.
 bool WriteFileReplacing(const std::string& path, std::string* error,
                         const std::function<bool(const std::string& temporary, std::string* error)>& write);
+
+// Closes a file a writer wrote by name. False when its writes (`written`)
+// or the close failed, with *error `what` and the system's reason ("The
+// .xls book cannot be written: No space left on device."); the reason is
+// taken from errno, so call it right after the last write.
+bool CloseWrittenFile(std::FILE* file, bool written, const std::string& what, std::string* error);
 
 }  // namespace folio::office

@@ -120,7 +120,7 @@ void EnterCellText(Sheet& sheet, int row, int column, std::u16string_view text) 
   std::uint32_t style = old ? old->style : 0;
   const CellStyle& look = book.Style(style);
   CellInput input = ReadCellInput(text, look.numberFormat, book.Dates());
-  if (!input.format.empty() && look.numberFormat == u"General") {
+  if (!input.format.empty() && IsGeneralFormat(look.numberFormat)) {
     CellStyle changed = look;
     changed.numberFormat = input.format;
     style = book.AddStyle(changed);

@@ -213,18 +213,33 @@ bool CompoundFileReader::Open(std::string_view bytes, std::string* error) {
   m_miniFat.clear();
   m_miniStream = {};
   m_miniStorage.clear();
+  // The mini FAT and the mini stream are each read along their chains to
+  // the chains' ends: writers get the header's count of mini FAT sectors
+  // and the root's size of the mini stream wrong, and the programs go by
+  // the chains. A chain that loops or leaves the file is refused as ever.
+  // (A header that counts no mini FAT sectors and names no good first one
+  // has none.)
+  const std::uint32_t miniFatStart = Get32(header + 60);
   const std::uint32_t miniFatSectors = Get32(header + 64);
-  if (miniFatSectors != 0) {
-    std::string_view table;
-    std::string tableStorage;
-    if (miniFatSectors > m_sectorCount ||
-        !ReadChain(m_fat, Get32(header + 60), static_cast<size_t>(miniFatSectors) * sectorSize, &table, &tableStorage,
-                   error))
-      return *error = kDamagedTable, false;
+  std::string_view table;
+  std::string tableStorage;
+  if (miniFatStart <= kMaxRegularSector &&
+      !ReadChain(m_fat, miniFatStart, std::numeric_limits<size_t>::max(), &table, &tableStorage, error)) {
+    if (miniFatSectors != 0) return false;
+    error->clear();
+    table = {};
+  }
+  if (!table.empty()) {
     m_miniFat.resize(table.size() / 4);
     for (size_t i = 0; i < m_miniFat.size(); ++i)
       m_miniFat[i] = Get32(reinterpret_cast<const unsigned char*>(table.data()) + 4 * i);
-    if (!ReadChain(m_fat, m_entries[0].start, m_entries[0].size, &m_miniStream, &m_miniStorage, error)) return false;
+    if (m_entries[0].start <= kMaxRegularSector) {
+      if (!ReadChain(m_fat, m_entries[0].start, std::numeric_limits<size_t>::max(), &m_miniStream, &m_miniStorage,
+                     error))
+        return false;
+      // What the chain holds past the root's size is no part of it.
+      if (m_miniStream.size() > m_entries[0].size) m_miniStream = m_miniStream.substr(0, m_entries[0].size);
+    }
   }
   return true;
 }

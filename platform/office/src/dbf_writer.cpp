@@ -8,6 +8,7 @@
 // mix) C with the cells' shown texts, up to 254 bytes. Texts are written in
 // the code page given; dBASE IV files name it in their language driver byte.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -84,7 +85,7 @@ std::string Bytes(std::u16string_view text, std::uint32_t codePage, size_t limit
 // The decimals a number format shows: the digit places after the first
 // section's point (two more for a percentage); -1 for General.
 int FormatDecimals(std::u16string_view format) {
-  if (format == u"General" || format.empty()) return -1;
+  if (IsGeneralFormat(format)) return -1;
   int places = 0;
   bool afterPoint = false, percent = false, quoted = false;
   for (size_t i = 0; i < format.size(); ++i) {
@@ -262,6 +263,20 @@ bool WriteDbfFile(const Sheet& sheet, DbfLevel level, std::uint32_t codePage, co
     *error = "The sheet \"" + core::ToNarrow(sheet.Name(), 65001) + "\" does not fit the dBASE file format.";
     return false;
   }
+  // A dBASE file holds its texts in one code page: a text with a character
+  // the code page has no form for is not written as question marks.
+  for (int row = firstRow; row <= firstRow + static_cast<int>(records); ++row) {
+    for (int k = 0; k < columns; ++k) {
+      const Cell* cell = sheet.Find(row, firstColumn + k);
+      if (!cell || cell->type != CellType::kText) continue;
+      const std::u16string text = DisplayText(sheet.Owner(), cell);
+      if (core::CodePageWrites(text, codePage)) continue;
+      *error = "The text \"" + core::Utf16ToUtf8(text) + "\" of " +
+               (row == firstRow ? std::string("the header") : "row " + std::to_string(row - firstRow)) +
+               " has characters the dBASE file's code page (" + std::to_string(codePage) + ") cannot write.";
+      return false;
+    }
+  }
   std::vector<Field> fields;
   int recordLength = 1;
   for (int k = 0; k < columns; ++k) {
@@ -315,10 +330,9 @@ bool WriteDbfFile(const Sheet& sheet, DbfLevel level, std::uint32_t codePage, co
       *why = "The file cannot be written there.";
       return false;
     }
+    errno = 0;
     const bool whole = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!whole || !closed) *why = "The file could not be written whole.";
-    return whole && closed;
+    return CloseWrittenFile(file, whole, "The file could not be written whole", why);
   });
 }
 

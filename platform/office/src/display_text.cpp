@@ -500,7 +500,7 @@ std::u16string FormatDate(double serial, const std::vector<Token>& tokens, DateS
 }  // namespace
 
 std::u16string FormatNumber(double value, std::u16string_view format, DateSystem dates) {
-  if (format.empty() || core::WcsIEqualAscii(format, u"General")) return General(value);
+  if (IsGeneralFormat(format)) return General(value);
   std::vector<Section> sections = Split(format);
   // The sections for numbers: a text section (one with @, the fourth) is not.
   std::vector<Section> numeric;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "com/errorinfo.h"
 #include "com/registry.h"
 #include "core/property_answer.h"
 #include "core/safearray.h"
@@ -617,7 +618,7 @@ class Range final : public ModelObject<ExcelRangeDisp, RangeTable> {
           case VT_BOOL: m_sheet->SetBoolean(r, c, v->boolVal != VARIANT_FALSE, style); break;
           case VT_DATE: {
             std::uint32_t dated = style;
-            if (book.Style(style).numberFormat == u"General") {
+            if (IsGeneralFormat(book.Style(style).numberFormat)) {
               CellStyle look = book.Style(style);
               look.numberFormat = u"yyyy-mm-dd";
               dated = book.AddStyle(look);
@@ -1180,7 +1181,10 @@ std::shared_ptr<OpenBook> AddBook(ExcelState& state) {
   return open;
 }
 
-class Workbooks final : public ModelObject<ExcelWorkbooksDisp, WorkbooksTable> {
+// A book refused on opening says why, as the program's exception does: its
+// caller reads the reader's reason in the exception's description.
+class Workbooks final
+    : public ModelObject<ExcelWorkbooksDisp, WorkbooksTable, com::SupportErrorInfoImpl<ExcelWorkbooksDisp>> {
  public:
   explicit Workbooks(std::shared_ptr<ExcelState> state) : ModelObject(std::move(state), nullptr) {}
   // Opens a book (a file name as the system writes it); a book another

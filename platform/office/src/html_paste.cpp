@@ -12,6 +12,7 @@
 #include "core/wtext.h"
 #include "html/parser.h"
 #include "office/cell_input.h"
+#include "office/number_format.h"
 
 namespace folio::office {
 
@@ -121,7 +122,7 @@ void ApplyDeclarations(std::u16string_view text, Look& look) {
       if (v.size() >= 2 && (v.front() == u'\'' || v.front() == u'"') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
       std::u16string format = Unescape(v);
-      if (core::ToLowerAscii(format) == u"general" || format.empty()) format = u"General";
+      if (IsGeneralFormat(format)) format = u"General";
       s.numberFormat = format;
     } else if (name == u"text-align") {
       s.hAlign = lower == u"left" ? HAlign::kLeft : lower == u"center" ? HAlign::kCenter

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/variant.h"
+#include "core/wtext.h"
 
 namespace folio::office {
 
@@ -28,6 +29,10 @@ int BuiltInNumberFormatId(std::u16string_view format) {
   for (size_t i = 0; i < kBuiltIn.size(); ++i)
     if (!kBuiltIn[i].empty() && kBuiltIn[i] == format) return static_cast<int>(i);
   return -1;
+}
+
+bool IsGeneralFormat(std::u16string_view format) {
+  return format.empty() || core::WcsIEqualAscii(format, u"General");
 }
 
 bool IsDateFormat(std::u16string_view format) {
@@ -60,7 +65,8 @@ bool IsDateFormat(std::u16string_view format) {
       case u'm': case u'M':
         return true;
       case u'G': case u'g':
-        if (format.substr(i).size() >= 7 && (format.substr(i, 7) == u"General" || format.substr(i, 7) == u"general"))
+        // The General keyword is known in any case ("GENERAL" is common).
+        if (format.size() - i >= 7 && core::WcsIEqualAscii(format.substr(i, 7), u"General"))
           i += 6;
         else
           return true;  // "g" and "gg" are eras of dates

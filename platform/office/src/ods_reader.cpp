@@ -6,12 +6,19 @@
 // covers; empty repetitions (programs end their sheets with a million
 // empty rows) place nothing. Repetitions cannot make more cells than a
 // book of the format holds: a cell with a value past the format's rows or
-// columns refuses the book, and so do more than kMostCells cells.
+// columns refuses the book, and so do more than kMostCells cells. Every
+// count is bounded before anything is made of it: the places counted run
+// no further than just past the sheet, runs of blanks make no text longer
+// than a cell holds, and digits of number styles no longer format than a
+// format holds.
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,13 +33,25 @@ namespace folio::office {
 namespace {
 
 constexpr size_t kMostCells = size_t{1} << 25;
+// The most digits a number style may ask for: a format code holds at
+// most 255 characters.
+constexpr long kMostStyleDigits = 255;
+// The most characters runs of blanks (<text:s text:c="N"/>) make in a
+// book: a few bytes of the file may ask for thousands of them.
+constexpr size_t kMostBlanks = size_t{1} << 24;
+// Counts from the file are taken up to this: a sheet ends long before it,
+// so a larger count means no more than it does.
+constexpr long kMostCount = long{1} << 30;
 
+// A positive whole number of an attribute, at most kMostCount; `fallback`
+// when there is none or it is no positive number.
 long Whole(std::string_view text, long fallback) {
   if (text.empty()) return fallback;
-  char* end = nullptr;
-  const std::string digits(text);
-  const long value = std::strtol(digits.c_str(), &end, 10);
-  return end && *end == '\0' && value > 0 ? value : fallback;
+  long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (end != text.data() + text.size()) return fallback;
+  if (ec == std::errc::result_out_of_range) return text.front() == '-' ? fallback : kMostCount;
+  return ec == std::errc() && value > 0 ? std::min(value, kMostCount) : fallback;
 }
 
 // "2024-01-31" or "2024-01-31T12:30:00[.5]" as a serial of the book's
@@ -166,7 +185,11 @@ class OdsReader final : public XmlStream {
       Gather(true);
     } else if (name == "s") {
       Flush();
-      m_cell.text.append(static_cast<size_t>(Whole(a.Get("c"), 1)), u' ');
+      const size_t blanks = static_cast<size_t>(Whole(a.Get("c"), 1));
+      if (blanks > kMaxCellText || m_cell.text.size() > kMaxCellText - blanks)
+        return Fail("a cell's text runs past " + std::to_string(kMaxCellText) + " characters");
+      if ((m_blanks += blanks) > kMostBlanks) return Fail("its runs of blanks make more text than a book holds");
+      m_cell.text.append(blanks, u' ');
     } else if (name == "tab") {
       Flush();
       m_cell.text += u'\t';
@@ -206,10 +229,11 @@ class OdsReader final : public XmlStream {
     } else if (name == "table-cell" || name == "covered-table-cell") {
       m_inCell = false;
       m_rowCells.push_back({m_column, m_cell});
-      m_column += m_cell.repeat;
+      // Past the sheet's last column every place is the same: just past it.
+      m_column = std::min<long>(m_column + m_cell.repeat, Limits().columns);
     } else if (name == "table-row" && m_sheet) {
       PlaceRow();
-      m_row += m_rowRepeat;
+      m_row = std::min<long>(m_row + m_rowRepeat, Limits().rows);
     } else if (name == "table") {
       m_sheet = nullptr;
     }
@@ -225,6 +249,7 @@ class OdsReader final : public XmlStream {
     std::u16string text;
     int paragraphs = 0;
     long columns = 1, rows = 1;
+    std::optional<std::uint32_t> bookText;  // once placed
   };
   struct CellStyleEntry {
     std::string dataStyle;
@@ -248,10 +273,15 @@ class OdsReader final : public XmlStream {
     }
     if (name == "number" || name == "scientific-number") {
       part.kind = name == "number" ? OdsNumberPart::kNumber : OdsNumberPart::kScientific;
-      part.decimals = static_cast<int>(Whole(a.Get("decimal-places"), 0));
-      part.integerDigits = a.Has("min-integer-digits") ? static_cast<int>(std::atoi(std::string(a.Get("min-integer-digits")).c_str())) : 1;
+      const long decimals = Whole(a.Get("decimal-places"), 0);
+      const long integerDigits = a.Has("min-integer-digits") ? Whole(a.Get("min-integer-digits"), 0) : 1;
+      const long exponentDigits = Whole(a.Get("min-exponent-digits"), 2);
+      if (decimals > kMostStyleDigits || integerDigits > kMostStyleDigits || exponentDigits > kMostStyleDigits)
+        return Fail("a number style asks for more digits than a number format holds");
+      part.decimals = static_cast<int>(decimals);
+      part.integerDigits = static_cast<int>(integerDigits);
       part.grouping = a.Get("grouping") == "true";
-      part.exponentDigits = static_cast<int>(Whole(a.Get("min-exponent-digits"), 2));
+      part.exponentDigits = static_cast<int>(exponentDigits);
     } else if (name == "text-content") {
       part.kind = OdsNumberPart::kTextContent;
     } else if (name == "year") {
@@ -298,7 +328,7 @@ class OdsReader final : public XmlStream {
   }
 
   void PlaceRow() {
-    for (const auto& [first, cell] : m_rowCells) {
+    for (auto& [first, cell] : m_rowCells) {
       if (cell.rows > 1 || cell.columns > 1) {
         // A span keeps its first cell's place; one past the sheet is cut.
         const FormatLimits limits = Limits();
@@ -320,48 +350,70 @@ class OdsReader final : public XmlStream {
         Fail("it repeats more cells than a book holds");
         return;
       }
+      // The cell of each column once (its style may be its column's), then
+      // its copies down the rows, in the order the sheet keeps them.
+      m_made.clear();
+      for (long c = 0; c < cell.repeat; ++c) {
+        // A cell without a style of its own takes its row's, else its
+        // column's.
+        const long column = first + c;
+        const std::string& name = !cell.style.empty() ? cell.style
+                                  : !m_rowStyle.empty() || column >= static_cast<long>(m_columnStyles.size())
+                                      ? m_rowStyle
+                                      : m_columnStyles[static_cast<size_t>(column)];
+        const std::uint32_t style = BookStyle(name);
+        m_made.push_back(!m_made.empty() && m_made.back().first == style ? m_made.back()
+                                                                          : std::pair{style, Made(cell, style)});
+      }
       for (long r = 0; r < m_rowRepeat; ++r)
-        for (long c = 0; c < cell.repeat; ++c) {
-          // A cell without a style of its own takes its row's, else its
-          // column's.
-          const long column = first + c;
-          const std::string& name = !cell.style.empty() ? cell.style
-                                    : !m_rowStyle.empty() || column >= static_cast<long>(m_columnStyles.size())
-                                        ? m_rowStyle
-                                        : m_columnStyles[static_cast<size_t>(column)];
-          Place(m_row + r, column, cell, BookStyle(name));
-        }
+        for (long c = 0; c < cell.repeat; ++c)
+          m_sheet->Put(static_cast<int>(m_row + r), static_cast<int>(first + c), m_made[static_cast<size_t>(c)].second);
     }
   }
 
-  void Place(long row, long column, const PendingCell& cell, std::uint32_t style) {
-    const int r = static_cast<int>(row), c = static_cast<int>(column);
+  // The cell a pending cell makes under a style. A number that is none
+  // (NaN, an infinity) leaves the cell empty; a value that does not read
+  // as its type is kept as its text.
+  Cell Made(PendingCell& cell, std::uint32_t style) {
+    Cell made;
+    made.style = style;
     double number = 0;
     if (cell.type == "float" || cell.type == "percentage" || cell.type == "currency") {
       char* end = nullptr;
       number = std::strtod(cell.value.c_str(), &end);
-      if (cell.value.empty() || !end || *end) return Text(r, c, cell, style);
-      m_sheet->SetNumber(r, c, number, style);
+      if (cell.value.empty() || !end || *end) return Text(cell, style);
     } else if (cell.type == "date") {
-      if (!ReadDate(cell.value, m_book.Dates(), &number)) return Text(r, c, cell, style);
+      if (!ReadDate(cell.value, m_book.Dates(), &number)) return Text(cell, style);
       // A date without a date format of its own shows as a date all the same.
       if (!IsDateFormat(m_book.Style(style).numberFormat))
-        style = m_book.AddStyle(CellStyle::Numbers(cell.value.find('T') == std::string::npos ? u"yyyy-mm-dd"
-                                                                                             : u"yyyy-mm-dd hh:mm:ss"));
-      m_sheet->SetNumber(r, c, number, style);
+        made.style = m_book.AddStyle(CellStyle::Numbers(cell.value.find('T') == std::string::npos ? u"yyyy-mm-dd"
+                                                                                                  : u"yyyy-mm-dd hh:mm:ss"));
     } else if (cell.type == "time") {
-      if (!ReadDuration(cell.value, &number)) return Text(r, c, cell, style);
-      if (!IsDateFormat(m_book.Style(style).numberFormat)) style = m_book.AddStyle(CellStyle::Numbers(u"hh:mm:ss"));
-      m_sheet->SetNumber(r, c, number, style);
+      if (!ReadDuration(cell.value, &number)) return Text(cell, style);
+      if (!IsDateFormat(m_book.Style(style).numberFormat)) made.style = m_book.AddStyle(CellStyle::Numbers(u"hh:mm:ss"));
     } else if (cell.type == "boolean") {
-      m_sheet->SetBoolean(r, c, cell.value == "true", style);
+      made.type = CellType::kBoolean;
+      made.number = cell.value == "true" ? 1 : 0;
+      return made;
     } else {
-      return Text(r, c, cell, style);
+      return Text(cell, style);
     }
+    if (std::isfinite(number)) {
+      made.type = CellType::kNumber;
+      made.number = number;
+    }
+    return made;
   }
 
-  void Text(int row, int column, const PendingCell& cell, std::uint32_t style) {
-    m_sheet->SetText(row, column, cell.hasStringValue ? core::Utf8ToUtf16(cell.value) : cell.text, style);
+  // A text cell; the text is kept in the book once, however many copies.
+  Cell Text(PendingCell& cell, std::uint32_t style) {
+    if (!cell.bookText)
+      cell.bookText = m_book.AddText(cell.hasStringValue ? core::Utf8ToUtf16(cell.value) : cell.text);
+    Cell made;
+    made.type = CellType::kText;
+    made.style = style;
+    made.text = *cell.bookText;
+    return made;
   }
 
   Book& m_book;
@@ -379,9 +431,11 @@ class OdsReader final : public XmlStream {
   std::string m_rowStyle;
   long m_row = 0, m_rowRepeat = 1, m_column = 0;
   std::vector<std::pair<long, PendingCell>> m_rowCells;
+  std::vector<std::pair<std::uint32_t, Cell>> m_made;  // a pending cell's cells by column, with their styles
   PendingCell m_cell;
   bool m_inCell = false, m_inParagraph = false;
   size_t m_cells = 0;
+  size_t m_blanks = 0;  // made by runs of blanks
 };
 
 }  // namespace

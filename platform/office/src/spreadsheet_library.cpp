@@ -27,6 +27,7 @@ bool ValidSheetName(std::u16string_view name) {
 // ---- Font ------------------------------------------------------------------
 
 void Font::setName(const char* name) { m_name = m_book->Wide(name); }
+void Font::setName(const char16_t* name) { m_name = name ? name : u""; }
 void Font::setSize(int size) { m_size = size; }
 void Font::setBold(bool bold) { m_bold = bold; }
 void Font::setItalic(bool italic) { m_italic = italic; }
@@ -97,20 +98,21 @@ bool Sheet::Place(int row, int col, Format* format) {
 }
 
 bool Sheet::writeStr(int row, int col, const char* value, Format* format) {
-  if (!Place(row, col, format)) return false;
   // A short ASCII text is the same in every code page: widened where it is.
   char16_t plain[256];
   size_t length = 0;
-  while (value && length < std::size(plain) && value[length] > 0) {
+  while (value && length + 1 < std::size(plain) && value[length] > 0) {
     plain[length] = static_cast<char16_t>(value[length]);
     ++length;
   }
-  std::u16string wide;
-  std::u16string_view text(plain, length);
-  if (value && value[length] != '\0') {
-    wide = m_book->Wide(value);
-    text = wide;
-  }
+  plain[length] = u'\0';
+  if (!value || value[length] == '\0') return writeStr(row, col, plain, format);
+  return writeStr(row, col, m_book->Wide(value).c_str(), format);
+}
+
+bool Sheet::writeStr(int row, int col, const char16_t* value, Format* format) {
+  if (!Place(row, col, format)) return false;
+  const std::u16string_view text = value ? std::u16string_view(value) : std::u16string_view();
   if (text.size() > kMaxCellText)
     return m_book->Fail("a cell holds at most " + std::to_string(kMaxCellText) + " characters");
   m_sheet->SetText(row, col, text, format ? format->m_slot : 0);
@@ -189,8 +191,10 @@ Color Book::colorPack(int red, int green, int blue) {
   return kFirstPaletteIndex + static_cast<Color>(NearestColor(rgb, palette));
 }
 
-Sheet* Book::addSheet(const char* name) {
-  const std::u16string wide = Wide(name);
+Sheet* Book::addSheet(const char* name) { return addSheet(Wide(name).c_str()); }
+
+Sheet* Book::addSheet(const char16_t* name) {
+  const std::u16string wide = name ? name : u"";
   if (!ValidSheetName(wide)) {
     Fail("a sheet name has 1 to 31 characters, none of them []:*?/\\");
     return nullptr;

@@ -10,9 +10,13 @@
 // Everything is read from the file, so every count, index and length is
 // checked against the record that holds it; a record that runs past its
 // stream, a text that runs past its record or a cell naming a shared text
-// the table lacks fails the read with the reason.
+// the table lacks fails the read with the reason. A number format whose
+// text is damaged is left out (its cells show as General), and a number
+// that is no number (NaN, an infinity) leaves its cell empty, as the
+// programs read such books: one bad value does not cost the book.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -300,8 +304,7 @@ class Reader {
           break;
         case kFormat: {
           size_t at = 2;
-          if (r.size < 2 || !TextAt(r, &at, m_biff5, &text)) return Fail(error, "a number format is damaged");
-          formats[Get16(r.data)] = text;
+          if (r.size >= 2 && TextAt(r, &at, m_biff5, &text)) formats[Get16(r.data)] = text;
           break;
         }
         case kXf:
@@ -420,8 +423,10 @@ class Reader {
         if (r.size < 8) return Damaged(error);
         return Flag(Get16(d), Get16(d + 2), Get16(d + 4), d[7] != 0, d[6], error);
       }
-      case kFormula: {
-        if (r.size < 20) return Damaged(error);
+      case kFormula:
+      case kFormula3:
+      case kFormula4: {
+        if (r.size < (r.id == kFormula ? 20u : 18u)) return Damaged(error);
         const std::uint16_t row = Get16(d), column = Get16(d + 2), xf = Get16(d + 4);
         m_pendingString = false;
         bool placed = false;
@@ -515,9 +520,15 @@ class Reader {
   bool Number(int row, int column, std::uint16_t xf, double value, bool integer, std::string* error) {
     if (!Fits(row, column, error)) return false;
     ::folio::office::Cell cell;
+    cell.style = StyleOf(xf);
+    // The cell of a number that is none stays empty (a formula's keeps its
+    // place, for the formula).
+    if (!std::isfinite(value)) {
+      m_sheet->Put(row, column, cell);
+      return true;
+    }
     cell.type = CellType::kNumber;
     cell.number = value;
-    cell.style = StyleOf(xf);
     // A date is a serial day, however the file stored it.
     if (integer && cell.style == 0) cell.flags = ::folio::office::Cell::kStoredAsInteger;
     m_sheet->Put(row, column, cell);

@@ -3,6 +3,7 @@
 // of texts; then each sheet's rows, cells, merges and page set-up) in a
 // compound file.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -504,12 +505,9 @@ bool WriteXlsFile(const Book& book, const std::string& path, std::string* error)
     *error = "The .xls book cannot be written: its file cannot be made.";
     return false;
   }
+  errno = 0;
   const bool written = WriteCompoundFile(file, "Workbook", out.Bytes());
-  if (std::fclose(file) != 0 || !written) {
-    *error = "The .xls book cannot be written: the disk refused it.";
-    return false;
-  }
-  return true;
+  return CloseWrittenFile(file, written, "The .xls book cannot be written", error);
 }
 
 }  // namespace folio::office

@@ -85,13 +85,15 @@ bool TypeIs(std::string_view type, std::string_view last) {
 
 // ---- Values --------------------------------------------------------------------
 
+// A number as XML writes it; NaN and the infinities read as what they are,
+// which the caller decides on.
 bool ParseNumber(std::string_view text, double* value) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n')) text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(*value);
+  return ec == std::errc() && end == text.data() + text.size();
 }
 
 bool ParseIndex(std::string_view text, std::uint32_t* value) {
@@ -142,23 +144,52 @@ std::u16string CellText(std::string_view utf8) {
   return out;
 }
 
-// "2010-03-01T12:30:00" (the date cells of strict books) as a serial.
+// The date cells of strict books, in ISO 8601 as a serial: a day
+// ("2010-03-01"), a day and a time ("2010-03-01T12:30:00", seconds and
+// their fraction optional, "Z" allowed), or a time alone ("10:10:10"),
+// which is the fraction of a day it is.
 bool ParseIsoDate(std::string_view text, DateSystem dates, double* serial) {
-  int part[6] = {0, 0, 0, 0, 0, 0};
-  const size_t widths[6] = {4, 2, 2, 2, 2, 2};
   size_t at = 0;
-  for (int i = 0; i < 6; ++i) {
-    if (i == 3 && at >= text.size()) break;
-    if (i > 0) {
-      if (at >= text.size()) return false;
-      ++at;  // the separator
+  // Digits of a fixed width after a separator (none for the first field).
+  auto field = [&](size_t width, char separator, int* value) {
+    if (separator) {
+      if (at >= text.size() || text[at] != separator) return false;
+      ++at;
     }
-    if (at + widths[i] > text.size()) return false;
-    part[i] = ParseDigits(text.substr(at, widths[i]));
-    if (part[i] < 0) return false;
-    at += widths[i];
+    if (text.size() - at < width) return false;
+    *value = ParseDigits(text.substr(at, width));
+    at += width;
+    return *value >= 0;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  const bool hasDay = text.size() > 4 && text[4] == '-';
+  if (hasDay && !(field(4, 0, &year) && field(2, '-', &month) && field(2, '-', &day))) return false;
+  double fraction = 0;
+  if (at < text.size()) {
+    if (hasDay || text[at] == 'T') {
+      if (text[at] != 'T') return false;
+      ++at;
+    }
+    if (!field(2, 0, &hour) || !field(2, ':', &minute)) return false;
+    if (at < text.size() && text[at] == ':' && !field(2, ':', &second)) return false;
+    if (at < text.size() && text[at] == '.') {
+      const size_t start = at;
+      for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {}
+      if (at == start + 1 || !ParseNumber(text.substr(start, at - start), &fraction)) return false;
+    }
+    if (at < text.size() && text[at] == 'Z') ++at;
+    if (at != text.size()) return false;
+  } else if (!hasDay) {
+    return false;
   }
-  return SerialFromDate(part[0], part[1], part[2], part[3], part[4], part[5], dates, serial);
+  if (!hasDay) {
+    if (hour > 23 || minute > 59 || second > 59) return false;
+    *serial = ((hour * 60 + minute) * 60 + second + fraction) / 86400;
+    return true;
+  }
+  if (!SerialFromDate(year, month, day, hour, minute, second, dates, serial)) return false;
+  *serial += fraction / 86400;
+  return true;
 }
 
 // ---- Parts -----------------------------------------------------------------------
@@ -375,11 +406,15 @@ class WorksheetReader final : public XmlStream {
     Cell cell;
     cell.style = m_style;
     if (m_type == "s") {
+      // A text cell without its index holds nothing; one naming a text the
+      // table lacks tells that the table is not the book's.
       std::uint32_t index = 0;
-      if (!ParseIndex(m_value, &index) || index >= m_strings.size())
-        return Fail("a cell names shared string " + m_value + ", which the book does not hold");
-      cell.type = CellType::kText;
-      cell.text = m_strings[index];
+      if (!m_value.empty()) {
+        if (!ParseIndex(m_value, &index) || index >= m_strings.size())
+          return Fail("a cell names shared string " + m_value + ", which the book does not hold");
+        cell.type = CellType::kText;
+        cell.text = m_strings[index];
+      }
     } else if (m_type == "inlineStr") {
       cell.type = CellType::kText;
       cell.text = m_book.AddText(CellText(m_inline));
@@ -395,18 +430,26 @@ class WorksheetReader final : public XmlStream {
       cell.type = CellType::kError;
       cell.text = m_book.AddText(core::Utf8ToUtf16(m_value));
     } else if (m_type == "d") {
-      if (!m_value.empty()) {
-        if (!ParseIsoDate(m_value, m_book.Dates(), &cell.number)) return Fail("the date " + m_value + " is not valid");
-        cell.type = CellType::kNumber;
-      }
+      // A date that is none is kept as the text it is.
+      if (!m_value.empty()) Value(ParseIsoDate(m_value, m_book.Dates(), &cell.number), &cell);
     } else if (!m_value.empty()) {
-      if (!ParseNumber(m_value, &cell.number)) return Fail("the number " + m_value + " is not valid");
-      cell.type = CellType::kNumber;
+      Value(ParseNumber(m_value, &cell.number), &cell);
     }
     // Cells that hold nothing but a format are not kept.
     if (cell.type == CellType::kEmpty && !m_hasFormula) return;
     m_sheet.Put(m_row, m_column, cell);
     if (m_hasFormula) m_sheet.SetFormula(m_row, m_column, CellText(m_formula));
+  }
+
+  // A number cell's value: the number read, or when it is none the cell's
+  // text as it stands; NaN and the infinities leave the cell empty.
+  void Value(bool number, Cell* cell) {
+    if (number) {
+      if (std::isfinite(cell->number)) cell->type = CellType::kNumber;
+    } else {
+      cell->type = CellType::kText;
+      cell->text = m_book.AddText(CellText(m_value));
+    }
   }
 
   Sheet& m_sheet;

@@ -1,6 +1,8 @@
 #include "office/yexcel.h"
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "office/book_reader.h"
 #include "office/number_format.h"
@@ -23,49 +25,6 @@ std::string Narrow(std::u16string_view ascii) { return std::string(ascii.begin()
 
 }  // namespace
 
-void ExcelCell::Fill(const Book& book, const folio::office::Cell* cell) {
-  m_kind = UNDEFINED;
-  m_integer = 0;
-  m_number = 0;
-  m_narrowText = m_wideText = false;
-  m_narrow.clear();
-  m_wide.clear();
-  if (!cell) return;
-  switch (cell->type) {
-    case CellType::kNumber:
-      m_number = cell->number;
-      if (cell->StoredAsInteger() && cell->number >= INT_MIN && cell->number <= INT_MAX) {
-        m_kind = INT;
-        m_integer = static_cast<int>(cell->number);
-      } else {
-        m_kind = DOUBLE;
-        if (cell->number > INT_MIN - 1.0 && cell->number < INT_MAX + 1.0) m_integer = static_cast<int>(cell->number);
-      }
-      break;
-    case CellType::kBoolean:
-      m_kind = INT;
-      m_integer = cell->number != 0 ? 1 : 0;
-      m_number = m_integer;
-      break;
-    case CellType::kText: {
-      const std::u16string_view text = book.TextOf(*cell);
-      if (IsAscii(text)) {
-        m_kind = STRING;
-        m_narrow = Narrow(text);
-        m_narrowText = true;
-      } else {
-        m_kind = WSTRING;
-        m_wide = std::u16string(text);
-        m_wideText = true;
-      }
-      break;
-    }
-    case CellType::kError:
-    case CellType::kEmpty: break;
-  }
-  if (cell->HasFormula()) m_kind = FORMULA;
-}
-
 // A sheet of the model through the kit.
 class ModelSheet final : public ExcelSheet {
  public:
@@ -77,7 +36,7 @@ class ModelSheet final : public ExcelSheet {
     const Book& book = m_sheet->Owner();
     if (row > INT_MAX || column > INT_MAX || !book.Fits(static_cast<int>(row), static_cast<int>(column)))
       return nullptr;
-    m_cell.Fill(book, m_sheet->Find(static_cast<int>(row), static_cast<int>(column)));
+    Fill(book, m_sheet->Find(static_cast<int>(row), static_cast<int>(column)));
     return &m_cell;
   }
   double OleDate(double serial) const override {
@@ -87,8 +46,62 @@ class ModelSheet final : public ExcelSheet {
   const std::u16string& Name() const { return m_sheet->Name(); }
 
  private:
+  void Fill(const Book& book, const folio::office::Cell* cell) {
+    ExcelCell& out = m_cell;
+    out.m_kind = UNDEFINED;
+    out.m_integer = 0;
+    out.m_number = 0;
+    out.m_narrowText = out.m_wideText = false;
+    out.m_text = {};
+    out.m_textIndex = ExcelCell::kNoText;
+    if (!cell) return;
+    switch (cell->type) {
+      case CellType::kNumber:
+        out.m_number = cell->number;
+        if (cell->StoredAsInteger() && cell->number >= INT_MIN && cell->number <= INT_MAX) {
+          out.m_kind = INT;
+          out.m_integer = static_cast<int>(cell->number);
+        } else {
+          out.m_kind = DOUBLE;
+          if (cell->number > INT_MIN - 1.0 && cell->number < INT_MAX + 1.0) out.m_integer = static_cast<int>(cell->number);
+        }
+        break;
+      case CellType::kBoolean:
+        out.m_kind = INT;
+        out.m_integer = cell->number != 0 ? 1 : 0;
+        out.m_number = out.m_integer;
+        break;
+      case CellType::kText:
+        // The cell refers to the book's text; a zero-ended form is made
+        // only when asked for (ExcelCell::Made).
+        out.m_text = book.TextOf(*cell);
+        out.m_textIndex = cell->text;
+        if (TextIsAscii(cell->text, out.m_text)) {
+          out.m_kind = STRING;
+          out.m_narrowText = true;
+        } else {
+          out.m_kind = WSTRING;
+          out.m_wideText = true;
+        }
+        break;
+      case CellType::kError:
+      case CellType::kEmpty: break;
+    }
+    if (cell->HasFormula()) out.m_kind = FORMULA;
+  }
+
+  // Whether a book text is ASCII alone, looked at once for every cell
+  // that holds it.
+  bool TextIsAscii(std::uint32_t index, std::u16string_view text) {
+    if (index >= m_ascii.size()) m_ascii.resize(std::max<size_t>(m_sheet->Owner().TextCount(), index + 1), kUnknown);
+    if (m_ascii[index] == kUnknown) m_ascii[index] = IsAscii(text) ? kAscii : kWide;
+    return m_ascii[index] == kAscii;
+  }
+
+  enum TextKind : std::uint8_t { kUnknown, kAscii, kWide };
   const Sheet* m_sheet;
   ExcelCell m_cell;
+  std::vector<TextKind> m_ascii;  // by book text
 };
 
 namespace {

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
+#include "core/ascii_text.h"
 #include "zip_library.h"
 
 namespace folio::office {
@@ -21,6 +23,24 @@ std::string ZipErrorText(zip_error_t* error) {
   return text;
 }
 
+// A package holds each part once: two entries of one name (part names
+// ignore ASCII case) leave open which of them is the part, and readers
+// differ on it, so such a package is refused whole.
+bool EachPartOnce(zip* archive, std::string* error) {
+  const zip_int64_t count = Lib().zip_get_num_entries(archive, 0);
+  std::unordered_set<std::string> names;
+  names.reserve(static_cast<size_t>(count > 0 ? count : 0));
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = Lib().zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+    if (!name) continue;
+    if (!names.insert(core::ToLowerAscii(name)).second) {
+      *error = std::string("it holds the part ") + name + " twice";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<ZipPackage> ZipPackage::OpenFile(const std::string& path, std::string* error) {
@@ -36,7 +56,9 @@ std::unique_ptr<ZipPackage> ZipPackage::OpenFile(const std::string& path, std::s
     *error = ZipErrorText(&e);
     return nullptr;
   }
-  return std::unique_ptr<ZipPackage>(new ZipPackage(archive));
+  auto package = std::unique_ptr<ZipPackage>(new ZipPackage(archive));
+  if (!EachPartOnce(archive, error)) return nullptr;
+  return package;
 }
 
 std::unique_ptr<ZipPackage> ZipPackage::OpenMemory(const void* bytes, size_t size, std::string* error) {
@@ -58,7 +80,9 @@ std::unique_ptr<ZipPackage> ZipPackage::OpenMemory(const void* bytes, size_t siz
     return nullptr;
   }
   Lib().zip_error_fini(&e);
-  return std::unique_ptr<ZipPackage>(new ZipPackage(archive));
+  auto package = std::unique_ptr<ZipPackage>(new ZipPackage(archive));
+  if (!EachPartOnce(archive, error)) return nullptr;
+  return package;
 }
 
 ZipPackage::~ZipPackage() { Lib().zip_discard(m_archive); }

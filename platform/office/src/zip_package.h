@@ -24,7 +24,8 @@ class ZipPackage {
   using Sink = std::function<bool(const char* bytes, size_t size)>;
 
   // Opens an archive from a file (UTF-8 name) or from bytes the caller
-  // keeps alive; null with *error set when it is not an archive.
+  // keeps alive; null with *error set when it is not an archive or holds a
+  // part twice.
   static std::unique_ptr<ZipPackage> OpenFile(const std::string& path, std::string* error);
   static std::unique_ptr<ZipPackage> OpenMemory(const void* bytes, size_t size, std::string* error);
   ~ZipPackage();

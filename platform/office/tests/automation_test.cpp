@@ -166,7 +166,7 @@ TEST_F(Automation, BooksOfBothFormatsSheetsByIndexAndNameAndCells) {
   }
 }
 
-TEST_F(Automation, PercentsAndFormulaResultsOfABookOfAnotherProgram) {
+TEST_F(Automation, PercentsGeneralAndFormulaResultsOfABookOfAnotherProgram) {
   // libxlsxwriter keeps each formula's result with it.
   const std::string path = home.dir() + "/formulas.xlsx";
   lxw_workbook* writer = workbook_new(path.c_str());
@@ -179,6 +179,10 @@ TEST_F(Automation, PercentsAndFormulaResultsOfABookOfAnotherProgram) {
   worksheet_write_formula_num(sheet, 1, 0, "=A1*2", whole, 0.25);
   worksheet_write_formula_num(sheet, 2, 0, "=A1*80", nullptr, 10);
   worksheet_write_boolean(sheet, 3, 0, 0, nullptr);
+  // The General format as some programs write it: a number all the same.
+  lxw_format* general = workbook_add_format(writer);
+  format_set_num_format(general, "GENERAL");
+  worksheet_write_number(sheet, 4, 0, 100, general);
   ASSERT_EQ(LXW_NO_ERROR, workbook_close(writer));
 
   ComPtr<IDispatch> books = Object(Call(app.get(), u"Workbooks", DISPATCH_PROPERTYGET));
@@ -194,6 +198,7 @@ TEST_F(Automation, PercentsAndFormulaResultsOfABookOfAnotherProgram) {
       {u"A1", 0.125, u"12.5%", u"0.0%"},
       {u"A2", 0.25, u"25%", u"0%"},
       {u"A3", 10, u"10", u"General"},
+      {u"A5", 100, u"100", u"GENERAL"},
   };
   for (const Expect& e : cells) {
     SCOPED_TRACE(core::Utf16ToUtf8(e.ref));

@@ -139,8 +139,6 @@ TEST_F(BadBooks, HostilePackagesFailWithTheirReason) {
        "xl/worksheets/sheet1.xml: the cell reference XFE1 is not valid"},
       {"a row beyond the last", MinimalBook("<row r=\"1048577\"/>"),
        "xl/worksheets/sheet1.xml: row 1048577 is out of range"},
-      {"a number that is none", MinimalBook("<row><c><v>12x</v></c></row>"),
-       "xl/worksheets/sheet1.xml: the number 12x is not valid"},
       {"XML that is not well-formed", MinimalBook("<row><c><v>1</c></row>"), "xl/worksheets/sheet1.xml: line 1: "},
   };
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include "book_check.h"
 #include "com/com.h"
 #include "core/codepage.h"
+#include "file_size_limit.h"
 #include "office/book.h"
 #include "office/book_writer.h"
 #include "office/excel_automation.h"
@@ -171,6 +172,40 @@ TEST_F(Dbf, LevelTwoByteForByte) {
   EXPECT_EQ(bytes, expected);
 }
 
+// A disk that fills up while a file is written: every format keeps the old
+// file byte for byte and says why it could not write the new one.
+TEST_F(Dbf, AFullDiskKeepsTheOldFileAndTellsTheReason) {
+  struct Case {
+    const char* name;
+    BookFormat format;
+    const char* error;
+  } const cases[] = {
+      {"full.xls", BookFormat::kXls, "The .xls book cannot be written: File too large."},
+      {"full.xlsx", BookFormat::kXlsx, "The .xlsx book cannot be written: File too large."},
+      {"full.ods", BookFormat::kOds, "The .ods book cannot be written: File too large."},
+      {"full.dbf", BookFormat::kXls, "The file could not be written whole: File too large."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Book book(c.format);
+    Sheet& sheet = Fill(book);
+    for (int r = 3; r < 200; ++r) sheet.SetText(r, 0, u"a row long enough to pass the limit");
+    std::ofstream(Path(c.name)) << "old";
+    std::string error;
+    bool written = true;
+    {
+      core::testing::FileSizeLimit full(512);
+      written = std::string(c.name).ends_with(".dbf") ? WriteDbfFile(sheet, DbfLevel::kDbase4, 949, Path(c.name), &error)
+                                                      : WriteBook(book, Path(c.name), &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(ReadBytes(Path(c.name)), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.dir()), {}),
+              static_cast<std::ptrdiff_t>(&c - cases + 1));  // no new file left beside it
+  }
+}
+
 TEST_F(Dbf, ASheetThatDoesNotFitLeavesTheOldFile) {
   std::ofstream(Path("old.dbf")) << "old";
   Book book;
@@ -187,6 +222,13 @@ TEST_F(Dbf, ASheetThatDoesNotFitLeavesTheOldFile) {
   const std::string bytes = ReadBytes(Path("old.dbf"));
   EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 16]), 254);  // 127 characters of two bytes
   EXPECT_TRUE(std::filesystem::exists(Path("old.dbf")));
+  // A dBASE file holds one code page: a Korean name in a Western file is
+  // not written as question marks; the file is not saved, and says why.
+  std::ofstream(Path("west.dbf")) << "old";
+  sheet.SetText(1, 0, u"\uAE40 Kim");
+  EXPECT_FALSE(WriteDbfFile(sheet, DbfLevel::kDbase4, 1252, Path("west.dbf"), &error));
+  EXPECT_EQ(error, "The text \"\uAE40 Kim\" of row 1 has characters the dBASE file's code page (1252) cannot write.");
+  EXPECT_EQ(ReadBytes(Path("west.dbf")), "old");
   // An empty sheet has nothing to save.
   Book empty;
   EXPECT_FALSE(WriteDbfFile(empty.AddSheet(u"e"), DbfLevel::kDbase4, 949, Path("empty.dbf"), &error));

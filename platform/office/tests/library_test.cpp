@@ -266,6 +266,13 @@ TEST(Library, TextsReachTheBookWhole) {
     EXPECT_EQ(cases[i].wide, book->Model().TextOf(*cell)) << i;
   }
   EXPECT_FALSE(sheet->writeStr(0, 1, std::string(32768, 'x').c_str()));
+  // The wide forms keep what the system's code page cannot write.
+  xl::Sheet* customers = book->addSheet(u"\uACE0\uAC1D");
+  ASSERT_TRUE(customers) << book->errorMessage();
+  EXPECT_EQ(customers->Model().Name(), u"\uACE0\uAC1D");
+  ASSERT_TRUE(customers->writeStr(0, 0, u"\uAE40\uBBFC\uC218 caf\u00E9"));
+  EXPECT_EQ(book->Model().TextOf(*customers->Model().Find(0, 0)), u"\uAE40\uBBFC\uC218 caf\u00E9");
+  EXPECT_FALSE(customers->writeStr(0, 1, std::u16string(32768, u'x').c_str()));
   book->release();
 }
 

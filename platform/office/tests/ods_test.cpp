@@ -37,6 +37,16 @@ class OdsBooks : public ::testing::Test {
     EXPECT_TRUE(zip->Close(&error)) << error;
     return Path(name);
   }
+  // A row of one text cell made of a run of `count` blanks, and one of a
+  // number.
+  static std::string Blanks(const std::string& count) {
+    return "<table:table-row><table:table-cell office:value-type=\"string\"><text:p><text:s text:c=\"" + count +
+           "\"/></text:p></table:table-cell></table:table-row>";
+  }
+  static std::string Value(const std::string& number) {
+    return "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" + number +
+           "\"/></table:table-row>";
+  }
   static std::string Content(const std::string& table) {
     return "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
@@ -220,6 +230,39 @@ TEST_F(OdsBooks, RepeatedCellsPlaceEachCopyAndBombsAreRefused) {
        "The file is not a spreadsheet book (.xls, .xlsx or .ods)."},
       {"an entity", Package("entity.ods", "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + Content("")),
        "it declares a document type"},
+      // A few bytes that ask for gigabytes, or for counts past any number.
+      {"a run of three billion blanks", Package("blanks.ods", Content(Blanks("1610612736"))),
+       "a cell's text runs past 32767 characters"},
+      {"a run of blanks past the largest count", Package("count.ods", Content(Blanks("99999999999999999999"))),
+       "a cell's text runs past 32767 characters"},
+      {"runs of blanks that add up past a book",
+       Package("runs.ods", Content([] {
+                 std::string rows;
+                 for (int i = 0; i < 600; ++i) rows += Blanks("30000");
+                 return rows;
+               }())),
+       "its runs of blanks make more text than a book holds"},
+      {"rows repeated near the largest count, then a value",
+       Package("rows_max.ods", Content("<table:table-row table:number-rows-repeated=\"9223372036854775807\">"
+                                       "<table:table-cell/></table:table-row>"
+                                       "<table:table-row table:number-rows-repeated=\"9223372036854775807\">"
+                                       "<table:table-cell/></table:table-row>" +
+                                       Value("1"))),
+       "a cell lies past row 65536 or column 1024"},
+      {"cells repeated near the largest count, then a value",
+       Package("columns_max.ods", Content("<table:table-row><table:table-cell "
+                                          "table:number-columns-repeated=\"9223372036854775807\"/><table:table-cell "
+                                          "table:number-columns-repeated=\"9223372036854775807\"/><table:table-cell "
+                                          "office:value-type=\"float\" office:value=\"1\"/></table:table-row>")),
+       "a cell lies past row 65536 or column 1024"},
+      {"a number style of two billion decimals",
+       Package("decimals.ods",
+               "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+               "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"><office:automatic-styles>"
+               "<number:number-style style:name=\"N1\"><number:number number:decimal-places=\"2000000000\"/>"
+               "</number:number-style></office:automatic-styles></office:document-content>"),
+       "a number style asks for more digits than a number format holds"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -31,6 +31,19 @@ inline Parts MinimalBook(const std::string& sheetData) {
   };
 }
 
+// Adds a part the workbook leads to: `target` (beside the workbook) holds
+// `content`, and a relationship of `type` ("styles", "sharedStrings")
+// names it.
+inline void AddWorkbookPart(Parts& parts, const std::string& type, const std::string& target,
+                            const std::string& content) {
+  static int next = 100;
+  parts["xl/" + target] = content;
+  std::string& rels = parts["xl/_rels/workbook.xml.rels"];
+  rels.insert(rels.find("</Relationships>"), "<Relationship Id=\"rId" + std::to_string(next++) +
+                                                 "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                                 "relationships/" + type + "\" Target=\"" + target + "\"/>");
+}
+
 // The package's bytes.
 inline std::string Zipped(const Parts& parts) {
   zip_error_t error;

@@ -38,6 +38,7 @@ constexpr KnownCode kKnownCodes[] = {
     {RPC_E_WRONG_THREAD, u"The object was called from another thread"},
     {RPC_E_DISCONNECTED, u"The object has disconnected from its clients"},
     {CO_E_OBJNOTCONNECTED, u"Object is not connected to server"},
+    {SCRIPT_E_REPORTED, u"A script called from this one failed"},
 };
 
 std::u16string Hex(HRESULT hr) {

@@ -6,6 +6,7 @@
 
 #include "core/bstr.h"
 #include "core/unknown.h"
+#include "script/active_script.h"
 
 namespace folio::script::detail {
 
@@ -24,6 +25,13 @@ struct ExcepInfo : EXCEPINFO {
     if (hr == DISP_E_EXCEPTION && pfnDeferredFillIn) pfnDeferredFillIn(this);
   }
 };
+
+// Whether a failed call was of a script whose error was told already
+// (SCRIPT_E_REPORTED, answered as such or as the exception's code): the
+// calling script ends without telling it again.
+inline bool WasReported(HRESULT hr, const EXCEPINFO& info) {
+  return hr == SCRIPT_E_REPORTED || (hr == DISP_E_EXCEPTION && info.scode == SCRIPT_E_REPORTED);
+}
 
 // The usual text of a failure code ("Type mismatch (0x80020005)"), or
 // "Automation error 0x...".

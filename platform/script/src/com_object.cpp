@@ -16,6 +16,7 @@ namespace {
 using folio::core::Variant;
 
 constexpr const char* kRefKey = FOLIO_HIDDEN("comRef");          // on a wrapper's target
+constexpr const char* kProxyKey = FOLIO_HIDDEN("comProxy");      // on it too: the Proxy's heap pointer
 constexpr const char* kHandlerKey = FOLIO_HIDDEN("comHandler");  // in the stash
 constexpr const char* kTargetKey = FOLIO_HIDDEN("target");       // on member functions
 constexpr const char* kDispIdKey = FOLIO_HIDDEN("dispid");
@@ -140,6 +141,14 @@ void ReadUnknownName(duk_context* ctx, ComRef& ref, duk_idx_t targetIdx, const s
     Variant value;
     ExcepInfo info;
     const HRESULT hr = TryInvoke(ref, DISPID_VALUE, DISPATCH_PROPERTYGET | DISPATCH_METHOD, args, &value, info);
+    // No item of that name (`document.all.gone`) is a name the object does
+    // not have: undefined, as `typeof` tests expect. A place keeps the
+    // item's answer (`frames[0]` of a frame that shows nothing is null).
+    const bool none = value.vt == VT_EMPTY || ((value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) && !value.punkVal);
+    if (SUCCEEDED(hr) && none && !IsArrayIndex(name)) {
+      duk_push_undefined(ctx);
+      return;
+    }
     if (SUCCEEDED(hr)) {
       PushVariant(ctx, value);
       return;
@@ -203,7 +212,9 @@ duk_ret_t TrapGet(duk_context* ctx) {
     return 1;
   }
   ComRef& ref = LiveRef(ctx, 0);
-  ReadMember(ctx, ref, 0, ToText(ctx, 1));
+  // The functions a read makes hold the script object read (the receiver),
+  // which holds the COM reference for as long as they live.
+  ReadMember(ctx, ref, ComRefOf(ctx, 2) == &ref ? 2 : 0, ToText(ctx, 1));
   return 1;
 }
 
@@ -212,10 +223,16 @@ duk_ret_t TrapSet(duk_context* ctx) {
   ComRef& ref = LiveRef(ctx, 0);
   const std::u16string name = ToText(ctx, 1);
   DISPID id = DISPID_UNKNOWN;
-  if (!FindMember(ref, name, &id) && !AddMember(ref, name, &id))
-    ThrowError(ctx, DUK_ERR_TYPE_ERROR, NotSupported(name), DISP_E_UNKNOWNNAME);
   std::vector<Variant> args(1);
-  ToVariant(ctx, 2, &args[0]);
+  if (!FindMember(ref, name, &id) && !AddMember(ref, name, &id)) {
+    // A collection written at a place (`select.options[i] = option`): its
+    // item, given the place, is written.
+    if (!ref.dispatch || !IsArrayIndex(name) || !DefaultTakesArgument(StateOf(ctx), ref))
+      ThrowError(ctx, DUK_ERR_TYPE_ERROR, NotSupported(name), DISP_E_UNKNOWNNAME);
+    id = DISPID_VALUE;
+    args.insert(args.begin(), Variant(static_cast<int>(*folio::core::ParseInt64(name))));
+  }
+  ToVariant(ctx, 2, &args.back());
   InvokeOrThrow(ctx, ref, id, DISPATCH_PROPERTYPUT, args, name, nullptr);
   duk_push_true(ctx);
   return 1;
@@ -237,11 +254,24 @@ duk_ret_t TrapDelete(duk_context* ctx) {
   return 1;
 }
 
+// The finalizer of both the script object (the Proxy) and its target. The
+// Proxy may go first: a call through it holds its target only. With it
+// goes the script object the COM object is known by; with the target, the
+// COM reference.
 duk_ret_t Finalize(duk_context* ctx) {
-  if (ComRef* ref = ComRefOf(ctx, 0)) {
-    duk_del_prop_string(ctx, 0, kRefKey);
-    StateOf(ctx).DropComRef(ref);
+  ComRef* ref = ComRefOf(ctx, 0);
+  if (!ref) return 0;
+  EngineState& state = StateOf(ctx);
+  duk_get_prop_string(ctx, 0, kProxyKey);
+  void* proxy = duk_get_pointer(ctx, -1);
+  duk_pop(ctx);
+  if (proxy) {
+    state.ForgetScriptObject(ref->identity.get(), proxy);
+    duk_del_prop_string(ctx, 0, kProxyKey);
   }
+  if (proxy && duk_get_heapptr(ctx, 0) == proxy) return 0;
+  duk_del_prop_string(ctx, 0, kRefKey);
+  state.DropComRef(ref);
   return 0;
 }
 
@@ -263,15 +293,41 @@ void InitComObjects(duk_context* ctx) {
 }
 
 void PushComObject(duk_context* ctx, IUnknown* object) {
+  EngineState& state = StateOf(ctx);
+  folio::com::ComPtr<IUnknown> identity;
+  if (FAILED(object->QueryInterface(IID_IUnknown, identity.put_void())) || !identity) identity = object;
+  // The object scripts already hold for it, however it was reached: `==`
+  // and `Is` compare the objects themselves. One on its way to its
+  // finalizer is taken back (Duktape cancels the finalizer).
+  if (const EngineState::ScriptObject* held = state.ScriptObjectOf(identity.get())) {
+    const EngineState::ScriptObject known = *held;
+    duk_push_heapptr(ctx, known.target);
+    duk_pop(ctx);
+    duk_push_heapptr(ctx, known.proxy);
+    return;
+  }
   duk_push_c_function(ctx, CallObject, DUK_VARARGS);  // the target
+  duk_set_magic(ctx, -1, FOLIO_DUK_HOST_MAGIC);
+  const duk_idx_t target = duk_get_top_index(ctx);
   duk_push_c_function(ctx, Finalize, 2);
-  duk_set_finalizer(ctx, -2);
-  duk_push_pointer(ctx, StateOf(ctx).NewComRef(object));
-  duk_put_prop_string(ctx, -2, kRefKey);
+  duk_set_finalizer(ctx, target);
+  ComRef* ref = state.NewComRef(object);
+  duk_push_pointer(ctx, ref);
+  duk_put_prop_string(ctx, target, kRefKey);
+  duk_dup(ctx, target);
   duk_push_global_stash(ctx);
   duk_get_prop_string(ctx, -1, kHandlerKey);
   duk_remove(ctx, -2);
   duk_push_proxy(ctx, 0);
+  // The Proxy's finalizer is the target's (its property lies on the
+  // target): the Proxy is what scripts hold.
+  duk_push_c_function(ctx, Finalize, 2);
+  duk_set_finalizer(ctx, -2);
+  const EngineState::ScriptObject made{duk_get_heapptr(ctx, -1), duk_get_heapptr(ctx, target)};
+  duk_push_pointer(ctx, made.proxy);  // not a reference: the target must not keep the Proxy alive
+  duk_put_prop_string(ctx, target, kProxyKey);
+  state.KeepScriptObject(ref->identity.get(), made);
+  duk_remove(ctx, target);
 }
 
 }  // namespace folio::script::detail

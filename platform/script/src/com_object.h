@@ -15,8 +15,11 @@
 //   else it is an error; `toString` and `valueOf`, unless the object has
 //   them, read the default value.
 // A failed call throws an error carrying the EXCEPINFO description and the
-// HRESULT (`number`). The COM reference is released when the script object
-// is finalized.
+// HRESULT (`number`). A COM object is one script object however often and
+// through whatever interface it is handed over (its identity is its
+// IUnknown) for as long as scripts hold it, so that `==` compares the
+// objects; `typeof` calls it an object. The COM reference is released
+// when the script object is finalized.
 #pragma once
 
 #include "core/unknown.h"

@@ -158,6 +158,7 @@ HRESULT ScriptEngine::CallMethod(IDispatch* function, IDispatch* self, std::span
     if (FAILED(hr)) {
       failure = ScriptError{};
       failure.message = detail::ComFailureMessage(hr, &info, u"", &failure.code);
+      if (detail::WasReported(hr, info)) failure.kind = ScriptError::Kind::Reported;
     }
     ok = SUCCEEDED(hr);
   }

@@ -69,6 +69,7 @@ void EngineState::Close() {
   alive = false;
   duk_destroy_heap(ctx);
   ctx = nullptr;
+  m_scriptObjects.clear();
   m_comRefs.clear();
   natives.clear();
   std::lock_guard lock(m_releasedLock);
@@ -105,6 +106,8 @@ bool EngineState::ShouldStop() {
 ComRef* EngineState::NewComRef(IUnknown* unknown) {
   auto ref = std::make_unique<ComRef>();
   ref->unknown = unknown;
+  if (FAILED(unknown->QueryInterface(IID_IUnknown, ref->identity.put_void())) || !ref->identity)
+    ref->identity = unknown;
   unknown->QueryInterface(IID_IDispatch, ref->dispatch.put_void());
   unknown->QueryInterface(IDispatchEx::iid, ref->dispatchEx.put_void());
   ComRef* raw = ref.get();
@@ -118,6 +121,16 @@ void EngineState::DropComRef(ComRef* ref) {
   // Out of the table first: releasing the object may run code that comes back.
   std::unique_ptr<ComRef> owned = std::move(it->second);
   m_comRefs.erase(it);
+}
+
+const EngineState::ScriptObject* EngineState::ScriptObjectOf(IUnknown* identity) const {
+  auto it = m_scriptObjects.find(identity);
+  return it == m_scriptObjects.end() ? nullptr : &it->second;
+}
+
+void EngineState::ForgetScriptObject(IUnknown* identity, void* proxy) {
+  auto it = m_scriptObjects.find(identity);
+  if (it != m_scriptObjects.end() && it->second.proxy == proxy) m_scriptObjects.erase(it);
 }
 
 const MemberKinds* EngineState::KindsOf(ComRef& ref) {
@@ -261,7 +274,7 @@ HRESULT HandOver(EngineState& state, const Entry& entry, ScriptError&& error, Sc
     return SCRIPT_E_REPORTED;
   }
   if (out) *out = std::move(error);
-  else state.Report(error);
+  else if (error.kind != ScriptError::Kind::Reported) state.Report(error);
   return SCRIPT_E_REPORTED;
 }
 

@@ -47,6 +47,8 @@ using MemberKinds = std::unordered_map<DISPID, MemberKind>;
 // finalized, or at the latest when the engine goes.
 struct ComRef {
   folio::com::ComPtr<IUnknown> unknown;
+  // The object's identity (its IUnknown), by which its one script object is found.
+  folio::com::ComPtr<IUnknown> identity;
   folio::com::ComPtr<IDispatch> dispatch;  // null when the object has no IDispatch
   // The object's names by their exact case, and the names a script adds to
   // it (null when it answers IDispatch only).
@@ -94,6 +96,17 @@ class EngineState : public std::enable_shared_from_this<EngineState> {
   void DropComRef(ComRef* ref);
   // The member kinds of the object's interface, cached by interface id.
   const MemberKinds* KindsOf(ComRef& ref);
+  // A COM object is one script object for as long as scripts hold it: the
+  // heap pointers of that object (a Proxy) and of its target by the COM
+  // object's identity, kept from their making to the first of their
+  // finalizers (which Duktape runs before it frees either).
+  struct ScriptObject {
+    void* proxy = nullptr;
+    void* target = nullptr;
+  };
+  const ScriptObject* ScriptObjectOf(IUnknown* identity) const;
+  void KeepScriptObject(IUnknown* identity, ScriptObject object) { m_scriptObjects[identity] = object; }
+  void ForgetScriptObject(IUnknown* identity, void* proxy);
 
   // --- Script values held by IDispatch objects ------------------------------
   // Keeps the value at idx reachable under a new id.
@@ -103,6 +116,13 @@ class EngineState : public std::enable_shared_from_this<EngineState> {
   // a script error unwinds): the value is dropped at the next entry or exit.
   void ReleaseHeld(uint32_t id);
   void PurgeReleased();
+
+  // One IDispatch for each script object handed out: those alive, by the
+  // heap pointer of the object each holds, so that a function or object
+  // handed over twice is one COM object (`Is`, detachEvent). Read and
+  // changed under the lock: the last release may come from any thread.
+  std::mutex handedOutLock;
+  std::unordered_map<void*, IDispatch*> handedOut;
 
   // Names script objects answer through IDispatch, one DISPID per name for
   // the whole engine (DISPID_VALUE is never one of them).
@@ -114,6 +134,7 @@ class EngineState : public std::enable_shared_from_this<EngineState> {
 
  private:
   std::unordered_map<ComRef*, std::unique_ptr<ComRef>> m_comRefs;
+  std::unordered_map<IUnknown*, ScriptObject> m_scriptObjects;
   std::map<GUID, std::shared_ptr<const MemberKinds>, bool (*)(const GUID&, const GUID&)> m_kinds{
       [](const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }};
   uint32_t m_nextHeld = 1;
@@ -147,7 +168,8 @@ class Entry {
 bool Protected(EngineState& state, const std::function<void(duk_context*)>& body, ScriptError* error);
 
 // The end of an entry that failed: the error goes to the caller's `out`, or
-// to the error sink; a stop is reported once, by the outermost entry.
+// to the error sink; a stop is reported once, by the outermost entry, and
+// an error told where it happened (Kind::Reported) not again.
 HRESULT HandOver(EngineState& state, const Entry& entry, ScriptError&& error, ScriptError* out);
 
 }  // namespace folio::script::detail

@@ -5,6 +5,7 @@
 #include "core/wtext.h"
 #include "engine_state.h"
 #include "js_text.h"
+#include "vbscript/vbs_errors.h"
 
 namespace folio::script {
 
@@ -120,6 +121,22 @@ duk_ret_t ReadError(duk_context* ctx, void* udata) {
   return 0;
 }
 
+duk_ret_t CallNothing(duk_context*, void*) { return 0; }
+
+// Whether a call that makes a call of its own could run here: reading an
+// error takes as much (Duktape's own accessors are functions). Where it
+// cannot, the script has recursed to the end of the calls it may nest.
+duk_ret_t CallOneDeeper(duk_context* ctx, void*) {
+  duk_push_boolean(ctx, duk_safe_call(ctx, CallNothing, nullptr, 0, 1) == DUK_EXEC_SUCCESS);
+  return 1;
+}
+
+bool CallsNestHere(duk_context* ctx) {
+  const bool nested = duk_safe_call(ctx, CallOneDeeper, nullptr, 0, 1) == DUK_EXEC_SUCCESS && duk_get_boolean(ctx, -1);
+  duk_pop(ctx);
+  return nested;
+}
+
 }  // namespace
 
 ScriptError ErrorFromValue(duk_context* ctx, duk_idx_t idx, const EngineState& state) {
@@ -127,9 +144,24 @@ ScriptError ErrorFromValue(duk_context* ctx, duk_idx_t idx, const EngineState& s
   ErrorRead read{duk_normalize_index(ctx, idx), &error};
   if (duk_safe_call(ctx, ReadError, &read, 0, 1) != DUK_EXEC_SUCCESS) {
     error = ScriptError{};
-    error.message = u"a script error whose description could not be read";
+    // An error that ends a script as deep as scripts may recurse (a
+    // handler that fires its own event, say) cannot be read there: it is
+    // the stack's.
+    if (CallsNestHere(ctx)) {
+      error.message = u"a script error whose description could not be read";
+    } else {
+      error.name = u"RangeError";
+      error.message = vbs::ErrorText(vbs::kOutOfStack);
+    }
   }
   duk_pop(ctx);
+  // Recursion too deep for the stack fails in the words and with the
+  // number of VBScript's error (Duktape's limits say the same words); a
+  // failure of a script called through COM that was told already is not
+  // told again.
+  if (error.name == u"RangeError" && error.message == vbs::ErrorText(vbs::kOutOfStack))
+    error.code = vbs::ErrorCode(vbs::kOutOfStack);
+  if (error.code == SCRIPT_E_REPORTED) error.kind = ScriptError::Kind::Reported;
   if (state.stopping) {
     error.kind = *state.stopping;
     error.name.clear();

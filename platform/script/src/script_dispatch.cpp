@@ -1,5 +1,7 @@
 #include "script_dispatch.h"
 
+#include <atomic>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <vector>
@@ -35,10 +37,45 @@ struct IScriptValue : IUnknown {
 // for callers that ask through IDispatch (VBScript, components), with ASCII
 // case ignored after; a caller that assigns a name the object lacks makes
 // it (IDispatchEx::GetDispID with fdexNameEnsure).
-class ScriptDispatch final : public folio::com::Object<UntypedDispatch<IDispatchEx>, IScriptValue> {
+//
+// It is the one IDispatch of its script object while it lives (the
+// engine's handedOut table): its count of references falls to zero under
+// the table's lock, so that the table never hands out one that is going.
+class ScriptDispatch final : public UntypedDispatch<IDispatchEx>, public IScriptValue {
  public:
-  ScriptDispatch(std::shared_ptr<EngineState> state, uint32_t id) : m_state(std::move(state)), m_id(id) {}
-  ~ScriptDispatch() override { m_state->ReleaseHeld(m_id); }
+  // `object`: the heap pointer of the value held (null for a value that has
+  // none), under which the table knows it.
+  ScriptDispatch(std::shared_ptr<EngineState> state, uint32_t id, void* object)
+      : m_state(std::move(state)), m_id(id), m_object(object) {
+    folio::com::LockModule();
+  }
+
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IDispatchEx::iid)
+      *ppv = static_cast<IDispatchEx*>(this);
+    else if (riid == IScriptValue::iid)
+      *ppv = static_cast<IScriptValue*>(this);
+    else
+      return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return m_refs.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG Release() override {
+    ULONG left;
+    {
+      std::lock_guard lock(m_state->handedOutLock);
+      left = m_refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
+      if (left == 0 && m_object) {
+        auto it = m_state->handedOut.find(m_object);
+        if (it != m_state->handedOut.end() && it->second == static_cast<IDispatch*>(this)) m_state->handedOut.erase(it);
+      }
+    }
+    if (left == 0) delete this;
+    return left;
+  }
 
   EngineState* Engine() override { return m_state.get(); }
   uint32_t HeldId() override { return m_id; }
@@ -110,8 +147,15 @@ class ScriptDispatch final : public folio::com::Object<UntypedDispatch<IDispatch
     return m_state->alive ? S_OK : E_UNEXPECTED;
   }
 
+  ~ScriptDispatch() {
+    m_state->ReleaseHeld(m_id);
+    folio::com::UnlockModule();
+  }
+
   std::shared_ptr<EngineState> m_state;
   uint32_t m_id;
+  void* m_object;
+  std::atomic<ULONG> m_refs{1};
 };
 
 HRESULT ScriptDispatch::FindNames(REFIID riid, LPOLESTR* names, UINT count, DISPID* ids) {
@@ -222,11 +266,15 @@ HRESULT ScriptDispatch::Call(DISPID id, REFIID riid, WORD flags, DISPPARAMS* par
       },
       &error);
   if (ok) return hr;
+  // The error is told here (no caller may tell it): a script that called
+  // this one learns that it was (SCRIPT_E_REPORTED) and ends without
+  // telling it again. A stop goes on through the callers as itself.
+  const bool stop = error.kind == ScriptError::Kind::Timeout || error.kind == ScriptError::Kind::Interrupted;
   if (info) {
     *info = EXCEPINFO{};
     info->bstrSource = SysAllocString(error.source.c_str());
     info->bstrDescription = SysAllocString(error.message.c_str());
-    info->scode = FAILED(error.code) ? error.code : E_FAIL;
+    info->scode = stop ? error.code : SCRIPT_E_REPORTED;
   }
   HandOver(*m_state, entry, std::move(error), nullptr);
   return DISP_E_EXCEPTION;
@@ -236,13 +284,26 @@ HRESULT ScriptDispatch::Call(DISPID id, REFIID riid, WORD flags, DISPPARAMS* par
 
 IDispatch* WrapScriptValue(duk_context* ctx, duk_idx_t idx) {
   EngineState& state = StateOf(ctx);
+  void* object = duk_get_heapptr(ctx, idx);
+  if (object) {
+    std::lock_guard lock(state.handedOutLock);
+    auto it = state.handedOut.find(object);
+    if (it != state.handedOut.end()) {
+      it->second->AddRef();  // alive: it leaves the table before its last release
+      return it->second;
+    }
+  }
   const uint32_t id = state.HoldValue(idx);
-  folio::com::ComPtr<ScriptDispatch> dispatch = folio::com::Make<ScriptDispatch>(state.shared_from_this(), id);
+  auto* dispatch = new (std::nothrow) ScriptDispatch(state.shared_from_this(), id, object);
   if (!dispatch) {
     state.ReleaseHeld(id);
     ThrowError(ctx, DUK_ERR_RANGE_ERROR, u"out of memory", E_OUTOFMEMORY);
   }
-  return static_cast<IDispatch*>(dispatch.Detach());
+  if (object) {
+    std::lock_guard lock(state.handedOutLock);
+    state.handedOut[object] = static_cast<IDispatch*>(dispatch);
+  }
+  return static_cast<IDispatch*>(dispatch);
 }
 
 bool PushScriptValue(duk_context* ctx, IUnknown* object) {

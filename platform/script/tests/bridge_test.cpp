@@ -164,6 +164,32 @@ TEST_F(BridgeTest, ComObjectsComeBackAsThemselves) {
   EXPECT_EQ(Text(u"item.Value.Name"), "kid");
 }
 
+// A COM object is one script object however it is reached and through
+// whichever of its interfaces, so that scripts compare it with `==`; it is
+// an object to `typeof`, and can still be called.
+TEST_F(BridgeTest, AComObjectIsOneScriptObjectHoweverItIsReached) {
+  Run(u"var a = item.Child, b = item.Child;");
+  item->m_value = Variant(static_cast<IUnknown*>(static_cast<ITestItem*>(item.get())));
+  EXPECT_EQ(Text(u"[a === b, item.Child == a, item.Value === item, a === item].join()"), "true,true,true,false");
+  item->m_value.Clear();  // it held the item itself
+  EXPECT_EQ(Text(u"[typeof item, typeof a, typeof item.Reset, item(5)].join()"), "object,object,function,item:5");
+  // Read and called at once, it is held by nothing but the call.
+  Run(u"a = b = null;");
+  EXPECT_EQ(Text(u"item.Child(7) + ' ' + item.Child.Add(1, 2)"), "item:7 3");
+}
+
+// A script object handed to COM twice is one COM object.
+TEST_F(BridgeTest, AScriptObjectIsOneComObjectHoweverOftenItIsHandedOver) {
+  Run(u"var f = function () {}; item.Value = f;");
+  ASSERT_EQ(item->m_value.vt, VT_DISPATCH);
+  ComPtr<IDispatch> first(item->m_value.pdispVal);
+  Run(u"item.Value = null; item.Value = f;");
+  ASSERT_EQ(item->m_value.vt, VT_DISPATCH);
+  EXPECT_EQ(item->m_value.pdispVal, first.get());
+  Run(u"item.Value = function () {};");
+  EXPECT_NE(item->m_value.pdispVal, first.get());
+}
+
 struct IOpaque : IUnknown {
   FOLIO_IID("9A0C7D52-1E34-4B6F-8D20-3C5E7F9A1B2D");
 };
@@ -253,7 +279,8 @@ TEST_F(BridgeTest, ErrorsOfFunctionsComCallsGoToTheSinkAndTheCaller) {
                                      nullptr),
             DISP_E_EXCEPTION);
   EXPECT_EQ(BstrView(info.bstrDescription), u"bad thing");
-  EXPECT_EQ(info.scode, E_FAIL);
+  // Told already: a script that called it ends without telling it again.
+  EXPECT_EQ(info.scode, SCRIPT_E_REPORTED);
   SysFreeString(info.bstrSource);
   SysFreeString(info.bstrDescription);
   ASSERT_EQ(sinkErrors.size(), 1u);

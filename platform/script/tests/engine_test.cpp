@@ -74,6 +74,43 @@ TEST_F(EngineTest, ErrorsWithoutACallerGoToTheSink) {
   EXPECT_EQ(Text(u"1 + 1"), "2");
 }
 
+// Recursion deeper than the stack allows ends the script that recursed as
+// the time's engines ended it, "Out of stack space" with VBScript's number,
+// a script may catch it, and the engine goes on.
+TEST_F(EngineTest, RecursionTooDeepIsOutOfStackSpace) {
+  Run(u"function down(n) { return down(n + 1) + 1; }");
+  ScriptError error = Fails(u"down(0);");
+  EXPECT_EQ(error.kind, ScriptError::Kind::Runtime);
+  EXPECT_EQ(error.name, u"RangeError");
+  EXPECT_EQ(error.message, u"Out of stack space");
+  EXPECT_EQ(error.code, FOLIO_HR(0x800A001C));
+  EXPECT_EQ(Text(u"(function () { try { return down(0); } catch (e) { return e.message; } })()"),
+            "Out of stack space");
+  EXPECT_EQ(Text(u"1 + 1"), "2");
+}
+
+// A script that recurses through the host (a handler that fires its own
+// event) fails at the deepest call, where its error is told once, in the
+// same words; every call above it ends quietly, as a failure of a script it
+// called that was told (SCRIPT_E_REPORTED), and the engine goes on.
+TEST_F(EngineTest, RecursionThroughTheHostIsToldOnceAtTheDeepestCall) {
+  int calls = 0;
+  engine.DefineFunction(u"fire", [&](std::span<const Variant>, VARIANT* result) {
+    ++calls;
+    return engine.CallFunction(u"handler", {}, result);
+  });
+  Run(u"function handler() { fire(); }");
+  ScriptError error = Fails(u"handler();");
+  EXPECT_GT(calls, 10);
+  EXPECT_EQ(error.kind, ScriptError::Kind::Reported);
+  ASSERT_EQ(sinkErrors.size(), 1u);
+  EXPECT_EQ(sinkErrors[0].message, u"Out of stack space");
+  EXPECT_EQ(sinkErrors[0].code, FOLIO_HR(0x800A001C));
+  sinkErrors.clear();
+  EXPECT_EQ(Text(u"1 + 1"), "2");
+  EXPECT_TRUE(sinkErrors.empty());
+}
+
 TEST_F(EngineTest, CallsGlobalFunctionsByNameWithVariantArguments) {
   Run(u"function join(a, b, c) { return a + '|' + b + '|' + typeof c; }");
   LONG referenced = 7;

@@ -12,6 +12,7 @@
 
 #include "com/activation.h"
 #include "com/dispatchex.h"
+#include "com/enum_variant.h"
 #include "com/object.h"
 #include "core/clock.h"
 #include "core/wtext.h"
@@ -42,7 +43,7 @@ std::string Describe(const VARIANT& v) {
 
 // The item the scripts call: ImportResource, AddRParam, RParam (a property
 // with a name), alert, Status, Child (another recorder), Echo, Tick (moves
-// the virtual clock a second).
+// the virtual clock a second), Told (fails as a script whose error was told).
 class Recorder final : public folio::com::Object<IDispatch> {
  public:
   Recorder(std::vector<std::string>* log, folio::core::VirtualClock* clock) : m_log(log), m_clock(clock) {}
@@ -59,7 +60,7 @@ class Recorder final : public folio::com::Object<IDispatch> {
     *id = DISPID_UNKNOWN;
     return DISP_E_UNKNOWNNAME;
   }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
                  UINT*) override {
     const std::string name = id >= 1 && id <= static_cast<DISPID>(std::size(kNames))
                                  ? Utf16ToUtf8(kNames[id - 1])
@@ -107,13 +108,30 @@ class Recorder final : public folio::com::Object<IDispatch> {
       case 8:  // Tick
         m_clock->Advance(std::chrono::seconds(1));
         return S_OK;
+      case 9:  // Told: a script it called failed and told its error
+        if (info) {
+          *info = EXCEPINFO{};
+          info->scode = SCRIPT_E_REPORTED;
+          info->bstrDescription = SysAllocString(u"told already");
+        }
+        return DISP_E_EXCEPTION;
+      case DISPID_NEWENUM: {  // the recorder is a collection of 1, "two" and its child
+        Variant child;
+        Invoke(6, IID_NULL, 0, DISPATCH_PROPERTYGET, params, &child, nullptr, nullptr);
+        std::vector<Variant> items;
+        items.emplace_back(1);
+        items.emplace_back(u"two");
+        items.push_back(std::move(child));
+        ComPtr<IEnumVARIANT> list = folio::com::MakeVariantEnum(std::move(items));
+        return answer(Variant(static_cast<IUnknown*>(list.get())));
+      }
       default: return S_OK;
     }
   }
 
  private:
-  static constexpr const char16_t* kNames[] = {u"ImportResource", u"AddRParam", u"RParam", u"alert",
-                                               u"Status",         u"Child",     u"Echo",   u"Tick"};
+  static constexpr const char16_t* kNames[] = {u"ImportResource", u"AddRParam", u"RParam", u"alert", u"Status",
+                                               u"Child",          u"Echo",      u"Tick",   u"Told"};
   std::vector<std::string>* m_log;
   folio::core::VirtualClock* m_clock;
   std::map<std::u16string, std::u16string> m_params{{u"mode", u"2"}};
@@ -280,6 +298,11 @@ TEST_F(VBScriptTest, ScriptsCallTheNamedItem) {
        "alert(I4:26); alert(BOOL:true); alert(BSTR:1.25); alert(NULL)"},
       {u"Const A = \"k\", B = -2\nDim v\nv = A & B\nAddRParam v, A", "AddRParam(BSTR:k-2, BSTR:k)"},
       {u"Set c = Child\nc.Echo \"z\"\nIf Not c Is Nothing Then alert c.Echo(4) + 1", "Child(); Echo(BSTR:z); Echo(I2:4); alert(I2:5)"},
+      // For Each takes the collection's items in turn, objects as objects.
+      {u"For Each v In ProjectManager\n  Echo v\nNext\nv.Echo 3",
+       "#-4(); Child(); Echo(I4:1); Echo(BSTR:two); Echo(DISPATCH); Echo(I2:3)"},
+      {u"For Each v In ProjectManager : alert v : If v = \"two\" Then Exit For\nNext\nalert \"after \" & v",
+       "#-4(); Child(); alert(I4:1); alert(BSTR:two); alert(BSTR:after two)"},
       {u"ProjectManager.Child.Echo 1 ' the rest is a comment\nRem so is this line\nalert \"it's\"",
        "Child(); Echo(I2:1); alert(BSTR:it's)"},
       {u"alert \"say \"\"hi\"\"\" : alert &HFF + &H10& : alert x", "alert(BSTR:say \"hi\"); alert(I2:271); alert(EMPTY)"},
@@ -334,6 +357,10 @@ TEST_F(VBScriptTest, ErrorsEndTheScriptAndReachTheSite) {
       {u"Sub Down(n)\n Down n + 1\nEnd Sub\nDown 1", false, FOLIO_HR(0x800A001C), "Out of stack space", 1, 1, ""},
       {u"x = 5\nx.Name = 1", false, FOLIO_HR(0x800A01A8), "Object required: 'x'", 1, 0, ""},
       {u"item.Fail", false, FOLIO_HR(0x80004005), "it broke", 0, 0, ""},
+      {u"For Each v ProjectManager\nNext", true, FOLIO_HR(0x800A0416), "Expected 'In'", 0, 11, ""},
+      {u"alert 1\nFor Each v In 5\n  alert v\nNext", false, FOLIO_HR(0x800A01C3), "Object not a collection", 1, 0,
+       "alert(I2:1)"},
+      {u"For Each v In item\nNext", false, FOLIO_HR(0x800A01C3), "Object not a collection", 0, 0, ""},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Run(c.script);
@@ -349,6 +376,14 @@ TEST_F(VBScriptTest, ErrorsEndTheScriptAndReachTheSite) {
     EXPECT_EQ(e.column, c.column) << script;
     EXPECT_EQ(e.cookie, 7u) << script;
   }
+}
+
+// A call that fails as a script whose error was told already (the page's
+// JavaScript, called from VBScript) ends the script without a second error.
+TEST_F(VBScriptTest, AFailureToldAlreadyIsNotToldAgain) {
+  const Outcome outcome = Run(u"alert 1\nTold\nalert 2");
+  EXPECT_EQ(outcome.calls, "alert(I2:1); Told()");
+  EXPECT_TRUE(outcome.errors.empty());
 }
 
 TEST_F(VBScriptTest, ErrorsNameTheLineOfTheirSource) {

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
+#include "core/ascii_text.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
 
 namespace folio::shell {
@@ -16,7 +19,13 @@ namespace {
 constexpr size_t kHeaderSize = 36;
 constexpr std::uint16_t kFlagPreviousCabinet = 0x0001, kFlagNextCabinet = 0x0002, kFlagReserve = 0x0004;
 constexpr std::uint16_t kCompressNone = 0, kCompressMszip = 1;
-constexpr size_t kMaxNameBytes = 256;
+// A member's name holds at most 255 bytes (256 with its ending zero).
+constexpr size_t kMaxNameBytes = 255;
+// The attribute of a member whose name is UTF-8; other names are in the
+// code page of the system that made the cabinet.
+constexpr std::uint16_t kNameIsUtf8 = 0x80;
+// Folder indexes of members that go on from or into another cabinet.
+constexpr std::uint16_t kFirstContinuedFolder = 0xFFFD;
 // An MSZIP block holds at most 32 KiB and carries that much history.
 constexpr size_t kMszipBlock = 32768;
 
@@ -44,10 +53,10 @@ class Bytes {
     m_at += count;
     return true;
   }
-  // A zero-terminated text of at most `most` bytes.
-  bool Text(size_t most, std::string* out) {
+  // A zero-terminated text.
+  bool Text(std::string* out) {
     const size_t end = m_bytes.find('\0', m_at);
-    if (end == std::string_view::npos || end - m_at > most) return false;
+    if (end == std::string_view::npos) return false;
     out->assign(m_bytes.substr(m_at, end - m_at));
     m_at = end + 1;
     return true;
@@ -97,6 +106,16 @@ std::uint32_t BlockChecksum(std::string_view bytes, std::uint32_t seed) {
   std::uint32_t last = 0;
   for (; i < bytes.size(); ++i) last = last << 8 | static_cast<unsigned char>(bytes[i]);
   return sum ^ last;
+}
+
+// A member's name as the file system takes it (UTF-8), from UTF-8 or from
+// the system's ANSI code page; nothing when the bytes are no text of it.
+// Decoded first, a second byte of a double-byte character (0x5C in
+// Shift-JIS) is never taken for the separator it would be alone.
+std::optional<std::string> DecodedName(const std::string& bytes, bool utf8) {
+  const std::optional<std::u16string> wide = core::ToWideExact(bytes, utf8 ? CP_UTF8 : CP_ACP);
+  if (!wide) return std::nullopt;
+  return core::Utf16ToUtf8(*wide);
 }
 
 struct InflateStream {
@@ -196,7 +215,9 @@ std::optional<std::vector<CabinetMember>> ReadCabinet(std::string_view bytes, st
   in.U16(&flags);
   in.U16(&setId);
   in.U16(&index);
-  if (major != 1) return Refuse(reason, "not a cabinet");
+  if (major != 1)
+    return Refuse(reason, "the cabinet's format is version " + std::to_string(major) + "." + std::to_string(minor) +
+                              ", which is not read");
   if (cabinetSize > bytes.size()) return Refuse(reason, "the cabinet is cut short");
   if (cabinetSize < kHeaderSize) return Refuse(reason, "the cabinet is damaged");
   // Only the cabinet's own bytes count; what follows them is not read.
@@ -220,21 +241,32 @@ std::optional<std::vector<CabinetMember>> ReadCabinet(std::string_view bytes, st
   // data is unpacked.
   if (!in.Seek(fileTable)) return Refuse(reason, "the cabinet is damaged");
   std::vector<FileEntry> files(fileCount);
+  std::unordered_set<std::string> names;  // ASCII case ignored
+  names.reserve(fileCount);
   size_t total = 0;
   for (FileEntry& file : files) {
     std::uint16_t date = 0, time = 0, attributes = 0;
+    std::string stored;
     if (!in.U32(&file.size) || !in.U32(&file.offset) || !in.U16(&file.folder) || !in.U16(&date) || !in.U16(&time) ||
-        !in.U16(&attributes) || !in.Text(kMaxNameBytes, &file.name))
+        !in.U16(&attributes) || !in.Text(&stored))
       return Refuse(reason, "the cabinet is damaged");
+    if (stored.size() > kMaxNameBytes)
+      return Refuse(reason, "a member's name is longer than " + std::to_string(kMaxNameBytes) + " bytes");
+    std::optional<std::string> name = DecodedName(stored, attributes & kNameIsUtf8);
+    if (!name)
+      return Refuse(reason, std::string("a member's name is not text of ") +
+                                ((attributes & kNameIsUtf8) ? "UTF-8" : "the system's code page"));
+    file.name = std::move(*name);
     if (!IsPlainFileName(file.name)) return Refuse(reason, "a member is not a plain file name: " + file.name);
-    if (file.folder >= folders.size()) return Refuse(reason, "the cabinet is one of a set and cannot be read alone");
+    if (!names.insert(core::ToLowerAscii(file.name)).second) return Refuse(reason, "two members named " + file.name);
+    if (file.folder >= kFirstContinuedFolder)
+      return Refuse(reason, "the cabinet is one of a set and cannot be read alone");
+    if (file.folder >= folders.size())
+      return Refuse(reason, "a member lies in folder " + std::to_string(file.folder) + ", and the cabinet has " +
+                                std::to_string(folders.size()) + (folders.size() == 1 ? " folder" : " folders"));
     total += file.size;
     if (total > kCabinetMaxUnpacked) return Refuse(reason, "the cabinet unpacks to too much");
   }
-  for (size_t i = 0; i < files.size(); ++i)
-    for (size_t j = 0; j < i; ++j)
-      if (core::StrIEqualAscii(files[i].name, files[j].name))
-        return Refuse(reason, "two members named " + files[i].name);
   if (files.empty()) return Refuse(reason, "the cabinet holds nothing");
 
   std::vector<CabinetMember> members;

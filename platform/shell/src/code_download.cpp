@@ -24,6 +24,8 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 
 namespace folio::shell {
 
@@ -101,13 +103,27 @@ bool Plan(const std::vector<CabinetMember>& members, std::vector<Placement>& pla
     failure = {kBadCabinet, "the cabinet holds no INF file"};
     return false;
   }
-  parsed = IniFile::Parse(inf->bytes);
+  // The INF is text of the system's code page, as the cabinet's names are
+  // (UTF-8 after its mark); read so, its names meet the members'.
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  const std::string_view infBytes = inf->bytes;
+  const std::optional<std::u16string> infText =
+      infBytes.starts_with(kUtf8Mark) ? core::ToWideExact(infBytes.substr(kUtf8Mark.size()), CP_UTF8)
+                                      : core::ToWideExact(infBytes, CP_ACP);
+  if (!infText) {
+    failure = {kBadCabinet, "the INF file is not text of the system's code page"};
+    return false;
+  }
+  parsed = IniFile::Parse(core::Utf16ToUtf8(*infText));
   const IniFile::Section* addCode = parsed.Find("Add.Code");
   if (!addCode) {
     failure = {kBadCabinet, "the INF file has no [Add.Code] section"};
     return false;
   }
   const std::string dpf = DownloadedProgramFilesFolder();
+  std::unordered_map<std::string, const CabinetMember*> byName;  // ASCII case ignored
+  byName.reserve(members.size());
+  for (const auto& m : members) byName.emplace(core::ToLowerAscii(m.name), &m);
   for (const auto& line : addCode->lines) {
     if (!line.hasValue) continue;
     const std::string& name = line.value;
@@ -116,9 +132,8 @@ bool Plan(const std::vector<CabinetMember>& members, std::vector<Placement>& pla
       return false;
     }
     if (core::StrIEqualAscii(name, inf->name)) continue;
-    const CabinetMember* member = nullptr;
-    for (const auto& m : members)
-      if (core::StrIEqualAscii(m.name, name)) member = &m;
+    const auto found = byName.find(core::ToLowerAscii(name));
+    const CabinetMember* member = found == byName.end() ? nullptr : found->second;
     if (!member) {
       failure = {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "the cabinet does not hold " + name};
       return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cabinet_tools.h"
+#include "core/codepage.h"
 #include "test_support.h"
 
 namespace folio::shell {
@@ -133,6 +134,92 @@ TEST(Cabinet, DamagedAndUnsupportedCabinetsAreRefusedBeforeAnythingIsKept) {
       EXPECT_EQ(reason.find("name"), std::string::npos) << c.what << ": " << reason;
     }
   }
+}
+
+// A cabinet made here field by field: one folder of stored data in one
+// block, its members' names given as the bytes the file holds, with their
+// attributes and folder indexes.
+struct HandMember {
+  std::string name;
+  std::uint16_t attributes = 0;
+  std::uint16_t folder = 0;
+  std::string bytes = "x";
+};
+std::string HandCabinet(const std::vector<HandMember>& members, unsigned major = 1) {
+  std::string files, data;
+  for (const HandMember& m : members) {
+    std::string entry(16, '\0');
+    Put32(entry, 0, static_cast<unsigned>(m.bytes.size()));
+    Put32(entry, 4, static_cast<unsigned>(data.size()));
+    Put16(entry, 8, m.folder);
+    Put16(entry, 14, m.attributes);
+    files += entry + m.name + '\0';
+    data += m.bytes;
+  }
+  const size_t fileTable = 36 + 8, firstBlock = fileTable + files.size();
+  std::string block(8, '\0');  // no checksum
+  Put16(block, 4, static_cast<unsigned>(data.size()));
+  Put16(block, 6, static_cast<unsigned>(data.size()));
+  std::string cab = "MSCF" + std::string(32, '\0') + std::string(8, '\0') + files + block + data;
+  Put32(cab, 8, static_cast<unsigned>(cab.size()));
+  Put32(cab, 16, static_cast<unsigned>(fileTable));
+  cab[24] = 3;
+  cab[25] = static_cast<char>(major);
+  Put16(cab, 26, 1);  // one folder
+  Put16(cab, 28, static_cast<unsigned>(members.size()));
+  Put32(cab, 36, static_cast<unsigned>(firstBlock));
+  Put16(cab, 40, 1);  // one block, stored
+  return cab;
+}
+
+// Names as the cabinet's code page or UTF-8 writes them, each decoded
+// before it is checked: a second byte 0x5C of a double-byte character is
+// no separator. A name is at most 255 bytes; a member in a folder the
+// cabinet lacks, or a cabinet of another format version, says so.
+TEST(Cabinet, NamesAreReadInTheirEncodingAndCabinetsSayWhatIsWrong) {
+  const UINT saved = GetACP();
+  struct Case {
+    const char* what;
+    UINT codePage;
+    std::vector<HandMember> members;
+    const char* name;    // the first member's name as read (UTF-8)
+    const char* reason;  // or why the cabinet is refused
+    unsigned major = 1;
+  } cases[] = {
+      {"a Shift-JIS name whose second byte is 0x5C", 932, {{"\x95\x5C.dll"}}, "表.dll", nullptr},
+      {"a Korean name", 949, {{"\xBC\xAD\xBF\xEF.dll"}}, "서울.dll", nullptr},
+      {"a name marked UTF-8", 949, {{"東京.dll", 0x80}}, "東京.dll", nullptr},
+      {"a backslash in Shift-JIS", 932, {{"a\\b.dll"}}, nullptr, "a member is not a plain file name: a\\b.dll"},
+      {"half a character", 932, {{"a\x95"}}, nullptr, "a member's name is not text of the system's code page"},
+      {"UTF-8 that is none", 949, {{"a\xC3", 0x80}}, nullptr, "a member's name is not text of UTF-8"},
+      {"a name of 255 bytes", 1252, {{std::string(251, 'n') + ".dll"}}, nullptr, nullptr},
+      {"a name of 256 bytes", 1252, {{std::string(252, 'n') + ".dll"}}, nullptr,
+       "a member's name is longer than 255 bytes"},
+      {"two names of one letter case", 1252, {{"A.dll"}, {"a.DLL"}}, nullptr, "two members named a.DLL"},
+      {"a folder the cabinet lacks", 1252, {{"a.dll"}, {"b.dll", 0, 3}}, nullptr,
+       "a member lies in folder 3, and the cabinet has 1 folder"},
+      {"another format version", 1252, {{"a.dll"}}, nullptr, "the cabinet's format is version 2.3, which is not read",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::SetSystemAnsiCodePage(c.codePage);
+    std::string reason;
+    const auto members = ReadCabinet(HandCabinet(c.members, c.major), &reason);
+    if (c.reason) {
+      EXPECT_FALSE(members);
+      EXPECT_EQ(reason, c.reason);
+      continue;
+    }
+    if (!members) {
+      ADD_FAILURE() << "refused: " << reason;
+      continue;
+    }
+    ASSERT_EQ(members->size(), c.members.size());
+    EXPECT_EQ((*members)[0].name, c.name ? std::string(c.name) : c.members[0].name);
+    EXPECT_EQ((*members)[0].bytes, "x");
+  }
+  core::SetSystemAnsiCodePage(saved);
 }
 
 }  // namespace

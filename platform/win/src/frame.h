@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "com/message_queue.h"
 #include "core/windef.h"
 
 namespace folio::win::detail {

@@ -458,14 +458,31 @@ HWND GeometricWindowAtLocked(POINT pt, bool* inClient) {
 
 bool TakeInputMessage(DWORD thread, HWND filter, UINT min, UINT max, bool remove, MSG* msg) {
   if (HoverMessage(thread, filter, min, max, remove, msg)) return true;
+  // The events waiting now, in order (their serials grow along the queue),
+  // looked at a few at a time: a burst of thousands of keys waiting is not
+  // copied whole for every message taken from its front.
+  constexpr size_t kLookedAtOnce = 64;
   std::vector<RawInput> pending;
-  {
-    auto lock = LockUser();
-    ThreadInput* t = ThreadStateIfAny(thread);
-    if (!t || t->input.empty()) return false;
-    pending.assign(t->input.begin(), t->input.end());
-  }
-  for (const RawInput& ev : pending) {
+  std::uint64_t last = 0, newest = 0;
+  bool any = false;
+  for (size_t next = 0;; ++next) {
+    if (next == pending.size()) {
+      pending.clear();
+      next = 0;
+      auto lock = LockUser();
+      ThreadInput* t = ThreadStateIfAny(thread);
+      if (!t || t->input.empty()) return false;
+      if (!any) newest = t->input.back().serial;
+      auto from = any ? std::upper_bound(t->input.begin(), t->input.end(), last,
+                                         [](std::uint64_t serial, const RawInput& e) { return serial < e.serial; })
+                      : t->input.begin();
+      for (; from != t->input.end() && from->serial <= newest && pending.size() < kLookedAtOnce; ++from)
+        pending.push_back(*from);
+      if (pending.empty()) return false;
+      any = true;
+    }
+    const RawInput& ev = pending[next];
+    last = ev.serial;
     Routed r = ev.kind == RawInput::Kind::Key ? RouteKey(thread, ev) : RouteMouse(thread, ev);
     if (r.outcome == Routed::Outcome::Forward) {
       RawInput moved;
@@ -512,7 +529,6 @@ bool TakeInputMessage(DWORD thread, HWND filter, UINT min, UINT max, bool remove
     *msg = r.msg;
     return true;
   }
-  return false;
 }
 
 std::optional<core::Clock::time_point> NextHoverDue(DWORD thread) {

@@ -33,6 +33,13 @@ SIZE MeasureText(HFONT font, std::u16string_view text) {
   return SIZE{static_cast<LONG>(text.size()) * 6, 13};
 }
 
+std::vector<int> MeasurePositions(HFONT font, std::u16string_view text) {
+  if (auto bridge = GetGdiBridge()) return bridge->TextPositions(font, text);
+  std::vector<int> positions(text.size() + 1);
+  for (size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<int>(i) * 6;
+  return positions;
+}
+
 }  // namespace folio::win
 
 namespace folio::win::detail {
@@ -45,8 +52,15 @@ RECT ClientArea(const Window& w) { return {0, 0, w.client.right - w.client.left,
 bool FrameWaits(const Window& w) { return w.frameInvalid && !EqualRect(&w.rect, &w.client); }
 
 void NoteDirty(Window& w) {
-  if (!w.update.Empty() || w.internalPaint || FrameWaits(w)) U().dirty.insert(w.handle);
-  else U().dirty.erase(w.handle);
+  if (!w.update.Empty() || w.internalPaint || FrameWaits(w)) {
+    // The search for the next window to paint starts at it again.
+    if (U().dirty.insert(w.handle).second)
+      if (auto order = U().paintOrders.find(w.threadId); order != U().paintOrders.end())
+        if (auto at = order->second.at.find(w.handle); at != order->second.at.end())
+          order->second.from = std::min(order->second.from, at->second);
+  } else {
+    U().dirty.erase(w.handle);
+  }
 }
 
 // Applies RDW_INVALIDATE / RDW_VALIDATE to one window and, as asked, its
@@ -69,9 +83,14 @@ void ChangeUpdate(Window& w, const Region& area, UINT flags) {
   NoteDirty(w);
   bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w.style & WS_CLIPCHILDREN));
   if (!children) return;
+  // A child the area misses has nothing to change (unless internal paint
+  // is asked for every child): among many children only those under the
+  // area cost anything.
+  const bool everyChild = flags & (RDW_INTERNALPAINT | RDW_NOINTERNALPAINT);
   for (HWND h : w.children) {
     Window* c = FindWindowLocked(h);
     if (!c || !(c->style & WS_VISIBLE)) continue;
+    if (!everyChild && !area.Intersects(c->rect)) continue;
     Region inChild = area;
     inChild.Offset(-c->client.left, -c->client.top);
     inChild.Clip(ClientArea(*c));
@@ -90,27 +109,34 @@ std::vector<RECT> VisibleParts(const Window& w, bool wholeWindow) {
   RECT area = wholeWindow ? WindowRectOnScreen(w) : ClientRectOnScreen(w);
   Region visible;
   visible.Add(area);
+  // The siblings in front of `cur` (children of `parent`) that overlap what
+  // is left: all of them share the parent's origin, and those elsewhere
+  // cost a test, so that a window among thousands of siblings (the fields
+  // of a page) is not measured against each of them in full.
+  auto subtractSiblingsBefore = [&](const Window& parent, const Window& cur) {
+    const POINT origin = ClientOrigin(parent);
+    RECT left = visible.Bounds();
+    OffsetRect(&left, -origin.x, -origin.y);
+    for (HWND s : parent.children) {
+      if (s == cur.handle) break;
+      Window* sib = FindWindowLocked(s);
+      RECT common;
+      if (!sib || !(sib->style & WS_VISIBLE) || !IntersectRect(&common, &sib->rect, &left)) continue;
+      RECT onScreen = sib->rect;
+      OffsetRect(&onScreen, origin.x, origin.y);
+      visible.Subtract(onScreen);
+      if (visible.Empty()) return;
+    }
+  };
   const Window* cur = &w;
   while (!IsTopLevel(*cur)) {
     Window* parent = FindWindowLocked(cur->parent);
     if (!parent) break;
     visible.Clip(ClientRectOnScreen(*parent));
-    if (cur->style & WS_CLIPSIBLINGS) {
-      for (HWND s : parent->children) {
-        if (s == cur->handle) break;
-        Window* sib = FindWindowLocked(s);
-        if (sib && (sib->style & WS_VISIBLE)) visible.Subtract(WindowRectOnScreen(*sib));
-      }
-    }
+    if ((cur->style & WS_CLIPSIBLINGS) && !visible.Empty()) subtractSiblingsBefore(*parent, *cur);
     cur = parent;
   }
-  if (Window* root = FindWindowLocked(cur->parent)) {
-    for (HWND s : root->children) {
-      if (s == cur->handle) break;
-      Window* sib = FindWindowLocked(s);
-      if (sib && (sib->style & WS_VISIBLE)) visible.Subtract(WindowRectOnScreen(*sib));
-    }
-  }
+  if (Window* root = FindWindowLocked(cur->parent); root && !visible.Empty()) subtractSiblingsBefore(*root, *cur);
   // Children show only inside the client area: the frame (its scroll
   // bars) is never theirs, however far a child reaches past the edge.
   if (w.style & WS_CLIPCHILDREN) {
@@ -255,10 +281,13 @@ void InvalidateUncovered(HWND hwnd, const RECT& screenArea) {
     Window* parent = FindWindowLocked(w->parent);
     if (!parent) return;
     if (!IsTopLevel(*w)) {
+      // A child shows only inside its parent's client area: what it
+      // uncovers lies there (a field scrolled out of its page's view
+      // uncovers nothing).
       POINT origin = ClientOrigin(*parent);
-      RECT rc = screenArea;
+      RECT rc = screenArea, client = ClientArea(*parent), shown;
       OffsetRect(&rc, -origin.x, -origin.y);
-      targets.push_back({parent->handle, rc, reachesFrame(*parent, rc)});
+      if (IntersectRect(&shown, &rc, &client)) targets.push_back({parent->handle, shown, false});
     } else {
       for (HWND h : parent->children) {
         Window* other = FindWindowLocked(h);
@@ -285,8 +314,25 @@ bool ThreadNeedsPaint(DWORD threadId) {
 HWND NextWindowToPaint(DWORD threadId, HWND filter) {
   auto lock = LockUser();
   if (U().dirty.empty()) return nullptr;
-  for (HWND h : ThreadWindowsInOrder(threadId)) {
-    if (!U().dirty.count(h)) continue;
+  PaintOrder& order = U().paintOrders[threadId];
+  if (order.treeVersion != U().treeVersion) {
+    order.order = ThreadWindowsInOrder(threadId);
+    order.at.clear();
+    for (size_t i = 0; i < order.order.size(); ++i) order.at.emplace(order.order[i], i);
+    order.from = 0;
+    order.treeVersion = U().treeVersion;
+  }
+  // Windows that wait for nothing are passed once: the search starts after
+  // them until one of them waits again (NoteDirty), so that painting a page
+  // of many windows one by one does not go through all of them each time.
+  bool passed = true;
+  for (size_t i = order.from; i < order.order.size(); ++i) {
+    const HWND h = order.order[i];
+    if (!U().dirty.count(h)) {
+      if (passed) order.from = i + 1;
+      continue;
+    }
+    passed = false;
     Window* w = FindWindowLocked(h);
     if (!w || !NeedsPaint(*w)) continue;
     if (filter && filter != h && !IsDescendantOf(filter, h)) continue;

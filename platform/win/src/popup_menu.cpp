@@ -27,6 +27,7 @@
 #include "controls/control_base.h"
 #include "core/wtext.h"
 #include "menu_internal.h"
+#include "user.h"
 #include "win/control_paint.h"
 #include "win/dialog.h"
 #include "win/hook.h"
@@ -545,6 +546,14 @@ void EndTrackedMenu() {
 }
 
 int TrackMenu(HMENU menu, UINT flags, POINT at, HWND owner, const Question& question) {
+  // The choice made in the menu comes between the press that opened it and
+  // the next press: that one starts a click of its own, never the second
+  // of a double click (an answer given without the menu's windows being
+  // clicked, as a headless run gives it, included).
+  {
+    auto lock = LockUser();
+    ThreadState(ThisThread()).lastClick = LastClick{};
+  }
   Tracker tracker(flags, owner);
   if (!MenuItems(menu).empty()) tracker.OpenFirst(menu, at);
   int answer = GetResponder()->Answer(question);

@@ -24,6 +24,7 @@ void PlaceInZOrder(Window& w, HWND after) {
   if (!parent) return;
   auto& siblings = parent->children;
   std::erase(siblings, w.handle);
+  ++U().treeVersion;
   auto isTopmost = [](HWND h) {
     Window* s = FindWindowLocked(h);
     return s && (s->exStyle & WS_EX_TOPMOST);

@@ -116,6 +116,7 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent) {
     if (Window* previous = FindWindowLocked(w->parent)) std::erase(previous->children, hWndChild);
     w->parent = target;
     parent->children.insert(parent->children.begin(), hWndChild);
+    ++U().treeVersion;
   }
   if (visible) ShowWindow(hWndChild, SW_SHOWNA);
   return old;

@@ -246,9 +246,11 @@ void RemoveWindowLocked(HWND hwnd) {
   if (it == user.windows.end()) return;
   Window& w = *it->second;
   if (Window* parent = FindWindowLocked(w.parent)) std::erase(parent->children, hwnd);
+  ++user.treeVersion;
   if (w.cls) --w.cls->windows;
-  for (auto& [handle, other] : user.windows)
-    if (other->owner == hwnd) other->owner = nullptr;
+  if (w.owns)
+    for (auto& [handle, other] : user.windows)
+      if (other->owner == hwnd) other->owner = nullptr;
   ForgetWindowLocked(hwnd);
   user.dirty.erase(hwnd);
   user.windows.erase(it);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -70,6 +71,8 @@ struct Window {
   DWORD exStyle = 0;
   HWND parent = nullptr;  // the desktop (or the message-only root) for top-level windows
   HWND owner = nullptr;
+  // Some window was given this one as its owner (it may own windows still).
+  bool owns = false;
   std::vector<HWND> children;  // front to back
   RECT rect{};                 // window rectangle in the parent's client coordinates
   RECT client{};               // client rectangle, same coordinates
@@ -178,6 +181,17 @@ struct Hook {
   bool removed = false;
 };
 
+// A thread's windows in the order they are painted (ThreadWindowsInOrder),
+// kept while no window comes, goes or changes its place among its
+// siblings; and where the search for the next window to paint starts: the
+// windows before it are not waiting to be painted.
+struct PaintOrder {
+  std::uint64_t treeVersion = 0;
+  std::vector<HWND> order;
+  std::unordered_map<HWND, size_t> at;
+  size_t from = 0;
+};
+
 struct User {
   std::mutex lock;
   std::unordered_map<HWND, std::shared_ptr<Window>> windows;
@@ -212,6 +226,10 @@ struct User {
   UINT caretBlinkTime = 530;
   // Windows whose update region or internal paint flag is set.
   std::unordered_set<HWND> dirty;
+  // Changes whenever a window comes, goes, or moves among its siblings or
+  // to another parent (what the paint orders were worked out of).
+  std::uint64_t treeVersion = 1;
+  std::unordered_map<DWORD, PaintOrder> paintOrders;
   // Device contexts handed out for windows.
   std::unordered_map<HDC, HWND> dcWindows;
 };

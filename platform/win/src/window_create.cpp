@@ -120,6 +120,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
         }
         // The owner is always a top-level window.
         window->owner = IsRootHandle(hWndParent) ? nullptr : RootOf(hWndParent);
+        if (Window* owner = FindWindowLocked(window->owner)) owner->owns = true;
       }
       window->id = reinterpret_cast<LONG_PTR>(hMenu);
     }
@@ -139,6 +140,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     window->handle = hwnd;
     ++window->cls->windows;
     user.windows.emplace(hwnd, window);
+    ++user.treeVersion;
     Window* parent = FindWindowLocked(window->parent);
     if (child) {
       // Children are created below their siblings: creation order is tab order.
@@ -260,11 +262,14 @@ BOOL DestroyWindow(HWND hWnd) {
     }
     if (w->destroying) return TRUE;
     w->destroying = true;
-    for (auto& [handle, other] : U().windows)
-      if (other->owner == hWnd && !other->destroying) {
-        if (other->threadId == w->threadId) owned.push_back(handle);
-        else other->owner = nullptr;  // another thread's window outlives its owner
-      }
+    // Only a window that was made an owner has windows to look for: a page
+    // of many fields destroys each in its own time.
+    if (w->owns)
+      for (auto& [handle, other] : U().windows)
+        if (other->owner == hWnd && !other->destroying) {
+          if (other->threadId == w->threadId) owned.push_back(handle);
+          else other->owner = nullptr;  // another thread's window outlives its owner
+        }
     visible = w->style & WS_VISIBLE;
     std::vector<HWND> tree;
     CollectTree(hWnd, tree);

@@ -120,6 +120,7 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
         return 0;
       }
       w->owner = owner ? RootOf(owner) : nullptr;
+      if (Window* root = FindWindowLocked(w->owner)) root->owns = true;
       return old;
     }
     case GWLP_ID:

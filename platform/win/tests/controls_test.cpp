@@ -459,6 +459,84 @@ TEST_F(Controls, AnEditKeepsItsCaretInViewAcrossTheLine) {
   EXPECT_EQ(caretX(), 12);
 }
 
+// A drawing layer whose characters have widths of their own, but for one
+// script whose letters join: one followed by another of its kind is
+// narrower, as joined letters are.
+class JoiningBridge final : public GdiBridge {
+ public:
+  HDC AcquireWindowDC(const WindowDcRequest&) override { return nullptr; }
+  void ReleaseWindowDC(HWND, HDC) override {}
+  bool FillBackground(HDC, HBRUSH, const RECT&) override { return true; }
+  HBRUSH DefaultControlColors(HDC, UINT) override { return nullptr; }
+  HBITMAP CreateBitmapFromDib(const BYTE*, size_t, UINT) override { return nullptr; }
+  std::vector<RECT> RegionRects(HRGN) override { return {}; }
+  bool SetRegionRects(HRGN, const std::vector<RECT>&) override { return true; }
+  HFONT CreateDialogFont(const DialogFontRequest&) override { return nullptr; }
+  SIZE FontBaseUnits(HFONT) override { return {6, 13}; }
+  void DeleteFont(HFONT) override {}
+  SIZE TextExtent(HFONT, std::u16string_view text) override {
+    auto joins = [](char16_t c) { return c >= 0x0600 && c <= 0x06FF; };
+    LONG width = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i];
+      if (joins(c)) width += i + 1 < text.size() && joins(text[i + 1]) ? 5 : 8;
+      else if (c == 0x0301) width += 0;  // a combining mark
+      else if (c >= 0xAC00 && c <= 0xD7A3) width += 12;
+      else width += c == u'i' || c == u'l' ? 3 : 7;
+    }
+    return {width, 13};
+  }
+};
+
+// An edit measures its text once and, as it is edited, again only about
+// each change: wherever the text is changed (typed, replaced, deleted,
+// undone, set anew), every caret place is where the text before it
+// measures, joined letters and combining marks beside the change included.
+TEST_F(Controls, AnEditPlacesItsCaretWhereTheTextBeforeItMeasuresAsItIsEdited) {
+  auto bridge = std::make_shared<JoiningBridge>();
+  SetGdiBridge(bridge);
+  struct Restore {
+    ~Restore() { SetGdiBridge(nullptr); }
+  } restore;
+  HWND edit = Make(u"Edit", ES_AUTOHSCROLL, 9, {0, 0, 4000, 24});
+  SetFocus(edit);
+  const std::u16string pieces[] = {u"ab",           u"il",         u"\u0628\u0629", u"\u0628",
+                                   u"e\u0301",      u"\uD55C",     u" ",            u"\u0627\u0644\u0639",
+                                   u"Wide words ",  u"x"};
+  unsigned seed = 7;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 300; ++step) {
+    const std::u16string text = Text(edit);
+    const unsigned kind = next(10);
+    if (kind == 9) {
+      SendMessageW(edit, EM_UNDO, 0, 0);
+    } else if (kind == 8 && step % 50 == 0) {
+      SetWindowTextW(edit, u"\u0628\u0628 set anew");
+    } else {
+      const unsigned from = next(static_cast<unsigned>(text.size()) + 1);
+      const unsigned to = kind < 3 ? from : from + next(static_cast<unsigned>(text.size()) - from + 1);
+      SendMessageW(edit, EM_SETSEL, from, to);
+      if (kind < 6) {
+        const std::u16string& piece = pieces[next(10)];
+        if (text.size() < 150) SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(piece.c_str()));
+      } else {
+        SendMessageW(edit, WM_CHAR, kind == 6 ? u'\u0628' : 0x08, 0);
+      }
+    }
+    const std::u16string now = Text(edit);
+    for (size_t i = 0; i <= now.size(); ++i) {
+      const LRESULT at = SendMessageW(edit, EM_POSFROMCHAR, i, 0);
+      const int x = static_cast<short>(LOWORD(at)) - static_cast<short>(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)));
+      ASSERT_EQ(x, bridge->TextExtent(nullptr, std::u16string_view(now).substr(0, i)).cx)
+          << "step " << step << ", place " << i << " of " << core::Utf16ToUtf8(now);
+    }
+  }
+  DestroyWindow(edit);
+}
+
 // The lines follow the caret down and up; a scroll by the bar takes the caret
 // with its line.
 TEST_F(Controls, AMultilineEditKeepsItsCaretLineInView) {
@@ -1663,6 +1741,56 @@ TEST_F(Controls, ADroppedListMovesByTheListKeys) {
       EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), step.chosen) << "key " << int{step.key};
       EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), step.top) << "key " << int{step.key};
       EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    }
+    DestroyWindow(combo);
+  }
+}
+
+// A closed drop-down list changes its choice by the same keys, each change
+// told as a choice made (CBN_SELCHANGE, CBN_SELENDOK) with the list left
+// up: the arrows a row, page up and down the rows the list shows dropped,
+// home and end to the first and the last row, a letter to the next row it
+// begins (round to the first). A drop-down's edit keeps home and end.
+TEST_F(Controls, AClosedDropDownListMovesByTheListKeys) {
+  const auto tell = [](int id, int code) { return std::to_string(id) + ":" + std::to_string(code); };
+  for (DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    const bool edit = kind == CBS_DROPDOWN;
+    const auto [combo, list, rows] = DropForty(kind);
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < 40; ++i) {
+      const std::u16string text = std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + core::FormatInt(i);
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    ASSERT_GT(rows, 2);
+    ASSERT_LT(2 * rows, 40);
+    struct Step {
+      BYTE key;
+      char16_t typed;  // a character typed instead of the key
+      int chosen;
+    };
+    const int end = edit ? 0 : 39;
+    for (const Step& step : {Step{VK_END, 0, end}, Step{VK_HOME, 0, 0}, Step{VK_NEXT, 0, rows},
+                             Step{VK_NEXT, 0, 2 * rows}, Step{VK_DOWN, 0, 2 * rows + 1},
+                             Step{VK_PRIOR, 0, rows + 1}, Step{VK_UP, 0, rows}, Step{VK_HOME, 0, edit ? rows : 0},
+                             Step{0, u'c', 2}, Step{0, u'c', 28}, Step{0, u'c', 2}, Step{VK_UP, 0, edit ? rows - 1 : 1}}) {
+      SCOPED_TRACE("key " + std::to_string(step.key) + " typed " + std::to_string(step.typed));
+      if (edit && step.typed) continue;  // typing goes into the edit
+      const int before = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+      commands.clear();
+      if (step.typed) SendMessageW(combo, WM_CHAR, step.typed, 0);
+      else KeyPress(step.key);
+      Pump();
+      EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), step.chosen);
+      EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+      // (A drop-down's edit tells that its text changed before.)
+      const Log told(commands.end() - std::min<size_t>(commands.size(), 2), commands.end());
+      if (step.chosen != before)
+        EXPECT_EQ(told, (Log{tell(14, CBN_SELCHANGE), tell(14, CBN_SELENDOK)}));
+      else
+        EXPECT_TRUE(commands.empty());
     }
     DestroyWindow(combo);
   }

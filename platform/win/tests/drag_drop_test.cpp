@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -140,10 +141,15 @@ class DragDrop : public ::testing::Test {
   std::vector<std::string> log;
   NoData data;
   Source source;
+  // A target lives as long as the fixture: the tear-down revokes the
+  // registrations a test left, which releases their targets.
+  Target& MakeTarget(const char* name, HWND window) { return m_targets.emplace_back(name, &log, window); }
+  std::list<Target> m_targets;
 };
 
 TEST_F(DragDrop, TargetsAreToldInOrderAndTheEffectsIntersect) {
-  Target ta("a", &log, a), tb("b", &log, b);
+  Target& ta = MakeTarget("a", a);
+  Target& tb = MakeTarget("b", b);
   ASSERT_EQ(RegisterDragDrop(a, &ta), S_OK);
   ASSERT_EQ(RegisterDragDrop(b, &tb), S_OK);
   EXPECT_EQ(RegisterDragDrop(b, &tb), DRAGDROP_E_ALREADYREGISTERED);
@@ -177,7 +183,7 @@ TEST_F(DragDrop, TargetsAreToldInOrderAndTheEffectsIntersect) {
 }
 
 TEST_F(DragDrop, EscapeAndADropNobodyTakesCancel) {
-  Target tb("b", &log, b);
+  Target& tb = MakeTarget("b", b);
   ASSERT_EQ(RegisterDragDrop(b, &tb), S_OK);
   MouseMoveTo(At(a, 5, 5));
   MouseDown(MouseButton::Left, At(a, 5, 5));
@@ -200,7 +206,7 @@ TEST_F(DragDrop, EscapeAndADropNobodyTakesCancel) {
 }
 
 TEST_F(DragDrop, MoreInputComesFromTheInputSourceUntilItHasNone) {
-  Target tb("b", &log, b);
+  Target& tb = MakeTarget("b", b);
   ASSERT_EQ(RegisterDragDrop(b, &tb), S_OK);
   MouseMoveTo(At(b, 1, 1));
   MouseDown(MouseButton::Left, At(b, 1, 1));

@@ -1,12 +1,12 @@
 #include "document.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 
 #include "com/stream.h"
 #include "core/bstr.h"
 #include "core/property_answer.h"
+#include "core/replacing_file.h"
 #include "core/wtext.h"
 #include "edit.h"
 #include "encoding.h"
@@ -31,18 +31,18 @@ ComPtr<IXMLDOMParseError> MakeParseError(ParseErrorInfo info) {
   return ComPtr<IXMLDOMParseError>(made.get());
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
+// The document replaces the file only once it is written whole: a full
+// disk or a refused folder leaves the old file as it was.
 HRESULT WriteFile(const std::u16string& path, const std::string& bytes) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(folio::core::Utf16ToUtf8(path).c_str(), "wb"));
-  if (!file) {
-    HRESULT hr = errno == EACCES ? E_ACCESSDENIED : errno == ENOENT ? STG_E_PATHNOTFOUND : E_FAIL;
-    return Fail(u"The file cannot be written: " + path, hr);
+  folio::core::ReplacingFile file(folio::core::Utf16ToUtf8(path));
+  if (file.Failed()) {
+    const int error = file.ErrorNumber();
+    const HRESULT hr = error == EACCES ? E_ACCESSDENIED : error == ENOENT ? STG_E_PATHNOTFOUND : E_FAIL;
+    return Fail(u"The file cannot be written: " + path + u": " + folio::core::Utf8ToUtf16(file.Error()), hr);
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0)
-    return Fail(u"The file cannot be written: " + path, STG_E_WRITEFAULT);
+  if (!file.Write(bytes) || !file.Commit())
+    return Fail(u"The file cannot be written: " + path + u": " + folio::core::Utf8ToUtf16(file.Error()),
+                STG_E_WRITEFAULT);
   return S_OK;
 }
 

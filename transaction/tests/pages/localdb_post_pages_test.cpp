@@ -174,5 +174,63 @@ TEST_F(LocalDbPostPagesTest, ThePostsSqlLoadsNoLibrary) {
   EXPECT_EQ(Stock(), "apple|7|old;banana|8|old;cherry|9|old");
 }
 
+// A desk's row as a person edits it in bound fields and saves it: a long
+// Korean note the database holds (a varchar(400), which the driver calls a
+// long text) arrives whole and is saved whole when another field changes;
+// half a date is never saved (the save fails, the field says why and keeps
+// the text), and the whole date typed with dashes is saved as that date.
+TEST_F(LocalDbPostPagesTest, WhatAPersonTypesIsWhatTheDatabaseKeeps) {
+  constexpr char kBinder[] = "4A35BB2C-B831-4199-A486-FEA332D085D9";
+  ASSERT_EQ(Folio({"regsvr", FOLIO_SERVER_QvBinder}).exitCode, 0);
+  auto c = OpenSqlite();
+  ASSERT_TRUE(Run(c.get(), u"create table tickets(id varchar(10) primary key, note varchar(400), due date, "
+                           u"amount numeric(10,2))"));
+  const std::u16string note = std::u16string(150, u'\uBA54') + std::u16string(150, u'n');
+  ASSERT_TRUE(Run(c.get(), u"insert into tickets values('T1', '" + note + u"', '2026-01-05', 10.5)"));
+  const std::string bindInfo = "<C>Col=note Ctrl=txtNote Param=value</C><C>Col=due Ctrl=txtDue Param=value</C>"
+                               "<C>Col=amount Ctrl=txtAmount Param=value</C>";
+  const std::string page =
+      "<html><head><meta charset=\"euc-kr\"></head><body style=\"margin:0\">\n"
+      "<input id=txtNote style=\"position:absolute;left:0;top:0;width:300px;height:22px\">\n"
+      "<input id=txtDue style=\"position:absolute;left:0;top:30px;width:120px;height:22px\">\n"
+      "<input id=txtAmount style=\"position:absolute;left:0;top:60px;width:120px;height:22px\">\n"
+      "<object id=\"LocalDB1\" classid=\"clsid:" + std::string(kLocalDb) + "\">" +
+      ParamTag("DSN", "Driver=SQLite3;Database=" + DatabasePath()) +
+      ParamTag("SelectSQL", "select id, note, due, amount from tickets") +
+      ParamTag("UpdateSQL", "update tickets set note = :note, due = :due, amount = :amount where id = :id") +
+      "</object>\n<object id=\"ds\" classid=\"clsid:" + kDataSet + "\"></object>\n" +
+      folio::host::testing::ObjectTag("tr", kTransaction,
+                                      ParamTag("ServerIP", "localdb") + ParamTag("Action", "LocalDB1") +
+                                          ParamTag("KeyName", "keys") + ParamTag("KeyValue", "Desk(I:t=ds)")) +
+      folio::host::testing::ObjectTag("binder", kBinder, ParamTag("DataID", "ds") + ParamTag("BindInfo", bindInfo)) +
+      "<script for=\"tr\" event=\"OnSuccess()\">alert('saved');</script>\n"
+      "<script for=\"tr\" event=\"OnFail()\">alert('not saved ' + tr.ErrorCode);</script>\n"
+      "<script>\n"
+      "ds.SyncLoad = true; ds.DataID = 'localdb://LocalDB1'; ds.Reset();\n"
+      "alert(ds.ColumnSize(2) + ' ' + ds.NameString(1, 'note').length + ' ' + txtNote.value.length);\n"
+      "</script></body></html>\n";
+  const std::string input = WriteFile(m_home.dir(), "desk.txt",
+                                      "click 60 70\n"
+                                      "key ctrl+a\n"
+                                      "type 1770.75\n"
+                                      "click 60 40\n"
+                                      "key ctrl+a\n"
+                                      "type 2026-12-\n"
+                                      "script tr.Post(); alert('status ' + tr.Status + ' ' + ds.NameString(1, 'due'))\n"
+                                      "key End\n"
+                                      "type 24\n"
+                                      "script tr.Post()\n");
+  const Finished run = Folio({"run", WriteFile(m_home.dir(), "desk.html", core::ToNarrow(core::Utf8ToUtf16(page), 949)),
+                              "--input", input, "--timeout", "120"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The refused save ends as failed (Status 2) without a request: the
+  // binder told the person why.
+  EXPECT_EQ(Lines(run.out), (Texts{"800 300 300", "status 2 20260105", "saved"})) << run.err;
+  EXPECT_NE(run.err.find("\"2026-12-\"은(는) 날짜가 아닙니다."), std::string::npos) << run.err;
+  EXPECT_EQ(ado::testing::Utf8(core::BstrView(
+                FirstValue(c.get(), u"select note || '|' || due || '|' || amount from tickets").bstrVal)),
+            ado::testing::Utf8(note) + "|2026-12-24|1770.75");
+}
+
 }  // namespace
 }  // namespace folio::transaction::testing

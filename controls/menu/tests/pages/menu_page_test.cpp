@@ -57,6 +57,26 @@ TEST_F(MenuPageTest, APopupsChoiceAndALeafFireOnClickWithTheirRows) {
   EXPECT_EQ(run.out, "4\n6\n4\nready\nclick 7\nclick 9\n");
 }
 
+// A button pressed again at once after its popup was answered opens the
+// popup again: the choice made in between makes the press a click of its
+// own, not the second of a double click.
+TEST_F(MenuPageTest, TheSameButtonPressedAgainOpensItsPopupAgain) {
+  const std::string page = Page("windows-1252", kBound, kRows + "menu.Reset();\n");
+  const std::string input =
+      "menu 2\n"
+      "click 20 13\n"
+      "menu 3\n"
+      "click 20 13\n"
+      "menu 8\n"
+      "click 60 13\n"
+      "menu 6\n"
+      "click 60 13\n";
+  Finished run = Folio({"run", WriteFile(home.dir(), "again.html", page), "--input",
+                        WriteFile(home.dir(), "again.txt", input), "--timeout", "60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "click 2\nclick 3\nclick 8\nclick 6\n") << run.err;
+}
+
 TEST_F(MenuPageTest, ErrorsNameTheMissingColumnAndDataSet) {
   const std::string page = Page("windows-1252", ParamTag("DataID", "ds") + ParamTag("TextColumn", "CAPTION") + ParamTag("LevelColumn", "L"),
                                 kRows + "menu.DataID = 'elsewhere';\n");

@@ -8,6 +8,8 @@
 #include "common/imageset_interfaces.h"
 #include "core/windef.h"
 
+struct IOleClientSite;  // com/ole.h
+
 namespace folio::grid {
 
 class PictureHost {

@@ -91,8 +91,9 @@ class ExportGridView {
   virtual void ExportErrorWithReason(LONG code, std::u16string_view reason) = 0;
   // ErrorCode and ErrorMsg cleared before a run.
   virtual void ExportClearError() = 0;
-  // A spreadsheet export ended well: OnGridToExcelSuccess.
-  virtual void ExportSucceeded() = 0;
+  // A spreadsheet export ended well: OnGridToExcelSuccess with the book's
+  // path (empty when no file was written).
+  virtual void ExportSucceeded(const std::u16string& path) = 0;
   // Cargo becomes the saved book's path.
   virtual void ExportSetCargo(const std::u16string& cargo) = 0;
 

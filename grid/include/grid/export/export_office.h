@@ -33,7 +33,7 @@ const char16_t* OfficeExtension(int kind);
 
 // What one sheet's rows are written with.
 struct OfficeRowsRequest {
-  std::string fontName;  // narrow, in the grid's code page
+  std::u16string fontName;
   int fontSize = 11;
   std::vector<int> map;  // the export position of each grid column, -1 left out
   LONG options = 0;      // the run's option word

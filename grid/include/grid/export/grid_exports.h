@@ -111,7 +111,7 @@ class GridExports {
   // column's pixels wide, columns an eighth); *headerRows the rows it takes
   // (0 when the header is not shown). The run, when given, hears that the
   // header is written: always when it is not shown, else with `notify`.
-  int WriteOfficeHeader(CPaxelOffice& office, int* headerRows, int firstRow, const std::string& fontName, int fontSize,
+  int WriteOfficeHeader(CPaxelOffice& office, int* headerRows, int firstRow, const std::u16string& fontName, int fontSize,
                         const std::vector<int>& map, bool notify, ExportRun* run);
   // One sheet's share of the rows, column by column, below the summary row
   // a sheet starts with (ViewSummary 2): 1, or 0 when the run was
@@ -125,9 +125,9 @@ class GridExports {
   // the run ended meanwhile.
   int WriteOfficeBottomSummary(CPaxelOffice& office, const OfficeRowsRequest& request, int row, ExportRun* run);
   // The first and the second summary line at a sheet row.
-  void WriteOfficeSummaryRow(CPaxelOffice& office, const std::string& fontName, int fontSize,
+  void WriteOfficeSummaryRow(CPaxelOffice& office, const std::u16string& fontName, int fontSize,
                              const std::vector<int>& map, int row);
-  void WriteOfficeSummaryRow2(CPaxelOffice& office, const std::string& fontName, int fontSize,
+  void WriteOfficeSummaryRow2(CPaxelOffice& office, const std::u16string& fontName, int fontSize,
                               const std::vector<int>& map, int row);
 
   // ---- GridToOffice (export_office_run.cpp) ---------------------------------------------
@@ -243,7 +243,7 @@ class GridExports {
   // The office book's summary line `which` (1 or 2) at a sheet row, and
   // one column of a sheet's rows: the rows it wrote (ticked rows only leave
   // the others out); `previous` is the style of the cell written before.
-  void WriteOfficeSummaryLine(CPaxelOffice& office, const std::string& fontName, int fontSize,
+  void WriteOfficeSummaryLine(CPaxelOffice& office, const std::u16string& fontName, int fontSize,
                               const std::vector<int>& map, int row, int which);
   int WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest& request, int column, int topRow,
                         OFFICE_STYLE_ENTRY* previous);

@@ -25,7 +25,7 @@ class OfficeLibrary {
   }
   virtual bool Load(xl::Book* book, const char* file) { return book->load(file); }
   virtual bool Save(xl::Book* book, const char* file) { return book->save(file); }
-  virtual xl::Sheet* AddSheet(xl::Book* book, const char* name) { return book->addSheet(name); }
+  virtual xl::Sheet* AddSheet(xl::Book* book, const char16_t* name) { return book->addSheet(name); }
   virtual xl::Format* AddFormat(xl::Book* book) { return book->addFormat(); }
   virtual xl::Font* AddFont(xl::Book* book) { return book->addFont(); }
   virtual int AddCustomNumFormat(xl::Book* book, const char* text) { return book->addCustomNumFormat(text); }
@@ -36,8 +36,8 @@ class OfficeLibrary {
   virtual const char* ErrorMessage(xl::Book* book) { return book->errorMessage(); }
   virtual void Release(xl::Book* book) { book->release(); }
 
-  // Sheets.
-  virtual bool WriteStr(xl::Sheet* sheet, int row, int col, const char* text, xl::Format* format) {
+  // Sheets. Texts go in whole (UTF-16): the books keep every character.
+  virtual bool WriteStr(xl::Sheet* sheet, int row, int col, const char16_t* text, xl::Format* format) {
     return sheet->writeStr(row, col, text, format);
   }
   virtual bool WriteNum(xl::Sheet* sheet, int row, int col, double value, xl::Format* format) {
@@ -70,7 +70,7 @@ class OfficeLibrary {
   virtual void SetItalic(xl::Font* font, bool italic) { font->setItalic(italic); }
   virtual void SetUnderline(xl::Font* font, int underline) { font->setUnderline(underline); }
   virtual void SetColor(xl::Font* font, xl::Color color) { font->setColor(color); }
-  virtual void SetName(xl::Font* font, const char* name) { font->setName(name); }
+  virtual void SetName(xl::Font* font, const char16_t* name) { font->setName(name); }
 };
 
 // The library itself.

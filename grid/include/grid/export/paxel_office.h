@@ -33,7 +33,7 @@ struct OFFICE_STYLE_ENTRY {
   int vAlign = 0;          // 1 top, 3 bottom, other centre
   COLORREF backColor = 0;  // solid fill; 0 none
   COLORREF textColor = 0;  // 0 the library's default
-  std::string fontName;    // narrow; empty for the library's default
+  std::u16string fontName;  // empty for the library's default
   int fontSize = 0;        // points; 0 or less the default
   int bold = 0, italic = 0, underline = 0;
   int noWrap = 0;    // 0 wraps the text
@@ -92,7 +92,8 @@ class CPaxelOffice {
   HRESULT AddSheet(std::u16string_view name);
   // The first of "base - 1" to "base - 255" the book takes.
   bool AddUniqueSheet(std::u16string_view base);
-  // One key of a title text onto the next title row's looks.
+  // One key of a title text onto the next title row's looks; values and
+  // the title's text in UTF-8, as the title was read.
   void ApplyTitleStyle(std::string_view key, const char* value);
   HRESULT WriteTitleRow(const char* text, int firstRow, int lastRow, int lastCol, int height);
   // The style made current: the number of styles when it was added, 0 when
@@ -133,7 +134,6 @@ class CPaxelOffice {
   // A box captioned "Office Error" after the progress dialog was told.
   void Fail(const std::u16string& text);
   xl::Color Pack(COLORREF color);
-  std::string Narrow(std::u16string_view text) const;
   xl::Format* CurrentFormat() const;
   // Excel, HCell or Viroza: the book opened by its Workbooks and shown.
   HRESULT OpenInProgram(const CLSID& clsid);

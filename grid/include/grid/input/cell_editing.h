@@ -47,7 +47,16 @@ class CellEditing {
   // edited one and may be edited, and hides the editor, the grid taking
   // the focus it had unless the focus is leaving the grid; OnExit with
   // the value before.
+  // A date the column cannot hold (half a date, a day that does not exist)
+  // is not written: the editor stays with the text, which the grid holds
+  // as refused until the editor is committed again or started anew.
   void Commit(int resume, bool force, bool fireExit, bool takeFocus = true);
+  // Whether the editor shows a text its cell refused: the cell may not be
+  // left until it is mended.
+  bool HoldsRefusedText() const { return !m_refusal.empty() && EditorVisible(); }
+  // Tells the refusal in a message box and gives the editor the focus;
+  // false when there is none.
+  bool TellRefusal();
   // OnPopup for the current cell (with the press point, or -1, -1).
   void OpenPopup(bool usePress);
   // The combo's or lookup's list under the current cell; 1 when nothing
@@ -102,6 +111,7 @@ class CellEditing {
   // A lookup edited as text, with its type-ahead list.
   bool m_searchLookupEditing = false;
   LONG m_searchRowCount = -1;
+  std::u16string m_refusal;  // why the cell refused the editor's text
   std::u16string m_lastMatch;
 };
 

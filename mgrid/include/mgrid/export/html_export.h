@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/replacing_file.h"
 #include "core/types.h"
 #include "core/windef.h"
 #include "gdi/gdi_types.h"
@@ -78,7 +79,7 @@ inline constexpr long kMaxSkipRows = 65535;
 class CHtmlOutput {
  public:
   CHtmlOutput() = default;
-  explicit CHtmlOutput(HANDLE file) : m_file(file) {}
+  explicit CHtmlOutput(core::ReplacingFile* file) : m_file(file) {}
   CHtmlOutput(const CHtmlOutput&) = delete;
   CHtmlOutput& operator=(const CHtmlOutput&) = delete;
 
@@ -100,7 +101,7 @@ class CHtmlOutput {
 
  private:
   static constexpr size_t kBlock = 1 << 16;
-  HANDLE m_file = nullptr;
+  core::ReplacingFile* m_file = nullptr;
   std::string m_buffer;
   bool m_failed = false;
 };

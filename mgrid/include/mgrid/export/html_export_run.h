@@ -40,6 +40,9 @@ struct CExportState {
   // Set while a run is on: the page's loop runs under the dialog, and a
   // second export waits for none.
   bool running = false;
+  // Why the last run's file could not be written (the old file stays);
+  // empty when it was, or was not to be.
+  std::u16string writeError;
 };
 
 // ExportTitle and ExportFooter: option 0 empties the list, 1 appends the

@@ -10,6 +10,7 @@
 
 namespace folio::mgrid {
 
+class CMColumn;
 struct RowNode;
 
 // wParam: a data-set row; the grid reads the row's values for the

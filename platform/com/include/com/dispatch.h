@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "com/apartment.h"
+#include "com/dispatch_shapes.h"
 #include "com/object.h"
 #include "com/ptr.h"
 #include "com/typeinfo.h"
@@ -63,34 +64,6 @@ Param Optional(const char16_t* name, VARTYPE vt = VT_EMPTY);
 Param Default(const char16_t* name, folio::core::Variant value, VARTYPE vt = VT_EMPTY);
 
 namespace detail {
-struct Keep;
-struct ValueOps;
-
-// What a handler's signature says about one C++ parameter.
-struct SlotShape {
-  VARTYPE defaultVt;          // VT_EMPTY when the C++ type does not decide
-  bool (*accepts)(VARTYPE);   // whether a declared type fits the C++ type
-  bool pointer;               // may be an [out, retval] or in/out parameter
-  const ValueOps* ops;        // the value's, or for a pointer its target's
-};
-
-// A pointer to a handler method, its class and signature erased (every
-// pointer to a member function has this size here).
-struct MethodRef {
-  alignas(void*) unsigned char bytes[2 * sizeof(void*)];
-};
-// Calls the method on `self` with the arguments the slots hold.
-using Thunk = HRESULT (*)(const MethodRef& method, void* self, void* const* slots);
-
-// One form of a member (method, get, put) before the table checks it.
-struct AccessorDecl {
-  INVOKEKIND kind;
-  const SlotShape* slots;  // one per C++ parameter
-  size_t slotCount;
-  Thunk call;
-  MethodRef method;
-};
-
 // A checked form's way to its method.
 struct Handler {
   Thunk call = nullptr;

@@ -1,8 +1,8 @@
 // How the parameters of a handler meet VARIANTs: what each C++ parameter
 // type takes and how it converts, and the thunk that calls a handler with
 // its converted arguments. The conversions, [out, retval] and in/out
-// pointers run in the table (dispatch.cpp). Part of com/dispatch.h, which
-// includes it after the declarations it needs; include that one.
+// pointers run in the table (dispatch.cpp). Included by com/dispatch.h,
+// which is the one to include.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "com/dispatch_shapes.h"
 #include "com/ptr.h"
 #include "core/variant.h"
 

@@ -2,6 +2,7 @@
 // 932 Japanese, 1252 Western, 65001 UTF-8), converted as Windows does.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,7 +79,14 @@ bool ReadsAsciiAsItself(UINT codePage);
 
 // Convenience forms over the calls above.
 std::u16string ToWide(std::string_view text, UINT codePage);
+// The text when every byte of it belongs to a character of the code page;
+// nothing when some do not (no character is ever turned into "?").
+std::optional<std::u16string> ToWideExact(std::string_view text, UINT codePage);
 std::string ToNarrow(std::u16string_view text, UINT codePage);
+// Whether the code page writes the text without a default character (UTF-8
+// writes any text made of whole characters; an unknown code page none): a
+// writer that may not put question marks in its place asks first.
+bool CodePageWrites(std::u16string_view text, UINT codePage);
 
 // The longest prefix of text, at most maxBytes long, that does not end inside
 // a character of the code page (never a lone lead byte, never half a UTF-8

@@ -7,6 +7,12 @@
 // what changed of the picture since it was last shown is sent to the
 // display.
 //
+// A program may show several windows so (a page and the windows it
+// opened): the window layer has one screen for all of them, where the
+// window the user works in comes to the front, so that the points of its
+// input find its own windows; the first one shown is the desktop's
+// clipboard for the program.
+//
 // Everything but the watcher runs on the shown window's thread. The watcher
 // waits on the display's connection and, when events come (or a frame's
 // time has passed, for what timers and downloads redrew), posts that
@@ -101,6 +107,13 @@ class DesktopWindow final : public win::DesktopClipboard {
   void TakeEvents();
   void Gone();
   void FitWorkArea();
+  // The user works in this window: where another desktop window's
+  // windows cover its page's, they come to the window layer's front (with
+  // `activate`, they take the activation from that one's, and so the keys).
+  void ComeToFront(bool activate);
+  // Whether `window` is of another desktop window's page (its tree, or a
+  // window that tree owns).
+  bool OfAnotherWindow(HWND window) const;
   POINT ScreenPoint(int x, int y) const;
   void Present();
   void FollowCursor();
@@ -136,15 +149,16 @@ class DesktopWindow final : public win::DesktopClipboard {
 // The responder of a window on the desktop: dialogs and popup menus wait
 // for the user at the window (the window's events go on being served while
 // they do); message boxes are asked in windows over the shown one. `shown`
-// gives the window the desktop window shows, showing it first when there is
-// one to show; while there is none (a page not yet read), once the window
-// is closed, and for a message box whose answer was given in advance
-// (`answeredAhead`, as `folio open --answer` gives them), the question goes
-// to `headless`.
+// gives the window a question of `owner` is asked over: the one the
+// desktop window shows (showing it first when there is one to show), or
+// one another desktop window of the program shows; while there is none (a
+// page not yet read), once the window is closed, and for a message box
+// whose answer was given in advance (`answeredAhead`, as `folio open
+// --answer` gives them), the question goes to `headless`.
 class DesktopResponder final : public win::Responder {
  public:
-  DesktopResponder(DesktopWindow& window, std::function<HWND()> shown, std::shared_ptr<win::Responder> headless,
-                   std::function<bool()> answeredAhead)
+  DesktopResponder(DesktopWindow& window, std::function<HWND(HWND owner)> shown,
+                   std::shared_ptr<win::Responder> headless, std::function<bool()> answeredAhead)
       : m_window(window),
         m_shown(std::move(shown)),
         m_headless(std::move(headless)),
@@ -154,7 +168,7 @@ class DesktopResponder final : public win::Responder {
 
  private:
   DesktopWindow& m_window;
-  std::function<HWND()> m_shown;
+  std::function<HWND(HWND owner)> m_shown;
   std::shared_ptr<win::Responder> m_headless;
   std::function<bool()> m_answeredAhead;
 };

@@ -6,6 +6,7 @@
 // through the interfaces of html/mshtml.h.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ class Document;
 class Element;
 class FormControl;
 class ObjectElement;
+class TextNode;
 
 // The page as its window lays it out and shows it: what scripts read of
 // the boxes of its elements (offsetLeft, clientWidth, ...) and of the
@@ -57,6 +59,15 @@ class PageView {
   ~PageView() = default;
 };
 
+// What a window keeps across the pages it shows, shared by the window
+// objects of them all: its name (window.name) and whether it has been
+// closed (window.closed), which a window object whose page has gone since
+// still reads.
+struct WindowState {
+  std::u16string name;
+  bool closed = false;
+};
+
 // What the page asks of the program that hosts it.
 class PageHost {
  public:
@@ -79,8 +90,20 @@ class PageHost {
   }
   virtual HRESULT Close() = 0;
   virtual HRESULT ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) = 0;
-  // document.write / writeln: the text to put into the page.
+  // document.write / writeln: the text to put into the page. Once the page
+  // is complete, what is written is a new document in its place.
   virtual HRESULT Write(std::u16string_view text) = 0;
+  // document.open and document.close once the page is complete: a new
+  // document is begun (what is written until close makes it), and ended
+  // (built in place of the old one).
+  virtual HRESULT OpenDocument() { return E_NOTIMPL; }
+  virtual HRESULT CloseDocument() { return E_NOTIMPL; }
+  // document.referrer: the address of the page that led here (whose link,
+  // script or form navigated, or which holds the frame); empty for none.
+  virtual std::u16string Referrer() { return {}; }
+  // window.frameElement: the IFRAME that shows this page in the page
+  // holding it; null for a top window.
+  virtual folio::com::ComPtr<Element> FrameElement() { return nullptr; }
   // A navigation the page asks for (location.href = , location.assign,
   // location.replace, window.location = , window.navigate), with the URL as
   // the script gave it.
@@ -115,6 +138,13 @@ class PageHost {
   // Something the page asked for that this host cannot do, in words that
   // name the member and the element: the host tells its user.
   virtual void Unsupported(std::u16string_view /*what*/) {}
+  // A page's script asked `object` ("DIV", "document", "window") for a
+  // member the browser of the era had and this page model has not.
+  virtual void MissingMember(std::u16string_view /*object*/, std::u16string_view /*member*/) {}
+  // A script put `element` into the page (appendChild, innerHTML, ...),
+  // with what is below it: the elements with an id are the scripts' names
+  // too, as those read with the page are.
+  virtual void ElementsAdded(Element& /*element*/) {}
   // The page as it is shown; null while it has no window.
   virtual PageView* View() { return nullptr; }
   // The window of the page that shows this one in a frame (window.parent);
@@ -134,6 +164,9 @@ class PageHost {
                              std::u16string_view /*features*/, bool /*modal*/, VARIANT* /*result*/) {
     return E_NOTIMPL;
   }
+  // The state of the window the page is shown in, asked as its window
+  // object is made (null: the window object keeps one of its own).
+  virtual std::shared_ptr<WindowState> SharedWindowState() { return nullptr; }
 };
 
 struct Attribute {
@@ -178,6 +211,9 @@ class Element {
   struct Child {
     folio::com::ComPtr<Element> element;
     std::u16string text;
+    // The text's node, made when a script first reaches the text
+    // (childNodes, firstChild, ...) or put there by one; null until then.
+    folio::com::ComPtr<TextNode> node;
   };
   const std::vector<Child>& Children() const { return m_children; }
   void AppendChild(Element* child);
@@ -186,11 +222,22 @@ class Element {
   // taken from where it was; false (nothing done) when `child` is this
   // element or one above it.
   bool InsertChildAt(size_t index, Element* child);
+  // Text put at `index`; it joins a text child before it that no script
+  // holds as a node.
   void InsertTextAt(size_t index, std::u16string_view text);
+  // A text node put at `index` (at the end when past it), taken from where
+  // it was: a text child of its own.
+  void InsertTextNodeAt(size_t index, TextNode* node);
+  // The node of the text child at `index`, made when it has none; null for
+  // an element child or past the end.
+  TextNode* TextNodeAt(size_t index);
+  // The text child at `index` written anew.
+  void SetTextAt(size_t index, std::u16string_view text);
   // The index of `child` among the children; nothing when it is none of them.
   std::optional<size_t> IndexOf(const Element* child) const;
+  std::optional<size_t> IndexOf(const TextNode* child) const;
   // Takes the child at `index` out: an element leaves the page with what
-  // is below it.
+  // is below it, a text node keeps its text.
   void RemoveChildAt(size_t index);
   void RemoveChildren();
   // Every text below the element, in order, as written (no blanks collapsed).
@@ -218,12 +265,43 @@ class Element {
  private:
   void LeaveDocument();
   void EnterDocument(Document* document);
+  // A text child's node, its child leaving (taken out, or this element
+  // gone), keeps the text.
+  static void Orphan(Child& child);
 
   Document* m_document = nullptr;
   std::u16string m_tag;
   std::vector<Attribute> m_attributes;
   Element* m_parent = nullptr;
   std::vector<Child> m_children;
+};
+
+// A text of the page as a node scripts hold (a text child reached through
+// childNodes, firstChild, ...; one document.createTextNode made). While it
+// is a child, its text is that child's text.
+class TextNode {
+ public:
+  using folio_interfaces = folio::com::Interfaces<>;
+  // Answered by the COM object (so that ComPtr<TextNode> holds references).
+  virtual HRESULT QueryInterface(REFIID riid, void** ppv) = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+
+  // The element it is a child of; null while it is none's.
+  Element* Parent() const { return m_parent; }
+  std::u16string Text() const;
+  void SetText(std::u16string_view text);
+
+ protected:
+  TextNode() = default;
+  ~TextNode() = default;
+  TextNode(const TextNode&) = delete;
+  TextNode& operator=(const TextNode&) = delete;
+
+ private:
+  friend class Element;
+  Element* m_parent = nullptr;
+  std::u16string m_text;  // while it is no child
 };
 
 // An OBJECT element: the host creates its control and hands it over.
@@ -323,6 +401,12 @@ struct PageInfo {
   std::u16string origin;
 };
 
+// How a page's boxes are sized. Pages of the time declare no standards
+// document type and are laid out in quirks mode: a width or height counts
+// the box's border and padding. A page that declares one (html/parser.h,
+// CompatModeOf) is laid out by the standard: they come on top.
+enum class CompatMode { Quirks, Standards };
+
 // The document, as the host builds it.
 class Document {
  public:
@@ -339,6 +423,10 @@ class Document {
   virtual folio::com::ComPtr<Element> CreateElement(std::u16string_view tag, std::vector<Attribute> attributes) = 0;
   // The page's root (the HTML element), set once by the host.
   virtual void SetRoot(Element* root) = 0;
+  // How its boxes are sized, set by the host from the page's text before
+  // it is laid out; quirks mode until then.
+  virtual CompatMode GetCompatMode() const = 0;
+  virtual void SetCompatMode(CompatMode mode) = 0;
   virtual Element* Root() const = 0;
   virtual Element* Body() const = 0;
   // Every element of the page in document order.
@@ -367,6 +455,14 @@ class Document {
 
   // Called by elements when the tree below the root changed.
   virtual void TreeChanged() = 0;
+  // A count that grows whenever the page changes in what its layout reads:
+  // elements or texts come, go or change, an attribute or an inline style
+  // changes, a button's caption changes (TreeChanged counts too). What is
+  // worked out of the page (its layout, its tab order) is worked out again
+  // only when it grew, so that a page of thousands of elements costs
+  // nothing for a key or a Tab that changes none of them.
+  virtual std::uint64_t Changes() const = 0;
+  virtual void Changed() = 0;
 
   // The host of the page (null once the document is closed).
   virtual PageHost* Host() const = 0;

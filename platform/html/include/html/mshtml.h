@@ -77,7 +77,8 @@ struct IHTMLElement : IDispatch {
   virtual HRESULT get_parentElement(IHTMLElement** p) = 0;
   virtual HRESULT get_style(IHTMLStyle** p) = 0;
   // The element's text: its text and that of its descendants, blanks
-  // collapsed. Setting it replaces the element's content with the text.
+  // collapsed, the text of scripts and style sheets left out (theirs reads
+  // empty). Setting it replaces the element's content with the text.
   virtual HRESULT put_innerText(BSTR v) = 0;
   virtual HRESULT get_innerText(BSTR* p) = 0;
   // The document the element belongs to (null once it left it).
@@ -87,11 +88,29 @@ struct IHTMLElement : IDispatch {
   // not run, its OBJECTs get no controls).
   virtual HRESULT put_innerHTML(BSTR v) = 0;
   virtual HRESULT get_innerHTML(BSTR* p) = 0;
-  // The element itself as HTML text.
+  // The element itself as HTML text; setting it puts what the text makes
+  // in the element's place (E_UNEXPECTED for an element that has none).
+  virtual HRESULT put_outerHTML(BSTR v) = 0;
   virtual HRESULT get_outerHTML(BSTR* p) = 0;
-  // HTML text put "beforeBegin", "afterBegin", "beforeEnd" or "afterEnd"
-  // of the element (ASCII case ignored).
+  // The element's text as innerText reads it; setting it puts the text (its
+  // line feeds line breaks) in the element's place.
+  virtual HRESULT put_outerText(BSTR v) = 0;
+  virtual HRESULT get_outerText(BSTR* p) = 0;
+  // HTML text, or plain text, put "beforeBegin", "afterBegin", "beforeEnd"
+  // or "afterEnd" of the element (ASCII case ignored).
   virtual HRESULT insertAdjacentHTML(BSTR where, BSTR html) = 0;
+  virtual HRESULT insertAdjacentText(BSTR where, BSTR text) = 0;
+  // The attributes title, dir and accesskey as properties; tabIndex the
+  // tabindex attribute as a number (0 without one; a value outside a
+  // 16-bit number is refused), which the tab order follows.
+  virtual HRESULT put_title(BSTR v) = 0;
+  virtual HRESULT get_title(BSTR* p) = 0;
+  virtual HRESULT put_dir(BSTR v) = 0;
+  virtual HRESULT get_dir(BSTR* p) = 0;
+  virtual HRESULT put_accessKey(BSTR v) = 0;
+  virtual HRESULT get_accessKey(BSTR* p) = 0;
+  virtual HRESULT put_tabIndex(LONG v) = 0;
+  virtual HRESULT get_tabIndex(LONG* p) = 0;
   // The tree of elements: a child (an element taken from where it was)
   // added at the end or before `refChild` (null or missing: at the end),
   // or taken out. They answer the child.
@@ -113,6 +132,8 @@ struct IHTMLElementCollection : IDispatch {
   virtual HRESULT item(VARIANT name, VARIANT index, IDispatch** pdisp) = 0;
   // The elements of the collection with that tag name, ASCII case ignored.
   virtual HRESULT tags(VARIANT tagName, IDispatch** pdisp) = 0;
+  // An enumerator (IEnumVARIANT) of the elements as they are now.
+  virtual HRESULT get__newEnum(IUnknown** p) = 0;
 
  protected:
   ~IHTMLElementCollection() = default;
@@ -299,6 +320,13 @@ struct IHTMLWindow2 : IDispatch {
   virtual HRESULT get_parent(IHTMLWindow2** p) = 0;
   virtual HRESULT get_top(IHTMLWindow2** p) = 0;
   virtual HRESULT get_self(IHTMLWindow2** p) = 0;
+  // Whether the window has been closed: true for a window object of a page
+  // that was shown in a window closed since.
+  virtual HRESULT get_closed(VARIANT_BOOL* p) = 0;
+  // The window's name: window.open's, a frame's name attribute, or what a
+  // script gave it; kept across the pages the window shows.
+  virtual HRESULT put_name(BSTR v) = 0;
+  virtual HRESULT get_name(BSTR* p) = 0;
 
  protected:
   ~IHTMLWindow2() = default;

@@ -9,6 +9,7 @@
 // for what scripts measure (ElementBox).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ class LayoutHost {
   virtual ~LayoutHost() = default;
   // The size the control of an OBJECT asks for (its extent, in pixels);
   // nothing while the OBJECT has no control (it then shows what it holds).
+  // When this or ControlAskedSize answers otherwise, the host calls the
+  // layout's Invalidate: the page model did not change.
   virtual std::optional<SIZE> ControlSize(Element& object) = 0;
   // The sides of its box the control of an OBJECT asked for itself: they
   // win over the OBJECT's own width and height.
@@ -47,7 +50,16 @@ class LayoutHost {
   // Whether a window of the host shows the form field (the layout then
   // only keeps its place).
   virtual bool ShowsField(const Element& /*field*/) { return false; }
+  // What of the page the layout cannot lay out as it is, and how it lays
+  // it out instead: told once a layout (of the page's lifetime).
+  virtual void Tell(const std::string& /*what*/) {}
 };
+
+// The deepest elements are laid out nested (the elements above them): those
+// below an element at this depth are laid out after one another as its
+// children, in their order (the engine lays nested elements out by
+// recursion; the parser keeps no deeper page, but scripts can make one).
+inline constexpr size_t kMostLaidOutDepth = 512;
 
 class PageLayout {
  public:
@@ -57,8 +69,9 @@ class PageLayout {
   PageLayout(const PageLayout&) = delete;
   PageLayout& operator=(const PageLayout&) = delete;
 
-  // Lays the page out for a window of `viewport` when the page model or
-  // the size changed since the last time; true when it did.
+  // Lays the page out for a window of `viewport` when the page model
+  // changed (Document::Changes) or the size did since the last time, or it
+  // was invalidated; true when it did.
   bool Update(SIZE viewport);
   // Forgets the last layout: the next Update lays out anew (a control's
   // size changed).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,21 @@
 #include "html/dom.h"
 
 namespace folio::html {
+
+// The document type a page declares before its first tag.
+struct Doctype {
+  std::u16string name;      // "html"
+  std::u16string publicId;  // "-//W3C//DTD HTML 4.01//EN", or empty
+  std::u16string systemId;  // "http://www.w3.org/TR/html4/strict.dtd", or empty
+};
+
+// How a page of that document type is laid out, as the browsers of the
+// time switched: without one, of another name than "html", or one of the
+// old or vendors' types (HTML 2 and 3, a transitional or frameset HTML 4
+// that names no DTD's address), in quirks mode; any other (a strict or
+// XHTML type, a transitional one with its address, <!DOCTYPE html>) by the
+// standard.
+CompatMode CompatModeOf(const std::optional<Doctype>& doctype);
 
 struct HtmlNode {
   enum class Kind { Element, Text };
@@ -20,10 +36,12 @@ struct HtmlNode {
   std::u16string text;                // text (a SCRIPT's source is its one text child)
   int line = 0;                       // the line of the source where the node starts (1-based)
   std::vector<HtmlNode> children;
+  std::optional<Doctype> doctype;     // a whole page's root: the document type the page declares
 };
 
 // Hears what of a text could not be read ("line 12: ...; the page is read
-// up to there"), one message a call.
+// up to there") or is read otherwise than written (elements nested too
+// deep), one message a call.
 using ProblemSink = std::function<void(const std::string& problem)>;
 
 // A whole page: always an "html" element holding a "head" and a "body".

@@ -41,6 +41,12 @@ PageReach PageReachOf(std::u16string_view pageUrl, std::u16string_view url);
 // security id.
 bool SameOrigin(std::u16string_view a, std::u16string_view b);
 
+// Whether the scripts of the pages at two addresses may reach each other
+// (a frame and the page that holds it, a window and the page that opened
+// it): they are of one origin, or one of them names none (a blank page is
+// the one that writes it).
+bool ScriptsReachEachOther(std::u16string_view a, std::u16string_view b);
+
 // The text of a refused fetch, for people.
 std::u16string AccessDeniedText(std::u16string_view url);
 

@@ -73,5 +73,9 @@ std::u16string EscapeUnsafeUrlChars(std::u16string_view url);
 // blank becomes "+", letters, digits and "-._*" stay, every other byte of
 // the text in `codePage` is percent-escaped.
 std::u16string FormUrlEncode(std::u16string_view text, UINT codePage);
+// A name or value of a query as server pages read it: "+" a blank, runs of
+// "%XX" bytes of the text in `codePage`, "%uXXXX" one UTF-16 unit (what a
+// script's escape() writes); a "%" that starts neither stays as it is.
+std::u16string FormUrlDecode(std::u16string_view text, UINT codePage);
 
 }  // namespace folio::net

@@ -219,6 +219,11 @@ std::vector<ServerRequest> TestServer::Requests() const {
   return m_requests;
 }
 
+size_t TestServer::Connections() const {
+  std::lock_guard guard(m_lock);
+  return m_connections.size();
+}
+
 void TestServer::Stop() {
   std::vector<std::unique_ptr<Connection>> connections;
   {

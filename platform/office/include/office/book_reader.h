@@ -55,7 +55,9 @@ std::unique_ptr<Book> ReadBook(const std::string& path, std::string* error, cons
 // The .xls reader over a compound file in memory.
 std::unique_ptr<Book> ReadXlsBytes(std::string_view bytes, std::string* error);
 
-// The .xlsx reader over a package in memory (the bytes stay the caller's).
+// The .xlsx and .ods readers over a package in memory (the bytes stay the
+// caller's).
 std::unique_ptr<Book> ReadXlsxBytes(std::string_view bytes, std::string* error, const ReadLimits& limits = {});
+std::unique_ptr<Book> ReadOdsBytes(std::string_view bytes, std::string* error, const ReadLimits& limits = {});
 
 }  // namespace folio::office

@@ -18,9 +18,12 @@ int BuiltInNumberFormatId(std::u16string_view format);
 // The first id both file formats give a book's own number formats.
 inline constexpr int kFirstCustomFormat = 164;
 
+// Whether the format is General: the keyword in any case, or no format.
+bool IsGeneralFormat(std::u16string_view format);
+
 // Whether a number under this format shows as a date or a time: the format
 // holds y, m, d, h or s outside quotes, escapes and brackets (elapsed
-// times such as [h]:mm count too), and is not General.
+// times such as [h]:mm count too), and is not General (in any case).
 bool IsDateFormat(std::u16string_view format);
 
 // Serial days of a book <-> OLE dates (days since 30 December 1899). In the

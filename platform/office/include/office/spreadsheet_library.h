@@ -4,8 +4,9 @@
 // sheets, formats and fonts, and load and save, over the book model
 // (book.h) and its readers and writers.
 //
-// Texts are narrow, in the calling thread's ANSI code page. Rows and
-// columns are 0-based. Objects belong to their book: the pointers the book
+// Texts are narrow, in the calling thread's ANSI code page, or UTF-16 in
+// the forms that take char16_t (as the library's wide calls do), which keep
+// every character a book holds. Rows and columns are 0-based. Objects belong to their book: the pointers the book
 // hands out stay valid until release().
 //
 // Formats and fonts are handles, as in the library the export was written
@@ -58,6 +59,7 @@ Book* xlCreateOdsBookA();
 class Font {
  public:
   void setName(const char* name);
+  void setName(const char16_t* name);
   void setSize(int size);
   void setBold(bool bold);
   void setItalic(bool italic);
@@ -105,6 +107,7 @@ class Format {
 class Sheet {
  public:
   bool writeStr(int row, int col, const char* value, Format* format = nullptr);
+  bool writeStr(int row, int col, const char16_t* value, Format* format = nullptr);
   bool writeNum(int row, int col, double value, Format* format = nullptr);
   bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast);
   // Width in characters of the default font (0 to 255); height in points
@@ -136,6 +139,7 @@ class Book {
   bool save(const char* filename);
   // A new sheet at the end; null when the name cannot be used.
   Sheet* addSheet(const char* name);
+  Sheet* addSheet(const char16_t* name);
   // A new format or font with the default settings, or a copy of one of
   // this book's; null past the format's limit of formats.
   Format* addFormat(Format* initFormat = nullptr);

@@ -14,6 +14,10 @@
 // a character where they can; the same holds for sheet names, which is
 // what the two lookups by name look through. An ASCII text reads the same
 // in every code page, so a narrow text never depends on the machine's.
+// A cell's text is the book's own, shared by every cell that holds it: a
+// cell refers to it (GetText), and it is copied into the 8-bit or UTF-16
+// form only when that is asked for, once for a run of cells of one text.
+// Those zero-ended forms leave out NUL characters, which would end them.
 //
 // Other values: a boolean reads as the integer 0 or 1, an error as an empty
 // cell, and a cell holding a formula as kind 5 (its cached value, where the
@@ -21,8 +25,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/types.h"
 
@@ -43,20 +49,47 @@ class ExcelCell {
   double GetDouble() const { return m_number; }
   // Kind 3: the text, 8-bit; kind 4: the text, UTF-16; null for the other
   // kinds. Valid until the sheet's next Cell call.
-  const char* GetString() const { return m_narrowText ? m_narrow.c_str() : nullptr; }
-  const WCHAR* GetWString() const { return m_wideText ? m_wide.c_str() : nullptr; }
+  const char* GetString() const {
+    if (!m_narrowText) return nullptr;
+    Made();
+    return m_narrow.c_str();
+  }
+  const WCHAR* GetWString() const {
+    if (!m_wideText) return nullptr;
+    Made();
+    return m_wide.c_str();
+  }
+  // The text of kinds 3 and 4 (or a formula's cached text) as the book
+  // holds it, in UTF-16; empty for the other kinds. Valid as GetString is.
+  std::u16string_view GetText() const { return m_text; }
 
  private:
   friend class ModelSheet;  // the module's sheet, which reads its cells into this
-  void Fill(const folio::office::Book& book, const folio::office::Cell* cell);
+  static constexpr std::uint32_t kNoText = 0xFFFFFFFF;
+  // Makes the zero-ended form of the text, unless it was made of it.
+  void Made() const {
+    if (m_madeOf == m_textIndex) return;
+    m_madeOf = m_textIndex;
+    m_narrow.clear();
+    m_wide.clear();
+    for (char16_t c : m_text) {
+      if (c == 0) continue;
+      if (m_narrowText) m_narrow.push_back(static_cast<char>(c));
+      else m_wide.push_back(c);
+    }
+  }
 
   int m_kind = UNDEFINED;
   int m_integer = 0;
   double m_number = 0;
   bool m_narrowText = false;  // the text (or a formula's cached text) is 8-bit
   bool m_wideText = false;    // it is UTF-16
-  std::string m_narrow;
-  std::u16string m_wide;
+  std::u16string_view m_text;
+  std::uint32_t m_textIndex = kNoText;  // the book's index of m_text
+  // The zero-ended form last made, and the book text it was made of.
+  mutable std::uint32_t m_madeOf = kNoText;
+  mutable std::string m_narrow;
+  mutable std::u16string m_wide;
 };
 
 class ExcelSheet {

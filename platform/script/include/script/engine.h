@@ -41,6 +41,11 @@ struct ScriptError {
     Runtime,      // an exception nobody caught
     Timeout,      // the run outlasted the time limit
     Interrupted,  // Interrupt() stopped it
+    // A script this one called (through COM: the page's other language, a
+    // script function a component calls) failed, and its error was told
+    // where it happened (SCRIPT_E_REPORTED): this one ends without telling
+    // it again.
+    Reported,
   };
   Kind kind = Kind::Runtime;
   std::u16string name;     // "TypeError", "SyntaxError", ...; empty when a non-error value was thrown

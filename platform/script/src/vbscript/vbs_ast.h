@@ -67,6 +67,7 @@ struct Stmt {
     Const,   // names[i] = values[i]
     If,      // branches, elseBlock
     For,     // For names[0] = value To limit Step step: body
+    ForEach,  // For Each names[0] In value: body
     Exit,    // exit
   };
   enum class ExitKind { Sub, Function, For };

@@ -16,6 +16,7 @@ std::u16string_view ErrorText(int number) {
     case kNoSuchMember: return u"Object doesn't support this property or method";
     case kNoSuchAction: return u"Object doesn't support this action";
     case kWrongArguments: return u"Wrong number of arguments or invalid property assignment";
+    case kNotACollection: return u"Object not a collection";
     case kUndefined: return u"Variable is undefined";
     case kIllegalAssignment: return u"Illegal assignment";
     case kSyntax: return u"Syntax error";
@@ -41,6 +42,7 @@ std::u16string_view ErrorText(int number) {
     case kNameRedefined: return u"Name redefined";
     case kParenthesesOnSub: return u"Cannot use parentheses when calling a Sub";
     case kExpectedLiteral: return u"Expected literal constant";
+    case kExpectedIn: return u"Expected 'In'";
     default: return {};
   }
 }

@@ -26,6 +26,7 @@ enum ErrorNumber : int {
   kNoSuchMember = 438,
   kNoSuchAction = 445,
   kWrongArguments = 450,
+  kNotACollection = 451,
   kUndefined = 500,
   kIllegalAssignment = 501,
   kSyntax = 1002,
@@ -51,6 +52,7 @@ enum ErrorNumber : int {
   kNameRedefined = 1041,
   kParenthesesOnSub = 1044,
   kExpectedLiteral = 1045,
+  kExpectedIn = 1046,
 };
 
 // VBScript's text of an error number.

@@ -26,8 +26,8 @@ constexpr Keyword kKeywords[] = {
     {u"true", Tok::True},       {u"xor", Tok::Xor},
     // The rest of the language's reserved words.
     {u"case", Tok::Reserved},   {u"class", Tok::Reserved},  {u"default", Tok::Reserved}, {u"do", Tok::Reserved},
-    {u"each", Tok::Reserved},   {u"eqv", Tok::Reserved},    {u"erase", Tok::Reserved},   {u"get", Tok::Reserved},
-    {u"goto", Tok::Reserved},   {u"imp", Tok::Reserved},    {u"in", Tok::Reserved},      {u"let", Tok::Reserved},
+    {u"each", Tok::Each},   {u"eqv", Tok::Reserved},    {u"erase", Tok::Reserved},   {u"get", Tok::Reserved},
+    {u"goto", Tok::Reserved},   {u"imp", Tok::Reserved},    {u"in", Tok::In},      {u"let", Tok::Reserved},
     {u"loop", Tok::Reserved},   {u"me", Tok::Reserved},     {u"new", Tok::Reserved},     {u"on", Tok::Reserved},
     {u"preserve", Tok::Reserved}, {u"private", Tok::Reserved}, {u"property", Tok::Reserved},
     {u"public", Tok::Reserved}, {u"redim", Tok::Reserved},  {u"resume", Tok::Reserved},  {u"select", Tok::Reserved},

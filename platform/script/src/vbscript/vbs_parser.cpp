@@ -283,15 +283,24 @@ class Parser {
   void ParseFor(Stmt& stmt) {
     Next();
     stmt.kind = Stmt::Kind::For;
+    if (Is(Tok::Each)) {
+      Next();
+      stmt.kind = Stmt::Kind::ForEach;
+    }
     if (!Is(Tok::Name)) Fail(kExpectedIdentifier);
     stmt.names.push_back(Next().text);
-    Expect(Tok::Eq, kExpectedEquals);
-    stmt.value = ParseExpression();
-    Expect(Tok::To, kExpectedTo);
-    stmt.limit = ParseExpression();
-    if (Is(Tok::Step)) {
-      Next();
-      stmt.step = ParseExpression();
+    if (stmt.kind == Stmt::Kind::ForEach) {
+      Expect(Tok::In, kExpectedIn);
+      stmt.value = ParseExpression();
+    } else {
+      Expect(Tok::Eq, kExpectedEquals);
+      stmt.value = ParseExpression();
+      Expect(Tok::To, kExpectedTo);
+      stmt.limit = ParseExpression();
+      if (Is(Tok::Step)) {
+        Next();
+        stmt.step = ParseExpression();
+      }
     }
     EndOfStatement();
     ++m_forDepth;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "../com_errors.h"
+#include "com/enum_variant.h"
 #include "core/wtext.h"
 #include "script/active_script.h"
 #include "vbs_values.h"
@@ -42,6 +43,11 @@ std::u16string TextOfCode(HRESULT code) {
 // A failed IDispatch call as the script's error. `name` is what the script
 // called ("ProjectManager.Foo").
 ScriptFailure ComFailure(HRESULT hr, const EXCEPINFO& info, std::u16string_view name) {
+  if (detail::WasReported(hr, info)) {
+    ScriptFailure f = Failure(SCRIPT_E_REPORTED, TextOfCode(SCRIPT_E_REPORTED));
+    f.reported = true;
+    return f;
+  }
   if (hr == DISP_E_EXCEPTION) {
     const HRESULT code = info.scode ? info.scode : info.wCode ? ErrorCode(info.wCode) : E_FAIL;
     std::u16string description(folio::core::BstrView(info.bstrDescription));
@@ -58,11 +64,6 @@ ScriptFailure ComFailure(HRESULT hr, const EXCEPINFO& info, std::u16string_view 
     case E_INVALIDARG: return ScriptFailure::Of(kInvalidCall);
     case E_OUTOFMEMORY: return ScriptFailure::Of(kOutOfMemory);
     case E_NOTIMPL: return ScriptFailure::Of(kNoSuchAction, name);
-    case SCRIPT_E_REPORTED: {
-      ScriptFailure f = Failure(hr, u"A script called from this one failed");
-      f.reported = true;
-      return f;
-    }
     default: return Failure(hr, detail::HResultText(hr));
   }
 }
@@ -182,7 +183,8 @@ void Runtime::Hoist(const Block& block, Scope& scope, bool global) {
           for (const auto& branch : stmt.branches) Hoist(branch.body, scope, global);
           Hoist(stmt.elseBlock, scope, global);
           break;
-        case Stmt::Kind::For: Hoist(stmt.body, scope, global); break;
+        case Stmt::Kind::For:
+        case Stmt::Kind::ForEach: Hoist(stmt.body, scope, global); break;
         default: break;
       }
     } catch (ScriptFailure& f) {
@@ -225,6 +227,7 @@ Runtime::Flow Runtime::Exec(const Stmt& stmt) {
           if (ToBool(Plain(Eval(*branch.condition)))) return ExecBlock(branch.body);
         return ExecBlock(stmt.elseBlock);
       case Stmt::Kind::For: return ExecFor(stmt);
+      case Stmt::Kind::ForEach: return ExecForEach(stmt);
       case Stmt::Kind::Exit: return stmt.exit == Stmt::ExitKind::For ? Flow::ExitFor : Flow::ExitProcedure;
     }
     return Flow::Normal;
@@ -267,6 +270,42 @@ Runtime::Flow Runtime::ExecFor(const Stmt& stmt) {
     if (flow == Flow::ExitFor) break;
     if (flow == Flow::ExitProcedure) return flow;
     *slot = Binary(Op::Add, Plain(Copy(*slot)), step);
+  }
+  return Flow::Normal;
+}
+
+// A collection is walked through its enumerator (its _NewEnum), each item
+// given to the loop's variable in turn.
+Runtime::Flow Runtime::ExecForEach(const Stmt& stmt) {
+  Variant collection = Eval(*stmt.value);
+  if (collection.vt & VT_BYREF) collection = Copy(collection);
+  if (!IsObject(collection)) Throw(kNotACollection);
+  IDispatch* object = ObjectOf(collection, {});
+  Variant made;
+  std::vector<Variant> none;
+  try {
+    made = Invoke(object, DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET, none, {});
+  } catch (const ScriptFailure& f) {
+    if (f.reported) throw;
+    Throw(kNotACollection);
+  }
+  ComPtr<IEnumVARIANT> items;
+  if (!IsObject(made) || !made.punkVal || FAILED(made.punkVal->QueryInterface(IEnumVARIANT::iid, items.put_void())))
+    Throw(kNotACollection);
+  Expr counter;
+  counter.kind = Expr::Kind::Ref;
+  counter.name = stmt.names[0];
+  counter.lower = ToLowerAscii(counter.name);
+  for (;;) {
+    CheckLimits();
+    Variant item;
+    ULONG fetched = 0;
+    if (items->Next(1, &item, &fetched) != S_OK || fetched != 1) break;
+    const bool object = IsObject(item);
+    Assign(counter, std::move(item), object);
+    const Flow flow = ExecBlock(stmt.body);
+    if (flow == Flow::ExitFor) break;
+    if (flow == Flow::ExitProcedure) return flow;
   }
   return Flow::Normal;
 }

@@ -101,6 +101,7 @@ class Runtime {
   Flow ExecBlock(const Block& block);
   Flow Exec(const Stmt& stmt);
   Flow ExecFor(const Stmt& stmt);
+  Flow ExecForEach(const Stmt& stmt);
   void Hoist(const Block& block, Scope& scope, bool global);
 
   // expressions

@@ -144,6 +144,15 @@ class GdiBridge {
   // The size of a line of text in a font (null: the system font), so that
   // edits place their caret and lists their rows.
   virtual SIZE TextExtent(HFONT font, std::u16string_view text) = 0;
+  // The x of each boundary of a line of text (text.size() + 1 of them,
+  // from 0 to the line's width), measured as one line, so that an edit
+  // measures a long text once and not once for every caret place. A bridge
+  // that measures only whole texts answers their prefixes' extents.
+  virtual std::vector<int> TextPositions(HFONT font, std::u16string_view text) {
+    std::vector<int> positions(text.size() + 1, 0);
+    for (size_t i = 1; i <= text.size(); ++i) positions[i] = TextExtent(font, text.substr(0, i)).cx;
+    return positions;
+  }
   // A window is gone: DCs of its own (CS_OWNDC) can go.
   virtual void WindowDestroyed(HWND) {}
   // Icons the drawing layer made (CreateIconIndirect, pictures, image
@@ -176,5 +185,8 @@ std::shared_ptr<GdiBridge> GetGdiBridge();
 // pixels wide and a line 13 high (the average character of the default
 // dialog font), so that layout stays deterministic.
 SIZE MeasureText(HFONT font, std::u16string_view text);
+// The x of each boundary of the text (GdiBridge::TextPositions), with the
+// same stand-in without a bridge.
+std::vector<int> MeasurePositions(HFONT font, std::u16string_view text);
 
 }  // namespace folio::win

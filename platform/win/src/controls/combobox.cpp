@@ -2,6 +2,7 @@
 // field with a drop button, and a list that drops down; it forwards its list
 // messages to the list and tells its parent what the user chose.
 #include <algorithm>
+#include <optional>
 
 #include "control_base.h"
 #include "controls.h"
@@ -135,16 +136,38 @@ struct Combo {
     Drop(false);
   }
 
-  void Step(int delta) {
-    int count = static_cast<int>(ToList(LB_GETCOUNT, 0, 0));
-    if (count <= 0) return;
-    int i = static_cast<int>(ToList(LB_GETCURSEL, 0, 0));
-    int next = std::clamp(i < 0 ? 0 : i + delta, 0, count - 1);
-    if (next == i) return;
+  // The rows the list shows (a closed one: as it drops): a page for the
+  // keys of the box.
+  int ShownRows() const {
+    RECT list = ListRect();
+    if (Kind() == CBS_SIMPLE && s->list) GetClientRect(s->list, &list);
+    else list.bottom -= 2;  // its border
+    const int rowHeight = std::max(static_cast<int>(ToList(LB_GETITEMHEIGHT, 0, 0)), 1);
+    return std::max(1, static_cast<int>(list.bottom - list.top) / rowHeight);
+  }
+
+  // A row the user chose without the list: the box shows it and tells it
+  // as a choice made.
+  void Choose(int next) {
+    if (next == static_cast<int>(ToList(LB_GETCURSEL, 0, 0))) return;
     ToList(LB_SETCURSEL, static_cast<WPARAM>(next), 0);
     ShowChoice();
     Command(hwnd, CBN_SELCHANGE);
     if (!s->dropped) Command(hwnd, CBN_SELENDOK);
+  }
+
+  // The keys that move a list's choice, on the closed box: the arrows a
+  // row, page up and down the rows the list shows, home and end to
+  // the first and the last row (a drop-down's edit keeps those two for its
+  // caret).
+  bool ClosedKey(WPARAM key) {
+    if (s->edit && (key == VK_HOME || key == VK_END)) return false;
+    const int count = static_cast<int>(ToList(LB_GETCOUNT, 0, 0));
+    const int current = static_cast<int>(ToList(LB_GETCURSEL, 0, 0));
+    const std::optional<int> to = KeyedRow(key, current, count, ShownRows());
+    if (!to) return false;
+    if (count > 0) Choose(std::clamp(*to, 0, count - 1));
+    return true;
   }
 
   // The keys that move a list box's choice move a dropped list's, by the
@@ -162,21 +185,16 @@ struct Combo {
     switch (key) {
       case VK_F4: Drop(!s->dropped); return true;
       case VK_DOWN:
-        if (alt) {
-          Drop(!s->dropped);
-          return true;
-        }
-        Step(1);
-        return true;
       case VK_UP:
         if (alt) {
           Drop(!s->dropped);
           return true;
         }
-        Step(-1);
-        return true;
-      case VK_PRIOR: Step(-10); return true;
-      case VK_NEXT: Step(10); return true;
+        return ClosedKey(key);
+      case VK_PRIOR:
+      case VK_NEXT:
+      case VK_HOME:
+      case VK_END: return !alt && ClosedKey(key);
       case VK_RETURN:
         if (!s->dropped) return false;
         Close(true);
@@ -423,11 +441,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         int i = static_cast<int>(c.ToList(LB_GETCURSEL, 0, 0));
         std::u16string prefix(1, static_cast<char16_t>(wParam));
         LRESULT found = c.ToList(LB_FINDSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(prefix.c_str()));
-        if (found >= 0 && found != i) {
-          c.ToList(LB_SETCURSEL, static_cast<WPARAM>(found), 0);
-          c.ShowChoice();
-          Command(hwnd, CBN_SELCHANGE);
-        }
+        if (found >= 0) c.Choose(static_cast<int>(found));
         return 0;
       }
       break;

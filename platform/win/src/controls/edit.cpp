@@ -60,6 +60,7 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       break;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcW(hwnd, msg, wParam, lParam);
+      e.TextSet();
       s.anchor = s.caret = 0;
       s.firstLine = s.scrollX = 0;
       s.modified = false;
@@ -158,7 +159,7 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
     }
     case EM_SETSEL: {
       auto start = static_cast<INT_PTR>(static_cast<int>(wParam)), end = static_cast<INT_PTR>(static_cast<int>(lParam));
-      size_t length = e.Text().size();
+      size_t length = e.TextLength();
       if (start < 0) e.Select(s.caret, s.caret);
       else e.Select(static_cast<size_t>(start), end < 0 ? length : static_cast<size_t>(end));
       return 0;
@@ -242,7 +243,7 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       }
       return 0;
     case EM_POSFROMCHAR: {
-      if (wParam > e.Text().size()) return -1;
+      if (wParam > e.TextLength()) return -1;
       POINT pt = e.PosOf(static_cast<size_t>(wParam));
       return MAKELRESULT(pt.x, pt.y);
     }

@@ -20,9 +20,48 @@
 
 namespace folio::win::detail {
 
-void Edit::SetText(std::u16string text) {
+size_t Edit::TextLength() const {
   auto lock = LockUser();
-  if (Window* w = FindWindowLocked(hwnd)) w->text = std::move(text);
+  const Window* w = FindWindowLocked(hwnd);
+  return w ? w->text.size() : 0;
+}
+
+std::u16string Edit::TextRange(size_t from, size_t to) const {
+  auto lock = LockUser();
+  const Window* w = FindWindowLocked(hwnd);
+  if (!w || from >= w->text.size() || to <= from) return {};
+  return w->text.substr(from, to - from);
+}
+
+void Edit::SetText(std::u16string text) {
+  {
+    auto lock = LockUser();
+    if (Window* w = FindWindowLocked(hwnd)) w->text = std::move(text);
+  }
+  TextSet();
+}
+
+void Edit::ReplaceText(size_t at, size_t count, std::u16string_view with) {
+  {
+    auto lock = LockUser();
+    Window* w = FindWindowLocked(hwnd);
+    if (!w) return;
+    at = std::min(at, w->text.size());
+    count = std::min(count, w->text.size() - at);
+    w->text.replace(at, count, with);
+  }
+  ++s->textVersion;
+  s->measure.Replaced(at, count, with.size());
+}
+
+void Edit::TextSet() {
+  ++s->textVersion;
+  s->measure.Reset();
+}
+
+int Edit::Width(size_t from, size_t to) const {
+  if (!s->measure.Ready(TextLength(), s->font, s->passwordChar)) s->measure.Update(Text(), s->font, s->passwordChar);
+  return s->measure.At(to) - s->measure.At(from);
 }
 
 void Edit::Changed() {
@@ -40,19 +79,21 @@ int Edit::Room() const {
   return std::max(static_cast<int>(client.right - client.left) - s->leftMargin - s->rightMargin, 1);
 }
 
-std::vector<Edit::Line> Edit::Lines() const {
-  std::vector<Line> lines;
-  std::u16string text = Text();
+const std::vector<Edit::Line>& Edit::Lines() const {
   const bool wraps = Wraps();
   const int room = wraps ? Room() : 0;
+  EditState::SplitLines& split = s->split;
+  const size_t units = TextLength();
+  if (split.textVersion == s->textVersion && split.units == units && split.room == room && split.wraps == wraps &&
+      split.multiline == Multiline() && split.font == s->font && split.passwordChar == s->passwordChar)
+    return split.lines;
+  std::vector<Line> lines;
+  const std::u16string text = Text();
   // Splits one line of text at the room, a line at least a character long.
   auto add = [&](size_t start, size_t end) {
     while (wraps && start < end) {
       std::u16string_view rest = std::u16string_view(text).substr(start, end - start);
-      auto width = [&](size_t count) {
-        return s->passwordChar ? MeasureText(s->font, std::u16string(count, s->passwordChar)).cx
-                               : MeasureText(s->font, rest.substr(0, count)).cx;
-      };
+      auto width = [&](size_t count) { return Width(start, start + count); };
       // The most characters that fit, between none and the first count that
       // does not (a longer start is never narrower); characters are seldom
       // narrower than a pixel, so the search starts at the room's pixels.
@@ -92,18 +133,21 @@ std::vector<Edit::Line> Edit::Lines() const {
     }
   }
   add(start, text.size());
-  return lines;
+  split = {s->textVersion, text.size(), room, wraps, Multiline(), s->font, s->passwordChar, std::move(lines)};
+  return split.lines;
 }
 
 int Edit::LineOf(size_t index) const {
-  auto lines = Lines();
-  for (size_t i = 0; i + 1 < lines.size(); ++i)
-    if (index < lines[i + 1].start) return static_cast<int>(i);
-  return static_cast<int>(lines.size()) - 1;
+  // The last line that starts at or before the index (a line's break is
+  // its own).
+  const std::vector<Line>& lines = Lines();
+  auto after = std::upper_bound(lines.begin() + 1, lines.end(), index,
+                                [](size_t at, const Line& line) { return at < line.start; });
+  return static_cast<int>(after - lines.begin()) - 1;
 }
 
 void Edit::Select(size_t anchor, size_t caret) {
-  size_t length = Text().size();
+  size_t length = TextLength();
   s->anchor = std::min(anchor, length);
   s->caret = std::min(caret, length);
   ScrollToCaret();
@@ -114,24 +158,20 @@ void Edit::Select(size_t anchor, size_t caret) {
 int Edit::AlignOffset(const Line& line) const {
   const DWORD align = Style() & (ES_CENTER | ES_RIGHT);
   if (!align) return 0;
-  std::u16string text = Text().substr(line.start, line.length);
-  if (s->passwordChar) text.assign(text.size(), s->passwordChar);
   const RECT client = ClientArea(hwnd);
   const int room = client.right - client.left - s->leftMargin - s->rightMargin;
-  const int width = MeasureText(s->font, text).cx;
+  const int width = Width(line.start, line.start + line.length);
   if (width >= room) return 0;
   return (align & ES_CENTER) ? (room - width) / 2 : room - width;
 }
 
 POINT Edit::PosOf(size_t index) const {
-  auto lines = Lines();
-  int line = LineOf(index);
-  std::u16string text = Text();
-  const Line& l = lines[static_cast<size_t>(line)];
-  std::u16string before = text.substr(l.start, std::min(index, l.start + l.length) - l.start);
-  if (s->passwordChar) before.assign(before.size(), s->passwordChar);
-  int height = LineHeight(s->font);
-  return {s->leftMargin + AlignOffset(l) + MeasureText(s->font, before).cx - s->scrollX, (line - s->firstLine) * height};
+  const int line = LineOf(index);
+  const Line l = Lines()[static_cast<size_t>(line)];
+  const int height = LineHeight(s->font);
+  return {s->leftMargin + AlignOffset(l) + Width(l.start, std::max(std::min(index, l.start + l.length), l.start)) -
+              s->scrollX,
+          (line - s->firstLine) * height};
 }
 
 void Edit::Paint() {
@@ -152,46 +192,63 @@ void Edit::Paint() {
     const int height = std::max(LineHeight(s->font), 1);
     const bool showSelection = Start() < End() && (GetFocus() == hwnd || (Style() & ES_NOHIDESEL));
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-    auto lines = Lines();
+    const std::vector<Line>& lines = Lines();
     for (size_t i = static_cast<size_t>(std::max(s->firstLine, 0)); i < lines.size(); ++i) {
       const int y = (static_cast<int>(i) - s->firstLine) * height;
       if (y >= client.bottom) break;
-      const Line& l = lines[i];
+      const Line l = lines[i];
       const int x = s->leftMargin + AlignOffset(l) - s->scrollX;
-      bridge->DrawControlText(dc, x, y, s->font, std::u16string_view(text).substr(l.start, l.length), nullptr, nullptr);
+      // Only what of a long line lies in the window is drawn, from and to a
+      // character beyond each side (a slanted one reaches over its edge).
+      const size_t from = Shown(text, l, x, client.left, true), to = Shown(text, l, x, client.right, false);
+      if (from < to || l.length == 0)
+        bridge->DrawControlText(dc, x + Width(l.start, from), y, s->font,
+                                std::u16string_view(text).substr(from, to - from), nullptr, nullptr);
       if (!showSelection) continue;
-      const size_t from = std::max(Start(), l.start), to = std::min(End(), l.start + l.length);
-      if (from >= to) continue;
-      bridge->DrawControlText(dc, PosOf(from).x, y, s->font, std::u16string_view(text).substr(from, to - from),
-                              &highlightText, &highlight);
+      const size_t selFrom = std::max({Start(), l.start, from}), selTo = std::min({End(), l.start + l.length, to});
+      if (selFrom >= selTo) continue;
+      bridge->DrawControlText(dc, x + Width(l.start, selFrom), y, s->font,
+                              std::u16string_view(text).substr(selFrom, selTo - selFrom), &highlightText, &highlight);
     }
   }
   EndPaint(hwnd, &ps);
 }
 
 size_t Edit::IndexAt(POINT pt) const {
-  auto lines = Lines();
+  const std::vector<Line>& lines = Lines();
   int height = std::max(LineHeight(s->font), 1);
   // A point above the top edge is on the line above, however near the edge.
   const int row = pt.y >= 0 ? pt.y / height : -((height - 1 - pt.y) / height);
   int line = std::clamp(row + s->firstLine, 0, static_cast<int>(lines.size()) - 1);
-  const Line& l = lines[static_cast<size_t>(line)];
-  std::u16string text = Text();
-  int x = pt.x + s->scrollX - s->leftMargin - AlignOffset(l);
-  size_t best = l.start;
-  for (size_t n = 0; n <= l.length; ++n) {
-    std::u16string part = text.substr(l.start, n);
-    if (s->passwordChar) part.assign(part.size(), s->passwordChar);
-    int width = MeasureText(s->font, part).cx;
-    if (width <= x) best = l.start + n;
-    // The nearer edge of the character under the point wins.
-    if (n < l.length) {
-      std::u16string next = text.substr(l.start, n + 1);
-      int nextWidth = MeasureText(s->font, next).cx;
-      if (x >= width && x < nextWidth) return l.start + (x - width > nextWidth - x ? n + 1 : n);
-    }
+  const Line l = lines[static_cast<size_t>(line)];
+  const int x = pt.x + s->scrollX - s->leftMargin - AlignOffset(l);
+  // The last boundary at or left of the point (none: the line's start);
+  // the nearer edge of the character under the point wins.
+  if (x < 0) return l.start;
+  size_t low = 0, high = l.length;  // Width(start, start + low) <= x
+  while (low < high) {
+    const size_t middle = low + (high - low + 1) / 2;
+    if (Width(l.start, l.start + middle) <= x) low = middle;
+    else high = middle - 1;
   }
-  return best;
+  if (low == l.length) return l.start + low;
+  const int width = Width(l.start, l.start + low), nextWidth = Width(l.start, l.start + low + 1);
+  return l.start + (x - width > nextWidth - x ? low + 1 : low);
+}
+
+size_t Edit::Shown(std::u16string_view shown, const Line& line, int x, int edge, bool left) const {
+  // The character the edge crosses (the last boundary at or left of it
+  // starts it), a character further out, and out to where the line's text
+  // may be drawn apart.
+  size_t low = 0, high = line.length;
+  while (low < high) {
+    const size_t middle = low + (high - low + 1) / 2;
+    if (x + Width(line.start, line.start + middle) <= edge) low = middle;
+    else high = middle - 1;
+  }
+  size_t at = line.start + (left ? (low > 0 ? low - 1 : 0) : std::min(line.length, low + 2));
+  while (at > line.start && at < line.start + line.length && !MeasuresApartAt(shown, at)) at += left ? -1 : 1;
+  return at;
 }
 
 void Edit::PlaceCaret() {
@@ -213,9 +270,7 @@ void Edit::ScrollToCaret() {
   int scrollX = Wraps() ? 0 : std::clamp(s->scrollX, std::max(x - room + 1, 0), std::max(x, 0));
   if (!Multiline()) {
     // A line that fits again after a deletion is not left scrolled.
-    std::u16string text = Text();
-    if (s->passwordChar) text.assign(text.size(), s->passwordChar);
-    scrollX = std::min(scrollX, std::max(MeasureText(s->font, text).cx - room + 1, 0));
+    scrollX = std::min(scrollX, std::max(Width(0, TextLength()) - room + 1, 0));
   }
   if (firstLine != s->firstLine || scrollX != s->scrollX) {
     s->firstLine = firstLine;
@@ -239,10 +294,8 @@ void Edit::UpdateScrollBar() {
 }
 
 int Edit::WidestLine() const {
-  std::u16string text = Text();
-  if (s->passwordChar) text.assign(text.size(), s->passwordChar);
   int widest = 0;
-  for (const Line& l : Lines()) widest = std::max(widest, MeasureText(s->font, std::u16string_view(text).substr(l.start, l.length)).cx);
+  for (const Line& l : Lines()) widest = std::max(widest, Width(l.start, l.start + l.length));
   return widest;
 }
 
@@ -272,22 +325,24 @@ bool Edit::Replace(std::u16string inserted, bool canUndo, bool fromUser) {
     auto cut = inserted.find_first_of(u"\r\n");
     if (cut != std::u16string::npos) inserted.resize(cut);
   }
-  std::u16string text = Text();
-  size_t start = Start(), end = End();
-  size_t room = s->limit > text.size() - (end - start) ? s->limit - (text.size() - (end - start)) : 0;
+  const size_t length = TextLength();
+  size_t start = std::min(Start(), length), end = std::min(End(), length);
+  size_t room = s->limit > length - (end - start) ? s->limit - (length - (end - start)) : 0;
   if (inserted.size() > room) {
     inserted.resize(room);
     Command(hwnd, EN_MAXTEXT);
     if (inserted.empty() && start == end) return false;
   }
+  // Only what changes is kept to undo it, and only it is measured again.
   if (canUndo) {
-    s->undoText = text;
+    s->undoAt = start;
+    s->undoInserted = inserted.size();
+    s->undoRemoved = TextRange(start, end);
     s->undoAnchor = s->anchor;
     s->undoCaret = s->caret;
     s->canUndo = true;
   }
-  text.replace(start, end - start, inserted);
-  SetText(text);
+  ReplaceText(start, end - start, inserted);
   s->anchor = s->caret = start + inserted.size();
   s->modified = true;
   ScrollToCaret();
@@ -330,12 +385,13 @@ void Edit::Paste() {
 
 void Edit::Undo() {
   if (!s->canUndo) return;
-  std::u16string current = Text();
-  size_t anchor = s->anchor, caret = s->caret;
-  SetText(s->undoText);
+  // The change goes back, and its undoing is what the next undo undoes.
+  const size_t anchor = s->anchor, caret = s->caret;
+  const std::u16string removed = std::exchange(s->undoRemoved, TextRange(s->undoAt, s->undoAt + s->undoInserted));
+  ReplaceText(s->undoAt, s->undoInserted, removed);
+  s->undoInserted = removed.size();
   s->anchor = s->undoAnchor;
   s->caret = s->undoCaret;
-  s->undoText = current;
   s->undoAnchor = anchor;
   s->undoCaret = caret;
   s->modified = true;
@@ -378,20 +434,26 @@ void Edit::EndDrag() {
 }
 
 size_t Edit::Step(size_t from, bool forward) const {
-  std::u16string text = Text();
   if (forward) {
-    if (from >= text.size()) return from;
-    if (text[from] == u'\r' && from + 1 < text.size() && text[from + 1] == u'\n') return from + 2;
+    const std::u16string next = TextRange(from, from + 2);
+    if (next.empty()) return from;
+    if (next == u"\r\n") return from + 2;
     return from + 1;
   }
   if (from == 0) return 0;
-  if (from >= 2 && text[from - 1] == u'\n' && text[from - 2] == u'\r') return from - 2;
+  if (from >= 2 && TextRange(from - 2, from) == u"\r\n") return from - 2;
   return from - 1;
 }
 
 bool Edit::KeyDown(WPARAM key) {
+  switch (key) {
+    case VK_LEFT: case VK_RIGHT: case VK_HOME: case VK_END: case VK_UP: case VK_DOWN:
+    case VK_PRIOR: case VK_NEXT: case VK_DELETE: case VK_INSERT: break;
+    default: return false;  // a character's key: its WM_CHAR types it
+  }
   const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
-  auto lines = Lines();
+  // A copy: the keys below change the text and so its lines.
+  const std::vector<Line> lines = Lines();
   int line = LineOf(s->caret);
   size_t column = s->caret - lines[static_cast<size_t>(line)].start;
   switch (key) {
@@ -450,7 +512,7 @@ void Edit::Char(WCHAR ch) {
     case 0x18: SendMessageW(hwnd, WM_CUT, 0, 0); return;
     case 0x1A: SendMessageW(hwnd, WM_UNDO, 0, 0); return;
     case 0x01:
-      if (s->rich) Select(0, Text().size());
+      if (s->rich) Select(0, TextLength());
       return;
     case 0x08:
       if (Start() == End()) s->anchor = Step(s->caret, false);

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "control_base.h"
+#include "edit_measure.h"
 #include "win/commctrl.h"
 #include "win/controls.h"
 
@@ -15,15 +17,39 @@ namespace folio::win::detail {
 
 inline constexpr size_t kEditDefaultLimit = 32767;
 
+// A line of an edit: where its text starts and its length (without the
+// break after it).
+struct EditLine {
+  size_t start;
+  size_t length;
+};
+
 struct EditState final : ControlState {
   bool rich = false;
   size_t anchor = 0;
   size_t caret = 0;
   size_t limit = kEditDefaultLimit;
   bool modified = false;
+  // The last change, to be undone: its units [undoAt, undoAt +
+  // undoInserted) were `undoRemoved`, and the selection was the undo's.
   bool canUndo = false;
-  std::u16string undoText;
+  size_t undoAt = 0, undoInserted = 0;
+  std::u16string undoRemoved;
   size_t undoAnchor = 0, undoCaret = 0;
+  // Grows with every change of the text; the widths of the text and its
+  // lines as last split, kept while nothing they were worked out of
+  // changed (the text, the room, the style, the font, the password).
+  std::uint64_t textVersion = 0;
+  EditMeasure measure;
+  struct SplitLines {
+    std::uint64_t textVersion = ~std::uint64_t{0};
+    size_t units = 0;
+    int room = -1;
+    bool wraps = false, multiline = false;
+    HFONT font = nullptr;
+    WCHAR passwordChar = 0;
+    std::vector<EditLine> lines;
+  } split;
   WCHAR passwordChar = 0;
   HFONT font = nullptr;
   int leftMargin = 0, rightMargin = 0;
@@ -51,7 +77,16 @@ struct Edit {
   bool Multiline() const { return Style() & ES_MULTILINE; }
   bool ReadOnly() const { return Style() & ES_READONLY; }
   std::u16string Text() const { return TextOf(hwnd); }
+  size_t TextLength() const;
+  // The units [from, to) of the text (cut to it).
+  std::u16string TextRange(size_t from, size_t to) const;
+  // The text set anew (measured anew when next asked).
   void SetText(std::u16string text);
+  // The units [at, at + count) replaced by `with` (measured about there
+  // when next asked).
+  void ReplaceText(size_t at, size_t count, std::u16string_view with);
+  // The window's text changed other than by the two above (WM_SETTEXT).
+  void TextSet();
   size_t Start() const { return std::min(s->anchor, s->caret); }
   size_t End() const { return std::max(s->anchor, s->caret); }
 
@@ -65,12 +100,12 @@ struct Edit {
   int Room() const;
   // Lines: starts of each line and their lengths (without the break). A
   // wrapped line ends after the last space that fits (or the last character
-  // when none does) and the next starts there.
-  struct Line {
-    size_t start;
-    size_t length;
-  };
-  std::vector<Line> Lines() const;
+  // when none does) and the next starts there. Kept until the text, the
+  // room or the style changes.
+  using Line = EditLine;
+  const std::vector<Line>& Lines() const;
+  // The width of the units [from, to) of a line as shown.
+  int Width(size_t from, size_t to) const;
   // A line holds its text and the break after it.
   int LineOf(size_t index) const;
   void Select(size_t anchor, size_t caret);
@@ -79,6 +114,10 @@ struct Edit {
   int AlignOffset(const Line& line) const;
   POINT PosOf(size_t index) const;
   size_t IndexAt(POINT pt) const;
+  // Where the part of a line to draw starts (`left`) or ends, the line's
+  // text starting at `x` and the window's edge at `edge`; `shown` is the
+  // text as shown.
+  size_t Shown(std::u16string_view shown, const Line& line, int x, int edge, bool left) const;
   void PlaceCaret();
   // The lines the window shows whole (at least one).
   int VisibleLines() const;
@@ -93,7 +132,7 @@ struct Edit {
   // WM_HSCROLL: columns and pages left and right, the thumb.
   void ScrollSideways(WPARAM how);
   bool Replace(std::u16string inserted, bool canUndo, bool fromUser);
-  std::u16string Selected() const { return Text().substr(Start(), End() - Start()); }
+  std::u16string Selected() const { return TextRange(Start(), End()); }
 
   void Copy();
   void Paste();

@@ -119,6 +119,9 @@ class TestServer {
   // Every request read so far, in order. A request is recorded before its
   // answer is written, so it is there once a client has the answer.
   std::vector<ServerRequest> Requests() const;
+  // The connections accepted so far (a client that keeps its connection
+  // between requests opens one).
+  size_t Connections() const;
 
   // Closes the listening socket and every connection; idempotent.
   void Stop();

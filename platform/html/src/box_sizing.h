@@ -1,0 +1,62 @@
+// Boxes whose width and height count their border and padding
+// (box-sizing: border-box), as pages in quirks mode have every box
+// (default_style.cpp). The engine takes the property for a block's width
+// only: an element made here takes it for its height as well, and a box the
+// layout draws itself (a form field, a control) for both.
+#pragma once
+
+#include "core/types.h"  // before litehtml's includes, for the platform's TRUE and FALSE
+
+#include <litehtml.h>
+#include <el_image.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace folio::html {
+
+// Edges of a side and the other summed, at least none and no more than an
+// int holds (a style may give any width).
+inline int Edges(long long a, long long b, long long c, long long d) {
+  return static_cast<int>(std::clamp(std::max(0LL, a) + std::max(0LL, b) + std::max(0LL, c) + std::max(0LL, d), 0LL,
+                                     static_cast<long long>(INT_MAX)));
+}
+
+// A block of the engine's kind `Base` whose given height is its border
+// box's. (A table's is already: the engine takes its border and padding
+// off its height, as off its width.)
+template <class Base>
+class Sized : public Base {
+ public:
+  using Base::Base;
+
+  bool get_predefined_height(int& height) const override {
+    if (!Base::get_predefined_height(height)) return false;
+    if (this->m_box_sizing == litehtml::box_sizing_border_box && !this->get_css_height().is_predefined())
+      height -= std::min(height, Edges(this->m_padding.top, this->m_padding.bottom, this->m_borders.top,
+                                       this->m_borders.bottom));
+    return true;
+  }
+};
+
+// A box the layout draws itself, placed as a picture is; a width or height
+// given it counts its border and padding where its box is sized so.
+class DrawnBox final : public litehtml::el_image {
+ public:
+  using el_image::el_image;
+
+  int render(int x, int y, int maxWidth, bool secondPass) override {
+    int width = el_image::render(x, y, maxWidth, secondPass);
+    if (m_box_sizing != litehtml::box_sizing_border_box) return width;
+    if (!m_css_width.is_predefined()) {
+      const int edges = std::min(m_pos.width, Edges(m_padding.left, m_padding.right, m_borders.left, m_borders.right));
+      m_pos.width -= edges;
+      width -= edges;
+    }
+    if (!m_css_height.is_predefined())
+      m_pos.height -= std::min(m_pos.height, Edges(m_padding.top, m_padding.bottom, m_borders.top, m_borders.bottom));
+    return width;
+  }
+};
+
+}  // namespace folio::html
