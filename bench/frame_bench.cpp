@@ -33,7 +33,7 @@ std::size_t Resident() {
   return kb * 1024;
 }
 
-void AddColumns(CPaxelRecord& store) {
+void AddColumns(RowStore& store) {
   store.AddColumn(u"NAME", kTypeString, kPropNormal, 20, 0);
   store.AddColumn(u"AMT", kTypeInt, kPropNormal, 0, 0);
   store.AddColumn(u"PRICE", kTypeDecimal, kPropNormal, 12, 2);
@@ -41,7 +41,7 @@ void AddColumns(CPaxelRecord& store) {
   store.AddColumn(u"SERIAL", kTypeBigint, kPropNormal, 0, 0);
 }
 
-void LoadRows(CPaxelRecord& store) {
+void LoadRows(RowStore& store) {
   char line[128];
   for (int i = 0; i < kRows; ++i) {
     std::snprintf(line, sizeof line, "customer %07d,%d,%d.%02d,region %d,%lld", i, i % 9973, i % 5000, i % 100,
@@ -65,17 +65,18 @@ void LoadFileBacked(benchmark::State& state) {
   }
   for (auto _ : state) {
     const std::size_t before = Resident();
-    auto store = std::make_unique<CDataFrameFactory>();
-    store->PutProperty(u"RecordType", u"", u"Huge");
-    store->PutProperty(u"HugeRecordFile", u"", u"bench");
-    store->PutProperty(u"CacheColumn", u"Add", u"AMT");
-    store->Frame().baseFolder = folder;
-    AddColumns(*store);
-    LoadRows(*store);
-    store->Frame().Finish();
-    Report(state, before, store->GetRowCount());
+    auto stores = std::make_unique<CDataFrameFactory>();
+    stores->PutProperty(u"RecordType", u"", u"Huge");
+    stores->PutProperty(u"HugeRecordFile", u"", u"bench");
+    stores->PutProperty(u"CacheColumn", u"Add", u"AMT");
+    stores->Frame().baseFolder = folder;
+    RowStore& store = stores->Store();
+    AddColumns(store);
+    LoadRows(store);
+    stores->Frame().Finish();
+    Report(state, before, store.GetRowCount());
     state.counters["file_MB"] =
-        static_cast<double>(std::filesystem::file_size(store->Frame().File().Path())) / (1 << 20);
+        static_cast<double>(std::filesystem::file_size(stores->Frame().File().Path())) / (1 << 20);
   }
   std::filesystem::remove_all(folder);
 }

@@ -16,6 +16,7 @@
 #include "com/com.h"
 #include "core/wtext.h"
 #include "dataset/excel_application.h"
+#include "dataset/excel_import.h"
 #include "dataset/record_store.h"
 #include "office/excel_automation.h"
 #include "office_bench_book.h"
@@ -74,7 +75,7 @@ void BM_ImportThroughTheProgram(benchmark::State& state) {
       return;
     }
     // Date digits (4), as an import into date columns asks.
-    rows = store.ReadExcelSheet(application, 0, kRows - 1, 5, false, 4, 0);
+    rows = ReadExcelSheet(store, application, 0, kRows - 1, 5, false, 4, 0);
     application.Close();
   }
   state.counters["cells"] = static_cast<double>(rows) * kColumns;

@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "dataset/excel_import.h"
 #include "dataset/record_store.h"
 #include "office/yexcel.h"
 #include "office_bench_book.h"
@@ -55,7 +56,7 @@ int Import(const std::string& path) {
   store.AddColumn(u"text", kTypeString, kPropNormal, 6143, 0);
   int rows = 0;
   for (size_t r = 0; r < sheet.GetTotalRows(); ++r)
-    if (store.AppendExcelRow(sheet, static_cast<int>(r), 0, kRowInserted, 0, 0) >= 0) ++rows;
+    if (AppendExcelRow(store, sheet, static_cast<int>(r), 0, kRowInserted, 0, 0) >= 0) ++rows;
   return rows;
 }
 

@@ -34,11 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, f);
     std::fclose(f);
   }
-  CDataFrameFactory store;
-  store.PutProperty(u"RecordType", u"Reuse", u"Huge");
-  store.PutProperty(u"HugeRecordFile", u"", u"kept");
-  store.Frame().baseFolder = Folder();
-  if (!store.Frame().CanReopen() || !store.Frame().Reopen()) return 0;
+  CDataFrameFactory stores;
+  stores.PutProperty(u"RecordType", u"Reuse", u"Huge");
+  stores.PutProperty(u"HugeRecordFile", u"", u"kept");
+  stores.Frame().baseFolder = Folder();
+  if (!stores.Frame().CanReopen() || !stores.Frame().Reopen()) return 0;
+  RowStore& store = stores.Store();
   const int rows = store.GetRowCount(), columns = store.GetColumnCount();
   for (int c = 0; c < columns; ++c) {
     BSTR id = nullptr;

@@ -35,6 +35,7 @@
 #include "dataset/excel_application.h"
 #include "dataset/load_events.h"
 #include "dataset/record_store.h"
+#include "dataset/row_store.h"
 #include "dataset/security_codec.h"
 #include "dataset/subtotals.h"
 #include "dataset/view_expressions.h"
@@ -271,7 +272,9 @@ class CPaxelWData final
   HRESULT Load(IStream* pStm) override;
 
   // ---- For the data set's own code and its tests ----------------------------------
-  CPaxelRecord& Store() { return m_store; }
+  // The record store the data set uses now (see CDataFrameFactory).
+  RowStore& Store() { return m_stores.Store(); }
+  CDataFrameFactory& Stores() { return m_stores; }
   UINT PageCodePage() const { return m_codePage; }
   LONG CurrentRow() const { return m_currentRow; }
   AnswerLoader& Loader() { return m_answer; }
@@ -349,7 +352,7 @@ class CPaxelWData final
   // askScript) the script, then the checks of an inserted or updated row
   // (50018, 50019, 50020 with OnDataError).
   bool CanLeaveCurrentRow(bool askScript = true);
-  LONG RowCount() { return m_store.GetRowCount(); }
+  LONG RowCount() { return Store().GetRowCount(); }
   // Clears the marks, makes the first row current when there is none, marks
   // the current row; answers whether it made a row current.
   bool PlaceCurrentRow();
@@ -498,7 +501,7 @@ class CPaxelWData final
   void ReleaseSecurity();
 
   // ---- State of the object ---------------------------------------------------------
-  CDataFrameFactory m_store;
+  CDataFrameFactory m_stores;
   VARIANT_BOOL m_hugeRecord = VARIANT_FALSE;  // rows in a record file
   core::Bstr m_name;
   VARIANT_BOOL m_logical = VARIANT_FALSE;
@@ -582,7 +585,7 @@ class CPaxelWData final
   // timer, the loads started so far (a load's events stop when a script
   // starts another), the run-time check texts, the session key, the page's
   // data sources.
-  AnswerLoader m_answer{m_store, m_buffer};
+  AnswerLoader m_answer{m_stores.Store(), m_buffer};
   com::ComPtr<DownloadCallback> m_download;
   std::vector<com::ComPtr<DownloadCallback>> m_leavingDownloads;
   common::CThreadTimer m_timer;

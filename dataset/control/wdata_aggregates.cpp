@@ -29,7 +29,7 @@ double AsDouble(const VARIANT& v) {
 
 // The first row of the range seeds the extreme: subtotal rows that begin
 // the range are passed over.
-HRESULT Extreme(CPaxelRecord& store, int column, Range range, bool largest, VARIANT* pVal) {
+HRESULT Extreme(RowStore& store, int column, Range range, bool largest, VARIANT* pVal) {
   if (!pVal) return E_POINTER;
   VariantInit(pVal);
   while (range.first < range.end && store.GetRowLevel(range.first) > 0) ++range.first;
@@ -46,7 +46,7 @@ HRESULT CPaxelWData::get_Sum(LONG column, LONG start, LONG end, VARIANT* pVal) {
   if (!pVal) return E_POINTER;
   VariantInit(pVal);
   const Range range = RangeOf(start, end, RowCount());
-  m_store.GetSum(ColumnAt(column), pVal, range.first, range.end);
+  Store().GetSum(ColumnAt(column), pVal, range.first, range.end);
   if (m_ext.ignoreI8AtSum && pVal->vt == VT_I8 && pVal->llVal >= -kSmallSum && pVal->llVal <= kSmallSum) {
     const LONG small = static_cast<LONG>(pVal->llVal);
     pVal->vt = VT_I4;
@@ -56,30 +56,30 @@ HRESULT CPaxelWData::get_Sum(LONG column, LONG start, LONG end, VARIANT* pVal) {
 }
 
 HRESULT CPaxelWData::get_Max(LONG column, LONG start, LONG end, VARIANT* pVal) {
-  return Extreme(m_store, ColumnAt(column), RangeOf(start, end, RowCount()), true, pVal);
+  return Extreme(Store(), ColumnAt(column), RangeOf(start, end, RowCount()), true, pVal);
 }
 
 HRESULT CPaxelWData::get_Min(LONG column, LONG start, LONG end, VARIANT* pVal) {
-  return Extreme(m_store, ColumnAt(column), RangeOf(start, end, RowCount()), false, pVal);
+  return Extreme(Store(), ColumnAt(column), RangeOf(start, end, RowCount()), false, pVal);
 }
 
 HRESULT CPaxelWData::get_RealCount(LONG start, LONG end, LONG* pVal) {
   if (!pVal) return E_POINTER;
   const Range range = RangeOf(start, end, RowCount());
-  *pVal = m_store.GetRealRowCount(range.first, range.end);
+  *pVal = Store().GetRealRowCount(range.first, range.end);
   return S_OK;
 }
 
 HRESULT CPaxelWData::get_Avg(LONG column, LONG start, LONG end, double* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = 0;
-  const ColumnRecord* c = column >= 1 ? m_store.Column(ColumnAt(column)) : nullptr;
+  const ColumnRecord* c = column >= 1 ? Store().Column(ColumnAt(column)) : nullptr;
   if (!c || !Averages(c->type)) return S_OK;
   const Range range = RangeOf(start, end, RowCount());
-  const int count = m_store.GetRealRowCount(range.first, range.end);
+  const int count = Store().GetRealRowCount(range.first, range.end);
   if (count < 1) return S_OK;
   core::Variant sum;
-  m_store.GetSum(ColumnAt(column), &sum, range.first, range.end);
+  Store().GetSum(ColumnAt(column), &sum, range.first, range.end);
   *pVal = AsDouble(sum) / count;
   return S_OK;
 }
@@ -91,16 +91,16 @@ HRESULT CPaxelWData::get_NameSum(BSTR columnId, LONG start, LONG end, VARIANT* p
   const int c = ColumnOf(columnId);
   if (c < 0) return S_OK;
   const Range range = RangeOf(start, end, RowCount());
-  m_store.GetSum(c, pVal, range.first, range.end);
+  Store().GetSum(c, pVal, range.first, range.end);
   return S_OK;
 }
 
 HRESULT CPaxelWData::get_NameMax(BSTR columnId, LONG start, LONG end, VARIANT* pVal) {
-  return Extreme(m_store, ColumnOf(columnId), RangeOf(start, end, RowCount()), true, pVal);
+  return Extreme(Store(), ColumnOf(columnId), RangeOf(start, end, RowCount()), true, pVal);
 }
 
 HRESULT CPaxelWData::get_NameMin(BSTR columnId, LONG start, LONG end, VARIANT* pVal) {
-  return Extreme(m_store, ColumnOf(columnId), RangeOf(start, end, RowCount()), false, pVal);
+  return Extreme(Store(), ColumnOf(columnId), RangeOf(start, end, RowCount()), false, pVal);
 }
 
 HRESULT CPaxelWData::get_NameAvg(BSTR columnId, LONG start, LONG end, double* pVal) {

@@ -16,47 +16,47 @@ void CPaxelWData::AttachXmlAdapter(IXMLAdapterData* adapter, std::u16string_view
 void CPaxelWData::ShowDeletedRowsQuietly(bool show) {
   RowId remembered = kNoRow;
   if (m_currentRow >= 0) {
-    if (m_store.GetRowLevel(m_currentRow) != 0)
+    if (Store().GetRowLevel(m_currentRow) != 0)
       m_currentRow = -1;  // a subtotal row is no place to come back to
     else
-      remembered = m_store.GetRow(m_currentRow);
+      remembered = Store().GetRow(m_currentRow);
   }
   if (show) {
-    if (m_store.ShowDeletedRows() <= 0) return;
-    if (m_store.GetIndexCount() > 0) m_store.SortRows();
+    if (Store().ShowDeletedRows() <= 0) return;
+    if (Store().GetIndexCount() > 0) Store().SortRows();
   } else {
-    if (m_store.HideDeletedRows() <= 0) return;
-    if (m_currentRow >= 0 && m_currentRow < RowCount() && m_store.GetRow(m_currentRow) == remembered) return;
+    if (Store().HideDeletedRows() <= 0) return;
+    if (m_currentRow >= 0 && m_currentRow < RowCount() && Store().GetRow(m_currentRow) == remembered) return;
   }
-  const int found = remembered != kNoRow ? m_store.FindRow(remembered) : -1;
+  const int found = remembered != kNoRow ? Store().FindRow(remembered) : -1;
   m_currentRow = found >= 0 ? found : (RowCount() > 0 ? 0 : -1);
 }
 
 void CPaxelWData::ApplyXml() {
-  if (!m_xmlAdapter || m_store.GetColumnCount() == 0) return;
-  const ColumnRecord* nodeColumn = m_store.Column(0);
+  if (!m_xmlAdapter || Store().GetColumnCount() == 0) return;
+  const ColumnRecord* nodeColumn = Store().Column(0);
   if (!nodeColumn || nodeColumn->type != kTypeInt) return;
   bool updated = false;  // IsUpdated
-  m_store.ForEachSentRow(true, true, [&](const SentRow&) { return !(updated = true); });
+  m_stores.Memory().ForEachSentRow(true, true, [&](const SentRow&) { return !(updated = true); });
   if (!updated) return;
 
   const ComPtr<IXMLAdapterData> adapter = m_xmlAdapter;
   const Bstr rowPath(m_xmlRowPath);
   const bool showDeleted = !m_viewDeletedRow;
   if (showDeleted) ShowDeletedRowsQuietly(true);
-  const int columns = m_store.GetColumnCount();
+  const int columns = Store().GetColumnCount();
   auto id = [&](int column) {
     Bstr text;
-    m_store.GetColumnInfo(column, &text, nullptr, nullptr, nullptr, nullptr);
+    Store().GetColumnInfo(column, &text, nullptr, nullptr, nullptr, nullptr);
     return text;
   };
   auto value = [&](int row, int column) {
     Variant v;
-    m_store.GetCellValue(row, column, &v);
+    Store().GetCellValue(row, column, &v);
     return v;
   };
   for (int r = 0; r < RowCount(); ++r) {
-    const int status = m_store.GetSysStatus(r);
+    const int status = Store().GetSysStatus(r);
     const Variant first = value(r, 0);
     Variant number;
     VariantChangeType(&number, &first, 0, VT_I4);

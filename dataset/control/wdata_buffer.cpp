@@ -38,7 +38,7 @@ HRESULT CPaxelWData::get_Text(BSTR* pVal) {
   *pVal = nullptr;
   if (!CanLeaveCurrentRow()) return S_OK;
   SyncBufferContext();
-  return BuildSendTextW(m_store, m_buffer, pVal);
+  return BuildSendTextW(Store(), m_buffer, pVal);
 }
 
 HRESULT CPaxelWData::GetBuffer(LONG* size, LPSTR* data) {
@@ -48,7 +48,7 @@ HRESULT CPaxelWData::GetBuffer(LONG* size, LPSTR* data) {
   if (!CanLeaveCurrentRow()) return E_FAIL;
   SyncBufferContext();
   long built = 0;
-  HRESULT hr = BuildSendText(m_store, m_buffer, &built, data);
+  HRESULT hr = BuildSendText(Store(), m_buffer, &built, data);
   return HandOut(hr, built, data, size);
 }
 
@@ -59,7 +59,7 @@ HRESULT CPaxelWData::GetBuffer2(LONG* size, LPSTR* data, LONG* rows) {
   if (!CanLeaveCurrentRow()) return E_FAIL;
   SyncBufferContext();
   long built = 0, written = 0;
-  HRESULT hr = BuildDataSetBuffer(m_store, m_buffer, &built, data, &written);
+  HRESULT hr = BuildDataSetBuffer(Store(), m_buffer, &built, data, &written);
   hr = HandOut(hr, built, data, size);
   if (SUCCEEDED(hr)) *rows = static_cast<LONG>(written);
   return hr;
@@ -75,7 +75,7 @@ HRESULT CPaxelWData::SetBuffer2(LONG size, LPSTR data) {
   m_answerForm = 40;
   m_headerText = "4022";
   SyncBufferContext();
-  return FinishBufferLoad(LoadDataSetBuffer(m_store, m_buffer, data, size));
+  return FinishBufferLoad(LoadDataSetBuffer(Store(), m_buffer, data, size));
 }
 
 HRESULT CPaxelWData::SetBufferMP(LONG size, LPSTR data, int nCFlag, int nPType) {
@@ -88,7 +88,7 @@ HRESULT CPaxelWData::SetBufferMP(LONG size, LPSTR data, int nCFlag, int nPType) 
   m_answerForm = 50;
   m_headerText = "50";
   SyncBufferContext();
-  return FinishBufferLoad(LoadDataSetBufferPart(m_store, m_buffer, data, size, nCFlag, nPType));
+  return FinishBufferLoad(LoadDataSetBufferPart(Store(), m_buffer, data, size, nCFlag, nPType));
 }
 
 HRESULT CPaxelWData::FinishBufferLoad(const BufferLoad& load) {
@@ -112,7 +112,7 @@ HRESULT CPaxelWData::FinishBufferLoad(const BufferLoad& load) {
       return FAILED(load.hr) ? load.hr : E_FAIL;
   }
 
-  const LONG columns = m_store.GetColumnCount();
+  const LONG columns = Store().GetColumnCount();
   SinksLayoutChanged(columns);
   FireScript(kOnLayoutChanged, {core::Variant(columns)});
   if (load.inParts) {
@@ -121,13 +121,13 @@ HRESULT CPaxelWData::FinishBufferLoad(const BufferLoad& load) {
   }
   // The file of a file-backed table is finished with the table, before the
   // view reads it.
-  if (load.completes && m_hugeRecord) m_store.Frame().Finish();
+  if (load.completes && m_hugeRecord) m_stores.Frame().Finish();
   RefreshView();
   m_dataId.Reset();
   m_lastDataId.Reset();
-  m_store.ClearAllMarks();
+  Store().ClearAllMarks();
   m_currentRow = RowCount() > 0 ? 0 : -1;
-  if (m_currentRow >= 0) m_store.SetRowMark(m_currentRow, 1);
+  if (m_currentRow >= 0) Store().SetRowMark(m_currentRow, 1);
 
   if (load.completes) {
     m_status = 4;

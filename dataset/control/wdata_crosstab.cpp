@@ -52,25 +52,25 @@ class FollowedSource final : public CrossTabSource {
 
 HRESULT CPaxelWData::BuildCrossTab() {
   m_sinksTold = m_pageTold = false;
-  m_store.ClearAll();
+  Store().ClearAll();
   m_currentRow = -1;
   if (!m_followed) return S_OK;
   NotifyLoadStarted();
 
   FollowedSource source(m_followed.get());
-  CrossTab table(m_store, m_group, source);
+  CrossTab table(Store(), m_group, source);
   const bool built = table.BuildColumns();
   if (built) {
-    const LONG columns = m_store.GetColumnCount();
+    const LONG columns = Store().GetColumnCount();
     SinksLayoutChanged(columns);
     FireScript(kOnLayoutChanged, {core::Variant(columns)});
     table.BuildRows();
     if (m_useFilter) FilterPass();
     // Both sort texts order the table, SortExpr's entries first.
-    m_store.ClearIndex();
-    for (const SortKey& key : ParseSortExpr(m_sortExpr.view())) m_store.AddIndex(key.id.c_str(), key.direction);
-    for (const SortKey& key : ParseSortExpr2(m_sortExpr2.view())) m_store.AddIndex(key.id.c_str(), key.direction);
-    if (m_store.GetIndexCount() > 0) m_store.SortRows();
+    Store().ClearIndex();
+    for (const SortKey& key : ParseSortExpr(m_sortExpr.view())) Store().AddIndex(key.id.c_str(), key.direction);
+    for (const SortKey& key : ParseSortExpr2(m_sortExpr2.view())) Store().AddIndex(key.id.c_str(), key.direction);
+    if (Store().GetIndexCount() > 0) Store().SortRows();
     if (m_subtotals.Exist()) {
       ParseSubsumExpr();
       RebuildSubtotals();

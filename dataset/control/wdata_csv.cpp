@@ -8,11 +8,11 @@ using namespace common::dataset_event;
 
 HRESULT CPaxelWData::ImportData(BSTR data) {
   int current = m_currentRow;
-  const ImportStep step = ImportRows(m_store, data, m_importOptions, current);
+  const ImportStep step = ImportRows(Store(), data, m_importOptions, current);
   m_currentRow = current;
   if (!step.hadLines) return S_OK;
   RefreshView();
-  const LoadEvents events = FinishImport(m_store, step, current);
+  const LoadEvents events = FinishImport(Store(), step, current);
   m_currentRow = current;
   // DataID as assigned goes too: a later Reset must not bring it back and
   // load over the imported rows.
@@ -24,7 +24,7 @@ HRESULT CPaxelWData::ImportData(BSTR data) {
 }
 
 HRESULT CPaxelWData::get_ExportData(LONG startrow, LONG rowcnt, VARIANT_BOOL includeconst, BSTR* pVal) {
-  return ExportData(m_store, startrow, rowcnt, includeconst, pVal);
+  return ExportData(Store(), startrow, rowcnt, includeconst, pVal);
 }
 
 void CPaxelWData::CarryOutLoadEvents(const LoadEvents& events) {

@@ -221,7 +221,7 @@ void CPaxelWData::RunLoadStep(const LoadStep& step) {
 void CPaxelWData::CompleteLoad() {
   // In file-backed mode the load's record file is finished once, before the
   // view reads it: filter, sort and sums need the finished file.
-  if (m_hugeRecord) m_store.Frame().Finish();
+  if (m_hugeRecord) m_stores.Frame().Finish();
   RefreshView();
   if (m_runTimeCheck) {
     m_runTimeText += u"&SP-ET=" + LocalTimeStamp();

@@ -38,7 +38,7 @@ int CellError(int result) {
 
 void CPaxelWData::RefuseCell(int error, LONG row, LONG column, bool constant) {
   std::u16string id = ColumnIdOf(column);
-  if (id.empty() && !m_store.Column(ColumnAt(column))) id = u"Unknown";
+  if (id.empty() && !Store().Column(ColumnAt(column))) id = u"Unknown";
   std::u16string detail = constant ? u"ColumnID=" : u"RowIndex=" + core::FormatInt(row) + u",ColumnID=";
   if (error == kErrorCellRow && row == 0)
     ReportError(error);
@@ -55,8 +55,8 @@ HRESULT CPaxelWData::WriteConstant(LONG column, const VARIANT* value, BSTR text)
     return S_OK;
   }
   const int c = ColumnAt(column);
-  const int result = value ? m_store.SetConstValue(c, *value, true)
-                           : m_store.SetConstString(c, std::u16string(BstrView(text)).c_str(), true);
+  const int result = value ? Store().SetConstValue(c, *value, true)
+                           : Store().SetConstString(c, std::u16string(BstrView(text)).c_str(), true);
   if (result < 0) {
     RefuseCell(result == kBadColumn ? kErrorConstColumn : kErrorConstRefused, 0, column, true);
   } else if (result == kChanged) {
@@ -85,11 +85,11 @@ HRESULT CPaxelWData::WriteCell(LONG row, LONG column, const VARIANT* value, BSTR
   const std::u16string given(BstrView(text));
   int result;
   if (row > 0)
-    result = value ? m_store.SetCellValue(LiveAt(row), c, *value, true)
-                   : m_store.SetCellStringCP(LiveAt(row), c, m_codePage, given.c_str(), true);
+    result = value ? Store().SetCellValue(LiveAt(row), c, *value, true)
+                   : Store().SetCellStringCP(LiveAt(row), c, m_codePage, given.c_str(), true);
   else
-    result = value ? m_store.SetHiddenCellValue(FilteredAt(row), c, *value, true)
-                   : m_store.SetHiddenCellStringCP(FilteredAt(row), c, m_codePage, given.c_str(), true);
+    result = value ? Store().SetHiddenCellValue(FilteredAt(row), c, *value, true)
+                   : Store().SetHiddenCellStringCP(FilteredAt(row), c, m_codePage, given.c_str(), true);
   if (result < 0) {
     RefuseCell(CellError(result), row, column, false);
     // A number the column cannot hold also fails the put itself, as a
@@ -101,7 +101,7 @@ HRESULT CPaxelWData::WriteCell(LONG row, LONG column, const VARIANT* value, BSTR
   if (result != kChanged) return S_OK;
   // A group column's new text would regroup the rows: that waits for the
   // next build of the subtotal rows.
-  if (row > 0) m_subtotals.UpdateSums(m_store, LiveAt(row), c);
+  if (row > 0) m_subtotals.UpdateSums(Store(), LiveAt(row), c);
   SinksColumnChanged(row, column);
   FireScript(kOnColumnChanged, {core::Variant(row), core::Variant(ColumnIdOf(column))});
   return S_OK;
@@ -135,34 +135,34 @@ HRESULT CPaxelWData::put_NameString(LONG row, BSTR columnId, BSTR newVal) {
 // ---- Marks and user statuses ----------------------------------------------------------
 
 HRESULT CPaxelWData::put_UserStatus(LONG row, LONG newVal) {
-  if (row > 0) m_store.SetUserStatus(LiveAt(row), newVal);
-  if (row < 0) m_store.SetHiddenUserStatus(FilteredAt(row), newVal);
+  if (row > 0) Store().SetUserStatus(LiveAt(row), newVal);
+  if (row < 0) Store().SetHiddenUserStatus(FilteredAt(row), newVal);
   return S_OK;
 }
 
 HRESULT CPaxelWData::ResetUserStatus() {
-  m_store.ResetUserStatus();
+  Store().ResetUserStatus();
   return S_OK;
 }
 
 HRESULT CPaxelWData::put_RowMark(LONG row, LONG newVal) {
-  if (row > 0 && m_store.SetRowMark(LiveAt(row), newVal) > 0) SinksRowStatChanged(row);
+  if (row > 0 && Store().SetRowMark(LiveAt(row), newVal) > 0) SinksRowStatChanged(row);
   return S_OK;
 }
 
 HRESULT CPaxelWData::MarkAll() {
-  if (m_store.MarkAll() > 0) SinksRowsetChanged();
+  if (Store().MarkAll() > 0) SinksRowsetChanged();
   return S_OK;
 }
 
 HRESULT CPaxelWData::MarkRows(LONG from, LONG to) {
   const LONG last = std::max(from, to);
-  if (last >= 1 && m_store.MarkRows(std::max(std::min(from, to), LONG{1}) - 1, last - 1) > 0) SinksRowsetChanged();
+  if (last >= 1 && Store().MarkRows(std::max(std::min(from, to), LONG{1}) - 1, last - 1) > 0) SinksRowsetChanged();
   return S_OK;
 }
 
 HRESULT CPaxelWData::ClearAllMark() {
-  if (m_store.ClearAllMarks() > 0) SinksRowsetChanged();
+  if (Store().ClearAllMarks() > 0) SinksRowsetChanged();
   return S_OK;
 }
 

@@ -15,6 +15,7 @@
 #include "common/tokenizers.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "dataset/excel_import.h"
 #include "office/yexcel.h"
 #include "shell/script_files.h"
 #include "wdata.h"
@@ -211,10 +212,10 @@ bool CPaxelWData::LoadExcelData() {
 
   int read = 0;
   // Rows of a record file are not added to (see CDataFrameFactory).
-  if (!m_store.Active()) {
+  if (!m_stores.Active()) {
     for (size_t r = static_cast<size_t>(m_excel.firstRow); r < rows; ++r) {
-      if (m_store.AppendExcelRow(*sheet, static_cast<int>(r), m_excel.firstColumn, kRowInserted, 0,
-                                 m_excel.loadFlags) < 0)
+      if (AppendExcelRow(m_stores.Memory(), *sheet, static_cast<int>(r), m_excel.firstColumn, kRowInserted, 0,
+                         m_excel.loadFlags) < 0)
         break;
       ++read;
     }
@@ -228,13 +229,13 @@ void CPaxelWData::FinishExcelLoad(LONG before, RowId remembered) {
   RefreshView();
   m_dataId = core::Bstr(u"");
   m_lastDataId = core::Bstr(u"");
-  m_store.ClearAllMarks();
+  Store().ClearAllMarks();
   m_currentRow = RowCount() > 0 ? 0 : -1;
   if (remembered != kNoRow) {
-    const int found = m_store.FindRow(remembered);
+    const int found = Store().FindRow(remembered);
     if (found >= 0) m_currentRow = found;
   }
-  if (m_currentRow >= 0) m_store.SetRowMark(m_currentRow, 1);
+  if (m_currentRow >= 0) Store().SetRowMark(m_currentRow, 1);
   m_status = 4;
   const bool moved = m_currentRow >= 0 && m_currentRow != before;
   SinksRowsetChanged();
@@ -288,9 +289,9 @@ void CPaxelWData::LoadExcelByAutomation(const std::u16string& parameter) {
   };
   auto read = [&](CExcelApplication& application) {
     // Rows of a record file are not added to (see CDataFrameFactory).
-    if (m_store.Active()) return 0;
-    return m_store.ReadExcelSheet(application, options.firstRow, lastRow, options.emptyLimit, options.lineBreaks,
-                                  options.readFlags, options.firstColumn);
+    if (m_stores.Active()) return 0;
+    return ReadExcelSheet(m_stores.Memory(), application, options.firstRow, lastRow, options.emptyLimit, options.lineBreaks,
+                          options.readFlags, options.firstColumn);
   };
 
   bool readThrough = false;

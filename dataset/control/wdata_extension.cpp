@@ -52,7 +52,7 @@ HRESULT CPaxelWData::get_ExtProp(BSTR name, VARIANT param, BSTR* pVal) {
     if (!marked && !Is(parameter.c_str(), u"NotMarked")) return S_OK;
     const int wanted = marked ? 1 : 0;
     for (int r = 0; r < RowCount(); ++r) {
-      if (m_store.GetRowMark(r) != wanted) continue;
+      if (Store().GetRowMark(r) != wanted) continue;
       if (!result.empty()) result += u',';
       result += core::FormatInt(r + 1);
     }
@@ -62,11 +62,11 @@ HRESULT CPaxelWData::get_ExtProp(BSTR name, VARIANT param, BSTR* pVal) {
   } else if (Is(key, u"ExcelError")) {
     result = m_excelError;
   } else if (Is(key, u"FilteredRowCount")) {
-    result = core::FormatInt(m_store.GetHiddenRowCount());
+    result = core::FormatInt(Store().GetHiddenRowCount());
   } else if (Is(key, u"FilteredColumnString")) {
     const std::vector<std::u16string> place = Tokens(parameter);
     core::Bstr text;
-    m_store.GetHiddenCellString(common::TxtToIntW(TokenAt(place, 0).c_str()),
+    Store().GetHiddenCellString(common::TxtToIntW(TokenAt(place, 0).c_str()),
                                 common::TxtToIntW(TokenAt(place, 1).c_str()), &text);
     *pVal = text.Detach();
     return S_OK;

@@ -8,7 +8,7 @@ namespace folio::dataset {
 HRESULT CPaxelWData::put_Logical(VARIANT_BOOL newVal) {
   if (newVal != m_logical) {
     m_logical = newVal;
-    m_store.ClearAll();
+    Store().ClearAll();
     m_currentRow = -1;
     if (!newVal) {
       m_followed = nullptr;

@@ -18,13 +18,14 @@ bool CPaxelWData::PutFrameProperty(BSTR name, const VARIANT& param, BSTR value, 
   if (param.vt != VT_EMPTY && param.vt != VT_NULL && param.vt != VT_ERROR)
     VariantChangeType(&text, &param, 0, VT_BSTR);
   const std::u16string_view paramText = text.vt == VT_BSTR ? core::BstrView(text.bstrVal) : std::u16string_view();
-  const Result r = m_store.PutProperty(core::BstrView(name), paramText, core::BstrView(value));
+  const Result r = m_stores.PutProperty(core::BstrView(name), paramText, core::BstrView(value));
   if (r == Result::kNotMine) return false;
   *result = r == Result::kUnchanged ? S_FALSE : S_OK;
-  m_hugeRecord = m_store.Active() ? VARIANT_TRUE : VARIANT_FALSE;
-  m_ext.ignoreHugeFile = m_store.Frame().ignoreKept;
+  m_hugeRecord = m_stores.Active() ? VARIANT_TRUE : VARIANT_FALSE;
+  m_answer.UseStore(Store());
+  m_ext.ignoreHugeFile = m_stores.Frame().ignoreKept;
   if (r == Result::kFilterCleared && RowCount() > 0) {
-    if (m_store.GetIndexCount() > 0) m_store.SortRows();
+    if (Store().GetIndexCount() > 0) Store().SortRows();
     if (m_subtotals.Exist()) ParseSubsumExpr();
     RebuildSubtotals();
     SinksRowsetChanged();
@@ -37,21 +38,21 @@ bool CPaxelWData::PutFrameProperty(BSTR name, const VARIANT& param, BSTR value, 
 }
 
 bool CPaxelWData::StartFrameLoad() {
-  CDataFrame& frame = m_store.Frame();
+  CDataFrame& frame = m_stores.Frame();
   frame.NameFromDataId(m_dataId.view());
   if (!frame.CanReopen()) {
-    m_store.ClearRows();
+    Store().ClearRows();
     return false;
   }
-  m_store.ClearAll();
+  Store().ClearAll();
   m_currentRow = -1;
   if (!frame.Reopen()) {
-    m_store.ClearRows();
+    Store().ClearRows();
     return false;
   }
   // The kept rows stand for the server's answer.
   NotifyLoadStarted();
-  SinksLayoutChanged(m_store.GetColumnCount());
+  SinksLayoutChanged(Store().GetColumnCount());
   RefreshView();
   m_status = 4;
   const bool placed = PlaceCurrentRow();
@@ -68,16 +69,16 @@ bool CPaxelWData::StartFrameLoad() {
 int CPaxelWData::BuildFrameSubtotals() {
   std::vector<FrameSubsumEntry> defs;
   for (const SubtotalEntry& e : m_subtotals.Entries()) defs.push_back({e.column, e.level, e.IsTotal()});
-  return m_store.Frame().BuildSubtotals(defs, CatalogText(kGrandTotalLabel));
+  return m_stores.Frame().BuildSubtotals(defs, CatalogText(kGrandTotalLabel));
 }
 
 int CPaxelWData::FrameFilterPass() {
   // Shown without an owner window, as the pass runs for any caller.
-  m_store.Frame().showError = [](std::u16string_view error) {
+  m_stores.Frame().showError = [](std::u16string_view error) {
     const std::u16string message(error);
     MessageBoxW(nullptr, message.c_str(), u"Filter Error", MB_OK);
   };
-  return m_store.Frame().ApplyFilter([this](int row) { return AskScript(kOnFilter, row); });
+  return m_stores.Frame().ApplyFilter([this](int row) { return AskScript(kOnFilter, row); });
 }
 
 }  // namespace folio::dataset

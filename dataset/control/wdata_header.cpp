@@ -9,8 +9,8 @@ namespace folio::dataset {
 using namespace common::dataset_event;
 
 void CPaxelWData::ClearTable() {
-  const bool hadRows = RowCount() + m_store.GetHiddenRowCount() > 0;
-  m_store.ClearAll();
+  const bool hadRows = RowCount() + Store().GetHiddenRowCount() > 0;
+  Store().ClearAll();
   m_currentRow = -1;
   m_status = 1;
   SinksLayoutChanged(0);
@@ -45,8 +45,8 @@ HRESULT CPaxelWData::SetDataHeader(BSTR header) {
 
   ClearTable();
   m_headerText = std::move(narrow);
-  for (const HeaderColumn& column : columns) AddHeaderColumn(m_store, column);
-  const LONG count = m_store.GetColumnCount();
+  for (const HeaderColumn& column : columns) AddHeaderColumn(Store(), column);
+  const LONG count = Store().GetColumnCount();
   SinksLayoutChanged(count);
   FireScript(kOnLayoutChanged, {core::Variant(count)});
   return S_OK;
@@ -55,7 +55,7 @@ HRESULT CPaxelWData::SetDataHeader(BSTR header) {
 HRESULT CPaxelWData::get_DataHeader(BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
-  m_store.GetDataHeaderText(pVal);
+  Store().GetDataHeaderText(pVal);
   return S_OK;
 }
 

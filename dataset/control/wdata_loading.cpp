@@ -58,7 +58,7 @@ HRESULT CPaxelWData::Reset() {
       m_lastDataId.view() == m_dataId.view())
     return S_OK;
   if (m_hugeRecord && StartFrameLoad()) return S_OK;
-  m_store.ClearAll();
+  Store().ClearAll();
   m_currentRow = -1;
   if (m_dataId.empty()) return S_OK;
   return StartLoad(false);

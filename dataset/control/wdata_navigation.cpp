@@ -14,14 +14,14 @@ HRESULT CPaxelWData::get_NextRow(LONG row, LONG offset, LONG* pVal) {
   if (offset > 0) {
     *pVal = count + 1;
     for (long long r = std::max<long long>(row + 1LL, 1); r <= count; ++r)
-      if (m_store.GetRowLevel(r - 1) == 0 && --offset == 0) {
+      if (Store().GetRowLevel(r - 1) == 0 && --offset == 0) {
         *pVal = static_cast<LONG>(r);
         break;
       }
   } else if (offset < 0) {
     *pVal = 0;
     for (LONG r = std::min<LONG>(LiveAt(row), count); r >= 1; --r)
-      if (m_store.GetRowLevel(r - 1) == 0 && ++offset == 0) {
+      if (Store().GetRowLevel(r - 1) == 0 && ++offset == 0) {
         *pVal = r;
         break;
       }
@@ -32,7 +32,7 @@ HRESULT CPaxelWData::get_NextRow(LONG row, LONG offset, LONG* pVal) {
 namespace {
 
 // The level of a script row; rows outside the live list count as level 0.
-int LevelOf(CPaxelRecord& store, LONG row) { return row >= 1 ? store.GetRowLevel(LiveAt(row)) : 0; }
+int LevelOf(RowStore& store, LONG row) { return row >= 1 ? store.GetRowLevel(LiveAt(row)) : 0; }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ HRESULT CPaxelWData::get_LevelStartRow(LONG row, LONG level, LONG* pVal) {
     // Up to the subtotal row that heads the group.
     *pVal = 0;
     for (LONG r = row <= 1 ? 1 : std::min(row, RowCount()); r >= 1; --r) {
-      const int at = LevelOf(m_store, r);
+      const int at = LevelOf(Store(), r);
       if (at >= level) {
         *pVal = at == level ? r + 1 : r;
         break;
@@ -59,12 +59,12 @@ HRESULT CPaxelWData::get_LevelStartRow(LONG row, LONG level, LONG* pVal) {
   }
   if (row <= 1) return S_OK;
   bool closed = false;
-  for (LONG r = row; r <= RowCount() && !closed; ++r) closed = LevelOf(m_store, r) > 0;
+  for (LONG r = row; r <= RowCount() && !closed; ++r) closed = LevelOf(Store(), r) > 0;
   if (!closed) return S_OK;
   // After the subtotal row that closes the group before.
   *pVal = 1;
   for (LONG r = std::min(row - 1, RowCount()); r >= 1; --r)
-    if (LevelOf(m_store, r) >= level) {
+    if (LevelOf(Store(), r) >= level) {
       *pVal = r + 1;
       break;
     }
@@ -80,7 +80,7 @@ HRESULT CPaxelWData::get_LevelEndRow(LONG row, LONG level, LONG* pVal) {
     // Down to the row before the next group's subtotal row.
     *pVal = count;
     for (long long r = std::max<long long>(row + 1LL, 1); r <= count; ++r) {
-      const int at = LevelOf(m_store, static_cast<LONG>(r));
+      const int at = LevelOf(Store(), static_cast<LONG>(r));
       if (at > 0 && at >= level) {
         *pVal = static_cast<LONG>(std::max<long long>(r - 1, 1));
         break;
@@ -89,7 +89,7 @@ HRESULT CPaxelWData::get_LevelEndRow(LONG row, LONG level, LONG* pVal) {
     return S_OK;
   }
   for (LONG r = std::max<LONG>(row, 1); r <= count; ++r)
-    if (LevelOf(m_store, r) == level) {
+    if (LevelOf(Store(), r) == level) {
       *pVal = r - 1;
       break;
     }
@@ -98,7 +98,7 @@ HRESULT CPaxelWData::get_LevelEndRow(LONG row, LONG level, LONG* pVal) {
 
 HRESULT CPaxelWData::get_ErrorRow(LONG n, LONG* pVal) {
   if (!pVal) return E_POINTER;
-  *pVal = m_useChangeInfo ? m_store.FindErrorRow(n, m_useUpdate != VARIANT_FALSE) : n;
+  *pVal = m_useChangeInfo ? Store().FindErrorRow(n, m_useUpdate != VARIANT_FALSE) : n;
   return S_OK;
 }
 
@@ -106,10 +106,10 @@ HRESULT CPaxelWData::get_ValueRow(LONG column, BSTR text, LONG* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = 0;
   if (core::BstrView(text).empty() || column < 0) return S_OK;
-  if (int r = m_store.FindRowByValue(ColumnAt(column), text); r >= 0) {
+  if (int r = Store().FindRowByValue(ColumnAt(column), text); r >= 0) {
     *pVal = r + 1;
   } else if (!m_ext.rejectFindFilteredRow) {
-    if (int k = m_store.FindHiddenRowByValue(ColumnAt(column), text); k >= 0) *pVal = -(k + 1);
+    if (int k = Store().FindHiddenRowByValue(ColumnAt(column), text); k >= 0) *pVal = -(k + 1);
   }
   return S_OK;
 }

@@ -19,7 +19,7 @@ CPaxelWData::~CPaxelWData() {
   StopXmlImport();
   ReleaseSecurity();
   ReleaseSinks();
-  m_store.ClearAll();
+  Store().ClearAll();
   m_currentRow = -1;
   m_followed = nullptr;
   if (m_follower) {

@@ -14,7 +14,7 @@ constexpr int kErrorDuplicateFilteredKey = 50020;
 
 bool CPaxelWData::CanLeaveCurrentRow(bool askScript) {
   if (m_currentRow < 0) return true;
-  const int status = m_store.GetSysStatus(m_currentRow);
+  const int status = Store().GetSysStatus(m_currentRow);
   if (status == kRowSubtotal) return true;
   const LONG row = m_currentRow + 1;
   if (!SinksCanRowPosChange(row)) return false;
@@ -22,17 +22,17 @@ bool CPaxelWData::CanLeaveCurrentRow(bool askScript) {
   if (status != kRowInserted && status != kRowUpdated) return true;
 
   const std::u16string number = core::FormatInt(row);
-  if (int column = m_store.FindEmptyRequiredColumn(m_currentRow); column >= 0) {
-    const ColumnRecord* c = m_store.Column(column);
+  if (int column = Store().FindEmptyRequiredColumn(m_currentRow); column >= 0) {
+    const ColumnRecord* c = Store().Column(column);
     std::u16string id(c ? c->id.view() : std::u16string_view());
     ReportError(kErrorEmptyRequired, u"RowIndex=" + number + u",ColumnID=" + id);
     FireScript(kOnDataError, {core::Variant(row), core::Variant(id)});
     return false;
   }
-  int other = m_store.FindDuplicateKeyRow(m_currentRow);
+  int other = Store().FindDuplicateKeyRow(m_currentRow);
   int error = kErrorDuplicateKey;
   if (other < 0) {
-    other = m_store.FindDuplicateKeyHiddenRow(m_currentRow);
+    other = Store().FindDuplicateKeyHiddenRow(m_currentRow);
     error = kErrorDuplicateFilteredKey;
   }
   if (other < 0) return true;
@@ -42,13 +42,13 @@ bool CPaxelWData::CanLeaveCurrentRow(bool askScript) {
 }
 
 bool CPaxelWData::PlaceCurrentRow() {
-  m_store.ClearAllMarks();
+  Store().ClearAllMarks();
   bool placed = false;
   if (m_currentRow < 0 && RowCount() > 0) {
     m_currentRow = 0;
     placed = true;
   }
-  if (m_currentRow >= 0) m_store.SetRowMark(m_currentRow, 1);
+  if (m_currentRow >= 0) Store().SetRowMark(m_currentRow, 1);
   return placed;
 }
 

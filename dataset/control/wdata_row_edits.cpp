@@ -15,12 +15,12 @@ enum Which { kLiveRows, kAllRows, kMarkedRows };
 }  // namespace
 
 RowId CPaxelWData::CurrentRecord() {
-  if (m_currentRow < 0 || m_store.GetSysStatus(m_currentRow) == kRowSubtotal) return kNoRow;
-  return m_store.GetRow(m_currentRow);
+  if (m_currentRow < 0 || Store().GetSysStatus(m_currentRow) == kRowSubtotal) return kNoRow;
+  return Store().GetRow(m_currentRow);
 }
 
 bool CPaxelWData::FindCurrentAgain(RowId record) {
-  int found = record == kNoRow ? -1 : m_store.FindRow(record);
+  int found = record == kNoRow ? -1 : Store().FindRow(record);
   if (found < 0) found = RowCount() > 0 ? 0 : -1;
   const bool moved = found != m_currentRow;
   m_currentRow = found;
@@ -56,7 +56,7 @@ void CPaxelWData::NotifyRowset(RowsetFollow follow) {
 
 HRESULT CPaxelWData::AddRowAt(LONG row, bool append) {
   if (m_readOnly) return S_OK;
-  if (m_store.GetColumnCount() == 0) {
+  if (Store().GetColumnCount() == 0) {
     ReportError(kErrorNoColumns, u"(No Columns)");
     FireScript(kOnDataError, {core::Variant(m_currentRow + 1), core::Variant(u"NULL")});
     return S_OK;
@@ -66,16 +66,16 @@ HRESULT CPaxelWData::AddRowAt(LONG row, bool append) {
   if (!append && row <= 0) return S_FALSE;
   int at = append || row > count ? count : static_cast<int>(row - 1);
   // The new row goes into a group, never between a group and its subtotal rows.
-  if (!append) at = m_subtotals.InsertPosition(m_store, at);
-  const int made = m_store.InsertRowTextW(at, nullptr, kRowInserted, 0);
+  if (!append) at = m_subtotals.InsertPosition(Store(), at);
+  const int made = Store().InsertRowTextW(at, nullptr, kRowInserted, 0);
   if (made < 0) return S_FALSE;
   // It takes its group's texts from the group's subtotal row. (Nothing
   // follows an appended row.)
-  if (!append) m_subtotals.FillNewRow(m_store, made);
+  if (!append) m_subtotals.FillNewRow(Store(), made);
 
   m_status = 4;
-  m_store.ClearAllMarks();
-  m_store.SetRowMark(made, 1);
+  Store().ClearAllMarks();
+  Store().SetRowMark(made, 1);
   m_currentRow = made;
   const LONG n = made + 1;
   SinksRowPosChanged(n);
@@ -97,18 +97,18 @@ HRESULT CPaxelWData::DeleteRow(LONG row) {
     return S_OK;
   }
   if (row < 0) {
-    if (m_store.DeleteHiddenRow(FilteredAt(row), !m_viewDeletedRow)) {
+    if (Store().DeleteHiddenRow(FilteredAt(row), !m_viewDeletedRow)) {
       SinksRowDeleted(row);
       FireScript(kOnRowDeleted, {core::Variant(row)});
     }
     return S_OK;
   }
   const int at = LiveAt(row);
-  if (m_store.GetSysStatus(at) == kRowSubtotal) return S_OK;
+  if (Store().GetSysStatus(at) == kRowSubtotal) return S_OK;
   const bool hide = !m_viewDeletedRow;
   const int before = RowCount();
-  if (!m_store.DeleteRow(at, hide)) return S_OK;
-  m_subtotals.AfterRowDeleted(m_store, at);
+  if (!Store().DeleteRow(at, hide)) return S_OK;
+  m_subtotals.AfterRowDeleted(Store(), at);
   const int removed = before - RowCount();
 
   if (m_currentRow == at) {
@@ -130,12 +130,12 @@ HRESULT CPaxelWData::DeleteRow(LONG row) {
 
 void CPaxelWData::DeleteRows(int which) {
   const bool hide = !m_viewDeletedRow;
-  const RowId record = m_store.GetRow(m_currentRow);
+  const RowId record = Store().GetRow(m_currentRow);
   int deleted = 0;
   switch (which) {
-    case kLiveRows: deleted = m_store.DeleteAllRows(hide); break;
-    case kAllRows: deleted = m_store.DeleteAll(hide); break;
-    default: deleted = m_store.DeleteMarkedRows(hide); break;
+    case kLiveRows: deleted = Store().DeleteAllRows(hide); break;
+    case kAllRows: deleted = Store().DeleteAll(hide); break;
+    default: deleted = Store().DeleteMarkedRows(hide); break;
   }
   if (deleted == 0) return;
   // Inserted rows leave the list even while deleted rows stay in view.

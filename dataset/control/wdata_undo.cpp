@@ -11,12 +11,12 @@ using namespace common::dataset_event;
 HRESULT CPaxelWData::Undo(LONG row) {
   if (row == 0) return UndoAll();
   if (row < 0) {
-    m_store.UndoHiddenRow(FilteredAt(row));
+    Store().UndoHiddenRow(FilteredAt(row));
     return S_OK;
   }
   // An inserted row is undone by taking it away.
-  if (m_store.GetSysStatus(LiveAt(row)) == kRowInserted) return DeleteRow(row);
-  if (m_store.UndoRow(LiveAt(row))) {
+  if (Store().GetSysStatus(LiveAt(row)) == kRowInserted) return DeleteRow(row);
+  if (Store().UndoRow(LiveAt(row))) {
     SinksColumnChanged(row, 0);
     FireScript(kOnColumnChanged, {core::Variant(row), core::Variant(u"All")});
   }
@@ -25,12 +25,12 @@ HRESULT CPaxelWData::Undo(LONG row) {
 
 HRESULT CPaxelWData::UndoAll() {
   const RowId record = CurrentRecord();
-  int changed = m_viewDeletedRow ? 0 : m_store.ShowDeletedRows();
-  const bool sortChanged = m_store.HasChangedIndexColumn() != 0;
-  changed += m_store.UndoAllRows();
+  int changed = m_viewDeletedRow ? 0 : Store().ShowDeletedRows();
+  const bool sortChanged = Store().HasChangedIndexColumn() != 0;
+  changed += Store().UndoAllRows();
   if (changed == 0) return S_OK;
   if (m_useFilter) FilterPass();
-  if (m_store.GetIndexCount() > 0 && sortChanged) m_store.SortRows();
+  if (Store().GetIndexCount() > 0 && sortChanged) Store().SortRows();
   RebuildSubtotals();
   // Found after the view is in order again, so that it names the same row.
   FindCurrentAgain(record);
@@ -42,16 +42,16 @@ HRESULT CPaxelWData::UndoAll() {
 
 HRESULT CPaxelWData::UndoMarked() {
   const RowId record = CurrentRecord();
-  if (m_store.UndoMarkedRows() == 0) return S_OK;
+  if (Store().UndoMarkedRows() == 0) return S_OK;
   FindCurrentAgain(record);
   NotifyRowset(RowsetFollow::kColumn);
   return S_OK;
 }
 
 HRESULT CPaxelWData::ResetStatus() {
-  const RowId record = m_store.GetRow(m_currentRow);
-  if (m_store.ResetStatus() == 0) return S_OK;
-  const int found = record == kNoRow ? -1 : m_store.FindRow(record);
+  const RowId record = Store().GetRow(m_currentRow);
+  if (Store().ResetStatus() == 0) return S_OK;
+  const int found = record == kNoRow ? -1 : Store().FindRow(record);
   if (found >= 0) {
     m_currentRow = found;
     NotifyRowset(RowsetFollow::kNothing);
@@ -63,7 +63,7 @@ HRESULT CPaxelWData::ResetStatus() {
 }
 
 HRESULT CPaxelWData::ClearData() {
-  const int dropped = m_store.ClearRows();
+  const int dropped = Store().ClearRows();
   m_currentRow = -1;
   m_status = 1;
   if (dropped > 0) NotifyRowset(RowsetFollow::kPositionAlways);
@@ -84,13 +84,13 @@ HRESULT CPaxelWData::put_ViewDeletedRow(VARIANT_BOOL newVal) {
 
   const RowId record = CurrentRecord();
   if (show) {
-    if (m_store.ShowDeletedRows() == 0) return S_OK;
+    if (Store().ShowDeletedRows() == 0) return S_OK;
     if (m_useFilter) FilterPass();
-    if (m_store.GetIndexCount() > 0) m_store.SortRows();
+    if (Store().GetIndexCount() > 0) Store().SortRows();
     RebuildSubtotals();
   } else {
-    if (m_store.HideDeletedRows() == 0) return S_OK;
-    if (const int found = record == kNoRow ? -1 : m_store.FindRow(record); found >= 0) {
+    if (Store().HideDeletedRows() == 0) return S_OK;
+    if (const int found = record == kNoRow ? -1 : Store().FindRow(record); found >= 0) {
       m_currentRow = found;
       NotifyRowset(RowsetFollow::kNothing);
       return S_OK;

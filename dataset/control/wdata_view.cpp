@@ -24,9 +24,9 @@ HRESULT CPaxelWData::PutSortText(BSTR newVal, core::Bstr& stored, DISPID id, boo
   // The text keeps its old case when only the case changed.
   if (core::WcsIEqualAscii(BstrView(newVal), stored.view())) return S_OK;
   stored = core::Bstr(BstrView(newVal));
-  m_store.ClearIndex();
+  Store().ClearIndex();
   for (const SortKey& key : brackets ? ParseSortExpr2(stored.view()) : ParseSortExpr(stored.view()))
-    m_store.AddIndex(key.id.c_str(), key.direction);
+    Store().AddIndex(key.id.c_str(), key.direction);
   if (!stored.empty()) Saved().Mark(id);
   return S_OK;
 }
@@ -52,7 +52,7 @@ HRESULT CPaxelWData::put_GroupExpr(BSTR newVal) {
   return S_OK;
 }
 
-void CPaxelWData::ParseSubsumExpr() { m_subtotals.Parse(m_subsumExpr.view(), m_store); }
+void CPaxelWData::ParseSubsumExpr() { m_subtotals.Parse(m_subsumExpr.view(), Store()); }
 void CPaxelWData::ParseGroupExpr() { m_group = dataset::ParseGroupExpr(m_groupExpr.view()); }
 
 // ---- Current row across a reordering ----------------------------------------------------
@@ -60,26 +60,26 @@ void CPaxelWData::ParseGroupExpr() { m_group = dataset::ParseGroupExpr(m_groupEx
 CPaxelWData::RememberedRow CPaxelWData::RememberCurrentRow() {
   RememberedRow remembered;
   if (m_currentRow < 0) return remembered;
-  if (m_store.GetRowLevel(m_currentRow) != 0) {
+  if (Store().GetRowLevel(m_currentRow) != 0) {
     m_currentRow = -1;
     return remembered;
   }
-  if (m_store.Active())
-    remembered.record = m_store.Frame().RecordOf(m_currentRow);
+  if (m_stores.Active())
+    remembered.record = m_stores.Frame().RecordOf(m_currentRow);
   else
-    remembered.row = m_store.GetRow(m_currentRow);
+    remembered.row = Store().GetRow(m_currentRow);
   return remembered;
 }
 
 void CPaxelWData::KeepCurrentRow(const RememberedRow& remembered) {
-  if (m_store.Active()) {
+  if (m_stores.Active()) {
     // The file-backed rows are found by their record number; a record no
     // longer in view leaves the first row current.
-    const int found = remembered.record < 0 ? -1 : m_store.Frame().RowOfRecord(remembered.record);
+    const int found = remembered.record < 0 ? -1 : m_stores.Frame().RowOfRecord(remembered.record);
     m_currentRow = found >= 0 ? found : RowCount() > 0 ? 0 : -1;
     return;
   }
-  const int found = remembered.row == kNoRow ? -1 : m_store.FindRow(remembered.row);
+  const int found = remembered.row == kNoRow ? -1 : Store().FindRow(remembered.row);
   if (found >= 0) {
     m_currentRow = found;
     return;
@@ -103,9 +103,9 @@ void CPaxelWData::NotifyReordered() {
 // ---- Sort, filter and subtotals -------------------------------------------------------------
 
 HRESULT CPaxelWData::Sort() {
-  if (RowCount() == 0 || m_store.GetIndexCount() == 0) return S_OK;
+  if (RowCount() == 0 || Store().GetIndexCount() == 0) return S_OK;
   const RememberedRow current = RememberCurrentRow();
-  if (!m_store.SortRows()) return S_OK;
+  if (!Store().SortRows()) return S_OK;
   RebuildSubtotals();
   KeepCurrentRow(current);
   NotifyReordered();
@@ -116,7 +116,7 @@ HRESULT CPaxelWData::Filter() {
   if (!m_useFilter) return S_OK;
   const RememberedRow current = RememberCurrentRow();
   const int moved = FilterPass();
-  const bool sorted = m_store.GetIndexCount() > 0 && m_store.SortRows();
+  const bool sorted = Store().GetIndexCount() > 0 && Store().SortRows();
   RebuildSubtotals();
   if (moved == 0 && !sorted) return S_OK;
   KeepCurrentRow(current);
@@ -126,7 +126,7 @@ HRESULT CPaxelWData::Filter() {
 
 HRESULT CPaxelWData::ResetSubsum() {
   const RememberedRow current = RememberCurrentRow();
-  const int removed = m_store.RemoveSubsumRows();
+  const int removed = Store().RemoveSubsumRows();
   const int built = BuildSubtotals();
   KeepCurrentRow(current);
   if (removed == 0 || built == 0) return S_OK;
@@ -138,9 +138,9 @@ int CPaxelWData::FilterPass() {
   if (m_hugeRecord) return FrameFilterPass();
   int moved = 0;
   for (LONG n = RowCount(); n >= 1; --n)
-    if (!AskScript(kOnFilter, n)) m_store.HideRow(n - 1), ++moved;
-  for (LONG k = m_store.GetHiddenRowCount() - 1; k >= 0; --k)
-    if (AskScript(kOnFilter, -(k + 1))) m_store.ShowRow(k), ++moved;
+    if (!AskScript(kOnFilter, n)) Store().HideRow(n - 1), ++moved;
+  for (LONG k = Store().GetHiddenRowCount() - 1; k >= 0; --k)
+    if (AskScript(kOnFilter, -(k + 1))) Store().ShowRow(k), ++moved;
   return moved;
 }
 
@@ -154,18 +154,18 @@ int CPaxelWData::BuildSubtotals() {
   if (!m_subtotals.Exist()) return 0;
   if (m_hugeRecord) return BuildFrameSubtotals();
   m_subtotals.SetLabels(CatalogText(kSubtotalLabel), CatalogText(kGrandTotalLabel));
-  return m_subtotals.Build(m_store);
+  return m_subtotals.Build(m_stores.Memory());
 }
 
 void CPaxelWData::RebuildSubtotals() {
   if (!m_subtotals.Exist()) return;
-  m_store.RemoveSubsumRows();
+  Store().RemoveSubsumRows();
   BuildSubtotals();
 }
 
 void CPaxelWData::RefreshView(bool rereadSubsum) {
   if (m_useFilter) FilterPass();
-  if (m_store.GetIndexCount() > 0) m_store.SortRows();
+  if (Store().GetIndexCount() > 0) Store().SortRows();
   // The subtotal columns are resolved against the columns now present.
   if (rereadSubsum && m_subtotals.Exist()) ParseSubsumExpr();
   RebuildSubtotals();

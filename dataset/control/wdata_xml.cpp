@@ -185,7 +185,7 @@ void CPaxelWData::StopXmlImport() {
 }
 
 void CPaxelWData::FireLayoutChanged() {
-  const LONG columns = m_store.GetColumnCount();
+  const LONG columns = Store().GetColumnCount();
   SinksLayoutChanged(columns);
   FireScript(kOnLayoutChanged, {core::Variant(columns)});
 }
@@ -198,8 +198,8 @@ void CPaxelWData::FireLoadProcess() {
 
 void CPaxelWData::XmlImportColumns(const std::vector<XmlColumn>& columns) {
   for (const XmlColumn& c : columns) {
-    if (c.NeedsKey()) m_store.AddKey(c.id.c_str(), 1);
-    m_store.AddColumn(c.id.c_str(), c.type, c.property, c.size, c.decimals);
+    if (c.NeedsKey()) Store().AddKey(c.id.c_str(), 1);
+    Store().AddColumn(c.id.c_str(), c.type, c.property, c.size, c.decimals);
   }
   FireLayoutChanged();
 }
@@ -207,9 +207,9 @@ void CPaxelWData::XmlImportColumns(const std::vector<XmlColumn>& columns) {
 void CPaxelWData::XmlImportRows(const std::vector<XmlRow>& rows) {
   for (const XmlRow& row : rows) {
     if (!m_xmlImport || m_xmlImport->running != 1) return;
-    const std::u16string text = BuildXmlRowText(m_store, row, m_codePage);
+    const std::u16string text = BuildXmlRowText(Store(), row, m_codePage);
     if (text.empty()) continue;
-    m_store.AppendRowTextW(text.c_str(), kRowInserted, 0);
+    Store().AppendRowTextW(text.c_str(), kRowInserted, 0);
     const LONG counted = ++m_xmlImport->counted;
     const LONG interval = m_xmlImport->interval;
     if (interval != 0 && counted >= interval && counted % interval == 0) FireLoadProcess();
@@ -229,7 +229,7 @@ void CPaxelWData::XmlImportEnded(bool complete) {
 }
 
 void CPaxelWData::FinishXmlImport() {
-  if (m_store.GetColumnCount() == 0) return;
+  if (Store().GetColumnCount() == 0) return;
   RefreshView();
   m_status = 4;
   SinksRowsetChanged();
@@ -251,7 +251,7 @@ HRESULT CPaxelWData::ExportXML(std::u16string_view fileName, std::u16string_view
   static constexpr WCHAR kFilter[] = u"xml files(*.xml)\0*.xml\0";
   const std::optional<std::string> file = ScriptFile(fileName, shell::ScriptFileAccess::kWrite, kFilter);
   if (!file) return S_OK;
-  BuildXmlExport(m_store, document.get(), encoding);
+  BuildXmlExport(Store(), document.get(), encoding);
   // The document's save replaces a file only once it is whole; a save that
   // failed, and then the user's other choice failing or cancelled, is told
   // with the reason.

@@ -32,7 +32,7 @@ HRESULT WriteFailure(int answer) { return answer == kWriteNoMemory ? E_OUTOFMEMO
 // Reads a wrapped buffer or a body alone, whole and checked, before the
 // table is touched; then imports it: the first part replaces the table, a
 // further part appends to it.
-BufferLoad ReadAndImport(CPaxelRecord& store, const BufferContext& context, const void* data, long size, bool wrapped,
+BufferLoad ReadAndImport(RowStore& store, const BufferContext& context, const void* data, long size, bool wrapped,
                          bool further) {
   CBinaryDataBuffer buffer(context.codePage);
   buffer.SetCodec(context.codec);
@@ -51,7 +51,7 @@ BufferLoad ReadAndImport(CPaxelRecord& store, const BufferContext& context, cons
 
 }  // namespace
 
-HRESULT BuildSendText(CPaxelRecord& store, const BufferContext& context, long* size, LPSTR* data) {
+HRESULT BuildSendText(RowStore& store, const BufferContext& context, long* size, LPSTR* data) {
   if (!size || !data) return E_POINTER;
   *size = 0;
   *data = nullptr;
@@ -68,7 +68,7 @@ HRESULT BuildSendText(CPaxelRecord& store, const BufferContext& context, long* s
   return S_OK;
 }
 
-HRESULT BuildSendTextW(CPaxelRecord& store, const BufferContext& context, BSTR* text) {
+HRESULT BuildSendTextW(RowStore& store, const BufferContext& context, BSTR* text) {
   if (!text) return E_POINTER;
   *text = nullptr;
   core::Bstr header;
@@ -87,7 +87,7 @@ HRESULT BuildSendTextW(CPaxelRecord& store, const BufferContext& context, BSTR* 
   return S_OK;
 }
 
-HRESULT BuildDataSetBuffer(CPaxelRecord& store, BufferContext& context, long* size, LPSTR* data, long* rows) {
+HRESULT BuildDataSetBuffer(RowStore& store, BufferContext& context, long* size, LPSTR* data, long* rows) {
   if (!size || !data || !rows) return E_POINTER;
   *size = 0;
   *data = nullptr;
@@ -132,7 +132,7 @@ int CheckBufferSizes(const CBinaryDataBuffer& buffer, const BufferContext& conte
   return 0;
 }
 
-BufferLoad ImportDataSetBuffer(CPaxelRecord& store, const BufferContext& context, CBinaryDataBuffer& buffer,
+BufferLoad ImportDataSetBuffer(RowStore& store, const BufferContext& context, CBinaryDataBuffer& buffer,
                                bool replace, int appendFlag, int partFlag, CPaxelRecord* staged) {
   BufferLoad load;
   load.error = CheckBufferSizes(buffer, context, load.detail);
@@ -158,7 +158,7 @@ BufferLoad ImportDataSetBuffer(CPaxelRecord& store, const BufferContext& context
   return load;
 }
 
-BufferLoad LoadDataSetBuffer(CPaxelRecord& store, const BufferContext& context, const void* data, long size) {
+BufferLoad LoadDataSetBuffer(RowStore& store, const BufferContext& context, const void* data, long size) {
   if (!data || size <= 0) return BufferLoad();
   const auto* bytes = static_cast<const unsigned char*>(data);
   const char kind = size >= 2 ? static_cast<char>(bytes[1]) : 0;
@@ -176,7 +176,7 @@ BufferLoad LoadDataSetBuffer(CPaxelRecord& store, const BufferContext& context, 
   return load;
 }
 
-BufferLoad LoadDataSetBufferPart(CPaxelRecord& store, const BufferContext& context, const void* data, long size,
+BufferLoad LoadDataSetBufferPart(RowStore& store, const BufferContext& context, const void* data, long size,
                                  int nCFlag, int nPType) {
   if ((!data || size <= 0) && nCFlag != 2) return BufferLoad();
   const bool accepted = (nPType == 0 && (nCFlag == 0 || nCFlag == 2)) || (nPType == 1 && nCFlag >= 0 && nCFlag <= 2);

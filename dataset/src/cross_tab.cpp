@@ -4,7 +4,8 @@
 #include <set>
 
 #include "core/wtext.h"
-#include "dataset/record_store.h"
+#include "dataset/record_codes.h"
+#include "dataset/row_store.h"
 
 namespace folio::dataset {
 

@@ -2,11 +2,11 @@
 
 #include <climits>
 
-#include "dataset/record_store.h"
+#include "dataset/row_store.h"
 
 namespace folio::dataset {
 
-HRESULT ExportData(CPaxelRecord& store, long startrow, long rowcnt, VARIANT_BOOL includeconst, BSTR* text) {
+HRESULT ExportData(RowStore& store, long startrow, long rowcnt, VARIANT_BOOL includeconst, BSTR* text) {
   if (!text) return E_POINTER;
   auto clamp = [](long v) { return static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v); };
   store.ExportText(clamp(startrow), clamp(rowcnt), includeconst ? 1 : 0, text);

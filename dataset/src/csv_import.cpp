@@ -5,7 +5,7 @@
 #include "common/tokenizers.h"
 #include "core/wtext.h"
 #include "dataset/record_codes.h"
-#include "dataset/record_store.h"
+#include "dataset/row_store.h"
 
 namespace folio::dataset {
 
@@ -27,7 +27,7 @@ bool ParseImportOptions(std::u16string_view name, int rowCount, ImportOptions& o
   return true;
 }
 
-ImportStep ImportRows(CPaxelRecord& store, LPCWSTR data, ImportOptions& options, int& currentRow) {
+ImportStep ImportRows(RowStore& store, LPCWSTR data, ImportOptions& options, int& currentRow) {
   ImportStep step;
   step.rowBefore = currentRow;
   if (currentRow >= 0 && store.GetRowLevel(currentRow) != 0)
@@ -57,7 +57,7 @@ ImportStep ImportRows(CPaxelRecord& store, LPCWSTR data, ImportOptions& options,
   return step;
 }
 
-LoadEvents FinishImport(CPaxelRecord& store, const ImportStep& step, int& currentRow) {
+LoadEvents FinishImport(RowStore& store, const ImportStep& step, int& currentRow) {
   LoadEvents events;
   if (!step.hadLines) return events;
   const int rows = store.GetRowCount();

@@ -102,9 +102,9 @@ void AnswerLoader::CsvEnd(LoadEvents& events) {
   if (last.empty()) return;
   if (m_csvPhase == CsvPhase::kRows && !m_csvDropNext && !Blank(last)) {
     int columns = 0;
-    for (int c = 0; c < m_store.GetColumnCount(); ++c) {
+    for (int c = 0; c < m_store->GetColumnCount(); ++c) {
       int type = 0, property = 0, size = 0, decimals = 0;
-      m_store.GetColumnInfo(c, nullptr, &type, &property, &size, &decimals);
+      m_store->GetColumnInfo(c, nullptr, &type, &property, &size, &decimals);
       if (property != kPropConst) ++columns;
     }
     const int values = FieldCount(last, m_context.codePage);
@@ -189,12 +189,12 @@ bool AnswerLoader::CsvHeaderLine(std::string_view line, LoadEvents& events) {
   }
   const std::vector<HeaderColumn> columns = ParseDataHeader(line, m_context.codePage, HeaderDialect::kCsvLine);
   // Refused whole, before a column is made (the constants count too).
-  if (const long long all = static_cast<long long>(columns.size()) + m_store.GetColumnCount(); TooManyColumns(all)) {
+  if (const long long all = static_cast<long long>(columns.size()) + m_store->GetColumnCount(); TooManyColumns(all)) {
     LoadFailure(kErrorLoadFormat, u"the header has " + TooManyColumnsText(all), events);
     return false;
   }
   m_headerText.assign(line);
-  for (const HeaderColumn& column : columns) AddHeaderColumn(m_store, column);
+  for (const HeaderColumn& column : columns) AddHeaderColumn(*m_store, column);
   Layout(events);
   return true;
 }
@@ -211,7 +211,7 @@ void AnswerLoader::AddConstantColumns(std::string_view line) {
     common::TxtUnquoteTrimA(value.data(), true);
     std::u16string wideName = Wide(name.c_str(), kMaxConstantName);
     std::u16string wideValue = Wide(value.c_str(), kMaxConstantValue);
-    m_store.AddConstColumn(wideName.c_str(), wideValue.c_str());
+    m_store->AddConstColumn(wideName.c_str(), wideValue.c_str());
   };
   items.Whole(line.substr(kConstantKey.size()), item);
 }
@@ -219,7 +219,7 @@ void AnswerLoader::AddConstantColumns(std::string_view line) {
 // The line is zero-terminated (the cutter's token, or a string).
 void AnswerLoader::CsvRow(std::string_view line) {
   // A line the store cannot take (no columns) adds no row.
-  m_store.AppendRowTextA(m_context.codePage, line.data(), kRowNormal, 0);
+  m_store->AppendRowTextA(m_context.codePage, line.data(), kRowNormal, 0);
 }
 
 int AnswerLoader::LoadCsvBody(std::string_view body, LoadEvents& events) {

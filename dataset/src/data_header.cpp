@@ -9,7 +9,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "dataset/record_codes.h"
-#include "dataset/record_store.h"
+#include "dataset/row_store.h"
 
 namespace folio::dataset {
 namespace {
@@ -136,7 +136,7 @@ std::u16string TooManyColumnsText(long long columns) {
          u" a table can have";
 }
 
-int AddHeaderColumn(CPaxelRecord& store, const HeaderColumn& c) {
+int AddHeaderColumn(RowStore& store, const HeaderColumn& c) {
   // The column first: its key then finds it at once.
   const int column = store.AddColumn(c.id.c_str(), c.type, c.property, c.size, c.decimals);
   if (c.NeedsKey()) store.AddKey(c.id.c_str(), 1);

@@ -11,6 +11,7 @@
 #include "core/ascii_text.h"
 #include "core/variant.h"
 #include "core/wtext.h"
+#include "dataset/excel_import.h"
 #include "dataset/record_store.h"
 #include "office/yexcel.h"
 
@@ -110,20 +111,20 @@ bool CellTextFor(const YExcel::ExcelCell& cell, const YExcel::ExcelSheet& sheet,
 
 }  // namespace
 
-int CPaxelRecord::AppendExcelRow(YExcel::ExcelSheet& sheet, int sheetRow, int firstColumn, int status, int level,
-                                 DWORD flags) {
-  const int position = InsertBlankRow(GetRowCount(), status, level);
+int AppendExcelRow(CPaxelRecord& store, YExcel::ExcelSheet& sheet, int sheetRow, int firstColumn, int status,
+                   int level, DWORD flags) {
+  const int position = store.InsertBlankRow(store.GetRowCount(), status, level);
   if (position < 0) return position;
-  const RowId row = m_live[static_cast<size_t>(position)];
+  const RowId row = store.GetRow(position);
   std::u16string text;
-  for (int c = 0; c < static_cast<int>(m_columns.size()); ++c) {
-    if (m_columns[static_cast<size_t>(c)].property == kPropConst) continue;
+  for (int c = 0; c < store.GetColumnCount(); ++c) {
+    const ColumnRecord& record = *store.Column(c);
+    if (record.property == kPropConst) continue;
     const long column = static_cast<long>(firstColumn) + c;
     const YExcel::ExcelCell* cell =
         sheetRow < 0 || column < 0 ? nullptr : sheet.Cell(static_cast<size_t>(sheetRow), static_cast<size_t>(column));
-    const ColumnRecord& record = m_columns[static_cast<size_t>(c)];
     const bool has = cell && CellTextFor(*cell, sheet, record.type, record.size, flags, &text);
-    SetFromText(row, c, has ? text.c_str() : nullptr);
+    store.SetFromText(row, c, has ? text.c_str() : nullptr);
   }
   return position;
 }

@@ -5,6 +5,7 @@
 
 #include "core/bstr.h"
 #include "dataset/excel_application.h"
+#include "dataset/excel_import.h"
 #include "dataset/record_store.h"
 
 namespace folio::dataset {
@@ -61,36 +62,37 @@ void Transform(std::u16string& text, const std::u16string& format, const ColumnR
 
 }  // namespace
 
-int CPaxelRecord::ReadExcelSheet(CExcelApplication& application, int firstRow, int lastRow, int emptyLimit,
-                                 bool lineBreaks, DWORD readFlags, int firstColumn) {
-  if (m_columns.empty()) return 0;
+int ReadExcelSheet(CPaxelRecord& store, CExcelApplication& application, int firstRow, int lastRow, int emptyLimit,
+                   bool lineBreaks, DWORD readFlags, int firstColumn) {
+  const int columns = store.GetColumnCount();
+  if (columns == 0) return 0;
   application.SetUseValue((readFlags & kReadValue) != 0);
   const int limit = emptyLimit > 0 ? emptyLimit : 1;
   int added = 0;
   int emptyRun = 0;
   std::u16string text, format;
   for (int r = firstRow; r <= lastRow; ++r) {
-    const int position = InsertBlankRow(GetRowCount(), kRowInserted, 0);
+    const int position = store.InsertBlankRow(store.GetRowCount(), kRowInserted, 0);
     if (position < 0) break;
-    const RowId row = m_live[static_cast<size_t>(position)];
+    const RowId row = store.GetRow(position);
     ++added;
     bool empty = true;
-    for (int k = 0; k < static_cast<int>(m_columns.size()); ++k) {
+    for (int k = 0; k < columns; ++k) {
       if (!application.ReadCell(r + 1, firstColumn + k, &text, &format) || !application.IsOpen()) {
-        DeleteRow(position, true);
+        store.DeleteRow(position, true);
         application.Close();
         return 0;
       }
       if (!text.empty()) empty = false;
-      const ColumnRecord& column = m_columns[static_cast<size_t>(k)];
+      const ColumnRecord& column = *store.Column(k);
       if (column.property == kPropConst) continue;
       Transform(text, format, column, lineBreaks, readFlags);
-      SetFromText(row, k, text.c_str());
+      store.SetFromText(row, k, text.c_str());
     }
     if (!empty) {
       emptyRun = 0;
     } else if (++emptyRun >= limit) {
-      for (; emptyRun > 0; --emptyRun, --added) DeleteRow(GetRowCount() - 1, true);
+      for (; emptyRun > 0; --emptyRun, --added) store.DeleteRow(store.GetRowCount() - 1, true);
       break;
     }
   }

@@ -16,7 +16,7 @@ LoadEvent Page(LoadNotice notice, long value = 0) { return {LoadEvent::kFirePage
 
 }  // namespace
 
-long AnswerLoader::RowCount() const { return m_store.GetRowCount(); }
+long AnswerLoader::RowCount() const { return m_store->GetRowCount(); }
 
 std::u16string AnswerLoader::Wide(std::string_view narrow, std::size_t maxChars) const {
   std::u16string text = core::ToWide(narrow, m_context.codePage);
@@ -36,7 +36,7 @@ std::u16string AnswerLoader::DataIdDetail() const {
 }
 
 bool AnswerLoader::SettleCurrentRow(bool alsoWhenFirst) {
-  m_store.ClearAllMarks();
+  m_store->ClearAllMarks();
   bool moved = false;
   if (RowCount() > 0 && currentRow < 0) {
     currentRow = 0;
@@ -44,7 +44,7 @@ bool AnswerLoader::SettleCurrentRow(bool alsoWhenFirst) {
   } else if (alsoWhenFirst && currentRow == 0) {
     moved = true;
   }
-  if (currentRow >= 0) m_store.SetRowMark(currentRow, 1);
+  if (currentRow >= 0) m_store->SetRowMark(currentRow, 1);
   return moved;
 }
 
@@ -116,7 +116,7 @@ void AnswerLoader::StreamFailure(LoadEvents& events) {
 }
 
 void AnswerLoader::Layout(LoadEvents& events) {
-  const long columns = m_store.GetColumnCount();
+  const long columns = m_store->GetColumnCount();
   events.push_back(Sinks(LoadNotice::kLayoutChanged, columns));
   events.push_back(Page(LoadNotice::kLayoutChanged, columns));
 }

@@ -146,7 +146,7 @@ bool AnswerLoader::ImportWrapped(std::string_view wrapped, bool replace, int par
     LoadFailure(kErrorNoResources, {}, events);
     return false;
   }
-  BufferLoad load = ImportDataSetBuffer(m_store, m_context, buffer, replace, m_append ? -1 : 0, partFlag);
+  BufferLoad load = ImportDataSetBuffer(*m_store, m_context, buffer, replace, m_append ? -1 : 0, partFlag);
   return load.outcome == BufferLoad::kLoaded || ImportRefused(load, events);
 }
 

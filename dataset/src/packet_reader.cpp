@@ -105,7 +105,7 @@ int AnswerLoader::ReadDataSetBody(std::string_view body, LoadEvents& events) {
   }
   // The first table of a Reset's answer replaces the columns; later ones
   // add rows to them.
-  BufferLoad load = ImportDataSetBuffer(m_store, m_context, buffer, !m_append && m_dataSets == 0, m_append ? -1 : 0,
+  BufferLoad load = ImportDataSetBuffer(*m_store, m_context, buffer, !m_append && m_dataSets == 0, m_append ? -1 : 0,
                                         m_dataSets);
   if (load.outcome != BufferLoad::kLoaded && !ImportRefused(load, events)) return 0;
   return 1;
@@ -116,7 +116,7 @@ bool AnswerLoader::StartStream() {
   // The header whole, the body not yet; a table that replaces the columns,
   // into a store that can take rows made aside.
   if (header.outcome != packet::HeaderRead::kIncomplete || header.error != packet::kErrorDataSize ||
-      header.type != packet::kDataSet || m_append || m_dataSets != 0 || !m_store.TakesStagedRows())
+      header.type != packet::kDataSet || m_append || m_dataSets != 0 || !m_store->TakesStagedRows())
     return false;
   const std::size_t bodySize = header.size - packet::kHeaderSize;
   std::optional<unsigned long long> claim;
@@ -272,7 +272,7 @@ AnswerLoader::ReadResult AnswerLoader::FinishStream(LoadEvents& events) {
     } else if (!stream->table.FinishSteps()) {
       LoadFailure(kErrorLoadFormat, RefusedDetail(stream->table), events);
     } else {
-      BufferLoad load = ImportDataSetBuffer(m_store, m_context, stream->table, true, 0, 0, &stream->rows);
+      BufferLoad load = ImportDataSetBuffer(*m_store, m_context, stream->table, true, 0, 0, &stream->rows);
       if (load.outcome == BufferLoad::kLoaded && stream->stageNoMemory) {
         load.outcome = BufferLoad::kNoMemory;
         load.hr = E_OUTOFMEMORY;

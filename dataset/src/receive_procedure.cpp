@@ -6,7 +6,7 @@
 #include "common/packet_reader.h"
 #include "core/codepage.h"
 #include "dataset/answer_loader.h"
-#include "dataset/record_store.h"
+#include "dataset/row_store.h"
 #include "packet_stream.h"
 
 namespace folio::dataset {
@@ -29,8 +29,8 @@ LoadEvent Event(LoadEvent::Kind kind, LoadNotice notice = LoadNotice::kLoadStart
 
 }  // namespace
 
-AnswerLoader::AnswerLoader(CPaxelRecord& store, const BufferContext& context)
-    : m_store(store), m_context(context), m_csvLines(CsvLineCutter(context.codePage)) {}
+AnswerLoader::AnswerLoader(RowStore& store, const BufferContext& context)
+    : m_store(&store), m_context(context), m_csvLines(CsvLineCutter(context.codePage)) {}
 
 AnswerLoader::~AnswerLoader() = default;
 

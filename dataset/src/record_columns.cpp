@@ -47,8 +47,6 @@ CPaxelRecord::~CPaxelRecord() {
   ClearIndex();
 }
 
-void CPaxelRecord::SetRecordSize(int) {}
-
 const ColumnRecord* CPaxelRecord::Column(int column) const {
   return column >= 0 && column < static_cast<int>(m_columns.size()) ? &m_columns[column] : nullptr;
 }
@@ -115,7 +113,7 @@ void CPaxelRecord::ColumnAppended() {
     m_recordSize += LayOutColumn(c, static_cast<int>(m_constants.size()) - 1);
   }
   ResolvePending();
-  SetRecordSize(m_recordSize);
+  if (m_layoutListener) m_layoutListener(m_recordSize);
 }
 
 void CPaxelRecord::ResolvePending() {

@@ -32,7 +32,7 @@ bool IsLabelType(int type) { return type == kTypeString || type == kTypeChar; }
 
 // ---- Definitions ------------------------------------------------------------------
 
-void Subtotals::Parse(std::u16string_view expression, CPaxelRecord& store) {
+void Subtotals::Parse(std::u16string_view expression, RowStore& store) {
   m_entries.clear();
   int level = kFirstLevel;
   for (const std::u16string& item : Cut(expression, u",")) {
@@ -92,7 +92,7 @@ void Subtotals::SetLabels(std::u16string subtotal, std::u16string grandTotal) {
 
 // ---- Cells of a subtotal row ---------------------------------------------------------
 
-void Subtotals::WriteSums(CPaxelRecord& store, int row, int first, int end) const {
+void Subtotals::WriteSums(RowStore& store, int row, int first, int end) const {
   const int columns = store.GetColumnCount();
   for (int column = 0; column < columns; ++column) {
     const ColumnRecord* c = store.Column(column);
@@ -104,7 +104,7 @@ void Subtotals::WriteSums(CPaxelRecord& store, int row, int first, int end) cons
   }
 }
 
-void Subtotals::WriteLabel(CPaxelRecord& store, int row, std::size_t from, const std::u16string& label) const {
+void Subtotals::WriteLabel(RowStore& store, int row, std::size_t from, const std::u16string& label) const {
   for (std::size_t i = from; i < m_entries.size(); ++i) {
     const SubtotalEntry& e = m_entries[i];
     if (e.property != kPropConst && e.column >= 0 && IsLabelType(e.type))

@@ -4,18 +4,19 @@
 #include <string>
 
 #include "core/bstr.h"
-#include "dataset/record_store.h"
+#include "dataset/record_codes.h"
+#include "dataset/row_store.h"
 
 namespace folio::dataset::subtotal {
 
 inline bool IsNumberType(int type) { return type == kTypeInt || type == kTypeDecimal || type == kTypeBigint; }
 
-inline bool IsSubtotalRow(CPaxelRecord& store, int row) {
+inline bool IsSubtotalRow(RowStore& store, int row) {
   return store.GetSysStatus(row) == kRowSubtotal && store.GetRowLevel(row) > 0;
 }
 
 // A cell's text as the store gives it; empty for no row or column.
-inline std::u16string TextOf(CPaxelRecord& store, int row, int column) {
+inline std::u16string TextOf(RowStore& store, int row, int column) {
   core::Bstr text;
   if (column < 0) return {};
   store.GetCellString(row, column, &text);
@@ -23,7 +24,7 @@ inline std::u16string TextOf(CPaxelRecord& store, int row, int column) {
 }
 
 // Texts compared exactly, code unit by code unit.
-inline bool SameText(CPaxelRecord& store, int a, int b, int column) {
+inline bool SameText(RowStore& store, int a, int b, int column) {
   return column < 0 || TextOf(store, a, column) == TextOf(store, b, column);
 }
 

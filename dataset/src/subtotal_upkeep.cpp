@@ -2,7 +2,7 @@
 // and deleted, and the cells the grouping keeps from being written.
 #include <algorithm>
 
-#include "dataset/record_store.h"
+#include "dataset/row_store.h"
 #include "dataset/subtotals.h"
 #include "subtotal_rows.h"
 
@@ -32,7 +32,7 @@ namespace {
 // their groups, downward otherwise); its group runs from it, away from it,
 // up to the next row of its level or higher.
 struct GroupWalk {
-  CPaxelRecord& store;
+  RowStore& store;
   bool above;
 
   int Step() const { return above ? -1 : 1; }
@@ -75,7 +75,7 @@ struct GroupWalk {
 
 }  // namespace
 
-void Subtotals::UpdateSums(CPaxelRecord& store, int row, int column) const {
+void Subtotals::UpdateSums(RowStore& store, int row, int column) const {
   const ColumnRecord* c = store.Column(column);
   if (m_entries.empty() || !c || c->property == kPropConst || !IsNumberType(c->type) || IsEntryColumn(column)) return;
   GroupWalk walk{store, m_above};
@@ -89,7 +89,7 @@ void Subtotals::UpdateSums(CPaxelRecord& store, int row, int column) const {
   });
 }
 
-int Subtotals::AfterRowDeleted(CPaxelRecord& store, int position, int* removedBefore) const {
+int Subtotals::AfterRowDeleted(RowStore& store, int position, int* removedBefore) const {
   int removed = 0, before = 0;
   if (removedBefore) *removedBefore = 0;
   if (m_entries.empty() || position < 0) return 0;
@@ -110,7 +110,7 @@ int Subtotals::AfterRowDeleted(CPaxelRecord& store, int position, int* removedBe
   return removed;
 }
 
-int Subtotals::InsertPosition(CPaxelRecord& store, int position) const {
+int Subtotals::InsertPosition(RowStore& store, int position) const {
   if (m_entries.empty()) return position;
   const int count = store.GetRowCount();
   if (m_above) {
@@ -121,7 +121,7 @@ int Subtotals::InsertPosition(CPaxelRecord& store, int position) const {
   return position;
 }
 
-void Subtotals::FillNewRow(CPaxelRecord& store, int row) const {
+void Subtotals::FillNewRow(RowStore& store, int row) const {
   if (m_entries.empty()) return;
   GroupWalk walk{store, m_above};
   const int source =
@@ -132,7 +132,7 @@ void Subtotals::FillNewRow(CPaxelRecord& store, int row) const {
       store.SetCellString(row, e.column, TextOf(store, source, e.column).c_str(), false);
 }
 
-bool Subtotals::LocksCell(CPaxelRecord& store, int row, int column) const {
+bool Subtotals::LocksCell(RowStore& store, int row, int column) const {
   if (!IsGroupColumn(column) || row < 0 || row >= store.GetRowCount()) return false;
   if (!m_above) {
     for (int r = row + 1; r < store.GetRowCount(); ++r)

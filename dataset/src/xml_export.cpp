@@ -8,7 +8,8 @@
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "core/wtext.h"
-#include "dataset/record_store.h"
+#include "dataset/record_codes.h"
+#include "dataset/row_store.h"
 #include "dataset/xml_exchange.h"
 
 namespace folio::dataset {
@@ -88,7 +89,7 @@ HRESULT CreateXmlDocument(IXMLDOMDocument** document) {
   return CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IXMLDOMDocument::iid, reinterpret_cast<void**>(document));
 }
 
-HRESULT BuildXmlExport(CPaxelRecord& store, IXMLDOMDocument* document, std::u16string_view encoding) {
+HRESULT BuildXmlExport(RowStore& store, IXMLDOMDocument* document, std::u16string_view encoding) {
   const std::u16string declared = encoding.empty() ? u"utf-8" : std::u16string(encoding);
   ComPtr<IXMLDOMProcessingInstruction> declaration;
   HRESULT hr = document->createProcessingInstruction(

@@ -5,7 +5,8 @@
 #include "core/bstr.h"
 #include "core/codepage.h"
 #include "core/variant.h"
-#include "dataset/record_store.h"
+#include "dataset/record_codes.h"
+#include "dataset/row_store.h"
 #include "dataset/xml_exchange.h"
 
 namespace folio::dataset {
@@ -96,7 +97,7 @@ constexpr char16_t kCreateFailed[] = u"ImportXML Error : CreateInstance Fail - M
 
 }  // namespace
 
-std::u16string BuildXmlRowText(CPaxelRecord& store, const XmlRow& row, UINT codePage) {
+std::u16string BuildXmlRowText(RowStore& store, const XmlRow& row, UINT codePage) {
   std::u16string text;
   for (size_t k = 0; k < row.values.size(); ++k) {
     const std::u16string& value = row.values[k];

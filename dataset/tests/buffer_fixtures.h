@@ -113,7 +113,7 @@ inline std::string ServerBody() {
 // A table of every column type that travels as itself: k (string, key), name
 // (string), qty (int), price (decimal 10.2), day (date), big (bigint), code
 // (char 4).
-inline void AddMixedColumns(CPaxelRecord& store) {
+inline void AddMixedColumns(RowStore& store) {
   store.AddColumn(u"k", kTypeString, kPropKeyValue, 10, 0);
   store.AddColumn(u"name", kTypeString, kPropNormal, 20, 0);
   store.AddColumn(u"qty", kTypeInt, kPropNotNull, 10, 0);
@@ -124,7 +124,7 @@ inline void AddMixedColumns(CPaxelRecord& store) {
   store.AddKey(u"k", 1);
 }
 
-inline void AddMixedRows(CPaxelRecord& store, int first, int count) {
+inline void AddMixedRows(RowStore& store, int first, int count) {
   for (int i = first; i < first + count; ++i) {
     std::u16string n = core::FormatInt(i);
     std::u16string line = u"k" + n + u",\"이름 " + n + u", \\\"q\\\"\"," + n + u"," + n + u".25,2024010" +

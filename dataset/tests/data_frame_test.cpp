@@ -18,9 +18,9 @@ std::string Number(const VARIANT& v) { return VarToText(v).substr(VarToText(v).f
 
 class DataFrameTest : public ::testing::Test {
  protected:
-  void SetUp() override { MakeFileBacked(store, folder, u"frame"); }
+  void SetUp() override { MakeFileBacked(stores, folder, u"frame"); }
   // K: keyvalue string, N: string, A: int, D: decimal (2), B: bigint.
-  void AddColumns(CPaxelRecord& s) {
+  void AddColumns(RowStore& s) {
     s.AddColumn(u"K", kTypeString, kPropKeyValue, 6, 0);
     s.AddColumn(u"N", kTypeString, kPropNormal, 10, 0);
     s.AddColumn(u"A", kTypeInt, kPropNormal, 0, 0);
@@ -41,7 +41,8 @@ class DataFrameTest : public ::testing::Test {
   }
 
   FrameFolder folder;
-  CDataFrameFactory store;
+  CDataFrameFactory stores;
+  FrameStore& store = stores.File();
   CPaxelRecord memory;
 };
 
@@ -80,7 +81,7 @@ TEST_F(DataFrameTest, RowWindow) {
       {u"0,500", 100, "k0"}, {u"no comma", 0, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(store.PutProperty(u"rowrange", u"", c.range), CDataFrameFactory::PropertyResult::kRangeSet);
+    EXPECT_EQ(stores.PutProperty(u"rowrange", u"", c.range), CDataFrameFactory::PropertyResult::kRangeSet);
     EXPECT_EQ(store.GetRowCount(), c.count) << core::Utf16ToUtf8(c.range);
     EXPECT_EQ(Cell(store, 0, 0), c.first) << core::Utf16ToUtf8(c.range);
     EXPECT_EQ(Cell(store, c.count, 0), "") << "past the window";
@@ -89,19 +90,19 @@ TEST_F(DataFrameTest, RowWindow) {
 
 TEST_F(DataFrameTest, CacheListAndConfiguration) {
   using R = CDataFrameFactory::PropertyResult;
-  EXPECT_EQ(store.PutProperty(u"CacheColumn", u"Add", u"AMT"), R::kChanged);
-  EXPECT_EQ(store.PutProperty(u"CACHECOLUMN", u"add", u"amt"), R::kUnchanged);
-  EXPECT_EQ(store.PutProperty(u"CacheColumn", u"Del", u"Name"), R::kUnchanged);
-  EXPECT_EQ(store.PutProperty(u"CacheColumn", u"Other", u"Name"), R::kChanged);
+  EXPECT_EQ(stores.PutProperty(u"CacheColumn", u"Add", u"AMT"), R::kChanged);
+  EXPECT_EQ(stores.PutProperty(u"CACHECOLUMN", u"add", u"amt"), R::kUnchanged);
+  EXPECT_EQ(stores.PutProperty(u"CacheColumn", u"Del", u"Name"), R::kUnchanged);
+  EXPECT_EQ(stores.PutProperty(u"CacheColumn", u"Other", u"Name"), R::kChanged);
   EXPECT_EQ(store.Frame().CacheNames(), std::vector<std::u16string>{u"amt"});
-  EXPECT_EQ(store.PutProperty(u"CacheColumn", u"Del", u"AMT"), R::kChanged);
-  EXPECT_EQ(store.PutProperty(u"Unknown", u"", u"x"), R::kNotMine);
+  EXPECT_EQ(stores.PutProperty(u"CacheColumn", u"Del", u"AMT"), R::kChanged);
+  EXPECT_EQ(stores.PutProperty(u"Unknown", u"", u"x"), R::kNotMine);
 
-  store.PutProperty(u"HugeRecordPath", u"", u"a\\b\\");
+  stores.PutProperty(u"HugeRecordPath", u"", u"a\\b\\");
   EXPECT_EQ(store.Frame().folderSetting, u"a\\b");
-  store.PutProperty(u"HugeRecordPath", u"", u"");
+  stores.PutProperty(u"HugeRecordPath", u"", u"");
   EXPECT_EQ(store.Frame().folderSetting, u"a\\b");
-  store.PutProperty(u"HugeRecordFile", u"", u"null");
+  stores.PutProperty(u"HugeRecordFile", u"", u"null");
   EXPECT_TRUE(store.Frame().fileName.empty());
   store.Frame().NameFromDataId(u"http://host/app/list.jsp");
   EXPECT_TRUE(store.Frame().fileName.empty());  // a name once given is not taken from DataID
@@ -114,6 +115,41 @@ TEST_F(DataFrameTest, CacheListAndConfiguration) {
   EXPECT_TRUE(other.Frame().Reuse());
   other.PutProperty(u"RecordType", u"Reuse", u"Normal");
   EXPECT_FALSE(other.Active());
+}
+
+// The record type picks the store the data set uses; the columns made in
+// either mode are the columns of both, and the rows stay where they went.
+TEST(DataFrameChoice, RecordTypePicksTheStoreAndTheModesShareTheColumns) {
+  FrameFolder folder;
+  CDataFrameFactory stores;
+  EXPECT_EQ(&stores.Store(), static_cast<RowStore*>(&stores.Memory()));
+  // Made before the switch, the columns lay out the record file as well.
+  stores.Store().AddColumn(u"K", kTypeString, kPropNormal, 6, 0);
+  stores.Store().AddColumn(u"N", kTypeInt, kPropNormal, 0, 0);
+  ASSERT_EQ(stores.Store().AppendRowTextA(0, "mem,1", 0, 0), 0);
+
+  MakeFileBacked(stores, folder, u"choice");
+  RowStore& file = stores.Store();
+  ASSERT_EQ(&file, static_cast<RowStore*>(&stores.File()));
+  EXPECT_EQ(file.GetColumnCount(), 2);
+  EXPECT_EQ(file.GetColumnIndex(u"n"), 1);
+  EXPECT_EQ(file.GetRowCount(), 0);
+  ASSERT_EQ(file.AppendRowTextA(0, "k1,7", 0, 0), 0);
+  ASSERT_EQ(file.AppendRowTextA(0, "k2,8", 0, 0), 1);
+  ASSERT_TRUE(stores.Frame().Finish());
+  EXPECT_EQ(Cell(file, 1, 1), "8");
+  // A column that is no constant reads as its first row's value.
+  core::Bstr first;
+  ASSERT_EQ(file.GetConstString(0, &first), 1);
+  EXPECT_EQ(first.utf8(), "k1");
+
+  stores.PutProperty(u"RecordType", u"", u"Normal");
+  EXPECT_FALSE(stores.Active());
+  RowStore& memory = stores.Store();
+  EXPECT_EQ(&memory, static_cast<RowStore*>(&stores.Memory()));
+  EXPECT_EQ(memory.GetRowCount(), 1);
+  EXPECT_EQ(Cell(memory, 0, 0), "mem");
+  EXPECT_EQ(stores.File().GetRowCount(), 2);
 }
 
 TEST_F(DataFrameTest, ValuesReadAsTheirTypes) {
@@ -196,7 +232,7 @@ TEST_F(DataFrameTest, AggregatesMatchTheInMemoryStore) {
   ASSERT_EQ(store.AppendRowTextA(0, "k,n,5,1.5,7", 0, 0), 0);
   core::Variant v;
   EXPECT_EQ(store.GetSum(2, &v, 0, 1), 0);  // not before the file is finished
-  store.PutProperty(u"CacheColumn", u"Add", u"A");
+  stores.PutProperty(u"CacheColumn", u"Add", u"A");
   store.ClearRows();
   Load(300);
   for (int column : {2, 3, 4}) {
@@ -238,7 +274,7 @@ TEST_F(DataFrameTest, DecimalSumsAreExactWhateverTheOrderAndTheStore) {
   ASSERT_TRUE(store.Frame().Finish());
   const double exact = static_cast<double>(cents) / 100;  // cents < 2^53: one rounding
   for (int direction : {0, 1, -1}) {
-    for (CPaxelRecord* s : {static_cast<CPaxelRecord*>(&memory), static_cast<CPaxelRecord*>(&store)}) {
+    for (RowStore* s : {static_cast<RowStore*>(&memory), static_cast<RowStore*>(&store)}) {
       if (direction) {
         s->ClearIndex();
         s->AddIndex(u"D", direction);

@@ -11,10 +11,10 @@ namespace {
 class FrameViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MakeFileBacked(store, folder, u"view");
-    for (const char16_t* name : {u"DEPT", u"AMT", u"QTY"}) store.PutProperty(u"CacheColumn", u"Add", name);
+    MakeFileBacked(stores, folder, u"view");
+    for (const char16_t* name : {u"DEPT", u"AMT", u"QTY"}) stores.PutProperty(u"CacheColumn", u"Add", name);
   }
-  static void AddColumns(CPaxelRecord& s) {
+  static void AddColumns(RowStore& s) {
     s.AddColumn(u"DEPT", kTypeString, kPropNormal, 10, 0);
     s.AddColumn(u"UNIT", kTypeString, kPropNormal, 10, 0);
     s.AddColumn(u"AMT", kTypeInt, kPropNormal, 0, 0);
@@ -38,7 +38,7 @@ class FrameViewTest : public ::testing::Test {
     return lines;
   }
   // Every row in view, as "status/level:cells".
-  static std::vector<std::string> Rows(CPaxelRecord& s) {
+  static std::vector<std::string> Rows(RowStore& s) {
     std::vector<std::string> rows;
     for (int r = 0; r < s.GetRowCount(); ++r) {
       std::string row = std::to_string(s.GetSysStatus(r)) + "/" + std::to_string(s.GetRowLevel(r)) + ":";
@@ -49,13 +49,14 @@ class FrameViewTest : public ::testing::Test {
   }
 
   FrameFolder folder;
-  CDataFrameFactory store;
+  CDataFrameFactory stores;
+  FrameStore& store = stores.File();
   CPaxelRecord memory;
 };
 
 TEST_F(FrameViewTest, ExpressionFilterPassesMatchingRowsAndHidesTheRest) {
   Load({"KIM A,x,1500,0,0", "LEE,x,2000,0,0", "KIMCHI,y,900,0,0", "KIM B,y,1001,0,0", "kim c,y,5000,0,0"});
-  store.PutProperty(u"HugeFilter", u"", u"$AMT > 1000 && $DEPT @ 'KIM%'");
+  stores.PutProperty(u"HugeFilter", u"", u"$AMT > 1000 && $DEPT @ 'KIM%'");
   EXPECT_EQ(store.Frame().ApplyFilter(nullptr), 2);
   EXPECT_EQ(store.GetRowCount(), 2);
   EXPECT_EQ(store.GetHiddenRowCount(), 3);
@@ -63,12 +64,12 @@ TEST_F(FrameViewTest, ExpressionFilterPassesMatchingRowsAndHidesTheRest) {
   EXPECT_EQ(Cell(store, 1, 0), "KIM B");
 
   // A filter that passes nothing leaves no row in view.
-  store.PutProperty(u"HugeFilter", u"Expression", u"$AMT > 9999");
+  stores.PutProperty(u"HugeFilter", u"Expression", u"$AMT > 9999");
   EXPECT_EQ(store.Frame().ApplyFilter(nullptr), 0);
   EXPECT_EQ(store.GetRowCount(), 0);
   EXPECT_EQ(store.GetHiddenRowCount(), 5);
 
-  EXPECT_EQ(store.PutProperty(u"HugeFilter", u"Clear", u"yes"), CDataFrameFactory::PropertyResult::kFilterCleared);
+  EXPECT_EQ(stores.PutProperty(u"HugeFilter", u"Clear", u"yes"), CDataFrameFactory::PropertyResult::kFilterCleared);
   EXPECT_EQ(store.GetRowCount(), 5);
   EXPECT_EQ(store.GetHiddenRowCount(), 0);
 }
@@ -89,7 +90,7 @@ TEST_F(FrameViewTest, WithoutAnExpressionTheScriptDecides) {
 // A row whose evaluation fails does not pass, whatever the row before it did.
 TEST_F(FrameViewTest, ARowThatCannotBeEvaluatedFails) {
   Load({"a,x,10,0,0", "b,x,0,0,0", "c,x,50,0,0", "d,x,0,0,0"});
-  store.PutProperty(u"HugeFilter", u"", u"100 / $AMT > 1");
+  stores.PutProperty(u"HugeFilter", u"", u"100 / $AMT > 1");
   EXPECT_EQ(store.Frame().ApplyFilter(nullptr), 2);
   EXPECT_EQ(Cell(store, 0, 0), "a");
   EXPECT_EQ(Cell(store, 1, 0), "c");
@@ -97,21 +98,21 @@ TEST_F(FrameViewTest, ARowThatCannotBeEvaluatedFails) {
   // Shown errors stop the pass at the first failing row.
   std::vector<std::string> shown;
   store.Frame().showError = [&](std::u16string_view text) { shown.push_back(core::Utf16ToUtf8(text)); };
-  store.PutProperty(u"HugeFilter", u"ErrorMsg", u"TRUE");
+  stores.PutProperty(u"HugeFilter", u"ErrorMsg", u"TRUE");
   EXPECT_EQ(store.Frame().ApplyFilter(nullptr), 1);
   EXPECT_EQ(shown, std::vector<std::string>{"[Filter] Division by zero"});
   EXPECT_EQ(Cell(store, 0, 0), "a");
 
   // Failing on every row fails every row.
-  store.PutProperty(u"HugeFilter", u"ErrorMsg", u"false");
-  store.PutProperty(u"HugeFilter", u"", u"$NOPE > 1");
+  stores.PutProperty(u"HugeFilter", u"ErrorMsg", u"false");
+  stores.PutProperty(u"HugeFilter", u"", u"$NOPE > 1");
   EXPECT_EQ(store.Frame().ApplyFilter(nullptr), 0);
   EXPECT_EQ(store.GetHiddenRowCount(), 4);
 }
 
 TEST_F(FrameViewTest, SortGivesTheInMemoryOrder) {
   Load(Mixed(300));
-  for (CPaxelRecord* s : {static_cast<CPaxelRecord*>(&store), &memory}) {
+  for (RowStore* s : {static_cast<RowStore*>(&store), static_cast<RowStore*>(&memory)}) {
     s->AddIndex(u"DEPT", 1);
     s->AddIndex(u"AMT", -1);
     s->AddIndex(u"QTY", 1);
@@ -123,12 +124,12 @@ TEST_F(FrameViewTest, SortGivesTheInMemoryOrder) {
   // Through the pass index of a filter.
   store.ClearIndex();
   memory.ClearIndex();
-  store.PutProperty(u"HugeFilter", u"", u"$AMT > 0");
+  stores.PutProperty(u"HugeFilter", u"", u"$AMT > 0");
   store.Frame().ApplyFilter(nullptr);
   for (int r = memory.GetRowCount() - 1; r >= 0; --r)
     if (memory.CellIntAt(r, 2) <= 0) memory.HideRow(r);
   ASSERT_EQ(store.GetRowCount(), memory.GetRowCount());
-  for (CPaxelRecord* s : {static_cast<CPaxelRecord*>(&store), &memory}) s->AddIndex(u"Q", -1);
+  for (RowStore* s : {static_cast<RowStore*>(&store), static_cast<RowStore*>(&memory)}) s->AddIndex(u"Q", -1);
   memory.ClearIndex();
   memory.AddIndex(u"QTY", -1);  // the in-memory store wants the whole id
   EXPECT_EQ(store.SortRows(), 1);
@@ -182,11 +183,11 @@ TEST_F(FrameViewTest, SubtotalsFollowTheirGroups) {
 // the in-memory store's alone.
 TEST_F(FrameViewTest, SubtotalsMatchTheInMemoryBuild) {
   Load(Mixed(200));
-  for (CPaxelRecord* s : {static_cast<CPaxelRecord*>(&store), &memory}) {
+  for (RowStore* s : {static_cast<RowStore*>(&store), static_cast<RowStore*>(&memory)}) {
     s->AddIndex(u"DEPT", 1);
     s->AddIndex(u"AMT", 1);
   }
-  store.PutProperty(u"CacheColumn", u"Add", u"UNIT");
+  stores.PutProperty(u"CacheColumn", u"Add", u"UNIT");
   ASSERT_EQ(store.SortRows(), 1);
   memory.SortRows();
   Subtotals subtotals;
@@ -205,7 +206,7 @@ TEST_F(FrameViewTest, SubtotalsMatchTheInMemoryBuild) {
 
 TEST_F(FrameViewTest, SubtotalsOverTheFilteredRows) {
   Load({"A,x,1,0,0", "A,x,100,0,0", "A,y,2,0,0", "B,y,3,0,0", "B,y,200,0,0"});
-  store.PutProperty(u"HugeFilter", u"", u"$AMT < 100");
+  stores.PutProperty(u"HugeFilter", u"", u"$AMT < 100");
   ASSERT_EQ(store.Frame().ApplyFilter(nullptr), 3);
   const int dept = store.GetColumnIndex(u"DEPT");
   EXPECT_EQ(store.Frame().BuildSubtotals({{-1, 9999, true}, {dept, 100, false}}, u"T"), 3);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "dataset/excel_import.h"
 #include "office/book.h"
 #include "office/yexcel.h"
 #include "store_fixture.h"
@@ -30,7 +31,7 @@ class ExcelRowTest : public StoreTest {
   // column shows.
   std::vector<std::string> Append(int first = 0, DWORD flags = 0) {
     const std::unique_ptr<YExcel::ExcelSheet> kit = YExcel::SheetOf(sheet);
-    const int at = store.AppendExcelRow(*kit, 0, first, kRowInserted, 0, flags);
+    const int at = AppendExcelRow(store, *kit, 0, first, kRowInserted, 0, flags);
     EXPECT_EQ(store.GetRowCount() - 1, at);
     std::vector<std::string> shown;
     for (int c = 0; c < store.GetColumnCount(); ++c) shown.push_back(Text(store, at, c));

@@ -1,4 +1,4 @@
-// The record file of the file-backed store: its bytes, its name and folder,
+// The record file of the file-backed stores: its bytes, its name and folder,
 // its caches, what it may replace, and keeping and reopening it.
 #include <gtest/gtest.h>
 
@@ -27,20 +27,20 @@ class RecordFileTest : public ::testing::Test {
   void MakeTable(CDataFrameFactory& s) {
     MakeFileBacked(s, folder, u"rows");
     s.PutProperty(u"CacheColumn", u"Add", u"A");
-    s.AddColumn(u"N", kTypeString, kPropNormal, 2, 0);
-    s.AddColumn(u"A", kTypeInt, kPropNormal, 0, 0);
+    s.Store().AddColumn(u"N", kTypeString, kPropNormal, 2, 0);
+    s.Store().AddColumn(u"A", kTypeInt, kPropNormal, 0, 0);
   }
   std::filesystem::path File() const { return folder.path() / "rows"; }
 
   FrameFolder folder;
-  CDataFrameFactory store;
+  CDataFrameFactory stores;
 };
 
 TEST_F(RecordFileTest, FinishedFileHoldsSignatureRecordsCachedColumnsColumnTableAndTrailer) {
-  MakeTable(store);
-  ASSERT_EQ(store.AppendRowTextA(0, "ab,7", 0, 0), 0);
-  ASSERT_EQ(store.AppendRowTextA(0, "c,-1", 0, 0), 1);
-  ASSERT_TRUE(store.Frame().Finish());
+  MakeTable(stores);
+  ASSERT_EQ(stores.Store().AppendRowTextA(0, "ab,7", 0, 0), 0);
+  ASSERT_EQ(stores.Store().AppendRowTextA(0, "c,-1", 0, 0), 1);
+  ASSERT_TRUE(stores.Frame().Finish());
 
   std::string expected = "_\\_DATAFRAME\\";
   expected += Zeros(12) + Wide(u"ab", 8) + Int32(7);   // record 0
@@ -52,8 +52,8 @@ TEST_F(RecordFileTest, FinishedFileHoldsSignatureRecordsCachedColumnsColumnTable
               Int32(-1) + Int32(0);
   expected += Int32(0x6F212B3D) + Int32(2) + Int32(2) + Int32(24) + Int32(1) + Int32(0) + Int32(48) + Int32(0);
   EXPECT_EQ(FrameFolder::Read(File()), expected);
-  EXPECT_EQ(Cell(store, 0, 0), "ab");
-  EXPECT_EQ(Cell(store, 1, 1), "-1");
+  EXPECT_EQ(Cell(stores.Store(), 0, 0), "ab");
+  EXPECT_EQ(Cell(stores.Store(), 1, 1), "-1");
 }
 
 TEST(RecordFileNaming, NamesAndFolders) {
@@ -87,10 +87,10 @@ TEST(RecordFileCaches, CapacityFollowsTheRecordSize) {
 // not a record file must survive.
 TEST_F(RecordFileTest, AFileThatIsNotOursIsNeitherReplacedNorDeleted) {
   std::ofstream(File(), std::ios::binary) << "precious data";
-  MakeTable(store);
-  EXPECT_EQ(store.AppendRowTextA(0, "ab,7", 0, 0), -1);
-  EXPECT_EQ(store.GetRowCount(), 0);
-  store.ClearRows();
+  MakeTable(stores);
+  EXPECT_EQ(stores.Store().AppendRowTextA(0, "ab,7", 0, 0), -1);
+  EXPECT_EQ(stores.Store().GetRowCount(), 0);
+  stores.Store().ClearRows();
   EXPECT_EQ(FrameFolder::Read(File()), "precious data");
   EXPECT_FALSE(CDataFrameIO::Delete(File().string()));
   EXPECT_EQ(CDataFrameIO::CheckSignature(File().string()), 0);
@@ -98,11 +98,11 @@ TEST_F(RecordFileTest, AFileThatIsNotOursIsNeitherReplacedNorDeleted) {
 
 TEST_F(RecordFileTest, AnOldRecordFileOfOursIsReplacedAndRemovedWhenCleared) {
   std::ofstream(File(), std::ios::binary) << "_\\_DATAFRAME\\old rows";
-  MakeTable(store);
-  ASSERT_EQ(store.AppendRowTextA(0, "ab,7", 0, 0), 0);
-  ASSERT_TRUE(store.Frame().Finish());
+  MakeTable(stores);
+  ASSERT_EQ(stores.Store().AppendRowTextA(0, "ab,7", 0, 0), 0);
+  ASSERT_TRUE(stores.Frame().Finish());
   EXPECT_EQ(FrameFolder::Read(File()).substr(13, 12), Zeros(12));
-  store.ClearRows();
+  stores.Store().ClearRows();
   EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
@@ -112,28 +112,28 @@ TEST_F(RecordFileTest, AKeptFileIsReopenedWithItsColumnsRowsAndCachedValues) {
     MakeTable(first);
     first.PutProperty(u"RecordType", u"Reuse", u"Huge");
     for (int i = 0; i < 500; ++i)
-      ASSERT_GE(first.AppendRowTextA(0, ("n" + std::to_string(i % 10) + "," + std::to_string(500 - i)).c_str(), 0, 0), 0);
+      ASSERT_GE(first.Store().AppendRowTextA(0, ("n" + std::to_string(i % 10) + "," + std::to_string(500 - i)).c_str(), 0, 0), 0);
     ASSERT_TRUE(first.Frame().Finish());
   }
   ASSERT_TRUE(std::filesystem::exists(File()));  // kept: Reuse
 
-  MakeFileBacked(store, folder, u"rows", u"Reuse");
-  ASSERT_TRUE(store.Frame().CanReopen());
-  ASSERT_TRUE(store.Frame().Reopen());
-  ASSERT_EQ(store.GetColumnCount(), 2);
-  EXPECT_EQ(store.GetColumnIndex(u"A"), 1);
-  EXPECT_EQ(store.GetRowCount(), 500);
-  EXPECT_EQ(Cell(store, 499, 0), "n9");
-  EXPECT_EQ(Cell(store, 499, 1), "1");
+  MakeFileBacked(stores, folder, u"rows", u"Reuse");
+  ASSERT_TRUE(stores.Frame().CanReopen());
+  ASSERT_TRUE(stores.Frame().Reopen());
+  ASSERT_EQ(stores.Store().GetColumnCount(), 2);
+  EXPECT_EQ(stores.Store().GetColumnIndex(u"A"), 1);
+  EXPECT_EQ(stores.Store().GetRowCount(), 500);
+  EXPECT_EQ(Cell(stores.Store(), 499, 0), "n9");
+  EXPECT_EQ(Cell(stores.Store(), 499, 1), "1");
   // The cached column came back: the sort orders by it.
-  store.AddIndex(u"A", 1);
-  EXPECT_EQ(store.SortRows(), 1);
-  EXPECT_EQ(Cell(store, 0, 1), "1");
-  EXPECT_EQ(Cell(store, 0, 0), "n9");
+  stores.Store().AddIndex(u"A", 1);
+  EXPECT_EQ(stores.Store().SortRows(), 1);
+  EXPECT_EQ(Cell(stores.Store(), 0, 1), "1");
+  EXPECT_EQ(Cell(stores.Store(), 0, 0), "n9");
 
   // IgnoreHugeFile, or no Reuse, never reopens.
-  store.PutProperty(u"IgnoreHugeFile", u"", u"TRUE");
-  EXPECT_FALSE(store.Frame().CanReopen());
+  stores.PutProperty(u"IgnoreHugeFile", u"", u"TRUE");
+  EXPECT_FALSE(stores.Frame().CanReopen());
 }
 
 TEST_F(RecordFileTest, AFileWithoutTheTrailerIsNotReopenedAndIsWrittenAgain) {
@@ -141,18 +141,18 @@ TEST_F(RecordFileTest, AFileWithoutTheTrailerIsNotReopenedAndIsWrittenAgain) {
     CDataFrameFactory first;
     MakeTable(first);
     first.PutProperty(u"RecordType", u"Reuse", u"Huge");
-    ASSERT_GE(first.AppendRowTextA(0, "ab,7", 0, 0), 0);  // never finished: no trailer
+    ASSERT_GE(first.Store().AppendRowTextA(0, "ab,7", 0, 0), 0);  // never finished: no trailer
   }
-  MakeTable(store);
-  store.PutProperty(u"RecordType", u"Reuse", u"Huge");
-  EXPECT_FALSE(store.Frame().CanReopen());
-  ASSERT_EQ(store.AppendRowTextA(0, "cd,9", 0, 0), 0);
-  ASSERT_TRUE(store.Frame().Finish());
+  MakeTable(stores);
+  stores.PutProperty(u"RecordType", u"Reuse", u"Huge");
+  EXPECT_FALSE(stores.Frame().CanReopen());
+  ASSERT_EQ(stores.Store().AppendRowTextA(0, "cd,9", 0, 0), 0);
+  ASSERT_TRUE(stores.Frame().Finish());
   CDataFrameFactory again;
   MakeFileBacked(again, folder, u"rows", u"Reuse");
   ASSERT_TRUE(again.Frame().Reopen());
-  EXPECT_EQ(again.GetRowCount(), 1);
-  EXPECT_EQ(Cell(again, 0, 0), "cd");
+  EXPECT_EQ(again.Store().GetRowCount(), 1);
+  EXPECT_EQ(Cell(again.Store(), 0, 0), "cd");
 }
 
 // Trailers and tables that do not hold together are refused, not trusted.
@@ -161,7 +161,7 @@ TEST_F(RecordFileTest, ReopenRefusesAFileThatDoesNotHoldTogether) {
     CDataFrameFactory first;
     MakeTable(first);
     first.PutProperty(u"RecordType", u"Reuse", u"Huge");
-    ASSERT_GE(first.AppendRowTextA(0, "ab,7", 0, 0), 0);
+    ASSERT_GE(first.Store().AppendRowTextA(0, "ab,7", 0, 0), 0);
     ASSERT_TRUE(first.Frame().Finish());
   }
   const std::string good = FrameFolder::Read(File());
@@ -186,8 +186,8 @@ TEST_F(RecordFileTest, ReopenRefusesAFileThatDoesNotHoldTogether) {
     CDataFrameFactory s;
     MakeFileBacked(s, folder, u"rows", u"Reuse");
     EXPECT_FALSE(s.Frame().Reopen()) << c.name;
-    EXPECT_EQ(s.GetRowCount(), 0) << c.name;
-    EXPECT_EQ(s.GetColumnCount(), 0) << c.name;
+    EXPECT_EQ(s.Store().GetRowCount(), 0) << c.name;
+    EXPECT_EQ(s.Store().GetColumnCount(), 0) << c.name;
   }
 }
 
@@ -198,12 +198,12 @@ TEST(RecordFileStores, TwoStoresWorkAtOnceWithoutSharingAnything) {
   auto work = [&](const char16_t* name, int seed, bool* ok) {
     CDataFrameFactory s;
     MakeFileBacked(s, folder, name);
-    s.AddColumn(u"V", kTypeInt, kPropNormal, 0, 0);
+    s.Store().AddColumn(u"V", kTypeInt, kPropNormal, 0, 0);
     for (int i = 0; i < 20'000; ++i)
-      if (s.AppendRowTextA(0, std::to_string(i * seed).c_str(), 0, 0) < 0) return;
+      if (s.Store().AppendRowTextA(0, std::to_string(i * seed).c_str(), 0, 0) < 0) return;
     if (!s.Frame().Finish()) return;
     for (int i = 19'999; i >= 0; i -= 7)
-      if (Cell(s, i, 0) != std::to_string(i * seed)) return;
+      if (Cell(s.Store(), i, 0) != std::to_string(i * seed)) return;
     *ok = true;
   };
   bool first = false, second = false;

@@ -48,7 +48,7 @@ inline void MakeFileBacked(CDataFrameFactory& store, const FrameFolder& folder, 
   store.Frame().baseFolder = folder.path().string();
 }
 
-inline std::string Cell(CPaxelRecord& store, int row, int column) {
+inline std::string Cell(RowStore& store, int row, int column) {
   core::Bstr text;
   store.GetCellString(row, column, &text);
   return text.utf8();

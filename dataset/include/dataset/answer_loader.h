@@ -36,7 +36,7 @@
 
 namespace folio::dataset {
 
-class CPaxelRecord;
+class RowStore;
 struct BufferLoad;
 
 // Answer forms (the data set's protocol number).
@@ -76,10 +76,13 @@ class AnswerLoader {
  public:
   // The store and the context (code page, size check, security plug-in)
   // are the control's and outlive the loader.
-  AnswerLoader(CPaxelRecord& store, const BufferContext& context);
+  AnswerLoader(RowStore& store, const BufferContext& context);
   AnswerLoader(const AnswerLoader&) = delete;
   AnswerLoader& operator=(const AnswerLoader&) = delete;
   ~AnswerLoader();
+  // The store loads go to from now on: the one the data set uses after its
+  // record type changed.
+  void UseStore(RowStore& store) { m_store = &store; }
 
   LoadSettings settings;
 
@@ -214,7 +217,7 @@ class AnswerLoader {
   std::u16string DataIdDetail() const;
   std::u16string Wide(std::string_view narrow, std::size_t maxChars = std::u16string::npos) const;
 
-  CPaxelRecord& m_store;
+  RowStore* m_store;
   const BufferContext& m_context;
 
   // The load.

@@ -13,17 +13,18 @@
 namespace folio::dataset {
 
 class CPaxelRecord;
+class RowStore;
 
 // GetBuffer: the narrow send text, in a task-allocator block the caller
 // frees. S_OK with no data when no column is sent; E_OUTOFMEMORY; E_FAIL
 // when attached data cannot be read. Outputs are zeroed on failure.
-HRESULT BuildSendText(CPaxelRecord& store, const BufferContext& context, long* size, LPSTR* data);
+HRESULT BuildSendText(RowStore& store, const BufferContext& context, long* size, LPSTR* data);
 // The Text property: the wide send text; empty when no column is sent.
-HRESULT BuildSendTextW(CPaxelRecord& store, const BufferContext& context, BSTR* text);
+HRESULT BuildSendTextW(RowStore& store, const BufferContext& context, BSTR* text);
 // GetBuffer2: the wrapped data-set buffer and the records written. S_OK
 // with no data when no column is sent; E_OUTOFMEMORY; E_FAIL when attached
 // data cannot be read. Consumes the send-data-header flag.
-HRESULT BuildDataSetBuffer(CPaxelRecord& store, BufferContext& context, long* size, LPSTR* data, long* rows);
+HRESULT BuildDataSetBuffer(RowStore& store, BufferContext& context, long* size, LPSTR* data, long* rows);
 
 // What a load did, for the control to report and notify. The store is
 // unchanged unless the outcome is kLoaded.
@@ -46,19 +47,19 @@ struct BufferLoad {
 
 // SetBuffer2: a wrapped buffer; "G" and "S" replace the table, "F" appends
 // to it, "X" ends a table sent in parts.
-BufferLoad LoadDataSetBuffer(CPaxelRecord& store, const BufferContext& context, const void* data, long size);
+BufferLoad LoadDataSetBuffer(RowStore& store, const BufferContext& context, const void* data, long size);
 // SetBufferMP: an unwrapped body. nCFlag 0 first (or only) part, 1 a
 // further part, 2 the end (no data read); nPType 1 a table in parts, 0 one
 // body followed by the end call.
-BufferLoad LoadDataSetBufferPart(CPaxelRecord& store, const BufferContext& context, const void* data, long size,
+BufferLoad LoadDataSetBufferPart(RowStore& store, const BufferContext& context, const void* data, long size,
                                  int nCFlag, int nPType);
 // Imports a body already read: the size check, then (with `replace`) the
-// store cleared, then the columns and rows loaded as by
-// CPaxelRecord::LoadFromBuffer. For every reader of data-set buffers.
+// store cleared, then the columns and rows loaded as by the store's
+// LoadFromBuffer. For every reader of data-set buffers.
 // `staged`: a table read in steps (replace, no append or part flag), whose
 // rows went into a store of their own as they came; the store takes its
 // columns from the buffer and the rows from `staged`.
-BufferLoad ImportDataSetBuffer(CPaxelRecord& store, const BufferContext& context, CBinaryDataBuffer& buffer,
+BufferLoad ImportDataSetBuffer(RowStore& store, const BufferContext& context, CBinaryDataBuffer& buffer,
                                bool replace, int appendFlag, int partFlag, CPaxelRecord* staged = nullptr);
 // The size check of loads (only with SizeOverCheck and rows to load): a
 // column over 6144 bytes gives 50085, a table over 8192 bytes 50084, with

@@ -22,7 +22,7 @@
 
 namespace folio::dataset {
 
-class CPaxelRecord;
+class RowStore;
 
 // The source as the cross-tab reads it: columns and rows numbered from 1.
 class CrossTabSource {
@@ -43,7 +43,7 @@ class CrossTabSource {
 
 class CrossTab {
  public:
-  CrossTab(CPaxelRecord& store, const GroupExpression& group, CrossTabSource& source)
+  CrossTab(RowStore& store, const GroupExpression& group, CrossTabSource& source)
       : m_store(store), m_group(group), m_source(source) {}
 
   // Adds the columns to an empty store. False when the table stops at the
@@ -62,7 +62,7 @@ class CrossTab {
   };
   Entry Describe(const std::u16string& id);
 
-  CPaxelRecord& m_store;
+  RowStore& m_store;
   const GroupExpression& m_group;
   CrossTabSource& m_source;
   int m_pivot = 0;

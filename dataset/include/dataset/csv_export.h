@@ -6,13 +6,13 @@
 
 namespace folio::dataset {
 
-class CPaxelRecord;
+class RowStore;
 
 // The rows startrow (1-based) to startrow + rowcnt - 1, cut at the last row,
-// as CPaxelRecord::ExportText writes them: the values of every column but ref
+// as the store's ExportText writes them: the values of every column but ref
 // columns, separated by ",", texts in double quotes (inner double quotes and
 // backslashes escaped), const columns only with includeconst, each row
 // ending in CR LF. A new BSTR in *text; E_POINTER for a null out; else S_OK.
-HRESULT ExportData(CPaxelRecord& store, long startrow, long rowcnt, VARIANT_BOOL includeconst, BSTR* text);
+HRESULT ExportData(RowStore& store, long startrow, long rowcnt, VARIANT_BOOL includeconst, BSTR* text);
 
 }  // namespace folio::dataset

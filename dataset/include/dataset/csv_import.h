@@ -11,7 +11,7 @@
 
 namespace folio::dataset {
 
-class CPaxelRecord;
+class RowStore;
 
 // The three import options, each -1 when unset: the first line (0-based),
 // the number of lines, the row position to insert at (-1: append).
@@ -38,12 +38,12 @@ struct ImportStep {
 // The rows of ImportData: the current row remembered (a subtotal row is no
 // current row), the text cut into lines, the chosen lines appended or
 // inserted with status 1; all three options back to -1.
-ImportStep ImportRows(CPaxelRecord& store, LPCWSTR data, ImportOptions& options, int& currentRow);
+ImportStep ImportRows(RowStore& store, LPCWSTR data, ImportOptions& options, int& currentRow);
 
 // After the view refresh: the current row found again (else the first),
 // Status 4, OnRowsetChanged and, when the current row moved, OnRowPosChanged
 // to the bound controls, then the page. (The control also empties DataID
 // and the last completed DataID.)
-LoadEvents FinishImport(CPaxelRecord& store, const ImportStep& step, int& currentRow);
+LoadEvents FinishImport(RowStore& store, const ImportStep& step, int& currentRow);
 
 }  // namespace folio::dataset

@@ -31,7 +31,7 @@
 
 namespace folio::dataset {
 
-class CPaxelRecord;
+class RowStore;
 
 enum class HeaderDialect {
   kDataHeader,  // SetDataHeader
@@ -80,6 +80,6 @@ std::u16string TooManyColumnsText(long long columns);
 
 // Adds one parsed column to the store, then its key when it needs one.
 // Answers the column's position or -1.
-int AddHeaderColumn(CPaxelRecord& store, const HeaderColumn& column);
+int AddHeaderColumn(RowStore& store, const HeaderColumn& column);
 
 }  // namespace folio::dataset

@@ -1,6 +1,8 @@
 // CPaxelRecord: the in-memory table behind every data set: typed columns,
 // constants, rows with their status, the original copies kept for undo, the
 // rows taken out of view by the filter, the key list and the sort index.
+// It answers the record store's operations (row_store.h says what each
+// means), and keeps the columns of the file-backed store as well.
 //
 // Rows and columns are 0-based positions. Rows live in one of three lists:
 // live (in view, display order), filtered (taken out of view by the filter)
@@ -47,33 +49,14 @@
 #include "dataset/buffer_context.h"
 #include "dataset/record_codes.h"
 #include "dataset/row_pages.h"
+#include "dataset/row_store.h"
 #include "dataset/text_heap.h"
-
-namespace YExcel {
-class ExcelSheet;
-}
 
 namespace folio::dataset {
 
-class CExcelApplication;
 class ColumnTotals;
 class TaskBuffer;
 struct BufferContext;
-
-struct ColumnRecord {
-  core::Bstr id;
-  int type = 0;
-  int property = 0;
-  int size = 0;
-  int decimals = 0;
-  int storage = 0;  // bytes the value takes in the wire-compatible row size
-  int offset = -1;  // const column: index in the constant list; else its value field, -1 for none
-  int spare1 = -1;
-  int spare2 = 0;
-  // A url column: the row field that tells whether the value was set on
-  // this client (by the user or a script) since the row was loaded.
-  int clientField = -1;
-};
 
 // One row as the send forms send it (see CPaxelRecord::ForEachSentRow).
 struct SentRow {
@@ -94,155 +77,136 @@ struct KeyItem {
   int value = 1;
 };
 
-class CPaxelRecord {
+class CPaxelRecord final : public RowStore {
  public:
   CPaxelRecord();
-  virtual ~CPaxelRecord();
-  CPaxelRecord(const CPaxelRecord&) = delete;
-  CPaxelRecord& operator=(const CPaxelRecord&) = delete;
+  ~CPaxelRecord() override;
+
+  // Told the record's size each time a column is appended: rows kept
+  // elsewhere by these columns (a record file) are laid out by them.
+  void SetLayoutListener(std::function<void(int)> listener) { m_layoutListener = std::move(listener); }
 
   // ---- Columns, constants, keys and sort index --------------------------
-  virtual void SetRecordSize(int size);  // hook after the layout changes
-  virtual int HasChangedIndexColumn();
-  virtual int GetColumnIndex(LPCWSTR id);
-  virtual int AddConstColumn(LPCWSTR id, LPCWSTR value);
-  virtual int AddColumn(LPCWSTR id, int type, int property, int size, int decimals);
-  virtual int GetColumnCount();
-  virtual int GetColumnInfo(int column, BSTR* id, int* type, int* property, int* size, int* decimals);
-  virtual int ClearAll();
-  virtual void ClearKeys();
-  virtual void ClearIndex();
-  virtual int AddKey(LPCWSTR id, int value);
-  virtual int AddIndex(LPCWSTR id, int direction);
-  virtual int GetKeyCount();
-  virtual int GetIndexCount();
-  virtual int GetKey(int position, BSTR* id, int* value);
-  virtual int GetIndex(int position, BSTR* id, int* direction);
+  int HasChangedIndexColumn() override;
+  int GetColumnIndex(LPCWSTR id) override;
+  int AddConstColumn(LPCWSTR id, LPCWSTR value) override;
+  int AddColumn(LPCWSTR id, int type, int property, int size, int decimals) override;
+  int GetColumnCount() override;
+  int GetColumnInfo(int column, BSTR* id, int* type, int* property, int* size, int* decimals) override;
+  int ClearAll() override;
+  void ClearKeys() override;
+  void ClearIndex() override;
+  int AddKey(LPCWSTR id, int value) override;
+  int AddIndex(LPCWSTR id, int direction) override;
+  int GetKeyCount() override;
+  int GetIndexCount() override;
+  int GetKey(int position, BSTR* id, int* value) override;
+  int GetIndex(int position, BSTR* id, int* direction) override;
 
   // ---- Reading cells ----------------------------------------------------
-  // An out VARIANT must hold a valid value (at least VT_EMPTY): it is cleared
-  // before the answer goes in. An out BSTR is overwritten, not freed.
-  virtual int GetConstValue(int column, VARIANT* value);
-  virtual int GetConstString(int column, BSTR* text);
-  virtual int GetCellValue(int row, int column, VARIANT* value);
-  virtual int GetCellString(int row, int column, BSTR* text);
-  virtual int GetHiddenCellValue(int row, int column, VARIANT* value);
-  virtual int GetHiddenCellString(int row, int column, BSTR* text);
-  virtual int GetOrgValue(int row, int column, VARIANT* value);
-  virtual int GetOrgString(int row, int column, BSTR* text);
-  virtual int GetHiddenOrgValue(int row, int column, VARIANT* value);
-  virtual int GetHiddenOrgString(int row, int column, BSTR* text);
+  int GetConstValue(int column, VARIANT* value) override;
+  int GetConstString(int column, BSTR* text) override;
+  int GetCellValue(int row, int column, VARIANT* value) override;
+  int GetCellString(int row, int column, BSTR* text) override;
+  int GetHiddenCellValue(int row, int column, VARIANT* value) override;
+  int GetHiddenCellString(int row, int column, BSTR* text) override;
+  int GetOrgValue(int row, int column, VARIANT* value) override;
+  int GetOrgString(int row, int column, BSTR* text) override;
+  int GetHiddenOrgValue(int row, int column, VARIANT* value) override;
+  int GetHiddenOrgString(int row, int column, BSTR* text) override;
 
   // ---- Aggregates over live rows [first, end) ----------------------------
-  virtual int GetSum(int column, VARIANT* value, int first, int end);
-  virtual int GetMax(int column, VARIANT* value, int first, int end);
-  virtual int GetMin(int column, VARIANT* value, int first, int end);
-  virtual int GetRealRowCount(int first, int end);
+  int GetSum(int column, VARIANT* value, int first, int end) override;
+  int GetMax(int column, VARIANT* value, int first, int end) override;
+  int GetMin(int column, VARIANT* value, int first, int end) override;
+  int GetRealRowCount(int first, int end) override;
 
   // ---- Writing constants and cells ----------------------------------------
-  virtual int SetConstValue(int column, const VARIANT& value, bool check);
-  virtual int SetConstString(int column, LPCWSTR text, bool check);
-  virtual int SetConstStringA(int column, UINT codePage, LPCSTR text, bool check);
-  virtual int SetCellValue(int row, int column, const VARIANT& value, bool track);
-  virtual int SetCellString(int row, int column, LPCWSTR text, bool track);
-  virtual int SetCellStringCP(int row, int column, UINT codePage, LPCWSTR text, bool track);
-  virtual int SetHiddenCellValue(int row, int column, const VARIANT& value, bool track);
-  virtual int SetHiddenCellString(int row, int column, LPCWSTR text, bool track);
-  virtual int SetHiddenCellStringCP(int row, int column, UINT codePage, LPCWSTR text, bool track);
-  virtual int SetCellStringA(int row, int column, UINT codePage, LPCSTR text, bool track);
+  int SetConstValue(int column, const VARIANT& value, bool check) override;
+  int SetConstString(int column, LPCWSTR text, bool check) override;
+  int SetConstStringA(int column, UINT codePage, LPCSTR text, bool check) override;
+  int SetCellValue(int row, int column, const VARIANT& value, bool track) override;
+  int SetCellString(int row, int column, LPCWSTR text, bool track) override;
+  int SetCellStringCP(int row, int column, UINT codePage, LPCWSTR text, bool track) override;
+  int SetHiddenCellValue(int row, int column, const VARIANT& value, bool track) override;
+  int SetHiddenCellString(int row, int column, LPCWSTR text, bool track) override;
+  int SetHiddenCellStringCP(int row, int column, UINT codePage, LPCWSTR text, bool track) override;
+  int SetCellStringA(int row, int column, UINT codePage, LPCSTR text, bool track) override;
 
   // ---- Rows -----------------------------------------------------------------
-  virtual RowId GetRow(int row);
-  virtual int FindRow(RowId record);
-  virtual int GetRowCount();
-  virtual int GetHiddenRowCount();
-  virtual int GetRowLevel(int row);
-  virtual int GetRowStatus(int row);
-  virtual int GetHiddenRowStatus(int row);
-  virtual int GetSysStatus(int row);
-  virtual int GetHiddenSysStatus(int row);
-  virtual int GetUserStatus(int row);
-  virtual int GetHiddenUserStatus(int row);
-  virtual int SetUserStatus(int row, int status);
-  virtual int SetHiddenUserStatus(int row, int status);
-  virtual int GetRowMark(int row);
-  virtual int SetRowMark(int row, int mark);
-  virtual int GetCellRWStatus(int row, int column);
-  virtual int GetHiddenCellRWStatus(int row, int column);
+  RowId GetRow(int row) override;
+  int FindRow(RowId record) override;
+  int GetRowCount() override;
+  int GetHiddenRowCount() override;
+  int GetRowLevel(int row) override;
+  int GetRowStatus(int row) override;
+  int GetHiddenRowStatus(int row) override;
+  int GetSysStatus(int row) override;
+  int GetHiddenSysStatus(int row) override;
+  int GetUserStatus(int row) override;
+  int GetHiddenUserStatus(int row) override;
+  int SetUserStatus(int row, int status) override;
+  int SetHiddenUserStatus(int row, int status) override;
+  int GetRowMark(int row) override;
+  int SetRowMark(int row, int mark) override;
+  int GetCellRWStatus(int row, int column) override;
+  int GetHiddenCellRWStatus(int row, int column) override;
 
-  virtual int InsertRowTextA(int position, UINT codePage, LPCSTR line, int status, int level);
-  virtual int InsertRowTextW(int position, LPCWSTR line, int status, int level);
-  virtual int AppendRowTextA(UINT codePage, LPCSTR line, int status, int level);
-  virtual int AppendRowTextW(LPCWSTR line, int status, int level);
+  int InsertRowTextA(int position, UINT codePage, LPCSTR line, int status, int level) override;
+  int InsertRowTextW(int position, LPCWSTR line, int status, int level) override;
+  int AppendRowTextA(UINT codePage, LPCSTR line, int status, int level) override;
+  int AppendRowTextW(LPCWSTR line, int status, int level) override;
 
-  virtual int DeleteRow(int row, bool hide);
-  virtual int DeleteHiddenRow(int row, bool hide);
-  virtual int DeleteAllRows(bool hide);
-  virtual int DeleteAllHiddenRows(bool hide);
-  virtual int DeleteAll(bool hide);
-  virtual int DeleteMarkedRows(bool hide);
-  virtual int HideDeletedRows();
-  virtual int ShowDeletedRows();
-  virtual int HideRow(int row);
-  virtual int ShowRow(int row);
+  int DeleteRow(int row, bool hide) override;
+  int DeleteHiddenRow(int row, bool hide) override;
+  int DeleteAllRows(bool hide) override;
+  int DeleteAllHiddenRows(bool hide) override;
+  int DeleteAll(bool hide) override;
+  int DeleteMarkedRows(bool hide) override;
+  int HideDeletedRows() override;
+  int ShowDeletedRows() override;
+  int HideRow(int row) override;
+  int ShowRow(int row) override;
 
-  virtual int UndoRow(int row);
-  virtual int UndoHiddenRow(int row);
-  virtual int UndoAllRows();
-  virtual int UndoMarkedRows();
-  virtual int ResetStatus();
-  virtual int ResetUserStatus();
-  virtual int RemoveSubsumRows();
-  virtual int ClearRows();
+  int UndoRow(int row) override;
+  int UndoHiddenRow(int row) override;
+  int UndoAllRows() override;
+  int UndoMarkedRows() override;
+  int ResetStatus() override;
+  int ResetUserStatus() override;
+  int RemoveSubsumRows() override;
+  int ClearRows() override;
 
-  virtual int MarkAll();
-  virtual int MarkRows(int first, int last);
-  virtual int ClearAllMarks();
+  int MarkAll() override;
+  int MarkRows(int first, int last) override;
+  int ClearAllMarks() override;
 
-  virtual int FindRowByValue(int column, LPCWSTR text);
-  virtual int FindHiddenRowByValue(int column, LPCWSTR text);
-  virtual int FindEmptyRequiredColumn(int row);
-  virtual int FindDuplicateKeyRow(int row);
-  virtual int FindDuplicateKeyHiddenRow(int row);
-  virtual int SortRows();
+  int FindRowByValue(int column, LPCWSTR text) override;
+  int FindHiddenRowByValue(int column, LPCWSTR text) override;
+  int FindEmptyRequiredColumn(int row) override;
+  int FindDuplicateKeyRow(int row) override;
+  int FindDuplicateKeyHiddenRow(int row) override;
+  int SortRows() override;
 
-  // Rows first..first+count-1 (1-based) as comma-separated lines ending in CR LF.
-  virtual int ExportText(int first, int count, int withConst, BSTR* text);
+  int ExportText(int first, int count, int withConst, BSTR* text) override;
 
-  // ---- Send text form (send_text.cpp) --------------------------------------
-  // Wide: the header line (answers the columns written), the changed rows or
-  // every row as inserted, appended to `text` (answer the rows written).
-  virtual int GetSendHeaderText(BSTR* text);
-  virtual int GetChangedRowsText(BSTR* text, bool useUpdate);
-  virtual int GetInsertedRowsText(BSTR* text);
-  // Narrow, in the code page, with attached data: the header answers the
-  // columns written or -1; the rows the rows written, or kWriteNoMemory or
-  // kWriteFailed (the buffer then given up).
-  virtual int GetSendHeaderA(UINT codePage, TaskBuffer& out);
-  virtual int GetChangedRowsBuffer(const BufferContext& context, TaskBuffer& out, bool useUpdate);
-  virtual int GetInsertedRowsBuffer(const BufferContext& context, TaskBuffer& out);
-  // The row sent n-th (1-based) among the changed rows: the number of
-  // SentRow, 0 for none.
-  virtual int FindErrorRow(int n, bool useUpdate);
-  // The data-header text of the columns (answers the columns written).
-  virtual int GetDataHeaderText(BSTR* text);
+  // ---- Send text form (send_text.cpp) ---------------------------------------
+  int GetSendHeaderText(BSTR* text) override;
+  int GetChangedRowsText(BSTR* text, bool useUpdate) override;
+  int GetInsertedRowsText(BSTR* text) override;
+  int GetSendHeaderA(UINT codePage, TaskBuffer& out) override;
+  int GetChangedRowsBuffer(const BufferContext& context, TaskBuffer& out, bool useUpdate) override;
+  int GetInsertedRowsBuffer(const BufferContext& context, TaskBuffer& out) override;
+  int FindErrorRow(int n, bool useUpdate) override;
+  int GetDataHeaderText(BSTR* text) override;
 
   // ---- Data-set buffer (buffer_writer.cpp, buffer_load.cpp) -----------------
-  // The column table: answers the wire columns, 0 when there is none, -1
-  // when the table is refused. Consumes the context's send-data-header flag.
-  virtual int BuildBinaryHeader(BufferContext& context, CBinaryDataBuffer& buffer);
-  // The records: answer the records written, or kWriteFailed, kWriteNoFile
-  // or kWriteNoMemory.
-  virtual int GetChangedRowsBinary(const BufferContext& context, CBinaryDataBuffer& buffer, bool useUpdate);
-  virtual int GetInsertedRowsBinary(const BufferContext& context, CBinaryDataBuffer& buffer);
-  // Imports a buffer read whole. Without the append flag (its low 16 bits)
-  // and the part flag the columns are built from its column table; every
-  // record becomes a normal row at the end, its values stored untracked.
-  // Answers 1; 0 when the rows have no place to go (a record file that
-  // cannot be made). Throws std::bad_alloc when memory runs out.
-  virtual int LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag);
+  int BuildBinaryHeader(BufferContext& context, CBinaryDataBuffer& buffer) override;
+  int GetChangedRowsBinary(const BufferContext& context, CBinaryDataBuffer& buffer, bool useUpdate) override;
+  int GetInsertedRowsBinary(const BufferContext& context, CBinaryDataBuffer& buffer) override;
+  int LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag) override;
   // The columns of a buffer's column table, added in order.
-  void AddBufferColumns(CBinaryDataBuffer& buffer, UINT codePage);
+  void AddBufferColumns(CBinaryDataBuffer& buffer, UINT codePage) override;
   // How the values of a table's records go into the columns of the same
   // positions, worked out once for the table: loads store every value of
   // every record, and the plan spares them the per-cell lookups. It holds
@@ -289,15 +253,8 @@ class CPaxelRecord {
   enum class Stored { kRow, kNoPlace, kBroken };
   Stored AppendBufferRecords(const BufferRowPlan& plan, std::span<const CBinaryDataBuffer::Record> records,
                              std::size_t& taken);
-  // A table read as it came is built in a store of its own and handed over
-  // whole once it is accepted. Whether this store can take rows so
-  // (a file-backed store cannot).
-  virtual bool TakesStagedRows() { return true; }
-  // Takes the rows of `staged`, whose columns were made from the same
-  // column table as this store's, into this store, which holds no row;
-  // `staged` is left without rows. False (nothing taken) when the layouts
-  // differ or this store cannot take them.
-  virtual bool AdoptRows(CPaxelRecord& staged);
+  bool TakesStagedRows() override { return true; }
+  bool AdoptRows(CPaxelRecord& staged) override;
   // Room for `count` live rows in all, for a load that knows its rows.
   void ReserveRows(int count) {
     const std::size_t rows = static_cast<std::size_t>(count > 0 ? count : 0);
@@ -362,22 +319,7 @@ class CPaxelRecord {
     int end = static_cast<int>(m_live.size());
     return PlaceBlankRow(end);
   }
-  // The Excel import's row: the cells of one row of a reader-kit worksheet,
-  // from sheet column firstColumn on, turned into texts by cell kind and
-  // column type and stored untracked into a new row at the end of the live
-  // rows (flag 4 keeps the fraction of numbers bound for string columns).
-  // Answers the new row's position, negative when no row could be added.
-  int AppendExcelRow(YExcel::ExcelSheet& sheet, int sheetRow, int firstColumn, int status, int level, DWORD flags);
-  // The Excel import through the program: sheet rows firstRow to lastRow
-  // (0-based) from sheet column firstColumn on, each an inserted row of the
-  // cells' texts transformed by the read flags (1 numbers only, 2 leading
-  // blanks dropped, 4 date digits, 8 decimal cut, 0x10 values instead of
-  // texts), line breaks as CR LF when asked. A run of `emptyLimit` empty
-  // rows (1 when 0 or less) ends the read and is removed. Answers the rows
-  // added; a failed read removes its row, closes the program and answers 0.
-  int ReadExcelSheet(CExcelApplication& application, int firstRow, int lastRow, int emptyLimit, bool lineBreaks,
-                     DWORD readFlags, int firstColumn);
-  const ColumnRecord* Column(int column) const;
+  const ColumnRecord* Column(int column) const override;
   // The original copy of a row, kNoRow when it has none.
   RowId OriginalOf(RowId row) const;
   int SysStatusOf(RowId row) const;
@@ -593,6 +535,7 @@ class CPaxelRecord {
   std::unique_ptr<BufferRowPlan> m_compactPlan;
   // A decode is running: it leaves the sums and the texts' places alone.
   bool m_decoding = false;
+  std::function<void(int)> m_layoutListener;
 };
 
 }  // namespace folio::dataset

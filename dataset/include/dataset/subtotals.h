@@ -29,6 +29,7 @@
 namespace folio::dataset {
 
 class CPaxelRecord;
+class RowStore;
 
 inline constexpr int kGrandTotalLevel = 9999;
 
@@ -50,7 +51,7 @@ class Subtotals {
   // ---- Definitions ----------------------------------------------------------
   // Reads the expression, resolving ids against the store's columns as
   // they are now; an empty text leaves no definitions.
-  void Parse(std::u16string_view expression, CPaxelRecord& store);
+  void Parse(std::u16string_view expression, RowStore& store);
   // "Subtotal definitions exist": anything to build or keep up.
   bool Exist() const { return !m_entries.empty(); }
   const std::vector<SubtotalEntry>& Entries() const { return m_entries; }
@@ -69,8 +70,8 @@ class Subtotals {
 
   // ---- Building -------------------------------------------------------------
   // Inserts the subtotal rows among the live rows, whose old subtotal rows
-  // the caller has removed (CPaxelRecord::RemoveSubsumRows); answers how
-  // many it made.
+  // the caller has removed (RemoveSubsumRows); answers how many it made.
+  // Rows of a record file get theirs from the file-backed frame.
   int Build(CPaxelRecord& store) const;
 
   // ---- Upkeep while rows are edited -------------------------------------------
@@ -78,23 +79,23 @@ class Subtotals {
   // column in the subtotal rows of the groups holding the row, innermost
   // first, then the grand total. Group columns and columns that are no
   // number columns are left alone.
-  void UpdateSums(CPaxelRecord& store, int row, int column) const;
+  void UpdateSums(RowStore& store, int row, int column) const;
   // After the live row at `position` was deleted or moved out of view: the
   // subtotal rows of the groups that held it get the new sums of every
   // number column; a subtotal row left without rows goes as well. Answers
   // the subtotal rows removed and, through `removedBefore`, how many of
   // them stood before `position`.
-  int AfterRowDeleted(CPaxelRecord& store, int position, int* removedBefore = nullptr) const;
+  int AfterRowDeleted(RowStore& store, int position, int* removedBefore = nullptr) const;
   // Where a row inserted before live row `position` goes: past subtotal
   // rows standing there (above placement), or back before the subtotal
   // rows that end the group in front (after placement).
-  int InsertPosition(CPaxelRecord& store, int position) const;
+  int InsertPosition(RowStore& store, int position) const;
   // A new live row at `row` takes the group column texts of its group's
   // subtotal row: the nearest one above it (above placement) or below it.
-  void FillNewRow(CPaxelRecord& store, int row) const;
+  void FillNewRow(RowStore& store, int row) const;
   // With EditableSubSumColumn off: whether the grouping keeps a cell of a
   // live row that the store found writable from being written.
-  bool LocksCell(CPaxelRecord& store, int row, int column) const;
+  bool LocksCell(RowStore& store, int row, int column) const;
 
  private:
   int BuildAfter(CPaxelRecord& store) const;
@@ -102,9 +103,9 @@ class Subtotals {
   void AddGrandTotal(CPaxelRecord& store, int at) const;
   // Writes the sums over live rows [first, end) of every number column
   // that is no entry's column into subtotal row `row`.
-  void WriteSums(CPaxelRecord& store, int row, int first, int end) const;
+  void WriteSums(RowStore& store, int row, int first, int end) const;
   // The label into the text columns of entries [from, end).
-  void WriteLabel(CPaxelRecord& store, int row, std::size_t from, const std::u16string& label) const;
+  void WriteLabel(RowStore& store, int row, std::size_t from, const std::u16string& label) const;
   // The levels the upkeep walks: the group levels innermost first, then
   // the grand total's.
   std::vector<int> UpkeepLevels() const;

@@ -18,7 +18,7 @@
 
 namespace folio::dataset {
 
-class CPaxelRecord;
+class RowStore;
 
 // The ProgID both directions create their documents by.
 inline constexpr char16_t kXmlDocumentProgId[] = u"Msxml2.DOMDocument";
@@ -46,7 +46,7 @@ int XmlPropertyCode(std::u16string_view word);
 // Builds the document of the whole store into `document` (empty): the
 // declaration with the encoding ("utf-8" when empty), then Dataset, Columns
 // and Rows, with no white space between elements.
-HRESULT BuildXmlExport(CPaxelRecord& store, IXMLDOMDocument* document, std::u16string_view encoding);
+HRESULT BuildXmlExport(RowStore& store, IXMLDOMDocument* document, std::u16string_view encoding);
 
 // A new DOM document by the ProgID.
 HRESULT CreateXmlDocument(IXMLDOMDocument** document);
@@ -70,7 +70,7 @@ struct XmlRow {
 // values of string, char and url columns are cut to the column's size in
 // bytes of the code page (never inside a character) and quoted, the others
 // go as they are; values are joined by ",". Empty for a row without values.
-std::u16string BuildXmlRowText(CPaxelRecord& store, const XmlRow& row, UINT codePage);
+std::u16string BuildXmlRowText(RowStore& store, const XmlRow& row, UINT codePage);
 
 // Reads a document for import, in the calling thread's apartment. Every
 // step gives way when `running` is no longer 1. What it finds goes out

@@ -202,7 +202,7 @@ TEST_F(BufferTest, AnIncompleteRowMayNotBeLeft) {
   ds->FindConnectionPoint(DIID__IDataSetEvents, point.put());
   DWORD cookie = 0;
   ASSERT_EQ(point->Advise(static_cast<IDispatch*>(sink.get()), &cookie), S_OK);
-  CPaxelRecord& store = ds->Store();
+  RowStore& store = ds->Store();
   fixtures::AddMixedColumns(store);
   store.AppendRowTextW(u",no key,1,1.5,20240101,1,C", kRowInserted, 0);
   store.AppendRowTextW(u"k1,a,1,1.5,20240101,1,C", kRowInserted, 0);

@@ -220,7 +220,7 @@ class TestAdapter final : public com::Object<IXMLAdapter, IXMLAdapterData> {
 };
 
 TEST_F(ExtensionTest, ApplyXmlWritesTheChangesBackToTheAdapter) {
-  CPaxelRecord& store = ds->Store();
+  RowStore& store = ds->Store();
   auto build = [&](int nodeType) {
     store.ClearAll();
     store.AddColumn(u"node", nodeType, kPropNormal, 20, 0);

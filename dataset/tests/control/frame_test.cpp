@@ -35,9 +35,9 @@ TEST_F(FrameControlTest, ResetReopensAKeptRecordFile) {
     kept.PutProperty(u"RecordType", u"Reuse", u"Huge");
     kept.PutProperty(u"HugeRecordPath", u"", u"frames");
     kept.Frame().NameFromDataId(u"http://nowhere.invalid/app/list.jsp");
-    kept.AddColumn(u"NAME", kTypeString, kPropNormal, 10, 0);
-    kept.AddColumn(u"AMT", kTypeInt, kPropNormal, 0, 0);
-    for (const char* line : {"kim,1500", "lee,20", "park,3000"}) ASSERT_GE(kept.AppendRowTextA(0, line, 0, 0), 0);
+    kept.Store().AddColumn(u"NAME", kTypeString, kPropNormal, 10, 0);
+    kept.Store().AddColumn(u"AMT", kTypeInt, kPropNormal, 0, 0);
+    for (const char* line : {"kim,1500", "lee,20", "park,3000"}) ASSERT_GE(kept.Store().AppendRowTextA(0, line, 0, 0), 0);
     ASSERT_TRUE(kept.Frame().Finish());
   }
   ASSERT_TRUE(std::filesystem::exists(com::FolioHome() + "/frames/list.jsp"));
@@ -53,7 +53,7 @@ TEST_F(FrameControlTest, ResetReopensAKeptRecordFile) {
   ASSERT_EQ(ds->put_DataID(Bstr(u"http://nowhere.invalid/app/list.jsp")), S_OK);
   log.clear();
   EXPECT_EQ(ds->Reset(), S_OK);
-  CPaxelRecord& store = ds->Store();
+  RowStore& store = ds->Store();
   EXPECT_EQ(store.GetRowCount(), 3);
   EXPECT_EQ(store.GetColumnCount(), 2);
   Bstr text;
@@ -96,8 +96,9 @@ TEST_F(FrameLoadTest, ALoadFinishesItsRecordFile) {
   EXPECT_EQ(log, (EventLog{"script.OnLoadStarted()", "script.OnRowPosChanged(0)", "script.OnLayoutChanged(2)",
                            "script.OnLoadCompleted(3)", "script.OnRowPosChanged(1)"}));
 
-  auto& store = static_cast<CDataFrameFactory&>(static_cast<CPaxelWData*>(ds.get())->Store());
-  EXPECT_TRUE(store.Frame().Readable());
+  CDataFrameFactory& stores = static_cast<CPaxelWData*>(ds.get())->Stores();
+  RowStore& store = stores.Store();
+  EXPECT_TRUE(stores.Frame().Readable());
   EXPECT_EQ(store.GetRowCount(), 3);
   Variant sum;
   store.GetSum(1, &sum, 0, store.GetRowCount());
@@ -144,7 +145,8 @@ TEST_F(FrameLoadTest, APacketAnswerAndASetBufferFillTheRecordFile) {
   ASSERT_EQ(PutExt(ds.get(), u"CacheColumn", u"Add", u"n"), S_OK);
   ASSERT_EQ(ds->put_SyncLoad(VARIANT_TRUE), S_OK);
   ASSERT_EQ(ds->put_DataID(Bstr(u"http://server.test/app/rows.asp")), S_OK);
-  auto& store = static_cast<CDataFrameFactory&>(static_cast<CPaxelWData*>(ds.get())->Store());
+  CDataFrameFactory& stores = static_cast<CPaxelWData*>(ds.get())->Stores();
+  RowStore& store = stores.Store();
   auto cells = [&] {
     std::string out;
     for (int r = 0; r < store.GetRowCount(); ++r) {
@@ -157,9 +159,9 @@ TEST_F(FrameLoadTest, APacketAnswerAndASetBufferFillTheRecordFile) {
   };
   EXPECT_EQ(ds->Reset(), S_OK);
   EXPECT_EQ(Status(ds.get()), 4) << U8(ErrorMsg(ds.get()));
-  EXPECT_EQ(store.Frame().EntryCount(), 3);
+  EXPECT_EQ(stores.Frame().EntryCount(), 3);
   EXPECT_EQ(cells(), "b=2;a=1;c=3;");
-  EXPECT_TRUE(store.Frame().Readable());
+  EXPECT_TRUE(stores.Frame().Readable());
   Variant sum;
   store.GetSum(1, &sum, 0, store.GetRowCount());
   EXPECT_EQ(sum.lVal, 6);
@@ -170,7 +172,7 @@ TEST_F(FrameLoadTest, APacketAnswerAndASetBufferFillTheRecordFile) {
   ASSERT_EQ(ds.As<IDataSetBuf>()->SetBuffer2(static_cast<LONG>(wrapped.size()), const_cast<LPSTR>(wrapped.data())),
             S_OK);
   EXPECT_EQ(Status(ds.get()), 4);
-  EXPECT_EQ(store.Frame().EntryCount(), 3);
+  EXPECT_EQ(stores.Frame().EntryCount(), 3);
   EXPECT_EQ(cells(), "c=3;b=2;a=1;");
 }
 

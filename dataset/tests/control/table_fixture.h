@@ -57,7 +57,7 @@ class TableTest : public DataSetTest {
     DataSetTest::TearDown();
   }
 
-  CPaxelRecord& Store() { return ds->Store(); }
+  RowStore& Store() { return ds->Store(); }
 
   // Columns 1 to 6: k (key, string), name (string), qty (int), price
   // (decimal, 2 places), big (bigint), cur (constant "KRW").

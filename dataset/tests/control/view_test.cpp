@@ -22,7 +22,7 @@ class ViewTest : public ::testing::Test {
 
   // DEPT, NAME (texts), AMT (int), and the rows given as lines.
   void Table(std::initializer_list<const char16_t*> lines) {
-    CPaxelRecord& store = ds->Store();
+    RowStore& store = ds->Store();
     store.ClearAll();
     store.AddColumn(u"DEPT", kTypeString, kPropNormal, 20, 0);
     store.AddColumn(u"Cust Name", kTypeString, kPropNormal, 20, 0);
@@ -31,7 +31,7 @@ class ViewTest : public ::testing::Test {
   }
   // Each live row as "DEPT/NAME/AMT", with the level of a subtotal row first.
   std::vector<std::string> Rows() {
-    CPaxelRecord& store = ds->Store();
+    RowStore& store = ds->Store();
     std::vector<std::string> out;
     for (int r = 0; r < store.GetRowCount(); ++r) {
       std::string line = store.GetRowLevel(r) ? std::to_string(store.GetRowLevel(r)) + ":" : "";
