@@ -3,6 +3,7 @@
 #include "edit_model.h"
 
 #include <cstring>
+#include <utility>
 
 #include "com/global_memory.h"
 #include "core/wtext.h"
