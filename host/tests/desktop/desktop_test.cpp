@@ -689,10 +689,7 @@ TEST_F(DesktopTest, AnAlertWhileThePageLoadsWaitsInTheWindow) {
     Eventually([&] { return (window = x->FindWindow("Loading")) != 0 || after() || open.Wait({}) >= 0; });
     ASSERT_FALSE(after()) << ReadFile(err);
     ASSERT_NE(window, 0u) << ReadFile(err);
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> pixels;
-    EXPECT_TRUE(Eventually([&] { return x->Capture(window, w, h, pixels) && CaptionBand(pixels, w, h).right > 0; }))
-        << ReadFile(err);
+    EXPECT_TRUE(Eventually([&] { return BoxShown(window); })) << ReadFile(err);
     EXPECT_EQ(ReadFile(out), "loading\n");
     ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), "Return"}).exitCode, 0);
     EXPECT_TRUE(Eventually(after)) << ReadFile(err);

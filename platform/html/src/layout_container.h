@@ -10,7 +10,6 @@
 #include <litehtml.h>
 
 #include <algorithm>
-#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
