@@ -1,0 +1,168 @@
+// Properties bound to fields by the dispatch table, driven as a page's
+// script drives them: through IDispatch.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "com/com.h"
+#include "com/control.h"
+#include "com/dispatch_field.h"
+#include "core/bstr.h"
+
+struct IDial : IDispatch {
+  FOLIO_IID("6C1E0B52-7D3A-4E19-9F20-3A4B5C6D7E80");
+  // A property written by hand beside the bound ones.
+  virtual HRESULT get_Level(LONG* value) = 0;
+  virtual HRESULT put_Level(LONG value) = 0;
+};
+
+namespace dial_fields {
+
+using folio::com::ComPtr;
+using folio::core::Variant;
+
+enum : DISPID { kLevel = 1, kLabel, kCount, kRatio, kShown, kStyle, kVersion };
+const CLSID kDialClass = folio::core::MakeGuid("6C1E0B52-7D3A-4E19-9F20-3A4B5C6D7E81");
+
+const folio::com::DispatchTable& DialTable();
+const folio::com::ControlClass& DialClass();
+
+class Dial final : public folio::com::Object<folio::com::DispatchImpl<IDial, DialTable>,
+                                             folio::com::Control<DialClass>> {
+ public:
+  HRESULT get_Level(LONG* value) override {
+    *value = m_level;
+    return S_OK;
+  }
+  HRESULT put_Level(LONG value) override {
+    m_level = value;
+    return S_OK;
+  }
+
+ private:
+  friend const folio::com::DispatchTable& DialTable();
+  LONG m_level = 0;
+  folio::core::Bstr m_label;
+  LONG m_count = 0;
+  float m_ratio = 1.0f;
+  bool m_shown = false;
+  SHORT m_style = 2;
+  folio::core::Bstr m_version{u"1.0"};
+};
+
+const folio::com::DispatchTable& DialTable() {
+  using namespace folio::com;
+  using I = IDial;
+  static const DispatchTable table(I::iid, u"IDial",
+                                   {
+                                       Prop(u"Level", kLevel, &I::get_Level, &I::put_Level),
+                                       Field<I>(u"Label", kLabel, &Dial::m_label),
+                                       Field<I>(u"Count", kCount, &Dial::m_count, OnPut::Mark),
+                                       Field<I>(u"Ratio", kRatio, &Dial::m_ratio, OnPut::Notify),
+                                       Field<I>(u"Shown", kShown, &Dial::m_shown, OnPut::MarkNotify),
+                                       Field<I>(u"Style", kStyle, &Dial::m_style, OnPut::Mark).Type(VT_I2),
+                                       FieldGet<I>(u"Version", kVersion, &Dial::m_version),
+                                   });
+  return table;
+}
+
+const folio::com::ControlClass& DialClass() {
+  using namespace folio::com;
+  static const ControlClass cls{
+      .coclass = {kDialClass, u"Dial", {{&DialTable, IMPLTYPEFLAG_FDEFAULT}}, true},
+      .properties = {{Persisted(u"Count", kCount), Persisted(u"Label", kLabel)}, {}},
+  };
+  return cls;
+}
+
+class Changes final : public folio::com::Object<IPropertyNotifySink> {
+ public:
+  HRESULT OnChanged(DISPID id) override {
+    changed.push_back(id);
+    return S_OK;
+  }
+  HRESULT OnRequestEdit(DISPID) override { return S_OK; }
+  std::vector<DISPID> changed;
+};
+
+class DispatchFieldTest : public ::testing::Test {
+ protected:
+  DispatchFieldTest() : dial(folio::com::Make<Dial>()), changes(folio::com::Make<Changes>()) {
+    EXPECT_EQ(dial.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IPropertyNotifySink, point.put()), S_OK);
+    EXPECT_EQ(point->Advise(static_cast<IPropertyNotifySink*>(changes.get()), &cookie), S_OK);
+  }
+  ~DispatchFieldTest() override { point->Unadvise(cookie); }
+
+  IDispatch* Script() { return static_cast<IDial*>(dial.get()); }
+  Variant Get(DISPID id) {
+    Variant value;
+    EXPECT_EQ(folio::com::GetProperty(Script(), id, &value), S_OK);
+    return value;
+  }
+
+  ComPtr<Dial> dial;
+  ComPtr<Changes> changes;
+  ComPtr<IConnectionPoint> point;
+  DWORD cookie = 0;
+};
+
+TEST_F(DispatchFieldTest, PutsConvertStoreAndMarkOrTellAsDeclared) {
+  struct Case {
+    DISPID id;
+    Variant put;
+    Variant read;  // as the get answers
+    bool marked, told;
+  };
+  const Case cases[] = {
+      {kLabel, Variant(7), Variant(u"7"), false, false},
+      {kCount, Variant(u"42"), Variant(42), true, false},
+      {kRatio, Variant(u"2.5"), Variant(2.5), false, true},
+      {kShown, Variant(1), Variant(true), true, true},
+      {kStyle, Variant(-3), Variant(-3), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    changes->changed.clear();
+    EXPECT_FALSE(dial->IsMarkedForSave(c.id));
+    ASSERT_EQ(folio::com::PutProperty(Script(), c.id, c.put), S_OK);
+    Variant read = Get(c.id);
+    EXPECT_EQ(read.vt, c.read.vt == VT_R8 ? VT_R4 : c.read.vt == VT_I4 && c.id == kStyle ? VT_I2 : c.read.vt);
+    Variant readText(read), expectedText(c.read);
+    ASSERT_EQ(readText.ChangeType(VT_BSTR), S_OK);
+    ASSERT_EQ(expectedText.ChangeType(VT_BSTR), S_OK);
+    EXPECT_EQ(std::u16string_view(readText.bstrVal), std::u16string_view(expectedText.bstrVal));
+    EXPECT_EQ(dial->IsMarkedForSave(c.id), c.marked);
+    EXPECT_EQ(changes->changed, c.told ? std::vector<DISPID>{c.id} : std::vector<DISPID>{});
+  }
+  EXPECT_EQ(Get(kShown).boolVal, VARIANT_TRUE);
+
+  // A marked field is saved with its value; an unmarked one is not.
+  auto bag = folio::com::Make<folio::com::PropertyBag>();
+  ASSERT_EQ(dial.As<IPersistPropertyBag>()->Save(bag.get(), FALSE, FALSE), S_OK);
+  ASSERT_NE(bag->Get(u"Count"), nullptr);
+  EXPECT_EQ(bag->Get(u"Count")->lVal, 42);
+  EXPECT_EQ(bag->Get(u"Label"), nullptr);
+}
+
+TEST_F(DispatchFieldTest, RefusesWhatAHandWrittenPropertyRefuses) {
+  // A value that does not convert is refused as a typed handler refuses it,
+  // and leaves the field as it was.
+  ASSERT_EQ(folio::com::PutProperty(Script(), kCount, Variant(5)), S_OK);
+  Variant object(static_cast<IDispatch*>(Script()));
+  const HRESULT typed = folio::com::PutProperty(Script(), kLevel, object);
+  EXPECT_TRUE(FAILED(typed));
+  EXPECT_EQ(folio::com::PutProperty(Script(), kCount, object), typed);
+  EXPECT_EQ(Get(kCount).lVal, 5);
+  EXPECT_EQ(folio::com::PutProperty(Script(), kCount, Variant(u"five")),
+            folio::com::PutProperty(Script(), kLevel, Variant(u"five")));
+  EXPECT_EQ(Get(kCount).lVal, 5);
+
+  // A read-only field takes no put, and keeps its value.
+  changes->changed.clear();
+  EXPECT_EQ(folio::com::PutProperty(Script(), kVersion, Variant(u"2.0")), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(std::u16string_view(Get(kVersion).bstrVal), u"1.0");
+  EXPECT_FALSE(dial->IsMarkedForSave(kVersion));
+  EXPECT_TRUE(changes->changed.empty());
+}
+
+}  // namespace dial_fields
