@@ -12,7 +12,8 @@
 // value of another type is converted, or refused with the conversion's
 // error) and a read-only field refuses puts as a table without a put does.
 // A field's type says its automation type: a text is a core::Bstr (VT_BSTR),
-// a flag kept as bool reads VARIANT_TRUE or VARIANT_FALSE (VT_BOOL), and a
+// a flag kept as bool reads VARIANT_TRUE or VARIANT_FALSE (VT_BOOL) and is
+// set by VARIANT_TRUE alone (what the flag properties have always stored), a
 // 16-bit field says VT_BOOL or VT_I2 with .Type() as handlers do. A table
 // function names private fields, so the object declares it a friend.
 #pragma once
@@ -55,7 +56,7 @@ template <>
 struct FieldTraits<bool> {
   using Wire = VARIANT_BOOL;
   static VARIANT_BOOL Get(bool field) { return field ? VARIANT_TRUE : VARIANT_FALSE; }
-  static void Put(bool& field, VARIANT_BOOL value) { field = value != VARIANT_FALSE; }
+  static void Put(bool& field, VARIANT_BOOL value) { field = value == VARIANT_TRUE; }
 };
 
 template <>
