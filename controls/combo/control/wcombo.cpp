@@ -58,13 +58,6 @@ HRESULT CDravoWCombo::put_BindColumn(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_CBDataColumns(BSTR* pVal) { return Answer(pVal, m_cbDataColumns); }
-HRESULT CDravoWCombo::put_CBDataColumns(BSTR newVal) {
-  m_cbDataColumns = TextOf(newVal);
-  Saved().Mark(dispid::kCBDataColumns);
-  return S_OK;
-}
-
 // The item store splits the names whenever it loads.
 HRESULT CDravoWCombo::get_SearchColumn(BSTR* pVal) { return Answer(pVal, m_searchColumn); }
 HRESULT CDravoWCombo::put_SearchColumn(BSTR newVal) {
@@ -79,13 +72,6 @@ HRESULT CDravoWCombo::put_SortColumn(BSTR newVal) {
   if (m_sortColumn.view() == BstrView(newVal)) return S_OK;
   m_sortColumn = TextOf(newVal);
   Saved().Mark(dispid::kSortColumn);
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_ComboStyle(LONG* pVal) { return Answer(pVal, m_comboStyle); }
-HRESULT CDravoWCombo::put_ComboStyle(LONG newVal) {
-  m_comboStyle = newVal;
-  Saved().Mark(dispid::kComboStyle);
   return S_OK;
 }
 
@@ -105,26 +91,6 @@ HRESULT CDravoWCombo::put_ListExprFormat(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_Sort(VARIANT_BOOL* pVal) { return Answer(pVal, m_sort); }
-HRESULT CDravoWCombo::put_Sort(VARIANT_BOOL newVal) {
-  m_sort = newVal;
-  Saved().Mark(dispid::kSort);
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_SyncComboData(VARIANT_BOOL* pVal) { return Answer(pVal, m_syncComboData); }
-HRESULT CDravoWCombo::put_SyncComboData(VARIANT_BOOL newVal) {
-  Saved().Mark(dispid::kSyncComboData);
-  m_syncComboData = newVal;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_WantSelChgEvent(VARIANT_BOOL* pVal) { return Answer(pVal, m_wantSelChgEvent); }
-HRESULT CDravoWCombo::put_WantSelChgEvent(VARIANT_BOOL newVal) {
-  m_wantSelChgEvent = newVal == VARIANT_TRUE;
-  return S_OK;
-}
-
 HRESULT CDravoWCombo::get_DefaultString(BSTR* pVal) { return Answer(pVal, m_defaultString); }
 HRESULT CDravoWCombo::put_DefaultString(BSTR newVal) {
   if (common::TxtCheckSizeOver(newVal, kMaxDefaultStringChars, u"DefaultString")) return S_OK;
@@ -133,13 +99,6 @@ HRESULT CDravoWCombo::put_DefaultString(BSTR newVal) {
 }
 
 // ---- The edit part ---------------------------------------------------------------
-
-HRESULT CDravoWCombo::get_UpperCase(LONG* pVal) { return Answer(pVal, m_upperCase); }
-HRESULT CDravoWCombo::put_UpperCase(LONG newVal) {
-  Saved().Mark(dispid::kUpperCase);
-  m_upperCase = newVal;
-  return S_OK;
-}
 
 HRESULT CDravoWCombo::get_MaxLength(LONG* pVal) { return Answer(pVal, m_maxLength); }
 HRESULT CDravoWCombo::put_MaxLength(LONG newVal) {
@@ -173,31 +132,7 @@ HRESULT CDravoWCombo::put_Language(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_SelectAllOnClick(VARIANT_BOOL* pVal) { return Answer(pVal, m_selectAllOnClick); }
-HRESULT CDravoWCombo::put_SelectAllOnClick(VARIANT_BOOL newVal) {
-  m_selectAllOnClick = newVal;
-  return S_OK;
-}
-
 // ---- The lists -------------------------------------------------------------------
-
-HRESULT CDravoWCombo::get_ListCount(LONG* pVal) { return Answer(pVal, m_listCount); }
-HRESULT CDravoWCombo::put_ListCount(LONG newVal) {
-  m_listCount = newVal;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HasListGridVertLine(VARIANT_BOOL* pVal) { return Answer(pVal, m_hasListGridVertLine); }
-HRESULT CDravoWCombo::put_HasListGridVertLine(VARIANT_BOOL newVal) {
-  m_hasListGridVertLine = newVal == VARIANT_TRUE;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HasListGridHorizLine(VARIANT_BOOL* pVal) { return Answer(pVal, m_hasListGridHorizLine); }
-HRESULT CDravoWCombo::put_HasListGridHorizLine(VARIANT_BOOL newVal) {
-  m_hasListGridHorizLine = newVal == VARIANT_TRUE;
-  return S_OK;
-}
 
 HRESULT CDravoWCombo::get_SearchSelection(VARIANT_BOOL* pVal) { return Answer(pVal, m_searchSelection); }
 HRESULT CDravoWCombo::put_SearchSelection(VARIANT_BOOL newVal) {
@@ -206,13 +141,6 @@ HRESULT CDravoWCombo::put_SearchSelection(VARIANT_BOOL newVal) {
 }
 
 // ---- The header ------------------------------------------------------------------
-
-HRESULT CDravoWCombo::get_ShowHeader(VARIANT_BOOL* pVal) { return Answer(pVal, m_showHeader); }
-HRESULT CDravoWCombo::put_ShowHeader(VARIANT_BOOL newVal) {
-  Saved().Mark(dispid::kShowHeader);
-  m_showHeader = newVal == VARIANT_TRUE;
-  return S_OK;
-}
 
 HRESULT CDravoWCombo::get_HeaderBackColor(BSTR* pVal) { return Answer(pVal, m_headerBackColorText); }
 HRESULT CDravoWCombo::put_HeaderBackColor(BSTR newVal) {
@@ -232,53 +160,11 @@ HRESULT CDravoWCombo::put_HeaderTextColor(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_HeaderAlign(SHORT* pVal) { return Answer(pVal, m_headerAlign); }
-HRESULT CDravoWCombo::put_HeaderAlign(SHORT newVal) {
-  Saved().Mark(dispid::kHeaderAlign);
-  m_headerAlign = newVal;
-  return S_OK;
-}
-
 HRESULT CDravoWCombo::get_HeaderFontName(BSTR* pVal) { return Answer(pVal, m_headerFontName); }
 HRESULT CDravoWCombo::put_HeaderFontName(BSTR newVal) {
   Saved().Mark(dispid::kHeaderFontName);
   if (common::TxtCheckSizeOver(newVal, kMaxFontNameChars, u"HeaderFontName")) return S_OK;
   m_headerFontName = TextOf(newVal);
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HeaderFontSize(float* pVal) { return Answer(pVal, m_headerFontSize); }
-HRESULT CDravoWCombo::put_HeaderFontSize(float newVal) {
-  m_headerFontSize = newVal;
-  Saved().Mark(dispid::kHeaderFontSize);
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HeaderHeight(SHORT* pVal) { return Answer(pVal, m_headerHeight); }
-HRESULT CDravoWCombo::put_HeaderHeight(SHORT newVal) {
-  Saved().Mark(dispid::kHeaderHeight);
-  m_headerHeight = newVal;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HasHeaderHLine(VARIANT_BOOL* pVal) { return Answer(pVal, m_hasHeaderHLine); }
-HRESULT CDravoWCombo::put_HasHeaderHLine(VARIANT_BOOL newVal) {
-  Saved().Mark(dispid::kHasHeaderHLine);
-  m_hasHeaderHLine = newVal == VARIANT_TRUE;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HeaderBorderStyle(SHORT* pVal) { return Answer(pVal, m_headerBorderStyle); }
-HRESULT CDravoWCombo::put_HeaderBorderStyle(SHORT newVal) {
-  Saved().Mark(dispid::kHeaderBorderStyle);
-  m_headerBorderStyle = newVal;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HeaderColumnName(BSTR* pVal) { return Answer(pVal, m_headerColumnName); }
-HRESULT CDravoWCombo::put_HeaderColumnName(BSTR newVal) {
-  Saved().Mark(dispid::kHeaderColumnName);
-  m_headerColumnName = TextOf(newVal);
   return S_OK;
 }
 

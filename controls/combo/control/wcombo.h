@@ -104,14 +104,10 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   // ---- ICombo: properties (wcombo.cpp) --------------------------------------
   HRESULT get_BindColumn(BSTR* pVal) override;
   HRESULT put_BindColumn(BSTR newVal) override;
-  HRESULT get_CBDataColumns(BSTR* pVal) override;
-  HRESULT put_CBDataColumns(BSTR newVal) override;
   HRESULT get_SearchColumn(BSTR* pVal) override;
   HRESULT put_SearchColumn(BSTR newVal) override;
   HRESULT get_SortColumn(BSTR* pVal) override;
   HRESULT put_SortColumn(BSTR newVal) override;
-  HRESULT get_ComboStyle(LONG* pVal) override;
-  HRESULT put_ComboStyle(LONG newVal) override;
   HRESULT get_DisableBackColor(BSTR* pVal) override;
   HRESULT put_DisableBackColor(BSTR newVal) override;
   HRESULT get_ErrorCode(LONG* pVal) override;
@@ -122,22 +118,12 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   HRESULT put_FontSize(float newVal) override;
   HRESULT get_InheritColor(VARIANT_BOOL* pVal) override;
   HRESULT put_InheritColor(VARIANT_BOOL newVal) override;
-  HRESULT get_Sort(VARIANT_BOOL* pVal) override;
-  HRESULT put_Sort(VARIANT_BOOL newVal) override;
-  HRESULT get_SyncComboData(VARIANT_BOOL* pVal) override;
-  HRESULT put_SyncComboData(VARIANT_BOOL newVal) override;
   HRESULT get_EditExprFormat(BSTR* pVal) override;
   HRESULT put_EditExprFormat(BSTR newVal) override;
   HRESULT get_ListExprFormat(BSTR* pVal) override;
   HRESULT put_ListExprFormat(BSTR newVal) override;
-  HRESULT get_UpperCase(LONG* pVal) override;
-  HRESULT put_UpperCase(LONG newVal) override;
   HRESULT get_MaxLength(LONG* pVal) override;
   HRESULT put_MaxLength(LONG newVal) override;
-  HRESULT get_WantSelChgEvent(VARIANT_BOOL* pVal) override;
-  HRESULT put_WantSelChgEvent(VARIANT_BOOL newVal) override;
-  HRESULT get_ListCount(LONG* pVal) override;
-  HRESULT put_ListCount(LONG newVal) override;
   HRESULT get_DefaultString(BSTR* pVal) override;
   HRESULT put_DefaultString(BSTR newVal) override;
   HRESULT get_Cursor(BSTR* pVal) override;
@@ -148,36 +134,16 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   HRESULT put_XPStyle(VARIANT_BOOL newVal) override;
   HRESULT get_Language(LONG* pVal) override;
   HRESULT put_Language(LONG newVal) override;
-  HRESULT get_HasListGridVertLine(VARIANT_BOOL* pVal) override;
-  HRESULT put_HasListGridVertLine(VARIANT_BOOL newVal) override;
-  HRESULT get_HasListGridHorizLine(VARIANT_BOOL* pVal) override;
-  HRESULT put_HasListGridHorizLine(VARIANT_BOOL newVal) override;
   HRESULT get_SearchSelection(VARIANT_BOOL* pVal) override;
   HRESULT put_SearchSelection(VARIANT_BOOL newVal) override;
-  HRESULT get_ShowHeader(VARIANT_BOOL* pVal) override;
-  HRESULT put_ShowHeader(VARIANT_BOOL newVal) override;
   HRESULT get_HeaderBackColor(BSTR* pVal) override;
   HRESULT put_HeaderBackColor(BSTR newVal) override;
   HRESULT get_HeaderTextColor(BSTR* pVal) override;
   HRESULT put_HeaderTextColor(BSTR newVal) override;
-  HRESULT get_HeaderAlign(SHORT* pVal) override;
-  HRESULT put_HeaderAlign(SHORT newVal) override;
   HRESULT get_HeaderFontName(BSTR* pVal) override;
   HRESULT put_HeaderFontName(BSTR newVal) override;
-  HRESULT get_HeaderFontSize(float* pVal) override;
-  HRESULT put_HeaderFontSize(float newVal) override;
-  HRESULT get_HeaderHeight(SHORT* pVal) override;
-  HRESULT put_HeaderHeight(SHORT newVal) override;
-  HRESULT get_HasHeaderHLine(VARIANT_BOOL* pVal) override;
-  HRESULT put_HasHeaderHLine(VARIANT_BOOL newVal) override;
-  HRESULT get_HeaderBorderStyle(SHORT* pVal) override;
-  HRESULT put_HeaderBorderStyle(SHORT newVal) override;
-  HRESULT get_HeaderColumnName(BSTR* pVal) override;
-  HRESULT put_HeaderColumnName(BSTR newVal) override;
   HRESULT get_Edit(BSTR* pVal) override;
   HRESULT put_Edit(BSTR newVal) override;
-  HRESULT get_SelectAllOnClick(VARIANT_BOOL* pVal) override;
-  HRESULT put_SelectAllOnClick(VARIANT_BOOL newVal) override;
   HRESULT get_Enable(VARIANT_BOOL* pVal) override;
   HRESULT put_Enable(VARIANT_BOOL newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
@@ -345,7 +311,8 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   std::u16string ValueOfIndex(std::u16string_view column, LONG index);
   LONG RowPosition() const;
 
-  // Properties.
+  // Properties; the plain ones are bound to their fields by the table.
+  friend const com::DispatchTable& ComboTable();
   core::Bstr m_bindColumn, m_bindColVal, m_cbDataColumns, m_searchColumn, m_sortColumn;
   core::Bstr m_comboDataID, m_cbData, m_editExprFormat, m_listExprFormat;
   core::Bstr m_disableBackColorText, m_headerBackColorText, m_headerTextColorText;

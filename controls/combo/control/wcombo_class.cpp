@@ -6,7 +6,9 @@
 namespace folio::combo {
 
 using namespace dispid;
+using com::FieldProp;
 using com::Method;
+using com::OnPut;
 using com::Param;
 using com::Prop;
 using com::PropGet;
@@ -18,11 +20,11 @@ const com::DispatchTable& ComboTable() {
       {
           Prop(u"BindColumn", kBindColumn, &I::get_BindColumn, &I::put_BindColumn),
           Prop(u"BindColVal", kBindColVal, &I::get_BindColVal, &I::put_BindColVal),
-          Prop(u"CBDataColumns", kCBDataColumns, &I::get_CBDataColumns, &I::put_CBDataColumns),
+          FieldProp<I>(u"CBDataColumns", kCBDataColumns, &CDravoWCombo::m_cbDataColumns, OnPut::Mark),
           Prop(u"SearchColumn", kSearchColumn, &I::get_SearchColumn, &I::put_SearchColumn),
           Prop(u"SortColumn", kSortColumn, &I::get_SortColumn, &I::put_SortColumn),
           Prop(u"ComboDataID", kComboDataID, &I::get_ComboDataID, &I::put_ComboDataID),
-          Prop(u"ComboStyle", kComboStyle, &I::get_ComboStyle, &I::put_ComboStyle),
+          FieldProp<I>(u"ComboStyle", kComboStyle, &CDravoWCombo::m_comboStyle, OnPut::Mark),
           Prop(u"CBData", kCBData, &I::get_CBData, &I::put_CBData),
           Prop(u"DisableBackColor", kDisableBackColor, &I::get_DisableBackColor, &I::put_DisableBackColor),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
@@ -32,17 +34,17 @@ const com::DispatchTable& ComboTable() {
           Prop(u"Index", kIndex, &I::get_Index, &I::put_Index),
           PropGet(u"IndexOfColumn", kIndexOfColumn, &I::get_IndexOfColumn, {Param(u"ColName"), Param(u"ColValue")}),
           Prop(u"InheritColor", kInheritColor, &I::get_InheritColor, &I::put_InheritColor).Type(VT_BOOL),
-          Prop(u"Sort", kSort, &I::get_Sort, &I::put_Sort).Type(VT_BOOL),
-          Prop(u"SyncComboData", kSyncComboData, &I::get_SyncComboData, &I::put_SyncComboData).Type(VT_BOOL),
+          FieldProp<I>(u"Sort", kSort, &CDravoWCombo::m_sort, OnPut::Mark).Type(VT_BOOL),
+          FieldProp<I>(u"SyncComboData", kSyncComboData, &CDravoWCombo::m_syncComboData, OnPut::Mark).Type(VT_BOOL),
           PropGet(u"ValueOfIndex", kValueOfIndex, &I::get_ValueOfIndex, {Param(u"ColName"), Param(u"Index")}),
           PropGet(u"ValueByColumn", kValueByColumn, &I::get_ValueByColumn,
                   {Param(u"SrcColName"), Param(u"SrcColVal"), Param(u"TarColName")}),
           Prop(u"EditExprFormat", kEditExprFormat, &I::get_EditExprFormat, &I::put_EditExprFormat),
           Prop(u"ListExprFormat", kListExprFormat, &I::get_ListExprFormat, &I::put_ListExprFormat),
-          Prop(u"UpperCase", kUpperCase, &I::get_UpperCase, &I::put_UpperCase),
+          FieldProp<I>(u"UpperCase", kUpperCase, &CDravoWCombo::m_upperCase, OnPut::Mark),
           Prop(u"MaxLength", kMaxLength, &I::get_MaxLength, &I::put_MaxLength),
-          Prop(u"WantSelChgEvent", kWantSelChgEvent, &I::get_WantSelChgEvent, &I::put_WantSelChgEvent).Type(VT_BOOL),
-          Prop(u"ListCount", kListCount, &I::get_ListCount, &I::put_ListCount),
+          FieldProp<I>(u"WantSelChgEvent", kWantSelChgEvent, &CDravoWCombo::m_wantSelChgEvent, OnPut::Mark),
+          FieldProp<I>(u"ListCount", kListCount, &CDravoWCombo::m_listCount, OnPut::Mark),
           Method(u"ShowSearchCol", kShowSearchCol, &I::ShowSearchCol),
           Prop(u"DefaultString", kDefaultString, &I::get_DefaultString, &I::put_DefaultString),
           Prop(u"Cursor", kCursor, &I::get_Cursor, &I::put_Cursor),
@@ -56,28 +58,26 @@ const com::DispatchTable& ComboTable() {
           Method(u"ResetData", kResetData, &I::ResetData),
           Method(u"Focus", kFocus, &I::Focus),
           Method(u"SetFont", kSetFont, &I::SetFont, {Param(u"Name"), Param(u"Size")}),
-          Prop(u"HasListGridVertLine", kHasListGridVertLine, &I::get_HasListGridVertLine, &I::put_HasListGridVertLine)
-              .Type(VT_BOOL),
-          Prop(u"HasListGridHorizLine", kHasListGridHorizLine, &I::get_HasListGridHorizLine,
-               &I::put_HasListGridHorizLine)
-              .Type(VT_BOOL),
+          FieldProp<I>(u"HasListGridVertLine", kHasListGridVertLine, &CDravoWCombo::m_hasListGridVertLine, OnPut::Mark),
+          FieldProp<I>(u"HasListGridHorizLine", kHasListGridHorizLine, &CDravoWCombo::m_hasListGridHorizLine,
+                       OnPut::Mark),
           // The count is also the call's result, so that a script can read it.
           Method(u"GetItemCount", kGetItemCount, &I::GetItemCount, {Param(u"Type")}),
           Prop(u"SearchSelection", kSearchSelection, &I::get_SearchSelection, &I::put_SearchSelection).Type(VT_BOOL),
           Method(u"ShowList", kShowList, &I::ShowList),
-          Prop(u"ShowHeader", kShowHeader, &I::get_ShowHeader, &I::put_ShowHeader).Type(VT_BOOL),
+          FieldProp<I>(u"ShowHeader", kShowHeader, &CDravoWCombo::m_showHeader, OnPut::Mark),
           Prop(u"HeaderBackColor", kHeaderBackColor, &I::get_HeaderBackColor, &I::put_HeaderBackColor),
           Prop(u"HeaderTextColor", kHeaderTextColor, &I::get_HeaderTextColor, &I::put_HeaderTextColor),
-          Prop(u"HeaderAlign", kHeaderAlign, &I::get_HeaderAlign, &I::put_HeaderAlign).Type(VT_I2),
+          FieldProp<I>(u"HeaderAlign", kHeaderAlign, &CDravoWCombo::m_headerAlign, OnPut::Mark).Type(VT_I2),
           Prop(u"HeaderFontName", kHeaderFontName, &I::get_HeaderFontName, &I::put_HeaderFontName),
-          Prop(u"HeaderFontSize", kHeaderFontSize, &I::get_HeaderFontSize, &I::put_HeaderFontSize),
-          Prop(u"HeaderHeight", kHeaderHeight, &I::get_HeaderHeight, &I::put_HeaderHeight).Type(VT_I2),
-          Prop(u"HasHeaderHLine", kHasHeaderHLine, &I::get_HasHeaderHLine, &I::put_HasHeaderHLine).Type(VT_BOOL),
-          Prop(u"HeaderBorderStyle", kHeaderBorderStyle, &I::get_HeaderBorderStyle, &I::put_HeaderBorderStyle)
+          FieldProp<I>(u"HeaderFontSize", kHeaderFontSize, &CDravoWCombo::m_headerFontSize, OnPut::Mark),
+          FieldProp<I>(u"HeaderHeight", kHeaderHeight, &CDravoWCombo::m_headerHeight, OnPut::Mark).Type(VT_I2),
+          FieldProp<I>(u"HasHeaderHLine", kHasHeaderHLine, &CDravoWCombo::m_hasHeaderHLine, OnPut::Mark),
+          FieldProp<I>(u"HeaderBorderStyle", kHeaderBorderStyle, &CDravoWCombo::m_headerBorderStyle, OnPut::Mark)
               .Type(VT_I2),
-          Prop(u"HeaderColumnName", kHeaderColumnName, &I::get_HeaderColumnName, &I::put_HeaderColumnName),
+          FieldProp<I>(u"HeaderColumnName", kHeaderColumnName, &CDravoWCombo::m_headerColumnName, OnPut::Mark),
           Prop(u"Edit", kEdit, &I::get_Edit, &I::put_Edit),
-          Prop(u"SelectAllOnClick", kSelectAllOnClick, &I::get_SelectAllOnClick, &I::put_SelectAllOnClick)
+          FieldProp<I>(u"SelectAllOnClick", kSelectAllOnClick, &CDravoWCombo::m_selectAllOnClick, OnPut::Mark)
               .Type(VT_BOOL),
           Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
           Prop(u"Text", kText, &I::get_Text, &I::put_Text),

@@ -1,12 +1,13 @@
 // Properties bound to fields by the dispatch table, driven as a page's
 // script drives them: through IDispatch.
+#include "com/dispatch_field.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "com/com.h"
 #include "com/control.h"
-#include "com/dispatch_field.h"
 #include "core/bstr.h"
 
 struct IDial : IDispatch {
@@ -27,8 +28,8 @@ const CLSID kDialClass = folio::core::MakeGuid("6C1E0B52-7D3A-4E19-9F20-3A4B5C6D
 const folio::com::DispatchTable& DialTable();
 const folio::com::ControlClass& DialClass();
 
-class Dial final : public folio::com::Object<folio::com::DispatchImpl<IDial, DialTable>,
-                                             folio::com::Control<DialClass>> {
+class Dial final
+    : public folio::com::Object<folio::com::DispatchImpl<IDial, DialTable>, folio::com::Control<DialClass>> {
  public:
   HRESULT get_Level(LONG* value) override {
     *value = m_level;
@@ -56,12 +57,12 @@ const folio::com::DispatchTable& DialTable() {
   static const DispatchTable table(I::iid, u"IDial",
                                    {
                                        Prop(u"Level", kLevel, &I::get_Level, &I::put_Level),
-                                       Field<I>(u"Label", kLabel, &Dial::m_label),
-                                       Field<I>(u"Count", kCount, &Dial::m_count, OnPut::Mark),
-                                       Field<I>(u"Ratio", kRatio, &Dial::m_ratio, OnPut::Notify),
-                                       Field<I>(u"Shown", kShown, &Dial::m_shown, OnPut::MarkNotify),
-                                       Field<I>(u"Style", kStyle, &Dial::m_style, OnPut::Mark).Type(VT_I2),
-                                       FieldGet<I>(u"Version", kVersion, &Dial::m_version),
+                                       FieldProp<I>(u"Label", kLabel, &Dial::m_label),
+                                       FieldProp<I>(u"Count", kCount, &Dial::m_count, OnPut::Mark),
+                                       FieldProp<I>(u"Ratio", kRatio, &Dial::m_ratio, OnPut::Notify),
+                                       FieldProp<I>(u"Shown", kShown, &Dial::m_shown, OnPut::MarkNotify),
+                                       FieldProp<I>(u"Style", kStyle, &Dial::m_style, OnPut::Mark).Type(VT_I2),
+                                       FieldPropGet<I>(u"Version", kVersion, &Dial::m_version),
                                    });
   return table;
 }
@@ -114,10 +115,8 @@ TEST_F(DispatchFieldTest, PutsConvertStoreAndMarkOrTellAsDeclared) {
     bool marked, told;
   };
   const Case cases[] = {
-      {kLabel, Variant(7), Variant(u"7"), false, false},
-      {kCount, Variant(u"42"), Variant(42), true, false},
-      {kRatio, Variant(u"2.5"), Variant(2.5), false, true},
-      {kShown, Variant(1), Variant(true), true, true},
+      {kLabel, Variant(7), Variant(u"7"), false, false},    {kCount, Variant(u"42"), Variant(42), true, false},
+      {kRatio, Variant(u"2.5"), Variant(2.5), false, true}, {kShown, Variant(1), Variant(true), true, true},
       {kStyle, Variant(-3), Variant(-3), true, false},
   };
   for (const Case& c : cases) {

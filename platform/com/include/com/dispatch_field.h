@@ -3,9 +3,9 @@
 // table binds the field itself, and says what a put does besides storing
 // (marks the property for saving, tells the property notification sinks):
 //
-//   Field<ICombo>(u"Sort", kSort, &CDravoWCombo::m_sort, OnPut::Mark).Type(VT_BOOL),
-//   Field<ICombo>(u"ListCount", kListCount, &CDravoWCombo::m_listCount),
-//   FieldGet<ICombo>(u"XPStyle", kXPStyle, &CDravoWCombo::m_xpStyle).Type(VT_BOOL),
+//   FieldProp<ICombo>(u"Sort", kSort, &CDravoWCombo::m_sort, OnPut::Mark).Type(VT_BOOL),
+//   FieldProp<ICombo>(u"ListCount", kListCount, &CDravoWCombo::m_listCount),
+//   FieldPropGet<ICombo>(u"XPStyle", kXPStyle, &CDravoWCombo::m_xpStyle).Type(VT_BOOL),
 //
 // The interface (ICombo) is the one the table answers for; the object is
 // reached from it. A put converts its argument as a handler's would (a
@@ -70,7 +70,7 @@ struct FieldTraits<core::Bstr> {
 // DISPID and what a put does.
 template <class T, class C>
 struct FieldRef {
-  T C::* member;
+  T C::*member;
   DISPID id;
   OnPut what;
 
@@ -134,27 +134,27 @@ MemberDecl FieldDecl(std::u16string_view name, DISPID id, std::initializer_list<
 
 // A property read and stored in the field `member` of the object.
 template <class I, class C, class T>
-MemberDecl Field(std::u16string_view name, DISPID id, T C::* member) {
+MemberDecl FieldProp(std::u16string_view name, DISPID id, T C::*member) {
   const detail::FieldRef<T, C> field{member, id, OnPut::Store};
-  return detail::FieldDecl<T>(name, id,
-                              {detail::DescribeField<I>(INVOKE_PROPERTYGET, field),
-                               detail::DescribeField<I>(INVOKE_PROPERTYPUT, field)});
+  return detail::FieldDecl<T>(
+      name, id,
+      {detail::DescribeField<I>(INVOKE_PROPERTYGET, field), detail::DescribeField<I>(INVOKE_PROPERTYPUT, field)});
 }
 
 // The same on a control, whose puts mark the property for saving or tell of
 // the change as `what` says.
 template <class I, class C, class T>
-  requires std::is_base_of_v<ControlCore, C>
-MemberDecl Field(std::u16string_view name, DISPID id, T C::* member, OnPut what) {
+requires std::is_base_of_v<ControlCore, C> MemberDecl FieldProp(std::u16string_view name, DISPID id, T C::*member,
+                                                                OnPut what) {
   const detail::FieldRef<T, C> field{member, id, what};
-  return detail::FieldDecl<T>(name, id,
-                              {detail::DescribeField<I>(INVOKE_PROPERTYGET, field),
-                               detail::DescribeField<I>(INVOKE_PROPERTYPUT, field)});
+  return detail::FieldDecl<T>(
+      name, id,
+      {detail::DescribeField<I>(INVOKE_PROPERTYGET, field), detail::DescribeField<I>(INVOKE_PROPERTYPUT, field)});
 }
 
 // A read-only property: the field as it is.
 template <class I, class C, class T>
-MemberDecl FieldGet(std::u16string_view name, DISPID id, T C::* member) {
+MemberDecl FieldPropGet(std::u16string_view name, DISPID id, T C::*member) {
   const detail::FieldRef<T, C> field{member, id, OnPut::Store};
   return detail::FieldDecl<T>(name, id, {detail::DescribeField<I>(INVOKE_PROPERTYGET, field)});
 }
