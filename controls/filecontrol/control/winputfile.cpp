@@ -315,12 +315,7 @@ HRESULT CPaxelWInputFile::get_Version(BSTR* pVal) { return GetVersionText(pVal);
 
 HRESULT CPaxelWInputFile::Save(IPropertyBag* bag, BOOL, BOOL) {
   if (!bag) return E_POINTER;
-  HRESULT failure = S_OK;
-  auto write = [&](DISPID dispid, const char16_t* name, core::Variant value) {
-    if (!Saved().IsMarked(dispid) || FAILED(failure)) return;
-    const HRESULT hr = bag->Write(name, &value);
-    if (FAILED(hr)) failure = hr;
-  };
+  MarkedWriter write(bag, Saved());
   using namespace dispid;
   write(kText, u"Text", core::Variant(m_text.view()));
   write(kValue, u"Value", core::Variant(m_value.view()));
@@ -330,7 +325,7 @@ HRESULT CPaxelWInputFile::Save(IPropertyBag* bag, BOOL, BOOL) {
   write(kFontSize, u"FontSize", size);
   write(kFontName, u"FontName", core::Variant(m_fontName.view()));
   write(kEnable, u"Enable", core::Variant(m_enable != 0));
-  return failure;
+  return write.Result();
 }
 
 }  // namespace folio::filecontrol

@@ -581,12 +581,7 @@ HRESULT CPaxelWMaskEdit::get_Version(BSTR* pVal) { return GetVersionText(pVal); 
 
 HRESULT CPaxelWMaskEdit::Save(IPropertyBag* bag, BOOL, BOOL) {
   if (!bag) return E_POINTER;
-  HRESULT failure = S_OK;
-  auto write = [&](DISPID dispid, const char16_t* name, core::Variant value) {
-    if (!Saved().IsMarked(dispid) || FAILED(failure)) return;
-    HRESULT hr = bag->Write(name, &value);
-    if (FAILED(hr)) failure = hr;
-  };
+  MarkedWriter write(bag, Saved());
   auto boolean = [](bool value) {
     core::Variant v;
     v.vt = VT_BOOL;
@@ -642,7 +637,7 @@ HRESULT CPaxelWMaskEdit::Save(IPropertyBag* bag, BOOL, BOOL) {
   write(kVAlign, u"VAlign", typed(VT_INT, m_vAlign));
   write(kLeftMargin, u"LeftMargin", typed(VT_I2, m_leftMargin));
   write(kRightMargin, u"RightMargin", typed(VT_I2, m_rightMargin));
-  return FAILED(failure) ? failure : S_OK;
+  return write.Result();
 }
 
 }  // namespace folio::maskedit

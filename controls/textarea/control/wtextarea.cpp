@@ -171,12 +171,7 @@ HRESULT CPaxelWTextArea::GetBuffer(LONG* size, LPSTR* data) {
 
 HRESULT CPaxelWTextArea::Save(IPropertyBag* bag, BOOL, BOOL) {
   if (!bag) return E_POINTER;
-  HRESULT failure = S_OK;
-  auto write = [&](DISPID dispid, const char16_t* name, core::Variant value) {
-    if (!Saved().IsMarked(dispid) || FAILED(failure)) return;
-    const HRESULT hr = bag->Write(name, &value);
-    if (FAILED(hr)) failure = hr;
-  };
+  MarkedWriter write(bag, Saved());
   using namespace dispid;
   write(kSrc, u"Src", core::Variant(m_src.view()));
   write(kText, u"Text", core::Variant(m_text.view()));
@@ -187,7 +182,7 @@ HRESULT CPaxelWTextArea::Save(IPropertyBag* bag, BOOL, BOOL) {
   write(kReadOnly, u"ReadOnly", core::Variant(m_readOnly != 0));
   write(kLanguage, u"Language", core::Variant(static_cast<int>(m_language)));
   write(kWantReturn, u"WantReturn", core::Variant(m_wantReturn != 0));
-  return failure;
+  return write.Result();
 }
 
 }  // namespace folio::textarea
