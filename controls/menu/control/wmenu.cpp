@@ -108,12 +108,6 @@ HRESULT CPaxelWMenu::put_EnableColumn(BSTR newVal) {
 }
 HRESULT CPaxelWMenu::get_FontName(BSTR* pVal) { return Answer(pVal, m_fontName); }
 HRESULT CPaxelWMenu::put_FontName(BSTR newVal) { return PutLimited(m_fontName, newVal, 0, nullptr, dispid::kFontName); }
-HRESULT CPaxelWMenu::get_FontSize(float* pVal) { return Answer(pVal, m_fontSize); }
-HRESULT CPaxelWMenu::put_FontSize(float newVal) {
-  m_fontSize = newVal;
-  Saved().Mark(dispid::kFontSize);
-  return S_OK;
-}
 
 // ---- Appearance -----------------------------------------------------------------
 
@@ -145,26 +139,6 @@ HRESULT CPaxelWMenu::put_DisableColor(BSTR newVal) {
   return PutColor(m_disableColorText, m_disableColor, newVal, dispid::kDisableColor, COLOR_GRAYTEXT);
 }
 
-HRESULT CPaxelWMenu::get_ImgMarginAdjust(LONG* pVal) { return Answer(pVal, m_imgMarginAdjust); }
-HRESULT CPaxelWMenu::put_ImgMarginAdjust(LONG newVal) {
-  m_imgMarginAdjust = newVal;
-  return S_OK;
-}
-HRESULT CPaxelWMenu::get_InternalMargin(VARIANT_BOOL* pVal) { return Answer(pVal, m_internalMargin); }
-HRESULT CPaxelWMenu::put_InternalMargin(VARIANT_BOOL newVal) {
-  m_internalMargin = newVal;
-  return S_OK;
-}
-HRESULT CPaxelWMenu::get_PopMenuMarginAdjust(LONG* pVal) { return Answer(pVal, m_popMenuMarginAdjust); }
-HRESULT CPaxelWMenu::put_PopMenuMarginAdjust(LONG newVal) {
-  m_popMenuMarginAdjust = newVal;
-  return S_OK;
-}
-HRESULT CPaxelWMenu::get_LeftMargin(LONG* pVal) { return Answer(pVal, m_leftMargin); }
-HRESULT CPaxelWMenu::put_LeftMargin(LONG newVal) {
-  m_leftMargin = newVal;
-  return S_OK;
-}
 // The property reads back as the edge it gave.
 HRESULT CPaxelWMenu::get_BorderStyle(SHORT* pVal) { return Answer(pVal, static_cast<SHORT>(m_bar.m_nEdge)); }
 HRESULT CPaxelWMenu::put_BorderStyle(SHORT newVal) {

@@ -49,8 +49,6 @@ class CPaxelWMenu final : public com::Object<com::DispatchImpl<IMenu, MenuTable>
   HRESULT put_ImgIndexColumn(BSTR newVal) override;
   HRESULT get_FontName(BSTR* pVal) override;
   HRESULT put_FontName(BSTR newVal) override;
-  HRESULT get_FontSize(float* pVal) override;
-  HRESULT put_FontSize(float newVal) override;
   HRESULT get_ErrorMsg(BSTR* pVal) override;
   HRESULT get_ErrorCode(LONG* pVal) override;
   HRESULT get_EnableColumn(BSTR* pVal) override;
@@ -65,14 +63,6 @@ class CPaxelWMenu final : public com::Object<com::DispatchImpl<IMenu, MenuTable>
   HRESULT get_DisableColor(BSTR* pVal) override;
   HRESULT put_DisableColor(BSTR newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
-  HRESULT get_ImgMarginAdjust(LONG* pVal) override;
-  HRESULT put_ImgMarginAdjust(LONG newVal) override;
-  HRESULT get_InternalMargin(VARIANT_BOOL* pVal) override;
-  HRESULT put_InternalMargin(VARIANT_BOOL newVal) override;
-  HRESULT get_PopMenuMarginAdjust(LONG* pVal) override;
-  HRESULT put_PopMenuMarginAdjust(LONG newVal) override;
-  HRESULT get_LeftMargin(LONG* pVal) override;
-  HRESULT put_LeftMargin(LONG newVal) override;
   HRESULT get_BorderStyle(SHORT* pVal) override;
   HRESULT put_BorderStyle(SHORT newVal) override;
 
@@ -160,6 +150,7 @@ class CPaxelWMenu final : public com::Object<com::DispatchImpl<IMenu, MenuTable>
   HRESULT PutLimited(core::Bstr& target, BSTR value, int limit, const char16_t* name, DISPID dispid);
 
   // Properties.
+  friend const com::DispatchTable& MenuTable();
   core::Bstr m_dataID, m_imgDataID, m_textColumn, m_levelColumn, m_imgIndexColumn, m_enableColumn;
   core::Bstr m_fontName;
   float m_fontSize = 0.0f;

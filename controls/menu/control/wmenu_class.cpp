@@ -6,7 +6,9 @@
 namespace folio::menu {
 
 using namespace dispid;
+using com::FieldProp;
 using com::Method;
+using com::OnPut;
 using com::Param;
 using com::Prop;
 using com::PropGet;
@@ -22,7 +24,7 @@ const com::DispatchTable& MenuTable() {
           Prop(u"LevelColumn", kLevelColumn, &I::get_LevelColumn, &I::put_LevelColumn),
           Prop(u"ImgIndexColumn", kImgIndexColumn, &I::get_ImgIndexColumn, &I::put_ImgIndexColumn),
           Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
-          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
+          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWMenu::m_fontSize, OnPut::Mark),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           Prop(u"EnableColumn", kEnableColumn, &I::get_EnableColumn, &I::put_EnableColumn),
@@ -32,10 +34,10 @@ const com::DispatchTable& MenuTable() {
           Prop(u"HighLightBackColor", kHighLightBackColor, &I::get_HighLightBackColor, &I::put_HighLightBackColor),
           Prop(u"DisableColor", kDisableColor, &I::get_DisableColor, &I::put_DisableColor),
           PropGet(u"Version", kVersion, &I::get_Version),
-          Prop(u"ImgMarginAdjust", kImgMarginAdjust, &I::get_ImgMarginAdjust, &I::put_ImgMarginAdjust),
-          Prop(u"InternalMargin", kInternalMargin, &I::get_InternalMargin, &I::put_InternalMargin).Type(VT_BOOL),
-          Prop(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, &I::get_PopMenuMarginAdjust, &I::put_PopMenuMarginAdjust),
-          Prop(u"LeftMargin", kLeftMargin, &I::get_LeftMargin, &I::put_LeftMargin),
+          FieldProp<I>(u"ImgMarginAdjust", kImgMarginAdjust, &CPaxelWMenu::m_imgMarginAdjust),
+          FieldProp<I>(u"InternalMargin", kInternalMargin, &CPaxelWMenu::m_internalMargin).Type(VT_BOOL),
+          FieldProp<I>(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, &CPaxelWMenu::m_popMenuMarginAdjust),
+          FieldProp<I>(u"LeftMargin", kLeftMargin, &CPaxelWMenu::m_leftMargin),
           Prop(u"BorderStyle", kBorderStyle, &I::get_BorderStyle, &I::put_BorderStyle).Type(VT_I2),
       });
   return table;

@@ -60,8 +60,6 @@ struct IMenu : IDispatch {
   virtual HRESULT put_ImgIndexColumn(BSTR newVal) = 0;
   virtual HRESULT get_FontName(BSTR* pVal) = 0;
   virtual HRESULT put_FontName(BSTR newVal) = 0;
-  virtual HRESULT get_FontSize(float* pVal) = 0;
-  virtual HRESULT put_FontSize(float newVal) = 0;
   virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;
   virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
   virtual HRESULT get_EnableColumn(BSTR* pVal) = 0;
@@ -76,14 +74,6 @@ struct IMenu : IDispatch {
   virtual HRESULT get_DisableColor(BSTR* pVal) = 0;
   virtual HRESULT put_DisableColor(BSTR newVal) = 0;
   virtual HRESULT get_Version(BSTR* pVal) = 0;
-  virtual HRESULT get_ImgMarginAdjust(LONG* pVal) = 0;
-  virtual HRESULT put_ImgMarginAdjust(LONG newVal) = 0;
-  virtual HRESULT get_InternalMargin(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_InternalMargin(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_PopMenuMarginAdjust(LONG* pVal) = 0;
-  virtual HRESULT put_PopMenuMarginAdjust(LONG newVal) = 0;
-  virtual HRESULT get_LeftMargin(LONG* pVal) = 0;
-  virtual HRESULT put_LeftMargin(LONG newVal) = 0;
   virtual HRESULT get_BorderStyle(SHORT* pVal) = 0;
   virtual HRESULT put_BorderStyle(SHORT newVal) = 0;
 
