@@ -110,13 +110,6 @@ HRESULT CPaxelWRadio::put_FontName(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRadio::get_FontSize(float* pVal) { return Answer(pVal, m_fontSize); }
-HRESULT CPaxelWRadio::put_FontSize(float newVal) {
-  m_fontSize = newVal;
-  Saved().Mark(dispid::kFontSize);
-  return S_OK;
-}
-
 // A colour text that differs only in letter case changes nothing; an
 // unknown one reads as no colour, so the container's is used.
 static HRESULT PutColorText(core::Bstr& text, COLORREF& color, BSTR newVal) {
@@ -209,26 +202,6 @@ HRESULT CPaxelWRadio::put_CodeColumn(BSTR newVal) {
   m_codeColumn = TextOf(newVal);
   if (!m_codeColumn.view().empty()) m_codeColumnInUse = true;
   Saved().Mark(dispid::kCodeColumn);
-  return S_OK;
-}
-
-HRESULT CPaxelWRadio::get_DataRColumn(BSTR* pVal) { return Answer(pVal, m_dataRColumn); }
-HRESULT CPaxelWRadio::put_DataRColumn(BSTR newVal) {
-  m_dataRColumn = TextOf(newVal);
-  Saved().Mark(dispid::kDataRColumn);
-  return S_OK;
-}
-
-HRESULT CPaxelWRadio::get_CodeRColumn(BSTR* pVal) { return Answer(pVal, m_codeRColumn); }
-HRESULT CPaxelWRadio::put_CodeRColumn(BSTR newVal) {
-  m_codeRColumn = TextOf(newVal);
-  Saved().Mark(dispid::kCodeRColumn);
-  return S_OK;
-}
-
-HRESULT CPaxelWRadio::get_DisabledColumn(BSTR* pVal) { return Answer(pVal, m_disabledColumn); }
-HRESULT CPaxelWRadio::put_DisabledColumn(BSTR newVal) {
-  m_disabledColumn = TextOf(newVal);
   return S_OK;
 }
 

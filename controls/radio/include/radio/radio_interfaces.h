@@ -59,8 +59,6 @@ struct IRadio : IDispatch {
   virtual HRESULT put_DataID(BSTR newVal) = 0;
   virtual HRESULT get_FontName(BSTR* pVal) = 0;
   virtual HRESULT put_FontName(BSTR newVal) = 0;
-  virtual HRESULT get_FontSize(float* pVal) = 0;
-  virtual HRESULT put_FontSize(float newVal) = 0;
   virtual HRESULT get_CodeColumn(BSTR* pVal) = 0;
   virtual HRESULT put_CodeColumn(BSTR newVal) = 0;
   virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;
@@ -75,21 +73,15 @@ struct IRadio : IDispatch {
   virtual HRESULT Reset() = 0;
   virtual HRESULT get_RadioDataID(BSTR* pVal) = 0;
   virtual HRESULT put_RadioDataID(BSTR newVal) = 0;
-  virtual HRESULT get_CodeRColumn(BSTR* pVal) = 0;
-  virtual HRESULT put_CodeRColumn(BSTR newVal) = 0;
   virtual HRESULT get_DataValue(BSTR* pVal) = 0;
   virtual HRESULT put_DataValue(BSTR newVal) = 0;
   virtual HRESULT get_CodeValue(BSTR* pVal) = 0;
   virtual HRESULT put_CodeValue(BSTR newVal) = 0;
   virtual HRESULT get_DataColumn(BSTR* pVal) = 0;
   virtual HRESULT put_DataColumn(BSTR newVal) = 0;
-  virtual HRESULT get_DataRColumn(BSTR* pVal) = 0;
-  virtual HRESULT put_DataRColumn(BSTR newVal) = 0;
   virtual HRESULT get_Version(BSTR* pVal) = 0;
   virtual HRESULT get_AutoMargin(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_AutoMargin(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_DisabledColumn(BSTR* pVal) = 0;
-  virtual HRESULT put_DisabledColumn(BSTR newVal) = 0;
   virtual HRESULT DisableRadioItem(BSTR Item) = 0;
 
  protected:
