@@ -288,18 +288,6 @@ HRESULT CPaxelWInputFile::put_OpenFileName(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_SelectState(LONG* pVal) { return core::Answer(pVal, m_selectState); }
-HRESULT CPaxelWInputFile::put_SelectState(LONG newVal) {
-  m_selectState = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWInputFile::get_FileFilterString(LONG* pVal) { return core::Answer(pVal, m_fileFilterString); }
-HRESULT CPaxelWInputFile::put_FileFilterString(LONG newVal) {
-  m_fileFilterString = newVal;
-  return S_OK;
-}
-
 HRESULT CPaxelWInputFile::SetFileFilterString(BSTR filter) {
   m_ownFilter.assign(BstrView(filter));
   return S_OK;

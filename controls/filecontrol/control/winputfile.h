@@ -41,10 +41,6 @@ class CPaxelWInputFile final
   HRESULT put_Enable(VARIANT_BOOL newVal) override;
   HRESULT get_OpenFileName(BSTR* pVal) override;
   HRESULT put_OpenFileName(BSTR newVal) override;
-  HRESULT get_SelectState(LONG* pVal) override;
-  HRESULT put_SelectState(LONG newVal) override;
-  HRESULT get_FileFilterString(LONG* pVal) override;
-  HRESULT put_FileFilterString(LONG newVal) override;
   HRESULT SetFileFilterString(BSTR filter) override;
   HRESULT get_MultiSelect(VARIANT_BOOL* pVal) override;
   HRESULT put_MultiSelect(VARIANT_BOOL newVal) override;
@@ -65,6 +61,7 @@ class CPaxelWInputFile final
   void OnAmbientChanged(DISPID) override;
 
  private:
+  friend const com::DispatchTable& FileControlTable();
   friend struct ButtonHook;
   void CreateButton();
   // The click's work: the dialog, then Value and SelectState.

@@ -7,6 +7,7 @@
 namespace folio::filecontrol {
 
 using namespace dispid;
+using com::FieldProp;
 using com::Method;
 using com::Param;
 using com::Prop;
@@ -27,8 +28,8 @@ const com::DispatchTable& FileControlTable() {
           PropGet(u"Version", kVersion, &I::get_Version),
           Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
           Prop(u"OpenFileName", kOpenFileName, &I::get_OpenFileName, &I::put_OpenFileName),
-          Prop(u"SelectState", kSelectState, &I::get_SelectState, &I::put_SelectState),
-          Prop(u"FileFilterString", kFileFilterString, &I::get_FileFilterString, &I::put_FileFilterString),
+          FieldProp<I>(u"SelectState", kSelectState, &CPaxelWInputFile::m_selectState),
+          FieldProp<I>(u"FileFilterString", kFileFilterString, &CPaxelWInputFile::m_fileFilterString),
           Method(u"SetFileFilterString", kSetFileFilterString, &I::SetFileFilterString,
                  {Param(u"filter", VT_BSTR)}),
           Prop(u"MultiSelect", kMultiSelect, &I::get_MultiSelect, &I::put_MultiSelect).Type(VT_BOOL),

@@ -58,10 +58,6 @@ struct IFileControl : IDispatch {
   virtual HRESULT put_Enable(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_OpenFileName(BSTR* pVal) = 0;
   virtual HRESULT put_OpenFileName(BSTR newVal) = 0;
-  virtual HRESULT get_SelectState(LONG* pVal) = 0;
-  virtual HRESULT put_SelectState(LONG newVal) = 0;
-  virtual HRESULT get_FileFilterString(LONG* pVal) = 0;
-  virtual HRESULT put_FileFilterString(LONG newVal) = 0;
   virtual HRESULT SetFileFilterString(BSTR filter) = 0;
   virtual HRESULT get_MultiSelect(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_MultiSelect(VARIANT_BOOL newVal) = 0;

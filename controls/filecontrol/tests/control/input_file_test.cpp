@@ -109,9 +109,9 @@ class FileControlTest : public ::testing::Test {
     return s;
   }
   LONG SelectState() {
-    LONG state = -1;
-    chooser->get_SelectState(&state);
-    return state;
+    Variant state;
+    EXPECT_EQ(com::GetProperty(static_cast<IFileControl*>(chooser.get()), dispid::kSelectState, &state), S_OK);
+    return state.vt == VT_I4 ? state.lVal : -1;
   }
   std::string Info(const char16_t* type, const std::u16string& path = {}) {
     core::Bstr kind(type), where(path);
