@@ -121,11 +121,6 @@ HRESULT CPaxelWTree::put_FontName(BSTR newVal) {
   m_bstrFontName = core::Bstr(BstrView(newVal));
   return S_OK;
 }
-HRESULT CPaxelWTree::get_FontSize(float* pVal) { return Answer(pVal, m_fFontSize); }
-HRESULT CPaxelWTree::put_FontSize(float newVal) {
-  m_fFontSize = newVal;
-  return S_OK;
-}
 
 // A colour text that does not parse leaves the colour the tree shows: only
 // a colour read from the text is applied.
@@ -177,11 +172,6 @@ HRESULT CPaxelWTree::get_ExpandOneClick(VARIANT_BOOL* pVal) { return Answer(pVal
 HRESULT CPaxelWTree::put_ExpandOneClick(VARIANT_BOOL newVal) {
   m_bExpandOneClick = newVal;
   if (m_bSingleExpand != VARIANT_FALSE) SetTreeStyle(TVS_SINGLEEXPAND, newVal == 0);
-  return S_OK;
-}
-HRESULT CPaxelWTree::get_EnsureVisible(VARIANT_BOOL* pVal) { return Answer(pVal, m_bEnsureVisible); }
-HRESULT CPaxelWTree::put_EnsureVisible(VARIANT_BOOL newVal) {
-  m_bEnsureVisible = newVal;
   return S_OK;
 }
 HRESULT CPaxelWTree::get_ExpandLevel(SHORT* pVal) { return Answer(pVal, m_nExpandLevel); }

@@ -101,8 +101,6 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   HRESULT put_index(LONG newVal) override;
   HRESULT get_FontName(BSTR* pVal) override;
   HRESULT put_FontName(BSTR newVal) override;
-  HRESULT get_FontSize(float* pVal) override;
-  HRESULT put_FontSize(float newVal) override;
   HRESULT get_ItemLevel(SHORT* pVal) override;
   HRESULT get_UseImage(VARIANT_BOOL* pVal) override;
   HRESULT put_UseImage(VARIANT_BOOL newVal) override;
@@ -143,8 +141,6 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   HRESULT put_ExpandOneClick(VARIANT_BOOL newVal) override;
   HRESULT get_ItemHeight(LONG* pVal) override;
   HRESULT put_ItemHeight(LONG newVal) override;
-  HRESULT get_EnsureVisible(VARIANT_BOOL* pVal) override;
-  HRESULT put_EnsureVisible(VARIANT_BOOL newVal) override;
   HRESULT get_EnableCheckBoxes(SHORT* pVal) override;
   HRESULT put_EnableCheckBoxes(SHORT newVal) override;
   HRESULT get_EnableCheckBoxRef(BSTR* pVal) override;
@@ -308,6 +304,7 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   void ShowPopupMenu(LONG x, LONG y);
 
   // Properties.
+  friend const com::DispatchTable& TreeTable();
   VARIANT_BOOL m_bHasButtons = VARIANT_TRUE, m_bHasLines = VARIANT_TRUE, m_bLinesAtRoot = VARIANT_TRUE;
   VARIANT_BOOL m_bSingleExpand = VARIANT_FALSE, m_bFullRowSelect = VARIANT_FALSE;
   LONG m_nIndentSize = -1;

@@ -7,10 +7,11 @@
 namespace folio::tree {
 
 using namespace dispid;
+using com::FieldProp;
+using com::Method;
 using com::Param;
 using com::Prop;
 using com::PropGet;
-using com::Method;
 using I = ITree;
 
 const com::DispatchTable& TreeTable() {
@@ -35,7 +36,7 @@ const com::DispatchTable& TreeTable() {
           Prop(u"LevelColumn", kLevelColumn, &I::get_LevelColumn, &I::put_LevelColumn),
           Prop(u"index", kIndex, &I::get_index, &I::put_index),
           Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
-          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
+          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWTree::m_fFontSize),
           PropGet(u"ItemLevel", kItemLevel, &I::get_ItemLevel).Type(VT_I2),
           Prop(u"UseImage", kUseImage, &I::get_UseImage, &I::put_UseImage).Type(VT_BOOL),
           Prop(u"ImgDataID", kImgDataID, &I::get_ImgDataID, &I::put_ImgDataID),
@@ -57,7 +58,7 @@ const com::DispatchTable& TreeTable() {
           Prop(u"BackImage", kBackImage, &I::get_BackImage, &I::put_BackImage),
           Prop(u"ExpandOneClick", kExpandOneClick, &I::get_ExpandOneClick, &I::put_ExpandOneClick).Type(VT_BOOL),
           Prop(u"ItemHeight", kItemHeight, &I::get_ItemHeight, &I::put_ItemHeight),
-          Prop(u"EnsureVisible", kEnsureVisible, &I::get_EnsureVisible, &I::put_EnsureVisible).Type(VT_BOOL),
+          FieldProp<I>(u"EnsureVisible", kEnsureVisible, &CPaxelWTree::m_bEnsureVisible).Type(VT_BOOL),
           Prop(u"EnableCheckBoxes", kEnableCheckBoxes, &I::get_EnableCheckBoxes, &I::put_EnableCheckBoxes).Type(VT_I2),
           Prop(u"EnableCheckBoxRef", kEnableCheckBoxRef, &I::get_EnableCheckBoxRef, &I::put_EnableCheckBoxRef),
           Prop(u"ReDraw", kReDraw, &I::get_ReDraw, &I::put_ReDraw).Type(VT_BOOL),

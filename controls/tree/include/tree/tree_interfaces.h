@@ -131,8 +131,6 @@ struct ITree : IDispatch {
   virtual HRESULT put_index(LONG newVal) = 0;
   virtual HRESULT get_FontName(BSTR* pVal) = 0;
   virtual HRESULT put_FontName(BSTR newVal) = 0;
-  virtual HRESULT get_FontSize(float* pVal) = 0;
-  virtual HRESULT put_FontSize(float newVal) = 0;
   virtual HRESULT get_ItemLevel(SHORT* pVal) = 0;
   virtual HRESULT get_UseImage(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_UseImage(VARIANT_BOOL newVal) = 0;
@@ -173,8 +171,6 @@ struct ITree : IDispatch {
   virtual HRESULT put_ExpandOneClick(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_ItemHeight(LONG* pVal) = 0;
   virtual HRESULT put_ItemHeight(LONG newVal) = 0;
-  virtual HRESULT get_EnsureVisible(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_EnsureVisible(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_EnableCheckBoxes(SHORT* pVal) = 0;
   virtual HRESULT put_EnableCheckBoxes(SHORT newVal) = 0;
   virtual HRESULT get_EnableCheckBoxRef(BSTR* pVal) = 0;
