@@ -266,8 +266,6 @@ HRESULT CPaxelWMaskEdit::put_Numeric(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_Modified(VARIANT_BOOL* pVal) { return Answer(pVal, m_modified); }
-
 HRESULT CPaxelWMaskEdit::get_IsComma(VARIANT_BOOL* pVal) { return Answer(pVal, m_engine.isComma); }
 HRESULT CPaxelWMaskEdit::put_IsComma(VARIANT_BOOL newVal) {
   m_engine.isComma = newVal != 0;

@@ -75,7 +75,6 @@ class CPaxelWMaskEdit final
   HRESULT put_Enable(VARIANT_BOOL newVal) override;
   HRESULT get_Numeric(VARIANT_BOOL* pVal) override;
   HRESULT put_Numeric(VARIANT_BOOL newVal) override;
-  HRESULT get_Modified(VARIANT_BOOL* pVal) override;
   HRESULT get_InheritColor(VARIANT_BOOL* pVal) override;
   HRESULT put_InheritColor(VARIANT_BOOL newVal) override;
   HRESULT get_SelStart(INT* pVal) override;
@@ -178,6 +177,7 @@ class CPaxelWMaskEdit final
   void OnAmbientChanged(DISPID) override;
 
  private:
+  friend const com::DispatchTable& MaskEditTable();
   friend struct EditHook;
   // The edit child's messages, before its own handling: true when handled.
   bool EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);

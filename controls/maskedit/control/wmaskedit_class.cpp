@@ -6,6 +6,7 @@
 namespace folio::maskedit {
 
 using namespace dispid;
+using com::FieldPropGet;
 using com::Method;
 using com::Param;
 using com::Prop;
@@ -26,7 +27,7 @@ const com::DispatchTable& MaskEditTable() {
           Prop(u"Format", kFormat, &I::get_Format, &I::put_Format),
           Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
           Prop(u"Numeric", kNumeric, &I::get_Numeric, &I::put_Numeric).Type(VT_BOOL),
-          PropGet(u"Modified", kModified, &I::get_Modified).Type(VT_BOOL),
+          FieldPropGet<I>(u"Modified", kModified, &CPaxelWMaskEdit::m_modified).Type(VT_BOOL),
           Prop(u"InheritColor", kInheritColor, &I::get_InheritColor, &I::put_InheritColor).Type(VT_BOOL),
           Prop(u"SelStart", kSelStart, &I::get_SelStart, &I::put_SelStart).Type(VT_INT),
           Prop(u"SelLength", kSelLength, &I::get_SelLength, &I::put_SelLength).Type(VT_INT),

@@ -106,7 +106,6 @@ struct IMaskEdit : IDispatch {
   virtual HRESULT put_Enable(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_Numeric(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Numeric(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_Modified(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT get_InheritColor(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_InheritColor(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_SelStart(INT* pVal) = 0;
