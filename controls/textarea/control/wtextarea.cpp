@@ -66,8 +66,6 @@ HRESULT CPaxelWTextArea::put_Text(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Modified(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_modified); }
-
 // ---- Switches --------------------------------------------------------------------------------
 
 HRESULT CPaxelWTextArea::get_SyncLoad(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_syncLoad); }

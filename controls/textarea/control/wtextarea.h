@@ -42,7 +42,6 @@ class CPaxelWTextArea final
   HRESULT put_SyncLoad(VARIANT_BOOL newVal) override;
   HRESULT get_CacheLoad(VARIANT_BOOL* pVal) override;
   HRESULT put_CacheLoad(VARIANT_BOOL newVal) override;
-  HRESULT get_Modified(VARIANT_BOOL* pVal) override;
   HRESULT get_ErrorMsg(BSTR* pVal) override;
   HRESULT get_ErrorCode(LONG* pVal) override;
   HRESULT get_Enable(VARIANT_BOOL* pVal) override;
@@ -89,6 +88,7 @@ class CPaxelWTextArea final
   void OnAmbientChanged(DISPID) override;
 
  private:
+  friend const com::DispatchTable& TextAreaTable();
   friend struct RichHook;
   // The rich edit's messages, before its own handling: true when handled.
   bool RichMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);

@@ -7,6 +7,7 @@
 namespace folio::textarea {
 
 using namespace dispid;
+using com::FieldPropGet;
 using com::Method;
 using com::Param;
 using com::Prop;
@@ -23,7 +24,7 @@ const com::DispatchTable& TextAreaTable() {
           Prop(u"Text", kText, &I::get_Text, &I::put_Text),
           Prop(u"SyncLoad", kSyncLoad, &I::get_SyncLoad, &I::put_SyncLoad).Type(VT_BOOL),
           Prop(u"CacheLoad", kCacheLoad, &I::get_CacheLoad, &I::put_CacheLoad).Type(VT_BOOL),
-          PropGet(u"Modified", kModified, &I::get_Modified).Type(VT_BOOL),
+          FieldPropGet<I>(u"Modified", kModified, &CPaxelWTextArea::m_modified).Type(VT_BOOL),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),

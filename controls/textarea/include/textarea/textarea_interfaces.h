@@ -59,7 +59,6 @@ struct ITextArea : IDispatch {
   virtual HRESULT put_SyncLoad(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_CacheLoad(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_CacheLoad(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_Modified(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;
   virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
   virtual HRESULT get_Enable(VARIANT_BOOL* pVal) = 0;

@@ -115,9 +115,9 @@ class TextAreaTest : public ::testing::Test {
     ASSERT_EQ(area->put_Src(value.get()), S_OK);
   }
   bool Modified() {
-    VARIANT_BOOL modified = VARIANT_FALSE;
-    area->get_Modified(&modified);
-    return modified != 0;
+    core::Variant modified;
+    EXPECT_EQ(com::GetProperty(static_cast<ITextArea*>(area.get()), dispid::kModified, &modified), S_OK);
+    return modified.vt == VT_BOOL && modified.boolVal != 0;
   }
   void Type(const std::u16string& text) {
     for (char16_t c : text) SendMessageW(Rich(), WM_CHAR, c, 1);
