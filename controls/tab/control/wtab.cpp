@@ -102,12 +102,6 @@ HRESULT CPaxelWTab::put_ActiveIndex(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTab::get_DisplayTabBottomLine(VARIANT_BOOL* pVal) { return Answer(pVal, m_displayTabBottomLine); }
-HRESULT CPaxelWTab::put_DisplayTabBottomLine(VARIANT_BOOL newVal) {
-  m_displayTabBottomLine = newVal;
-  return S_OK;
-}
-
 HRESULT CPaxelWTab::get_ShowFocus(VARIANT_BOOL* pVal) { return Answer(pVal, static_cast<VARIANT_BOOL>(m_showFocus)); }
 HRESULT CPaxelWTab::put_ShowFocus(VARIANT_BOOL newVal) {
   m_showFocus = newVal;

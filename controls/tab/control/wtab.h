@@ -50,8 +50,6 @@ class CPaxelWTab final : public com::Object<com::DispatchImpl<ITab, TabTable>, c
   HRESULT get_ActiveIndex(LONG* pVal) override;
   HRESULT put_ActiveIndex(LONG newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
-  HRESULT get_DisplayTabBottomLine(VARIANT_BOOL* pVal) override;
-  HRESULT put_DisplayTabBottomLine(VARIANT_BOOL newVal) override;
   HRESULT get_ShowFocus(VARIANT_BOOL* pVal) override;
   HRESULT put_ShowFocus(VARIANT_BOOL newVal) override;
   HRESULT get_TabTitle(LONG idx, BSTR* pVal) override;
@@ -74,6 +72,7 @@ class CPaxelWTab final : public com::Object<com::DispatchImpl<ITab, TabTable>, c
   void OnAmbientChanged(DISPID) override;
 
  private:
+  friend const com::DispatchTable& TabTable();
   // A colour property: its text and whether a non-empty text was ever set.
   struct ColorProperty {
     core::Bstr text;

@@ -6,6 +6,7 @@
 namespace folio::tab {
 
 using namespace dispid;
+using com::FieldProp;
 using com::Param;
 using com::Prop;
 using com::PropGet;
@@ -28,8 +29,7 @@ const com::DispatchTable& TabTable() {
           Prop(u"DisableTextColor", kDisableTextColor, &I::get_DisableTextColor, &I::put_DisableTextColor),
           Prop(u"ActiveIndex", kActiveIndex, &I::get_ActiveIndex, &I::put_ActiveIndex),
           PropGet(u"Version", kVersion, &I::get_Version),
-          Prop(u"DisplayTabBottomLine", kDisplayTabBottomLine, &I::get_DisplayTabBottomLine,
-               &I::put_DisplayTabBottomLine)
+          FieldProp<I>(u"DisplayTabBottomLine", kDisplayTabBottomLine, &CPaxelWTab::m_displayTabBottomLine)
               .Type(VT_BOOL),
           Prop(u"ShowFocus", kShowFocus, &I::get_ShowFocus, &I::put_ShowFocus).Type(VT_BOOL),
           Prop(u"TabTitle", kTabTitle, &I::get_TabTitle, &I::put_TabTitle, {u"idx"}),

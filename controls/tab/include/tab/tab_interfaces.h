@@ -67,8 +67,6 @@ struct ITab : IDispatch {
   virtual HRESULT get_ActiveIndex(LONG* pVal) = 0;
   virtual HRESULT put_ActiveIndex(LONG newVal) = 0;
   virtual HRESULT get_Version(BSTR* pVal) = 0;
-  virtual HRESULT get_DisplayTabBottomLine(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_DisplayTabBottomLine(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_ShowFocus(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ShowFocus(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_TabTitle(LONG idx, BSTR* pVal) = 0;
