@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "com/com.h"
 #include "com/control.h"
 #include "core/bstr.h"
+#include "test_site.h"
 
 struct IDial : IDispatch {
   FOLIO_IID("6C1E0B52-7D3A-4E19-9F20-3A4B5C6D7E80");
@@ -76,19 +78,9 @@ const folio::com::ControlClass& DialClass() {
   return cls;
 }
 
-class Changes final : public folio::com::Object<IPropertyNotifySink> {
- public:
-  HRESULT OnChanged(DISPID id) override {
-    changed.push_back(id);
-    return S_OK;
-  }
-  HRESULT OnRequestEdit(DISPID) override { return S_OK; }
-  std::vector<DISPID> changed;
-};
-
 class DispatchFieldTest : public ::testing::Test {
  protected:
-  DispatchFieldTest() : dial(folio::com::Make<Dial>()), changes(folio::com::Make<Changes>()) {
+  DispatchFieldTest() : dial(folio::com::Make<Dial>()), changes(folio::com::Make<folio::com::testing::PropertyWatcher>()) {
     EXPECT_EQ(dial.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IPropertyNotifySink, point.put()), S_OK);
     EXPECT_EQ(point->Advise(static_cast<IPropertyNotifySink*>(changes.get()), &cookie), S_OK);
   }
@@ -102,7 +94,7 @@ class DispatchFieldTest : public ::testing::Test {
   }
 
   ComPtr<Dial> dial;
-  ComPtr<Changes> changes;
+  ComPtr<folio::com::testing::PropertyWatcher> changes;
   ComPtr<IConnectionPoint> point;
   DWORD cookie = 0;
 };
@@ -121,7 +113,7 @@ TEST_F(DispatchFieldTest, PutsConvertStoreAndMarkOrTellAsDeclared) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    changes->changed.clear();
+    changes->calls.clear();
     EXPECT_FALSE(dial->IsMarkedForSave(c.id));
     ASSERT_EQ(folio::com::PutProperty(Script(), c.id, c.put), S_OK);
     Variant read = Get(c.id);
@@ -131,7 +123,9 @@ TEST_F(DispatchFieldTest, PutsConvertStoreAndMarkOrTellAsDeclared) {
     ASSERT_EQ(expectedText.ChangeType(VT_BSTR), S_OK);
     EXPECT_EQ(std::u16string_view(readText.bstrVal), std::u16string_view(expectedText.bstrVal));
     EXPECT_EQ(dial->IsMarkedForSave(c.id), c.marked);
-    EXPECT_EQ(changes->changed, c.told ? std::vector<DISPID>{c.id} : std::vector<DISPID>{});
+    // A bound put does not ask first: it only tells.
+    EXPECT_EQ(changes->calls,
+              c.told ? std::vector<std::string>{"changed " + std::to_string(c.id)} : std::vector<std::string>{});
   }
   EXPECT_EQ(Get(kShown).boolVal, VARIANT_TRUE);
 
@@ -157,11 +151,11 @@ TEST_F(DispatchFieldTest, RefusesWhatAHandWrittenPropertyRefuses) {
   EXPECT_EQ(Get(kCount).lVal, 5);
 
   // A read-only field takes no put, and keeps its value.
-  changes->changed.clear();
+  changes->calls.clear();
   EXPECT_EQ(folio::com::PutProperty(Script(), kVersion, Variant(u"2.0")), DISP_E_MEMBERNOTFOUND);
   EXPECT_EQ(std::u16string_view(Get(kVersion).bstrVal), u"1.0");
   EXPECT_FALSE(dial->IsMarkedForSave(kVersion));
-  EXPECT_TRUE(changes->changed.empty());
+  EXPECT_TRUE(changes->calls.empty());
 }
 
 }  // namespace dial_fields
