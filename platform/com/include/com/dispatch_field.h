@@ -5,9 +5,11 @@
 //
 //   FieldProp<ICombo>(u"Sort", kSort, &CDravoWCombo::m_sort, OnPut::Mark).Type(VT_BOOL),
 //   FieldProp<ICombo>(u"ListCount", kListCount, &CDravoWCombo::m_listCount),
+//   FieldProp<ICombo>(u"MaxLength", kMaxLength, &CDravoWCombo::m_maxLength, &ICombo::put_MaxLength),
 //   FieldPropGet<ICombo>(u"XPStyle", kXPStyle, &CDravoWCombo::m_xpStyle).Type(VT_BOOL),
 //
-// The interface (ICombo) is the one the table answers for; the object is
+// A put that does more than store keeps its handler and only the get is the
+// field's. The interface (ICombo) is the one the table answers for; the object is
 // reached from it. A put converts its argument as a handler's would (a
 // value of another type is converted, or refused with the conversion's
 // error) and a read-only field refuses puts as a table without a put does.
@@ -150,6 +152,17 @@ requires std::is_base_of_v<ControlCore, C> MemberDecl FieldProp(std::u16string_v
   return detail::FieldDecl<T>(
       name, id,
       {detail::DescribeField<I>(INVOKE_PROPERTYGET, field), detail::DescribeField<I>(INVOKE_PROPERTYPUT, field)});
+}
+
+// A property read from the field `member` as it is and set by its own
+// handler `put`, for a put that does more than store.
+template <class I, class C, class T, class D, class... P>
+MemberDecl FieldProp(std::u16string_view name, DISPID id, T C::* member, HRESULT (D::*put)(P...)) {
+  static_assert(sizeof...(P) == 1, "an indexed property is written by hand");
+  const detail::FieldRef<T, C> field{member, id, OnPut::Store};
+  return detail::FieldDecl<T>(name, id,
+                              {detail::DescribeField<I>(INVOKE_PROPERTYGET, field),
+                               detail::Describe(INVOKE_PROPERTYPUT, put)});
 }
 
 // A read-only property: the field as it is.
