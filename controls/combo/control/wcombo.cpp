@@ -50,7 +50,6 @@ CDravoWCombo::~CDravoWCombo() {
 
 // ---- Item columns ----------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_BindColumn(BSTR* pVal) { return Answer(pVal, m_bindColumn); }
 HRESULT CDravoWCombo::put_BindColumn(BSTR newVal) {
   Saved().Mark(dispid::kBindColumn);
   if (common::TxtCheckSizeOver(newVal, kMaxBindColumnChars, u"BindColumn")) return S_OK;
@@ -59,7 +58,6 @@ HRESULT CDravoWCombo::put_BindColumn(BSTR newVal) {
 }
 
 // The item store splits the names whenever it loads.
-HRESULT CDravoWCombo::get_SearchColumn(BSTR* pVal) { return Answer(pVal, m_searchColumn); }
 HRESULT CDravoWCombo::put_SearchColumn(BSTR newVal) {
   if (core::WcsIEqualAscii(m_searchColumn.view(), BstrView(newVal))) return S_OK;
   m_searchColumn = TextOf(newVal);
@@ -67,7 +65,6 @@ HRESULT CDravoWCombo::put_SearchColumn(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_SortColumn(BSTR* pVal) { return Answer(pVal, m_sortColumn); }
 HRESULT CDravoWCombo::put_SortColumn(BSTR newVal) {
   if (m_sortColumn.view() == BstrView(newVal)) return S_OK;
   m_sortColumn = TextOf(newVal);
@@ -75,7 +72,6 @@ HRESULT CDravoWCombo::put_SortColumn(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_EditExprFormat(BSTR* pVal) { return Answer(pVal, m_editExprFormat); }
 HRESULT CDravoWCombo::put_EditExprFormat(BSTR newVal) {
   if (common::TxtCheckSizeOver(newVal, kMaxFormatChars, u"EditExprFormat")) return S_OK;
   m_editExprFormat = TextOf(newVal);
@@ -83,7 +79,6 @@ HRESULT CDravoWCombo::put_EditExprFormat(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_ListExprFormat(BSTR* pVal) { return Answer(pVal, m_listExprFormat); }
 HRESULT CDravoWCombo::put_ListExprFormat(BSTR newVal) {
   if (common::TxtCheckSizeOver(newVal, kMaxFormatChars, u"ListExprFormat")) return S_OK;
   m_listExprFormat = TextOf(newVal);
@@ -91,7 +86,6 @@ HRESULT CDravoWCombo::put_ListExprFormat(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_DefaultString(BSTR* pVal) { return Answer(pVal, m_defaultString); }
 HRESULT CDravoWCombo::put_DefaultString(BSTR newVal) {
   if (common::TxtCheckSizeOver(newVal, kMaxDefaultStringChars, u"DefaultString")) return S_OK;
   m_defaultString = TextOf(newVal);
@@ -100,7 +94,6 @@ HRESULT CDravoWCombo::put_DefaultString(BSTR newVal) {
 
 // ---- The edit part ---------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_MaxLength(LONG* pVal) { return Answer(pVal, m_maxLength); }
 HRESULT CDravoWCombo::put_MaxLength(LONG newVal) {
   if (newVal < 0) newVal = 0;
   if (newVal == m_maxLength) return S_OK;
@@ -125,7 +118,6 @@ HRESULT CDravoWCombo::put_Edit(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_Language(LONG* pVal) { return Answer(pVal, m_language); }
 HRESULT CDravoWCombo::put_Language(LONG newVal) {
   if (newVal != -1) Saved().Mark(dispid::kLanguage);
   m_language = newVal;
@@ -134,7 +126,6 @@ HRESULT CDravoWCombo::put_Language(LONG newVal) {
 
 // ---- The lists -------------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_SearchSelection(VARIANT_BOOL* pVal) { return Answer(pVal, m_searchSelection); }
 HRESULT CDravoWCombo::put_SearchSelection(VARIANT_BOOL newVal) {
   m_searchSelection = core::VariantBool(newVal != 0);
   return S_OK;
@@ -142,7 +133,6 @@ HRESULT CDravoWCombo::put_SearchSelection(VARIANT_BOOL newVal) {
 
 // ---- The header ------------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_HeaderBackColor(BSTR* pVal) { return Answer(pVal, m_headerBackColorText); }
 HRESULT CDravoWCombo::put_HeaderBackColor(BSTR newVal) {
   Saved().Mark(dispid::kHeaderBackColor);
   m_headerBackColorText = TextOf(newVal);
@@ -151,7 +141,6 @@ HRESULT CDravoWCombo::put_HeaderBackColor(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_HeaderTextColor(BSTR* pVal) { return Answer(pVal, m_headerTextColorText); }
 HRESULT CDravoWCombo::put_HeaderTextColor(BSTR newVal) {
   Saved().Mark(dispid::kHeaderTextColor);
   m_headerTextColorText = TextOf(newVal);
@@ -160,7 +149,6 @@ HRESULT CDravoWCombo::put_HeaderTextColor(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_HeaderFontName(BSTR* pVal) { return Answer(pVal, m_headerFontName); }
 HRESULT CDravoWCombo::put_HeaderFontName(BSTR newVal) {
   Saved().Mark(dispid::kHeaderFontName);
   if (common::TxtCheckSizeOver(newVal, kMaxFontNameChars, u"HeaderFontName")) return S_OK;
@@ -170,7 +158,6 @@ HRESULT CDravoWCombo::put_HeaderFontName(BSTR newVal) {
 
 // ---- Appearance ------------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_DisableBackColor(BSTR* pVal) { return Answer(pVal, m_disableBackColorText); }
 HRESULT CDravoWCombo::put_DisableBackColor(BSTR newVal) {
   Saved().Mark(dispid::kDisableBackColor);
   m_disableBackColorText = TextOf(newVal);
@@ -179,7 +166,6 @@ HRESULT CDravoWCombo::put_DisableBackColor(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_InheritColor(VARIANT_BOOL* pVal) { return Answer(pVal, m_inheritColor); }
 HRESULT CDravoWCombo::put_InheritColor(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kInheritColor);
   m_inheritColor = newVal;
@@ -187,9 +173,7 @@ HRESULT CDravoWCombo::put_InheritColor(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_XPStyle(VARIANT_BOOL* pVal) { return Answer(pVal, m_xpStyle); }
 
-HRESULT CDravoWCombo::get_FontName(BSTR* pVal) { return Answer(pVal, m_fontName); }
 HRESULT CDravoWCombo::put_FontName(BSTR newVal) {
   if (common::TxtCheckSizeOver(newVal, kMaxFontNameChars, u"FontName")) return S_OK;
   m_fontName = TextOf(newVal);
@@ -199,7 +183,6 @@ HRESULT CDravoWCombo::put_FontName(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_FontSize(float* pVal) { return Answer(pVal, m_fontSize); }
 HRESULT CDravoWCombo::put_FontSize(float newVal) {
   m_fontSize = newVal;
   Saved().Mark(dispid::kFontSize);
@@ -226,7 +209,6 @@ HRESULT CDravoWCombo::SetFont(BSTR Name, float Size) {
 
 // ---- Enabling --------------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 HRESULT CDravoWCombo::put_Enable(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kEnable);
   // Enable2 took over the enabling: Enable is no longer heard.
@@ -237,7 +219,6 @@ HRESULT CDravoWCombo::put_Enable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_Enable2(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 HRESULT CDravoWCombo::put_Enable2(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kEnable);
   m_enable = newVal;

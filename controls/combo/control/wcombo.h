@@ -102,58 +102,37 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   CDravoWCombo();
 
   // ---- ICombo: properties (wcombo.cpp) --------------------------------------
-  HRESULT get_BindColumn(BSTR* pVal) override;
   HRESULT put_BindColumn(BSTR newVal) override;
-  HRESULT get_SearchColumn(BSTR* pVal) override;
   HRESULT put_SearchColumn(BSTR newVal) override;
-  HRESULT get_SortColumn(BSTR* pVal) override;
   HRESULT put_SortColumn(BSTR newVal) override;
-  HRESULT get_DisableBackColor(BSTR* pVal) override;
   HRESULT put_DisableBackColor(BSTR newVal) override;
   HRESULT get_ErrorCode(LONG* pVal) override;
   HRESULT get_ErrorMsg(BSTR* pVal) override;
-  HRESULT get_FontName(BSTR* pVal) override;
   HRESULT put_FontName(BSTR newVal) override;
-  HRESULT get_FontSize(float* pVal) override;
   HRESULT put_FontSize(float newVal) override;
-  HRESULT get_InheritColor(VARIANT_BOOL* pVal) override;
   HRESULT put_InheritColor(VARIANT_BOOL newVal) override;
-  HRESULT get_EditExprFormat(BSTR* pVal) override;
   HRESULT put_EditExprFormat(BSTR newVal) override;
-  HRESULT get_ListExprFormat(BSTR* pVal) override;
   HRESULT put_ListExprFormat(BSTR newVal) override;
-  HRESULT get_MaxLength(LONG* pVal) override;
   HRESULT put_MaxLength(LONG newVal) override;
-  HRESULT get_DefaultString(BSTR* pVal) override;
   HRESULT put_DefaultString(BSTR newVal) override;
   HRESULT get_Cursor(BSTR* pVal) override;
   HRESULT put_Cursor(BSTR newVal) override;
-  HRESULT get_Enable2(VARIANT_BOOL* pVal) override;
   HRESULT put_Enable2(VARIANT_BOOL newVal) override;
-  HRESULT get_XPStyle(VARIANT_BOOL* pVal) override;
   HRESULT put_XPStyle(VARIANT_BOOL newVal) override;
-  HRESULT get_Language(LONG* pVal) override;
   HRESULT put_Language(LONG newVal) override;
-  HRESULT get_SearchSelection(VARIANT_BOOL* pVal) override;
   HRESULT put_SearchSelection(VARIANT_BOOL newVal) override;
-  HRESULT get_HeaderBackColor(BSTR* pVal) override;
   HRESULT put_HeaderBackColor(BSTR newVal) override;
-  HRESULT get_HeaderTextColor(BSTR* pVal) override;
   HRESULT put_HeaderTextColor(BSTR newVal) override;
-  HRESULT get_HeaderFontName(BSTR* pVal) override;
   HRESULT put_HeaderFontName(BSTR newVal) override;
   HRESULT get_Edit(BSTR* pVal) override;
   HRESULT put_Edit(BSTR newVal) override;
-  HRESULT get_Enable(VARIANT_BOOL* pVal) override;
   HRESULT put_Enable(VARIANT_BOOL newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
   HRESULT Focus() override;
   HRESULT SetFont(BSTR Name, float Size) override;
 
   // ---- ICombo: items, binding and selection (wcombo_data.cpp) -----------------
-  HRESULT get_ComboDataID(BSTR* pVal) override;
   HRESULT put_ComboDataID(BSTR newVal) override;
-  HRESULT get_CBData(BSTR* pVal) override;
   HRESULT put_CBData(BSTR newVal) override;
   HRESULT get_BindColVal(BSTR* pVal) override;
   HRESULT put_BindColVal(BSTR newVal) override;
