@@ -14,8 +14,7 @@
 
 struct IDial : IDispatch {
   FOLIO_IID("6C1E0B52-7D3A-4E19-9F20-3A4B5C6D7E80");
-  // A property written by hand beside the bound ones.
-  virtual HRESULT get_Level(LONG* value) = 0;
+  // The put of a property that does more than store: its get is the field.
   virtual HRESULT put_Level(LONG value) = 0;
 };
 
@@ -33,12 +32,9 @@ const folio::com::ControlClass& DialClass();
 class Dial final
     : public folio::com::Object<folio::com::DispatchImpl<IDial, DialTable>, folio::com::Control<DialClass>> {
  public:
-  HRESULT get_Level(LONG* value) override {
-    *value = m_level;
-    return S_OK;
-  }
+  // A level below 0 counts as 0.
   HRESULT put_Level(LONG value) override {
-    m_level = value;
+    m_level = value < 0 ? 0 : value;
     return S_OK;
   }
 
@@ -58,7 +54,7 @@ const folio::com::DispatchTable& DialTable() {
   using I = IDial;
   static const DispatchTable table(I::iid, u"IDial",
                                    {
-                                       Prop(u"Level", kLevel, &I::get_Level, &I::put_Level),
+                                       FieldProp<I>(u"Level", kLevel, &Dial::m_level, &I::put_Level),
                                        FieldProp<I>(u"Label", kLabel, &Dial::m_label),
                                        FieldProp<I>(u"Count", kCount, &Dial::m_count, OnPut::Mark),
                                        FieldProp<I>(u"Ratio", kRatio, &Dial::m_ratio, OnPut::Notify),
@@ -80,7 +76,8 @@ const folio::com::ControlClass& DialClass() {
 
 class DispatchFieldTest : public ::testing::Test {
  protected:
-  DispatchFieldTest() : dial(folio::com::Make<Dial>()), changes(folio::com::Make<folio::com::testing::PropertyWatcher>()) {
+  DispatchFieldTest()
+      : dial(folio::com::Make<Dial>()), changes(folio::com::Make<folio::com::testing::PropertyWatcher>()) {
     EXPECT_EQ(dial.As<IConnectionPointContainer>()->FindConnectionPoint(IID_IPropertyNotifySink, point.put()), S_OK);
     EXPECT_EQ(point->Advise(static_cast<IPropertyNotifySink*>(changes.get()), &cookie), S_OK);
   }
@@ -128,6 +125,13 @@ TEST_F(DispatchFieldTest, PutsConvertStoreAndMarkOrTellAsDeclared) {
               c.told ? std::vector<std::string>{"changed " + std::to_string(c.id)} : std::vector<std::string>{});
   }
   EXPECT_EQ(Get(kShown).boolVal, VARIANT_TRUE);
+
+  // A put of its own stores through its handler; the get reads the field.
+  ASSERT_EQ(folio::com::PutProperty(Script(), kLevel, Variant(u"-4")), S_OK);
+  EXPECT_EQ(Get(kLevel).vt, VT_I4);
+  EXPECT_EQ(Get(kLevel).lVal, 0);
+  ASSERT_EQ(folio::com::PutProperty(Script(), kLevel, Variant(9)), S_OK);
+  EXPECT_EQ(Get(kLevel).lVal, 9);
 
   // A marked field is saved with its value; an unmarked one is not.
   auto bag = folio::com::Make<folio::com::PropertyBag>();
