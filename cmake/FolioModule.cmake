@@ -219,3 +219,74 @@ function(folio_page_tests)
     folio_test_path(TARGET ${T_NAME}_tests NAME FOLIO_SERVER_${server} PATH $<TARGET_FILE:${server}>)
   endforeach()
 endfunction()
+
+# folio_control(NAME <name> SERVER <server> [DEPS ...] [CONTROL_DEPS ...]
+#               [CONTROL_INCLUDES ...] [TEST_INCLUDES ...] [CONTROL_TEST_INCLUDES ...]
+#               [CONTROL_TEST_DEPS ...] [CONTROL_TEST_SERVERS ...] [PAGE_SERVERS ...]
+#               [PAGE_DEPS ...] [PAGE_GOLDEN <macro>])
+#   A list or input control laid out as the controls are: its logic without
+#   windows in src/ (folio_<name>, linked with DEPS) with its tests in
+#   tests/; the control over the shared control frame in control/
+#   (folio_<name>_control, which also links CONTROL_DEPS and its headers are
+#   public) and the server <server> from control/server.cpp with the
+#   resources res/<name>.rc; the control's tests in tests/control/, which
+#   know the path of the server and of each of CONTROL_TEST_SERVERS as
+#   <SERVER>_LIBRARY (upper case); the page tests in tests/pages/, run with
+#   the server and PAGE_SERVERS, and given tests/golden as PAGE_GOLDEN.
+#   Include folders are named from the top of the source tree; platform/com/tests
+#   is always one of the control tests'.
+function(folio_control)
+  cmake_parse_arguments(C "" "NAME;SERVER;PAGE_GOLDEN"
+                        "DEPS;CONTROL_DEPS;CONTROL_INCLUDES;TEST_INCLUDES;CONTROL_TEST_INCLUDES;CONTROL_TEST_DEPS;CONTROL_TEST_SERVERS;PAGE_SERVERS;PAGE_DEPS"
+                        ${ARGN})
+  set(name ${C_NAME})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  list(TRANSFORM C_CONTROL_INCLUDES PREPEND ${PROJECT_SOURCE_DIR}/)
+  list(TRANSFORM C_TEST_INCLUDES PREPEND ${PROJECT_SOURCE_DIR}/)
+  list(TRANSFORM C_CONTROL_TEST_INCLUDES PREPEND ${PROJECT_SOURCE_DIR}/)
+
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/src/*.cpp)
+  folio_module(NAME ${name} SOURCES ${sources} DEPS ${C_DEPS})
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+  if(tests)
+    folio_tests(NAME ${name} SOURCES ${tests} DEPS folio::${name})
+    if(TARGET ${name}_tests AND C_TEST_INCLUDES)
+      target_include_directories(${name}_tests PRIVATE ${C_TEST_INCLUDES})
+    endif()
+  endif()
+
+  file(GLOB control_sources CONFIGURE_DEPENDS ${dir}/control/*.cpp)
+  list(FILTER control_sources EXCLUDE REGEX "/server\\.cpp$")
+  folio_module(NAME ${name}_control SOURCES ${control_sources}
+               DEPS folio::${name} folio::common folio::com folio::gdi folio::win folio::shell ${C_CONTROL_DEPS})
+  target_include_directories(folio_${name}_control PUBLIC ${dir}/control)
+  if(C_CONTROL_INCLUDES)
+    target_include_directories(folio_${name}_control PRIVATE ${C_CONTROL_INCLUDES})
+  endif()
+  folio_server(NAME ${C_SERVER} SOURCES ${dir}/control/server.cpp DEPS folio::${name}_control)
+  folio_resources(TARGET ${C_SERVER} SCRIPT res/${name}.rc INCLUDES include)
+
+  file(GLOB control_tests CONFIGURE_DEPENDS ${dir}/tests/control/*.cpp)
+  if(control_tests)
+    folio_tests(NAME ${name}_control SOURCES ${control_tests} DEPS folio::${name}_control ${C_CONTROL_TEST_DEPS})
+  endif()
+  if(TARGET ${name}_control_tests)
+    target_include_directories(${name}_control_tests PRIVATE ${PROJECT_SOURCE_DIR}/platform/com/tests
+                                                             ${C_CONTROL_TEST_INCLUDES})
+    folio_resources(TARGET ${name}_control_tests SCRIPT res/${name}.rc INCLUDES include)
+    foreach(server ${C_SERVER} ${C_CONTROL_TEST_SERVERS})
+      string(TOUPPER ${server} macro)
+      add_dependencies(${name}_control_tests ${server})
+      folio_test_path(TARGET ${name}_control_tests NAME ${macro}_LIBRARY PATH $<TARGET_FILE:${server}>)
+    endforeach()
+  endif()
+
+  file(GLOB page_tests CONFIGURE_DEPENDS ${dir}/tests/pages/*.cpp)
+  if(page_tests)
+    folio_page_tests(NAME ${name}_pages SOURCES ${page_tests} SERVERS ${C_SERVER} ${C_PAGE_SERVERS}
+                     DEPS ${C_PAGE_DEPS})
+    if(TARGET ${name}_pages_tests AND C_PAGE_GOLDEN)
+      folio_test_path(TARGET ${name}_pages_tests NAME ${C_PAGE_GOLDEN} PATH ${dir}/tests/golden)
+    endif()
+  endif()
+endfunction()

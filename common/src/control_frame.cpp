@@ -112,6 +112,13 @@ std::u16string ComposeFrameError(const MessageCatalog& catalog, const char* tag,
 ControlFrameCore::ControlFrameCore(const com::ControlClass& cls, const FrameSettings& settings)
     : win::WindowedControlCore(cls), m_settings(settings) {}
 
+void ControlFrameCore::MarkedWriter::operator()(DISPID dispid, const char16_t* name, const VARIANT& value) {
+  if (FAILED(m_failure) || !m_marked.IsMarked(dispid)) return;
+  VARIANT copy = value;
+  const HRESULT hr = m_bag->Write(name, &copy);
+  if (FAILED(hr)) m_failure = hr;
+}
+
 ControlFrameCore::~ControlFrameCore() { DeleteFont(); }
 
 HRESULT ControlFrameCore::QuickActivate(QACONTAINER* container, QACONTROL* control) {

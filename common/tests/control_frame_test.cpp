@@ -118,6 +118,8 @@ class FrameProbe final : public com::Object<com::DispatchImpl<IFrameProbe, Probe
 
   using ControlFrameCore::BuildControlFont;
   using ControlFrameCore::GetVersionText;
+  using ControlFrameCore::MarkedWriter;
+  using ControlFrameCore::Saved;
   using ControlFrameCore::SetError;
 
   core::Bstr text{u""};
@@ -307,6 +309,40 @@ TEST_F(ControlFrameTest, LoadStopsAtTheFirstFailingPutAndSaveWritesOnlySetOnesIn
   EXPECT_EQ(fresh->Save(nothing.get(), TRUE, TRUE), S_OK);
   EXPECT_TRUE(nothing->written.empty());
   EXPECT_EQ(fresh->Save(nullptr, TRUE, TRUE), E_POINTER);
+}
+
+// A control's own Save: the marked properties in its order, none after the
+// first the bag refuses, and that refusal is the answer.
+TEST_F(ControlFrameTest, MarkedWriterWritesTheMarkedOnesUntilTheBagRefuses) {
+  class RefusingBag final : public com::Object<IPropertyBag> {
+   public:
+    HRESULT Read(LPCOLESTR, VARIANT*, IErrorLog*) override { return E_NOTIMPL; }
+    HRESULT Write(LPCOLESTR name, VARIANT*) override {
+      written.emplace_back(name);
+      return written.size() == refuseAt ? STG_E_MEDIUMFULL : S_OK;
+    }
+    size_t refuseAt = 0;
+    std::vector<std::u16string> written;
+  };
+  auto probe = com::Make<FrameProbe>();
+  probe->Saved().Mark(kText);
+  probe->Saved().Mark(kRatio);
+  probe->Saved().Mark(kFlag);
+  auto save = [&](RefusingBag* bag) {
+    FrameProbe::MarkedWriter write(bag, probe->Saved());
+    write(kText, u"Text", Variant(u"a"));
+    write(kNumber, u"Number", Variant(1));
+    write(kRatio, u"Ratio", Variant(2.0));
+    write(kFlag, u"Flag", Variant(true));
+    return write.Result();
+  };
+  auto all = com::Make<RefusingBag>();
+  EXPECT_EQ(save(all.get()), S_OK);
+  EXPECT_EQ(all->written, (std::vector<std::u16string>{u"Text", u"Ratio", u"Flag"}));
+  auto refusing = com::Make<RefusingBag>();
+  refusing->refuseAt = 2;
+  EXPECT_EQ(save(refusing.get()), STG_E_MEDIUMFULL);
+  EXPECT_EQ(refusing->written, (std::vector<std::u16string>{u"Text", u"Ratio"}));
 }
 
 TEST_F(ControlFrameTest, RefusedRequestEditAnswersSFalseWithoutChange) {

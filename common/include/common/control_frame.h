@@ -124,6 +124,25 @@ class ControlFrameCore : public win::WindowedControlCore {
   // The property bag gets no extent: a page gives it with the OBJECT tag.
   HRESULT PersistSaveExtent(com::PropertyEntry::Kind, VARIANT*) override { return E_NOTIMPL; }
 
+  // A control whose Save writes its own values in its own order writes them
+  // through this: only the marked properties reach the bag, and after the
+  // first failing write nothing more does, that failure being the answer.
+  //
+  //   MarkedWriter write(bag, Saved());
+  //   write(kText, u"Text", core::Variant(m_text.view()));
+  //   return write.Result();
+  class MarkedWriter {
+   public:
+    MarkedWriter(IPropertyBag* bag, const com::SaveFlags& marked) : m_bag(bag), m_marked(marked) {}
+    void operator()(DISPID dispid, const char16_t* name, const VARIANT& value);
+    HRESULT Result() const { return m_failure; }
+
+   private:
+    IPropertyBag* m_bag;
+    const com::SaveFlags& m_marked;
+    HRESULT m_failure = S_OK;
+  };
+
  private:
   void DeleteFont();
 

@@ -50,7 +50,6 @@ CDravoWCombo::~CDravoWCombo() {
 
 // ---- Item columns ----------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_BindColumn(BSTR* pVal) { return Answer(pVal, m_bindColumn); }
 HRESULT CDravoWCombo::put_BindColumn(BSTR newVal) {
   Saved().Mark(dispid::kBindColumn);
   if (common::TxtCheckSizeOver(newVal, kMaxBindColumnChars, u"BindColumn")) return S_OK;
@@ -58,15 +57,7 @@ HRESULT CDravoWCombo::put_BindColumn(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_CBDataColumns(BSTR* pVal) { return Answer(pVal, m_cbDataColumns); }
-HRESULT CDravoWCombo::put_CBDataColumns(BSTR newVal) {
-  m_cbDataColumns = TextOf(newVal);
-  Saved().Mark(dispid::kCBDataColumns);
-  return S_OK;
-}
-
 // The item store splits the names whenever it loads.
-HRESULT CDravoWCombo::get_SearchColumn(BSTR* pVal) { return Answer(pVal, m_searchColumn); }
 HRESULT CDravoWCombo::put_SearchColumn(BSTR newVal) {
   if (core::WcsIEqualAscii(m_searchColumn.view(), BstrView(newVal))) return S_OK;
   m_searchColumn = TextOf(newVal);
@@ -74,7 +65,6 @@ HRESULT CDravoWCombo::put_SearchColumn(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_SortColumn(BSTR* pVal) { return Answer(pVal, m_sortColumn); }
 HRESULT CDravoWCombo::put_SortColumn(BSTR newVal) {
   if (m_sortColumn.view() == BstrView(newVal)) return S_OK;
   m_sortColumn = TextOf(newVal);
@@ -82,14 +72,6 @@ HRESULT CDravoWCombo::put_SortColumn(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_ComboStyle(LONG* pVal) { return Answer(pVal, m_comboStyle); }
-HRESULT CDravoWCombo::put_ComboStyle(LONG newVal) {
-  m_comboStyle = newVal;
-  Saved().Mark(dispid::kComboStyle);
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_EditExprFormat(BSTR* pVal) { return Answer(pVal, m_editExprFormat); }
 HRESULT CDravoWCombo::put_EditExprFormat(BSTR newVal) {
   if (common::TxtCheckSizeOver(newVal, kMaxFormatChars, u"EditExprFormat")) return S_OK;
   m_editExprFormat = TextOf(newVal);
@@ -97,7 +79,6 @@ HRESULT CDravoWCombo::put_EditExprFormat(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_ListExprFormat(BSTR* pVal) { return Answer(pVal, m_listExprFormat); }
 HRESULT CDravoWCombo::put_ListExprFormat(BSTR newVal) {
   if (common::TxtCheckSizeOver(newVal, kMaxFormatChars, u"ListExprFormat")) return S_OK;
   m_listExprFormat = TextOf(newVal);
@@ -105,27 +86,6 @@ HRESULT CDravoWCombo::put_ListExprFormat(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_Sort(VARIANT_BOOL* pVal) { return Answer(pVal, m_sort); }
-HRESULT CDravoWCombo::put_Sort(VARIANT_BOOL newVal) {
-  m_sort = newVal;
-  Saved().Mark(dispid::kSort);
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_SyncComboData(VARIANT_BOOL* pVal) { return Answer(pVal, m_syncComboData); }
-HRESULT CDravoWCombo::put_SyncComboData(VARIANT_BOOL newVal) {
-  Saved().Mark(dispid::kSyncComboData);
-  m_syncComboData = newVal;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_WantSelChgEvent(VARIANT_BOOL* pVal) { return Answer(pVal, m_wantSelChgEvent); }
-HRESULT CDravoWCombo::put_WantSelChgEvent(VARIANT_BOOL newVal) {
-  m_wantSelChgEvent = newVal == VARIANT_TRUE;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_DefaultString(BSTR* pVal) { return Answer(pVal, m_defaultString); }
 HRESULT CDravoWCombo::put_DefaultString(BSTR newVal) {
   if (common::TxtCheckSizeOver(newVal, kMaxDefaultStringChars, u"DefaultString")) return S_OK;
   m_defaultString = TextOf(newVal);
@@ -134,14 +94,6 @@ HRESULT CDravoWCombo::put_DefaultString(BSTR newVal) {
 
 // ---- The edit part ---------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_UpperCase(LONG* pVal) { return Answer(pVal, m_upperCase); }
-HRESULT CDravoWCombo::put_UpperCase(LONG newVal) {
-  Saved().Mark(dispid::kUpperCase);
-  m_upperCase = newVal;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_MaxLength(LONG* pVal) { return Answer(pVal, m_maxLength); }
 HRESULT CDravoWCombo::put_MaxLength(LONG newVal) {
   if (newVal < 0) newVal = 0;
   if (newVal == m_maxLength) return S_OK;
@@ -166,40 +118,14 @@ HRESULT CDravoWCombo::put_Edit(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_Language(LONG* pVal) { return Answer(pVal, m_language); }
 HRESULT CDravoWCombo::put_Language(LONG newVal) {
   if (newVal != -1) Saved().Mark(dispid::kLanguage);
   m_language = newVal;
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_SelectAllOnClick(VARIANT_BOOL* pVal) { return Answer(pVal, m_selectAllOnClick); }
-HRESULT CDravoWCombo::put_SelectAllOnClick(VARIANT_BOOL newVal) {
-  m_selectAllOnClick = newVal;
-  return S_OK;
-}
-
 // ---- The lists -------------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_ListCount(LONG* pVal) { return Answer(pVal, m_listCount); }
-HRESULT CDravoWCombo::put_ListCount(LONG newVal) {
-  m_listCount = newVal;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HasListGridVertLine(VARIANT_BOOL* pVal) { return Answer(pVal, m_hasListGridVertLine); }
-HRESULT CDravoWCombo::put_HasListGridVertLine(VARIANT_BOOL newVal) {
-  m_hasListGridVertLine = newVal == VARIANT_TRUE;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HasListGridHorizLine(VARIANT_BOOL* pVal) { return Answer(pVal, m_hasListGridHorizLine); }
-HRESULT CDravoWCombo::put_HasListGridHorizLine(VARIANT_BOOL newVal) {
-  m_hasListGridHorizLine = newVal == VARIANT_TRUE;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_SearchSelection(VARIANT_BOOL* pVal) { return Answer(pVal, m_searchSelection); }
 HRESULT CDravoWCombo::put_SearchSelection(VARIANT_BOOL newVal) {
   m_searchSelection = core::VariantBool(newVal != 0);
   return S_OK;
@@ -207,14 +133,6 @@ HRESULT CDravoWCombo::put_SearchSelection(VARIANT_BOOL newVal) {
 
 // ---- The header ------------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_ShowHeader(VARIANT_BOOL* pVal) { return Answer(pVal, m_showHeader); }
-HRESULT CDravoWCombo::put_ShowHeader(VARIANT_BOOL newVal) {
-  Saved().Mark(dispid::kShowHeader);
-  m_showHeader = newVal == VARIANT_TRUE;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HeaderBackColor(BSTR* pVal) { return Answer(pVal, m_headerBackColorText); }
 HRESULT CDravoWCombo::put_HeaderBackColor(BSTR newVal) {
   Saved().Mark(dispid::kHeaderBackColor);
   m_headerBackColorText = TextOf(newVal);
@@ -223,7 +141,6 @@ HRESULT CDravoWCombo::put_HeaderBackColor(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_HeaderTextColor(BSTR* pVal) { return Answer(pVal, m_headerTextColorText); }
 HRESULT CDravoWCombo::put_HeaderTextColor(BSTR newVal) {
   Saved().Mark(dispid::kHeaderTextColor);
   m_headerTextColorText = TextOf(newVal);
@@ -232,14 +149,6 @@ HRESULT CDravoWCombo::put_HeaderTextColor(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_HeaderAlign(SHORT* pVal) { return Answer(pVal, m_headerAlign); }
-HRESULT CDravoWCombo::put_HeaderAlign(SHORT newVal) {
-  Saved().Mark(dispid::kHeaderAlign);
-  m_headerAlign = newVal;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HeaderFontName(BSTR* pVal) { return Answer(pVal, m_headerFontName); }
 HRESULT CDravoWCombo::put_HeaderFontName(BSTR newVal) {
   Saved().Mark(dispid::kHeaderFontName);
   if (common::TxtCheckSizeOver(newVal, kMaxFontNameChars, u"HeaderFontName")) return S_OK;
@@ -247,44 +156,8 @@ HRESULT CDravoWCombo::put_HeaderFontName(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_HeaderFontSize(float* pVal) { return Answer(pVal, m_headerFontSize); }
-HRESULT CDravoWCombo::put_HeaderFontSize(float newVal) {
-  m_headerFontSize = newVal;
-  Saved().Mark(dispid::kHeaderFontSize);
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HeaderHeight(SHORT* pVal) { return Answer(pVal, m_headerHeight); }
-HRESULT CDravoWCombo::put_HeaderHeight(SHORT newVal) {
-  Saved().Mark(dispid::kHeaderHeight);
-  m_headerHeight = newVal;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HasHeaderHLine(VARIANT_BOOL* pVal) { return Answer(pVal, m_hasHeaderHLine); }
-HRESULT CDravoWCombo::put_HasHeaderHLine(VARIANT_BOOL newVal) {
-  Saved().Mark(dispid::kHasHeaderHLine);
-  m_hasHeaderHLine = newVal == VARIANT_TRUE;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HeaderBorderStyle(SHORT* pVal) { return Answer(pVal, m_headerBorderStyle); }
-HRESULT CDravoWCombo::put_HeaderBorderStyle(SHORT newVal) {
-  Saved().Mark(dispid::kHeaderBorderStyle);
-  m_headerBorderStyle = newVal;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_HeaderColumnName(BSTR* pVal) { return Answer(pVal, m_headerColumnName); }
-HRESULT CDravoWCombo::put_HeaderColumnName(BSTR newVal) {
-  Saved().Mark(dispid::kHeaderColumnName);
-  m_headerColumnName = TextOf(newVal);
-  return S_OK;
-}
-
 // ---- Appearance ------------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_DisableBackColor(BSTR* pVal) { return Answer(pVal, m_disableBackColorText); }
 HRESULT CDravoWCombo::put_DisableBackColor(BSTR newVal) {
   Saved().Mark(dispid::kDisableBackColor);
   m_disableBackColorText = TextOf(newVal);
@@ -293,7 +166,6 @@ HRESULT CDravoWCombo::put_DisableBackColor(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_InheritColor(VARIANT_BOOL* pVal) { return Answer(pVal, m_inheritColor); }
 HRESULT CDravoWCombo::put_InheritColor(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kInheritColor);
   m_inheritColor = newVal;
@@ -301,9 +173,7 @@ HRESULT CDravoWCombo::put_InheritColor(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_XPStyle(VARIANT_BOOL* pVal) { return Answer(pVal, m_xpStyle); }
 
-HRESULT CDravoWCombo::get_FontName(BSTR* pVal) { return Answer(pVal, m_fontName); }
 HRESULT CDravoWCombo::put_FontName(BSTR newVal) {
   if (common::TxtCheckSizeOver(newVal, kMaxFontNameChars, u"FontName")) return S_OK;
   m_fontName = TextOf(newVal);
@@ -313,7 +183,6 @@ HRESULT CDravoWCombo::put_FontName(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_FontSize(float* pVal) { return Answer(pVal, m_fontSize); }
 HRESULT CDravoWCombo::put_FontSize(float newVal) {
   m_fontSize = newVal;
   Saved().Mark(dispid::kFontSize);
@@ -340,7 +209,6 @@ HRESULT CDravoWCombo::SetFont(BSTR Name, float Size) {
 
 // ---- Enabling --------------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 HRESULT CDravoWCombo::put_Enable(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kEnable);
   // Enable2 took over the enabling: Enable is no longer heard.
@@ -351,7 +219,6 @@ HRESULT CDravoWCombo::put_Enable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_Enable2(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 HRESULT CDravoWCombo::put_Enable2(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kEnable);
   m_enable = newVal;

@@ -331,7 +331,6 @@ HRESULT CDravoWCombo::put_BindColVal(BSTR newVal) {
 
 // ---- Sources ---------------------------------------------------------------------------
 
-HRESULT CDravoWCombo::get_CBData(BSTR* pVal) { return Answer(pVal, m_cbData); }
 HRESULT CDravoWCombo::put_CBData(BSTR newVal) {
   Saved().Mark(dispid::kCBData);
   if (common::TxtCheckSizeOver(newVal, kMaxCBDataChars, u"CBData")) return S_OK;
@@ -346,7 +345,6 @@ HRESULT CDravoWCombo::put_CBData(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::get_ComboDataID(BSTR* pVal) { return Answer(pVal, m_comboDataID); }
 // Every assignment binds again, the same id too.
 HRESULT CDravoWCombo::put_ComboDataID(BSTR newVal) {
   m_comboDataID = TextOf(newVal);

@@ -225,7 +225,6 @@ HRESULT CPaxelWInputFile::FileInfo2(BSTR path, BSTR type, VARIANT* pVal) {
 
 // ---- Properties ----------------------------------------------------------------------------
 
-HRESULT CPaxelWInputFile::get_Text(BSTR* pVal) { return core::Answer(pVal, m_text); }
 HRESULT CPaxelWInputFile::put_Text(BSTR newVal) {
   Saved().Mark(dispid::kText);
   if (BstrView(newVal) == m_text.view()) return S_OK;
@@ -249,7 +248,6 @@ HRESULT CPaxelWInputFile::put_Value(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_FontSize(float* pVal) { return core::Answer(pVal, m_fontSize); }
 HRESULT CPaxelWInputFile::put_FontSize(float newVal) {
   Saved().Mark(dispid::kFontSize);
   if (newVal == m_fontSize) return S_OK;
@@ -258,7 +256,6 @@ HRESULT CPaxelWInputFile::put_FontSize(float newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_FontName(BSTR* pVal) { return core::Answer(pVal, m_fontName); }
 HRESULT CPaxelWInputFile::put_FontName(BSTR newVal) {
   Saved().Mark(dispid::kFontName);
   if (BstrView(newVal) == m_fontName.view()) return S_OK;
@@ -267,7 +264,6 @@ HRESULT CPaxelWInputFile::put_FontName(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_Enable(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_enable); }
 HRESULT CPaxelWInputFile::put_Enable(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kEnable);
   const VARIANT_BOOL value = newVal ? VARIANT_TRUE : VARIANT_FALSE;
@@ -280,23 +276,10 @@ HRESULT CPaxelWInputFile::put_Enable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_OpenFileName(BSTR* pVal) { return core::Answer(pVal, m_openFileName); }
 HRESULT CPaxelWInputFile::put_OpenFileName(BSTR newVal) {
   const std::u16string text(BstrView(newVal));
   if (common::TxtCheckSizeOver(text.c_str(), kOpenFileNameLimit, u"OpenFileName")) return S_OK;
   m_openFileName = core::Bstr(text);
-  return S_OK;
-}
-
-HRESULT CPaxelWInputFile::get_SelectState(LONG* pVal) { return core::Answer(pVal, m_selectState); }
-HRESULT CPaxelWInputFile::put_SelectState(LONG newVal) {
-  m_selectState = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWInputFile::get_FileFilterString(LONG* pVal) { return core::Answer(pVal, m_fileFilterString); }
-HRESULT CPaxelWInputFile::put_FileFilterString(LONG newVal) {
-  m_fileFilterString = newVal;
   return S_OK;
 }
 
@@ -305,7 +288,6 @@ HRESULT CPaxelWInputFile::SetFileFilterString(BSTR filter) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_MultiSelect(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_multiSelect); }
 HRESULT CPaxelWInputFile::put_MultiSelect(VARIANT_BOOL newVal) {
   m_multiSelect = newVal ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
@@ -315,12 +297,7 @@ HRESULT CPaxelWInputFile::get_Version(BSTR* pVal) { return GetVersionText(pVal);
 
 HRESULT CPaxelWInputFile::Save(IPropertyBag* bag, BOOL, BOOL) {
   if (!bag) return E_POINTER;
-  HRESULT failure = S_OK;
-  auto write = [&](DISPID dispid, const char16_t* name, core::Variant value) {
-    if (!Saved().IsMarked(dispid) || FAILED(failure)) return;
-    const HRESULT hr = bag->Write(name, &value);
-    if (FAILED(hr)) failure = hr;
-  };
+  MarkedWriter write(bag, Saved());
   using namespace dispid;
   write(kText, u"Text", core::Variant(m_text.view()));
   write(kValue, u"Value", core::Variant(m_value.view()));
@@ -330,7 +307,7 @@ HRESULT CPaxelWInputFile::Save(IPropertyBag* bag, BOOL, BOOL) {
   write(kFontSize, u"FontSize", size);
   write(kFontName, u"FontName", core::Variant(m_fontName.view()));
   write(kEnable, u"Enable", core::Variant(m_enable != 0));
-  return failure;
+  return write.Result();
 }
 
 }  // namespace folio::filecontrol

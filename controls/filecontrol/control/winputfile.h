@@ -25,28 +25,18 @@ class CPaxelWInputFile final
  public:
   CPaxelWInputFile();
 
-  HRESULT get_Text(BSTR* pVal) override;
   HRESULT put_Text(BSTR newVal) override;
   HRESULT get_Value(BSTR* pVal) override;
   HRESULT put_Value(BSTR newVal) override;
-  HRESULT get_FontSize(float* pVal) override;
   HRESULT put_FontSize(float newVal) override;
-  HRESULT get_FontName(BSTR* pVal) override;
   HRESULT put_FontName(BSTR newVal) override;
   HRESULT Open() override;
   HRESULT Focus() override;
   HRESULT get_FileInfo(BSTR type, VARIANT* pVal) override;
   HRESULT get_Version(BSTR* pVal) override;
-  HRESULT get_Enable(VARIANT_BOOL* pVal) override;
   HRESULT put_Enable(VARIANT_BOOL newVal) override;
-  HRESULT get_OpenFileName(BSTR* pVal) override;
   HRESULT put_OpenFileName(BSTR newVal) override;
-  HRESULT get_SelectState(LONG* pVal) override;
-  HRESULT put_SelectState(LONG newVal) override;
-  HRESULT get_FileFilterString(LONG* pVal) override;
-  HRESULT put_FileFilterString(LONG newVal) override;
   HRESULT SetFileFilterString(BSTR filter) override;
-  HRESULT get_MultiSelect(VARIANT_BOOL* pVal) override;
   HRESULT put_MultiSelect(VARIANT_BOOL newVal) override;
   HRESULT FileInfo2(BSTR path, BSTR type, VARIANT* pVal) override;
 
@@ -65,6 +55,7 @@ class CPaxelWInputFile final
   void OnAmbientChanged(DISPID) override;
 
  private:
+  friend const com::DispatchTable& FileControlTable();
   friend struct ButtonHook;
   void CreateButton();
   // The click's work: the dialog, then Value and SelectState.

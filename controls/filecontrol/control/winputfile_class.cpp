@@ -7,6 +7,7 @@
 namespace folio::filecontrol {
 
 using namespace dispid;
+using com::FieldProp;
 using com::Method;
 using com::Param;
 using com::Prop;
@@ -17,21 +18,21 @@ const com::DispatchTable& FileControlTable() {
   static const com::DispatchTable table(
       I::iid, u"IFileControl",
       {
-          Prop(u"Text", kText, &I::get_Text, &I::put_Text),
+          FieldProp<I>(u"Text", kText, &CPaxelWInputFile::m_text, &I::put_Text),
           Prop(u"Value", kValue, &I::get_Value, &I::put_Value),
-          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
-          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
+          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWInputFile::m_fontSize, &I::put_FontSize),
+          FieldProp<I>(u"FontName", kFontName, &CPaxelWInputFile::m_fontName, &I::put_FontName),
           Method(u"Open", kOpen, &I::Open),
           Method(u"Focus", kFocus, &I::Focus),
           PropGet(u"FileInfo", kFileInfo, &I::get_FileInfo, {Param(u"type", VT_BSTR)}),
           PropGet(u"Version", kVersion, &I::get_Version),
-          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
-          Prop(u"OpenFileName", kOpenFileName, &I::get_OpenFileName, &I::put_OpenFileName),
-          Prop(u"SelectState", kSelectState, &I::get_SelectState, &I::put_SelectState),
-          Prop(u"FileFilterString", kFileFilterString, &I::get_FileFilterString, &I::put_FileFilterString),
-          Method(u"SetFileFilterString", kSetFileFilterString, &I::SetFileFilterString,
-                 {Param(u"filter", VT_BSTR)}),
-          Prop(u"MultiSelect", kMultiSelect, &I::get_MultiSelect, &I::put_MultiSelect).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, &CPaxelWInputFile::m_enable, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"OpenFileName", kOpenFileName, &CPaxelWInputFile::m_openFileName, &I::put_OpenFileName),
+          FieldProp<I>(u"SelectState", kSelectState, &CPaxelWInputFile::m_selectState),
+          FieldProp<I>(u"FileFilterString", kFileFilterString, &CPaxelWInputFile::m_fileFilterString),
+          Method(u"SetFileFilterString", kSetFileFilterString, &I::SetFileFilterString, {Param(u"filter", VT_BSTR)}),
+          FieldProp<I>(u"MultiSelect", kMultiSelect, &CPaxelWInputFile::m_multiSelect, &I::put_MultiSelect)
+              .Type(VT_BOOL),
           Method(u"FileInfo2", kFileInfo2, &I::FileInfo2, {Param(u"path", VT_BSTR), Param(u"type", VT_BSTR)}),
       });
   return table;

@@ -65,7 +65,6 @@ HRESULT CPaxelWMaskEdit::RangeError(const char16_t* description) {
 
 // ---- Enabling, visibility and placement ---------------------------------------
 
-HRESULT CPaxelWMaskEdit::get_Enabled(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 // Enabled is Enable under its stock name, never saved.
 HRESULT CPaxelWMaskEdit::put_Enabled(VARIANT_BOOL newVal) {
   m_enabled = newVal;
@@ -73,7 +72,6 @@ HRESULT CPaxelWMaskEdit::put_Enabled(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 HRESULT CPaxelWMaskEdit::put_Enable(VARIANT_BOOL newVal) {
   if (!newVal) Saved().Mark(dispid::kEnable);
   ApplyEnable(newVal);
@@ -91,7 +89,6 @@ void CPaxelWMaskEdit::ApplyEnable(VARIANT_BOOL value) {
   }
 }
 
-HRESULT CPaxelWMaskEdit::get_Visible(VARIANT_BOOL* pVal) { return Answer(pVal, m_visible); }
 HRESULT CPaxelWMaskEdit::put_Visible(VARIANT_BOOL newVal) {
   PutBool(m_visible, newVal, dispid::kVisible, false);
   if (m_edit) {
@@ -111,7 +108,6 @@ HRESULT CPaxelWMaskEdit::put_Alignment(INT newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_Border(VARIANT_BOOL* pVal) { return Answer(pVal, m_border); }
 HRESULT CPaxelWMaskEdit::put_Border(VARIANT_BOOL newVal) {
   PutBool(m_border, newVal, dispid::kBorder, false);
   if (m_edit) RecreateEdit();
@@ -126,7 +122,6 @@ HRESULT CPaxelWMaskEdit::put_VAlign(INT newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_LeftMargin(SHORT* pVal) { return Answer(pVal, m_leftMargin); }
 HRESULT CPaxelWMaskEdit::put_LeftMargin(SHORT newVal) {
   m_leftMargin = newVal;
   if (newVal != -1) Saved().Mark(dispid::kLeftMargin);
@@ -134,7 +129,6 @@ HRESULT CPaxelWMaskEdit::put_LeftMargin(SHORT newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_RightMargin(SHORT* pVal) { return Answer(pVal, m_rightMargin); }
 HRESULT CPaxelWMaskEdit::put_RightMargin(SHORT newVal) {
   m_rightMargin = newVal;
   if (newVal != -1) Saved().Mark(dispid::kRightMargin);
@@ -144,7 +138,6 @@ HRESULT CPaxelWMaskEdit::put_RightMargin(SHORT newVal) {
 
 // ---- Colours, font, cursor -------------------------------------------------------
 
-HRESULT CPaxelWMaskEdit::get_InheritColor(VARIANT_BOOL* pVal) { return Answer(pVal, m_inheritColor); }
 HRESULT CPaxelWMaskEdit::put_InheritColor(VARIANT_BOOL newVal) {
   PutBool(m_inheritColor, newVal, dispid::kInheritColor, false);
   if (m_edit) UpdateBrush();
@@ -172,7 +165,6 @@ HRESULT CPaxelWMaskEdit::put_FontName(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_FontSize(float* pVal) { return Answer(pVal, m_fontSize); }
 HRESULT CPaxelWMaskEdit::put_FontSize(float newVal) {
   m_fontSize = newVal;
   Saved().Mark(dispid::kFontSize);
@@ -191,7 +183,6 @@ HRESULT CPaxelWMaskEdit::put_Cursor(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_Language(LONG* pVal) { return Answer(pVal, m_language); }
 HRESULT CPaxelWMaskEdit::put_Language(LONG newVal) {
   m_language = newVal;
   if (newVal != -1) Saved().Mark(dispid::kLanguage);
@@ -265,8 +256,6 @@ HRESULT CPaxelWMaskEdit::put_Numeric(VARIANT_BOOL newVal) {
   }
   return S_OK;
 }
-
-HRESULT CPaxelWMaskEdit::get_Modified(VARIANT_BOOL* pVal) { return Answer(pVal, m_modified); }
 
 HRESULT CPaxelWMaskEdit::get_IsComma(VARIANT_BOOL* pVal) { return Answer(pVal, m_engine.isComma); }
 HRESULT CPaxelWMaskEdit::put_IsComma(VARIANT_BOOL newVal) {
@@ -346,7 +335,6 @@ HRESULT CPaxelWMaskEdit::put_PromptChar(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_ReadOnly(VARIANT_BOOL* pVal) { return Answer(pVal, m_readOnly); }
 HRESULT CPaxelWMaskEdit::put_ReadOnly(VARIANT_BOOL newVal) {
   PutBool(m_readOnly, newVal, dispid::kReadOnly, true);
   if (m_edit) {
@@ -399,7 +387,6 @@ HRESULT CPaxelWMaskEdit::put_NumericRange(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_DateModify(VARIANT_BOOL* pVal) { return Answer(pVal, m_dateModify); }
 HRESULT CPaxelWMaskEdit::put_DateModify(VARIANT_BOOL newVal) {
   m_dateModify = newVal;
   m_engine.dateModify = newVal != 0;
@@ -412,7 +399,6 @@ HRESULT CPaxelWMaskEdit::put_InputFormatText(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_LastCharEventByScript(VARIANT_BOOL* pVal) { return Answer(pVal, m_lastCharEventByScript); }
 HRESULT CPaxelWMaskEdit::put_LastCharEventByScript(VARIANT_BOOL newVal) {
   m_lastCharEventByScript = newVal;
   m_engine.lastCharEventByScript = newVal == VARIANT_TRUE;
@@ -427,7 +413,6 @@ HRESULT CPaxelWMaskEdit::put_AllowNumberFormatForUnActiveEditor(VARIANT_BOOL new
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_UsePartMask(VARIANT_BOOL* pVal) { return Answer(pVal, m_usePartMask); }
 HRESULT CPaxelWMaskEdit::put_UsePartMask(VARIANT_BOOL newVal) {
   m_usePartMask = newVal;
   m_engine.usePartMask = newVal != 0;
@@ -462,10 +447,8 @@ HRESULT CPaxelWMaskEdit::put_SelLength(INT newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_MoveCaret(VARIANT_BOOL* pVal) { return Answer(pVal, m_moveCaret); }
 HRESULT CPaxelWMaskEdit::put_MoveCaret(VARIANT_BOOL newVal) { return PutBool(m_moveCaret, newVal, dispid::kMoveCaret, true); }
 
-HRESULT CPaxelWMaskEdit::get_SelectAll(VARIANT_BOOL* pVal) { return Answer(pVal, m_selectAll); }
 HRESULT CPaxelWMaskEdit::put_SelectAll(VARIANT_BOOL newVal) {
   PutBool(m_selectAll, newVal, dispid::kSelectAll, true);
   if (newVal && m_directSelectAll && m_edit) {
@@ -476,12 +459,10 @@ HRESULT CPaxelWMaskEdit::put_SelectAll(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMaskEdit::get_SelectAllOnClick(VARIANT_BOOL* pVal) { return Answer(pVal, m_selectAllOnClick); }
 HRESULT CPaxelWMaskEdit::put_SelectAllOnClick(VARIANT_BOOL newVal) {
   m_selectAllOnClick = core::VariantBool(newVal == VARIANT_TRUE);
   return S_OK;
 }
-HRESULT CPaxelWMaskEdit::get_SelectAllOnClickAny(VARIANT_BOOL* pVal) { return Answer(pVal, m_selectAllOnClickAny); }
 HRESULT CPaxelWMaskEdit::put_SelectAllOnClickAny(VARIANT_BOOL newVal) {
   m_selectAllOnClickAny = core::VariantBool(newVal == VARIANT_TRUE);
   return S_OK;
@@ -581,12 +562,7 @@ HRESULT CPaxelWMaskEdit::get_Version(BSTR* pVal) { return GetVersionText(pVal); 
 
 HRESULT CPaxelWMaskEdit::Save(IPropertyBag* bag, BOOL, BOOL) {
   if (!bag) return E_POINTER;
-  HRESULT failure = S_OK;
-  auto write = [&](DISPID dispid, const char16_t* name, core::Variant value) {
-    if (!Saved().IsMarked(dispid) || FAILED(failure)) return;
-    HRESULT hr = bag->Write(name, &value);
-    if (FAILED(hr)) failure = hr;
-  };
+  MarkedWriter write(bag, Saved());
   auto boolean = [](bool value) {
     core::Variant v;
     v.vt = VT_BOOL;
@@ -642,7 +618,7 @@ HRESULT CPaxelWMaskEdit::Save(IPropertyBag* bag, BOOL, BOOL) {
   write(kVAlign, u"VAlign", typed(VT_INT, m_vAlign));
   write(kLeftMargin, u"LeftMargin", typed(VT_I2, m_leftMargin));
   write(kRightMargin, u"RightMargin", typed(VT_I2, m_rightMargin));
-  return FAILED(failure) ? failure : S_OK;
+  return write.Result();
 }
 
 }  // namespace folio::maskedit

@@ -57,9 +57,7 @@ class CPaxelWMaskEdit final
  public:
   CPaxelWMaskEdit();
 
-  HRESULT get_Enabled(VARIANT_BOOL* pVal) override;
   HRESULT put_Enabled(VARIANT_BOOL newVal) override;
-  HRESULT get_Visible(VARIANT_BOOL* pVal) override;
   HRESULT put_Visible(VARIANT_BOOL newVal) override;
   HRESULT get_Text(BSTR* pVal) override;
   HRESULT put_Text(BSTR newVal) override;
@@ -71,22 +69,16 @@ class CPaxelWMaskEdit final
   HRESULT put_MaxLength(UINT newVal) override;
   HRESULT get_Format(BSTR* pVal) override;
   HRESULT put_Format(BSTR newVal) override;
-  HRESULT get_Enable(VARIANT_BOOL* pVal) override;
   HRESULT put_Enable(VARIANT_BOOL newVal) override;
   HRESULT get_Numeric(VARIANT_BOOL* pVal) override;
   HRESULT put_Numeric(VARIANT_BOOL newVal) override;
-  HRESULT get_Modified(VARIANT_BOOL* pVal) override;
-  HRESULT get_InheritColor(VARIANT_BOOL* pVal) override;
   HRESULT put_InheritColor(VARIANT_BOOL newVal) override;
   HRESULT get_SelStart(INT* pVal) override;
   HRESULT put_SelStart(INT newVal) override;
   HRESULT get_SelLength(INT* pVal) override;
   HRESULT put_SelLength(INT newVal) override;
-  HRESULT get_Border(VARIANT_BOOL* pVal) override;
   HRESULT put_Border(VARIANT_BOOL newVal) override;
-  HRESULT get_MoveCaret(VARIANT_BOOL* pVal) override;
   HRESULT put_MoveCaret(VARIANT_BOOL newVal) override;
-  HRESULT get_SelectAll(VARIANT_BOOL* pVal) override;
   HRESULT put_SelectAll(VARIANT_BOOL newVal) override;
   HRESULT get_MaxDecimalPlace(INT* pVal) override;
   HRESULT put_MaxDecimalPlace(INT newVal) override;
@@ -94,7 +86,6 @@ class CPaxelWMaskEdit final
   HRESULT put_DisabledBackColor(BSTR newVal) override;
   HRESULT get_FontName(BSTR* pVal) override;
   HRESULT put_FontName(BSTR newVal) override;
-  HRESULT get_FontSize(float* pVal) override;
   HRESULT put_FontSize(float newVal) override;
   HRESULT get_OverWrite(VARIANT_BOOL* pVal) override;
   HRESULT put_OverWrite(VARIANT_BOOL newVal) override;
@@ -106,7 +97,6 @@ class CPaxelWMaskEdit final
   HRESULT put_SelectedYear(BSTR newVal) override;
   HRESULT get_PromptChar(BSTR* pVal) override;
   HRESULT put_PromptChar(BSTR newVal) override;
-  HRESULT get_ReadOnly(VARIANT_BOOL* pVal) override;
   HRESULT put_ReadOnly(VARIANT_BOOL newVal) override;
   HRESULT get_ReadOnlyForeColor(BSTR* pVal) override;
   HRESULT put_ReadOnlyForeColor(BSTR newVal) override;
@@ -114,7 +104,6 @@ class CPaxelWMaskEdit final
   HRESULT put_ReadOnlyBackColor(BSTR newVal) override;
   HRESULT get_GeneralEdit(VARIANT_BOOL* pVal) override;
   HRESULT put_GeneralEdit(VARIANT_BOOL newVal) override;
-  HRESULT get_Language(LONG* pVal) override;
   HRESULT put_Language(LONG newVal) override;
   HRESULT Focus() override;
   HRESULT GetSelText(INT SelStart, INT SelLength, BSTR* pVal) override;
@@ -127,9 +116,7 @@ class CPaxelWMaskEdit final
   HRESULT put_ShowLiteral(BSTR newVal) override;
   HRESULT GetSelectAllOnClick(INT Factor, VARIANT_BOOL* pVal) override;
   HRESULT PutSelectAllOnClick(VARIANT_BOOL bSelectAll, VARIANT_BOOL bAlways) override;
-  HRESULT get_SelectAllOnClick(VARIANT_BOOL* pVal) override;
   HRESULT put_SelectAllOnClick(VARIANT_BOOL newVal) override;
-  HRESULT get_SelectAllOnClickAny(VARIANT_BOOL* pVal) override;
   HRESULT put_SelectAllOnClickAny(VARIANT_BOOL newVal) override;
   HRESULT get_InputFormat(BSTR* pVal) override;
   HRESULT put_InputFormat(BSTR newVal) override;
@@ -137,22 +124,17 @@ class CPaxelWMaskEdit final
   HRESULT put_VisibleMaxDecimal(VARIANT_BOOL newVal) override;
   HRESULT get_NumericRange(BSTR* pVal) override;
   HRESULT put_NumericRange(BSTR newVal) override;
-  HRESULT get_DateModify(VARIANT_BOOL* pVal) override;
   HRESULT put_DateModify(VARIANT_BOOL newVal) override;
   HRESULT get_InputFormatText(VARIANT_BOOL* pVal) override;
   HRESULT put_InputFormatText(VARIANT_BOOL newVal) override;
-  HRESULT get_LastCharEventByScript(VARIANT_BOOL* pVal) override;
   HRESULT put_LastCharEventByScript(VARIANT_BOOL newVal) override;
   HRESULT get_AllowNumberFormatForUnActiveEditor(VARIANT_BOOL* pVal) override;
   HRESULT put_AllowNumberFormatForUnActiveEditor(VARIANT_BOOL newVal) override;
   HRESULT get_VAlign(INT* pVal) override;
   HRESULT put_VAlign(INT newVal) override;
-  HRESULT get_LeftMargin(SHORT* pVal) override;
   HRESULT put_LeftMargin(SHORT newVal) override;
-  HRESULT get_RightMargin(SHORT* pVal) override;
   HRESULT put_RightMargin(SHORT newVal) override;
   HRESULT DoMethod(BSTR newVal, BSTR params, BSTR* pVal) override;
-  HRESULT get_UsePartMask(VARIANT_BOOL* pVal) override;
   HRESULT put_UsePartMask(VARIANT_BOOL newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
 
@@ -178,6 +160,7 @@ class CPaxelWMaskEdit final
   void OnAmbientChanged(DISPID) override;
 
  private:
+  friend const com::DispatchTable& MaskEditTable();
   friend struct EditHook;
   // The edit child's messages, before its own handling: true when handled.
   bool EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);

@@ -52,7 +52,6 @@ CPaxelWMenu::~CPaxelWMenu() {
 
 // ---- Binding -------------------------------------------------------------------
 
-HRESULT CPaxelWMenu::get_DataID(BSTR* pVal) { return Answer(pVal, m_dataID); }
 HRESULT CPaxelWMenu::put_DataID(BSTR newVal) {
   Saved().Mark(dispid::kDataID);
   if (common::TxtCheckSizeOver(newVal, kMaxDataIDChars, u"DataID")) return S_OK;
@@ -71,7 +70,6 @@ HRESULT CPaxelWMenu::put_DataID(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWMenu::get_ImgDataID(BSTR* pVal) { return Answer(pVal, m_imgDataID); }
 HRESULT CPaxelWMenu::put_ImgDataID(BSTR newVal) {
   Saved().Mark(dispid::kImgDataID);
   if (common::TxtCheckSizeOver(newVal, kMaxImgDataIDChars, u"ImgDataID")) return S_OK;
@@ -90,34 +88,22 @@ HRESULT CPaxelWMenu::PutLimited(core::Bstr& target, BSTR value, int limit, const
   return S_OK;
 }
 
-HRESULT CPaxelWMenu::get_TextColumn(BSTR* pVal) { return Answer(pVal, m_textColumn); }
 HRESULT CPaxelWMenu::put_TextColumn(BSTR newVal) {
   return PutLimited(m_textColumn, newVal, kMaxColumnChars, u"TextColumn", dispid::kTextColumn);
 }
-HRESULT CPaxelWMenu::get_LevelColumn(BSTR* pVal) { return Answer(pVal, m_levelColumn); }
 HRESULT CPaxelWMenu::put_LevelColumn(BSTR newVal) {
   return PutLimited(m_levelColumn, newVal, kMaxColumnChars, u"LevelColumn", dispid::kLevelColumn);
 }
-HRESULT CPaxelWMenu::get_ImgIndexColumn(BSTR* pVal) { return Answer(pVal, m_imgIndexColumn); }
 HRESULT CPaxelWMenu::put_ImgIndexColumn(BSTR newVal) {
   return PutLimited(m_imgIndexColumn, newVal, 0, nullptr, dispid::kImgIndexColumn);
 }
-HRESULT CPaxelWMenu::get_EnableColumn(BSTR* pVal) { return Answer(pVal, m_enableColumn); }
 HRESULT CPaxelWMenu::put_EnableColumn(BSTR newVal) {
   return PutLimited(m_enableColumn, newVal, 0, nullptr, dispid::kEnableColumn);
 }
-HRESULT CPaxelWMenu::get_FontName(BSTR* pVal) { return Answer(pVal, m_fontName); }
 HRESULT CPaxelWMenu::put_FontName(BSTR newVal) { return PutLimited(m_fontName, newVal, 0, nullptr, dispid::kFontName); }
-HRESULT CPaxelWMenu::get_FontSize(float* pVal) { return Answer(pVal, m_fontSize); }
-HRESULT CPaxelWMenu::put_FontSize(float newVal) {
-  m_fontSize = newVal;
-  Saved().Mark(dispid::kFontSize);
-  return S_OK;
-}
 
 // ---- Appearance -----------------------------------------------------------------
 
-HRESULT CPaxelWMenu::get_InheritColor(VARIANT_BOOL* pVal) { return Answer(pVal, m_inheritColor); }
 HRESULT CPaxelWMenu::put_InheritColor(VARIANT_BOOL newVal) {
   m_inheritColor = newVal;
   Saved().Mark(dispid::kInheritColor);
@@ -132,39 +118,16 @@ HRESULT CPaxelWMenu::PutColor(core::Bstr& text, COLORREF& color, BSTR value, DIS
   return S_OK;
 }
 
-HRESULT CPaxelWMenu::get_HighLightColor(BSTR* pVal) { return Answer(pVal, m_highLightColorText); }
 HRESULT CPaxelWMenu::put_HighLightColor(BSTR newVal) {
   return PutColor(m_highLightColorText, m_highLightColor, newVal, dispid::kHighLightColor, COLOR_HIGHLIGHTTEXT);
 }
-HRESULT CPaxelWMenu::get_HighLightBackColor(BSTR* pVal) { return Answer(pVal, m_highLightBackColorText); }
 HRESULT CPaxelWMenu::put_HighLightBackColor(BSTR newVal) {
   return PutColor(m_highLightBackColorText, m_highLightBackColor, newVal, dispid::kHighLightBackColor, COLOR_HIGHLIGHT);
 }
-HRESULT CPaxelWMenu::get_DisableColor(BSTR* pVal) { return Answer(pVal, m_disableColorText); }
 HRESULT CPaxelWMenu::put_DisableColor(BSTR newVal) {
   return PutColor(m_disableColorText, m_disableColor, newVal, dispid::kDisableColor, COLOR_GRAYTEXT);
 }
 
-HRESULT CPaxelWMenu::get_ImgMarginAdjust(LONG* pVal) { return Answer(pVal, m_imgMarginAdjust); }
-HRESULT CPaxelWMenu::put_ImgMarginAdjust(LONG newVal) {
-  m_imgMarginAdjust = newVal;
-  return S_OK;
-}
-HRESULT CPaxelWMenu::get_InternalMargin(VARIANT_BOOL* pVal) { return Answer(pVal, m_internalMargin); }
-HRESULT CPaxelWMenu::put_InternalMargin(VARIANT_BOOL newVal) {
-  m_internalMargin = newVal;
-  return S_OK;
-}
-HRESULT CPaxelWMenu::get_PopMenuMarginAdjust(LONG* pVal) { return Answer(pVal, m_popMenuMarginAdjust); }
-HRESULT CPaxelWMenu::put_PopMenuMarginAdjust(LONG newVal) {
-  m_popMenuMarginAdjust = newVal;
-  return S_OK;
-}
-HRESULT CPaxelWMenu::get_LeftMargin(LONG* pVal) { return Answer(pVal, m_leftMargin); }
-HRESULT CPaxelWMenu::put_LeftMargin(LONG newVal) {
-  m_leftMargin = newVal;
-  return S_OK;
-}
 // The property reads back as the edge it gave.
 HRESULT CPaxelWMenu::get_BorderStyle(SHORT* pVal) { return Answer(pVal, static_cast<SHORT>(m_bar.m_nEdge)); }
 HRESULT CPaxelWMenu::put_BorderStyle(SHORT newVal) {

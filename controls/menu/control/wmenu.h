@@ -37,42 +37,21 @@ class CPaxelWMenu final : public com::Object<com::DispatchImpl<IMenu, MenuTable>
   CPaxelWMenu();
 
   // ---- IMenu (wmenu.cpp) -----------------------------------------------------
-  HRESULT get_DataID(BSTR* pVal) override;
   HRESULT put_DataID(BSTR newVal) override;
-  HRESULT get_ImgDataID(BSTR* pVal) override;
   HRESULT put_ImgDataID(BSTR newVal) override;
-  HRESULT get_TextColumn(BSTR* pVal) override;
   HRESULT put_TextColumn(BSTR newVal) override;
-  HRESULT get_LevelColumn(BSTR* pVal) override;
   HRESULT put_LevelColumn(BSTR newVal) override;
-  HRESULT get_ImgIndexColumn(BSTR* pVal) override;
   HRESULT put_ImgIndexColumn(BSTR newVal) override;
-  HRESULT get_FontName(BSTR* pVal) override;
   HRESULT put_FontName(BSTR newVal) override;
-  HRESULT get_FontSize(float* pVal) override;
-  HRESULT put_FontSize(float newVal) override;
   HRESULT get_ErrorMsg(BSTR* pVal) override;
   HRESULT get_ErrorCode(LONG* pVal) override;
-  HRESULT get_EnableColumn(BSTR* pVal) override;
   HRESULT put_EnableColumn(BSTR newVal) override;
-  HRESULT get_InheritColor(VARIANT_BOOL* pVal) override;
   HRESULT put_InheritColor(VARIANT_BOOL newVal) override;
   HRESULT Reset() override;
-  HRESULT get_HighLightColor(BSTR* pVal) override;
   HRESULT put_HighLightColor(BSTR newVal) override;
-  HRESULT get_HighLightBackColor(BSTR* pVal) override;
   HRESULT put_HighLightBackColor(BSTR newVal) override;
-  HRESULT get_DisableColor(BSTR* pVal) override;
   HRESULT put_DisableColor(BSTR newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
-  HRESULT get_ImgMarginAdjust(LONG* pVal) override;
-  HRESULT put_ImgMarginAdjust(LONG newVal) override;
-  HRESULT get_InternalMargin(VARIANT_BOOL* pVal) override;
-  HRESULT put_InternalMargin(VARIANT_BOOL newVal) override;
-  HRESULT get_PopMenuMarginAdjust(LONG* pVal) override;
-  HRESULT put_PopMenuMarginAdjust(LONG newVal) override;
-  HRESULT get_LeftMargin(LONG* pVal) override;
-  HRESULT put_LeftMargin(LONG newVal) override;
   HRESULT get_BorderStyle(SHORT* pVal) override;
   HRESULT put_BorderStyle(SHORT newVal) override;
 
@@ -160,6 +139,7 @@ class CPaxelWMenu final : public com::Object<com::DispatchImpl<IMenu, MenuTable>
   HRESULT PutLimited(core::Bstr& target, BSTR value, int limit, const char16_t* name, DISPID dispid);
 
   // Properties.
+  friend const com::DispatchTable& MenuTable();
   core::Bstr m_dataID, m_imgDataID, m_textColumn, m_levelColumn, m_imgIndexColumn, m_enableColumn;
   core::Bstr m_fontName;
   float m_fontSize = 0.0f;

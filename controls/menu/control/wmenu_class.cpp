@@ -6,7 +6,9 @@
 namespace folio::menu {
 
 using namespace dispid;
+using com::FieldProp;
 using com::Method;
+using com::OnPut;
 using com::Param;
 using com::Prop;
 using com::PropGet;
@@ -16,26 +18,28 @@ const com::DispatchTable& MenuTable() {
   static const com::DispatchTable table(
       I::iid, u"IMenu",
       {
-          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
-          Prop(u"ImgDataID", kImgDataID, &I::get_ImgDataID, &I::put_ImgDataID),
-          Prop(u"TextColumn", kTextColumn, &I::get_TextColumn, &I::put_TextColumn),
-          Prop(u"LevelColumn", kLevelColumn, &I::get_LevelColumn, &I::put_LevelColumn),
-          Prop(u"ImgIndexColumn", kImgIndexColumn, &I::get_ImgIndexColumn, &I::put_ImgIndexColumn),
-          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
-          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
+          FieldProp<I>(u"DataID", kDataID, &CPaxelWMenu::m_dataID, &I::put_DataID),
+          FieldProp<I>(u"ImgDataID", kImgDataID, &CPaxelWMenu::m_imgDataID, &I::put_ImgDataID),
+          FieldProp<I>(u"TextColumn", kTextColumn, &CPaxelWMenu::m_textColumn, &I::put_TextColumn),
+          FieldProp<I>(u"LevelColumn", kLevelColumn, &CPaxelWMenu::m_levelColumn, &I::put_LevelColumn),
+          FieldProp<I>(u"ImgIndexColumn", kImgIndexColumn, &CPaxelWMenu::m_imgIndexColumn, &I::put_ImgIndexColumn),
+          FieldProp<I>(u"FontName", kFontName, &CPaxelWMenu::m_fontName, &I::put_FontName),
+          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWMenu::m_fontSize, OnPut::Mark),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          Prop(u"EnableColumn", kEnableColumn, &I::get_EnableColumn, &I::put_EnableColumn),
-          Prop(u"InheritColor", kInheritColor, &I::get_InheritColor, &I::put_InheritColor).Type(VT_BOOL),
+          FieldProp<I>(u"EnableColumn", kEnableColumn, &CPaxelWMenu::m_enableColumn, &I::put_EnableColumn),
+          FieldProp<I>(u"InheritColor", kInheritColor, &CPaxelWMenu::m_inheritColor, &I::put_InheritColor)
+              .Type(VT_BOOL),
           Method(u"Reset", kReset, &I::Reset),
-          Prop(u"HighLightColor", kHighLightColor, &I::get_HighLightColor, &I::put_HighLightColor),
-          Prop(u"HighLightBackColor", kHighLightBackColor, &I::get_HighLightBackColor, &I::put_HighLightBackColor),
-          Prop(u"DisableColor", kDisableColor, &I::get_DisableColor, &I::put_DisableColor),
+          FieldProp<I>(u"HighLightColor", kHighLightColor, &CPaxelWMenu::m_highLightColorText, &I::put_HighLightColor),
+          FieldProp<I>(u"HighLightBackColor", kHighLightBackColor, &CPaxelWMenu::m_highLightBackColorText,
+                       &I::put_HighLightBackColor),
+          FieldProp<I>(u"DisableColor", kDisableColor, &CPaxelWMenu::m_disableColorText, &I::put_DisableColor),
           PropGet(u"Version", kVersion, &I::get_Version),
-          Prop(u"ImgMarginAdjust", kImgMarginAdjust, &I::get_ImgMarginAdjust, &I::put_ImgMarginAdjust),
-          Prop(u"InternalMargin", kInternalMargin, &I::get_InternalMargin, &I::put_InternalMargin).Type(VT_BOOL),
-          Prop(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, &I::get_PopMenuMarginAdjust, &I::put_PopMenuMarginAdjust),
-          Prop(u"LeftMargin", kLeftMargin, &I::get_LeftMargin, &I::put_LeftMargin),
+          FieldProp<I>(u"ImgMarginAdjust", kImgMarginAdjust, &CPaxelWMenu::m_imgMarginAdjust),
+          FieldProp<I>(u"InternalMargin", kInternalMargin, &CPaxelWMenu::m_internalMargin).Type(VT_BOOL),
+          FieldProp<I>(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, &CPaxelWMenu::m_popMenuMarginAdjust),
+          FieldProp<I>(u"LeftMargin", kLeftMargin, &CPaxelWMenu::m_leftMargin),
           Prop(u"BorderStyle", kBorderStyle, &I::get_BorderStyle, &I::put_BorderStyle).Type(VT_I2),
       });
   return table;

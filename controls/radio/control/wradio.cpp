@@ -55,7 +55,6 @@ HRESULT CPaxelWRadio::put_Format(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRadio::get_Cols(LONG* pVal) { return Answer(pVal, m_cols); }
 HRESULT CPaxelWRadio::put_Cols(LONG newVal) {
   if (newVal > kMaxCols) {
     const std::u16string caption = u"Cols SizeOver";
@@ -69,7 +68,6 @@ HRESULT CPaxelWRadio::put_Cols(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRadio::get_AutoMargin(VARIANT_BOOL* pVal) { return Answer(pVal, m_autoMargin); }
 HRESULT CPaxelWRadio::put_AutoMargin(VARIANT_BOOL newVal) {
   if (newVal == m_autoMargin) return S_OK;
   m_autoMargin = newVal;
@@ -102,18 +100,10 @@ HRESULT CPaxelWRadio::DisableRadioItem(BSTR Item) {
 
 // ---- Appearance --------------------------------------------------------------
 
-HRESULT CPaxelWRadio::get_FontName(BSTR* pVal) { return Answer(pVal, m_fontName); }
 HRESULT CPaxelWRadio::put_FontName(BSTR newVal) {
   if (common::TxtCheckSizeOver(newVal, kMaxFontNameChars, u"FontName")) return S_OK;
   m_fontName = TextOf(newVal);
   Saved().Mark(dispid::kFontName);
-  return S_OK;
-}
-
-HRESULT CPaxelWRadio::get_FontSize(float* pVal) { return Answer(pVal, m_fontSize); }
-HRESULT CPaxelWRadio::put_FontSize(float newVal) {
-  m_fontSize = newVal;
-  Saved().Mark(dispid::kFontSize);
   return S_OK;
 }
 
@@ -126,21 +116,18 @@ static HRESULT PutColorText(core::Bstr& text, COLORREF& color, BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRadio::get_TextColor(BSTR* pVal) { return Answer(pVal, m_textColorText); }
 HRESULT CPaxelWRadio::put_TextColor(BSTR newVal) {
   if (PutColorText(m_textColorText, m_textColor, newVal) == S_OK) FireViewChange();
   Saved().Mark(dispid::kTextColor);
   return S_OK;
 }
 
-HRESULT CPaxelWRadio::get_BackColor(BSTR* pVal) { return Answer(pVal, m_backColorText); }
 HRESULT CPaxelWRadio::put_BackColor(BSTR newVal) {
   if (PutColorText(m_backColorText, m_backColor, newVal) == S_OK) FireViewChange();
   Saved().Mark(dispid::kBackColor);
   return S_OK;
 }
 
-HRESULT CPaxelWRadio::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 HRESULT CPaxelWRadio::put_Enable(VARIANT_BOOL newVal) {
   if (newVal == m_enable) return S_OK;
   m_enable = newVal;
@@ -193,10 +180,8 @@ HRESULT CPaxelWRadio::put_CodeValue(BSTR newVal) {
 
 HRESULT CPaxelWRadio::get_DataID(BSTR* pVal) { return Answer(pVal, m_dataID); }
 HRESULT CPaxelWRadio::put_DataID(BSTR newVal) { return Bind(m_dataID, newVal, dispid::kDataID, 2); }
-HRESULT CPaxelWRadio::get_RadioDataID(BSTR* pVal) { return Answer(pVal, m_radioDataID); }
 HRESULT CPaxelWRadio::put_RadioDataID(BSTR newVal) { return Bind(m_radioDataID, newVal, dispid::kRadioDataID, 1); }
 
-HRESULT CPaxelWRadio::get_DataColumn(BSTR* pVal) { return Answer(pVal, m_dataColumn); }
 HRESULT CPaxelWRadio::put_DataColumn(BSTR newVal) {
   m_dataColumn = TextOf(newVal);
   if (!m_dataColumn.view().empty()) m_dataColumnInUse = true;
@@ -204,31 +189,10 @@ HRESULT CPaxelWRadio::put_DataColumn(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRadio::get_CodeColumn(BSTR* pVal) { return Answer(pVal, m_codeColumn); }
 HRESULT CPaxelWRadio::put_CodeColumn(BSTR newVal) {
   m_codeColumn = TextOf(newVal);
   if (!m_codeColumn.view().empty()) m_codeColumnInUse = true;
   Saved().Mark(dispid::kCodeColumn);
-  return S_OK;
-}
-
-HRESULT CPaxelWRadio::get_DataRColumn(BSTR* pVal) { return Answer(pVal, m_dataRColumn); }
-HRESULT CPaxelWRadio::put_DataRColumn(BSTR newVal) {
-  m_dataRColumn = TextOf(newVal);
-  Saved().Mark(dispid::kDataRColumn);
-  return S_OK;
-}
-
-HRESULT CPaxelWRadio::get_CodeRColumn(BSTR* pVal) { return Answer(pVal, m_codeRColumn); }
-HRESULT CPaxelWRadio::put_CodeRColumn(BSTR newVal) {
-  m_codeRColumn = TextOf(newVal);
-  Saved().Mark(dispid::kCodeRColumn);
-  return S_OK;
-}
-
-HRESULT CPaxelWRadio::get_DisabledColumn(BSTR* pVal) { return Answer(pVal, m_disabledColumn); }
-HRESULT CPaxelWRadio::put_DisabledColumn(BSTR newVal) {
-  m_disabledColumn = TextOf(newVal);
   return S_OK;
 }
 

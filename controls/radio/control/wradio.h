@@ -83,43 +83,26 @@ class CPaxelWRadio final : public com::Object<com::DispatchImpl<IRadio, RadioTab
   // ---- IRadio (wradio.cpp) -------------------------------------------------
   HRESULT get_Format(BSTR* pVal) override;
   HRESULT put_Format(BSTR newVal) override;
-  HRESULT get_Cols(LONG* pVal) override;
   HRESULT put_Cols(LONG newVal) override;
   HRESULT get_DataID(BSTR* pVal) override;
   HRESULT put_DataID(BSTR newVal) override;
-  HRESULT get_FontName(BSTR* pVal) override;
   HRESULT put_FontName(BSTR newVal) override;
-  HRESULT get_FontSize(float* pVal) override;
-  HRESULT put_FontSize(float newVal) override;
-  HRESULT get_CodeColumn(BSTR* pVal) override;
   HRESULT put_CodeColumn(BSTR newVal) override;
   HRESULT get_ErrorMsg(BSTR* pVal) override;
   HRESULT get_ErrorCode(LONG* pVal) override;
-  HRESULT get_TextColor(BSTR* pVal) override;
   HRESULT put_TextColor(BSTR newVal) override;
-  HRESULT get_BackColor(BSTR* pVal) override;
   HRESULT put_BackColor(BSTR newVal) override;
   HRESULT Focus() override;
-  HRESULT get_Enable(VARIANT_BOOL* pVal) override;
   HRESULT put_Enable(VARIANT_BOOL newVal) override;
   HRESULT Reset() override;
-  HRESULT get_RadioDataID(BSTR* pVal) override;
   HRESULT put_RadioDataID(BSTR newVal) override;
-  HRESULT get_CodeRColumn(BSTR* pVal) override;
-  HRESULT put_CodeRColumn(BSTR newVal) override;
   HRESULT get_DataValue(BSTR* pVal) override;
   HRESULT put_DataValue(BSTR newVal) override;
   HRESULT get_CodeValue(BSTR* pVal) override;
   HRESULT put_CodeValue(BSTR newVal) override;
-  HRESULT get_DataColumn(BSTR* pVal) override;
   HRESULT put_DataColumn(BSTR newVal) override;
-  HRESULT get_DataRColumn(BSTR* pVal) override;
-  HRESULT put_DataRColumn(BSTR newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
-  HRESULT get_AutoMargin(VARIANT_BOOL* pVal) override;
   HRESULT put_AutoMargin(VARIANT_BOOL newVal) override;
-  HRESULT get_DisabledColumn(BSTR* pVal) override;
-  HRESULT put_DisabledColumn(BSTR newVal) override;
   HRESULT DisableRadioItem(BSTR Item) override;
 
   // IOleInPlaceObject: the buttons follow a new size without being made
@@ -202,6 +185,7 @@ class CPaxelWRadio final : public com::Object<com::DispatchImpl<IRadio, RadioTab
   std::u16string FromPage(std::string_view text) const;
 
   // Properties.
+  friend const com::DispatchTable& RadioTable();
   core::Bstr m_dataID, m_dataColumn, m_codeColumn;
   core::Bstr m_radioDataID, m_dataRColumn, m_codeRColumn, m_disabledColumn;
   std::optional<core::Bstr> m_format;

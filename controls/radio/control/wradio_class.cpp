@@ -6,7 +6,9 @@
 namespace folio::radio {
 
 using namespace dispid;
+using com::FieldProp;
 using com::Method;
+using com::OnPut;
 using com::Param;
 using com::Prop;
 using com::PropGet;
@@ -17,27 +19,27 @@ const com::DispatchTable& RadioTable() {
       I::iid, u"IRadio",
       {
           Prop(u"Format", kFormat, &I::get_Format, &I::put_Format),
-          Prop(u"Cols", kCols, &I::get_Cols, &I::put_Cols),
+          FieldProp<I>(u"Cols", kCols, &CPaxelWRadio::m_cols, &I::put_Cols),
           Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
-          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
-          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
-          Prop(u"CodeColumn", kCodeColumn, &I::get_CodeColumn, &I::put_CodeColumn),
+          FieldProp<I>(u"FontName", kFontName, &CPaxelWRadio::m_fontName, &I::put_FontName),
+          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWRadio::m_fontSize, OnPut::Mark),
+          FieldProp<I>(u"CodeColumn", kCodeColumn, &CPaxelWRadio::m_codeColumn, &I::put_CodeColumn),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          Prop(u"TextColor", kTextColor, &I::get_TextColor, &I::put_TextColor),
-          Prop(u"BackColor", kBackColor, &I::get_BackColor, &I::put_BackColor),
+          FieldProp<I>(u"TextColor", kTextColor, &CPaxelWRadio::m_textColorText, &I::put_TextColor),
+          FieldProp<I>(u"BackColor", kBackColor, &CPaxelWRadio::m_backColorText, &I::put_BackColor),
           Method(u"Focus", kFocus, &I::Focus),
-          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, &CPaxelWRadio::m_enable, &I::put_Enable).Type(VT_BOOL),
           Method(u"Reset", kReset, &I::Reset),
-          Prop(u"RadioDataID", kRadioDataID, &I::get_RadioDataID, &I::put_RadioDataID),
-          Prop(u"CodeRColumn", kCodeRColumn, &I::get_CodeRColumn, &I::put_CodeRColumn),
+          FieldProp<I>(u"RadioDataID", kRadioDataID, &CPaxelWRadio::m_radioDataID, &I::put_RadioDataID),
+          FieldProp<I>(u"CodeRColumn", kCodeRColumn, &CPaxelWRadio::m_codeRColumn, OnPut::Mark),
           Prop(u"DataValue", kDataValue, &I::get_DataValue, &I::put_DataValue),
           Prop(u"CodeValue", kCodeValue, &I::get_CodeValue, &I::put_CodeValue),
-          Prop(u"DataColumn", kDataColumn, &I::get_DataColumn, &I::put_DataColumn),
-          Prop(u"DataRColumn", kDataRColumn, &I::get_DataRColumn, &I::put_DataRColumn),
+          FieldProp<I>(u"DataColumn", kDataColumn, &CPaxelWRadio::m_dataColumn, &I::put_DataColumn),
+          FieldProp<I>(u"DataRColumn", kDataRColumn, &CPaxelWRadio::m_dataRColumn, OnPut::Mark),
           PropGet(u"Version", kVersion, &I::get_Version),
-          Prop(u"AutoMargin", kAutoMargin, &I::get_AutoMargin, &I::put_AutoMargin).Type(VT_BOOL),
-          Prop(u"DisabledColumn", kDisabledColumn, &I::get_DisabledColumn, &I::put_DisabledColumn),
+          FieldProp<I>(u"AutoMargin", kAutoMargin, &CPaxelWRadio::m_autoMargin, &I::put_AutoMargin).Type(VT_BOOL),
+          FieldProp<I>(u"DisabledColumn", kDisabledColumn, &CPaxelWRadio::m_disabledColumn),
           Method(u"DisableRadioItem", kDisableRadioItem, &I::DisableRadioItem, {Param(u"Item", VT_BSTR)}),
       });
   return table;

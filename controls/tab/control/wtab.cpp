@@ -22,7 +22,6 @@ CPaxelWTab::~CPaxelWTab() { DestroyControlWindow(); }
 
 // ---- Properties --------------------------------------------------------------
 
-HRESULT CPaxelWTab::get_Format(BSTR* pVal) { return Answer(pVal, m_format); }
 
 // The DIVs are switched with the tabs as they still are; an empty text
 // keeps them.
@@ -57,7 +56,6 @@ HRESULT CPaxelWTab::put_DisableTextColor(BSTR newVal) {
   return PutColor(m_disableTextColor, newVal, dispid::kDisableTextColor);
 }
 
-HRESULT CPaxelWTab::get_FontName(BSTR* pVal) { return Answer(pVal, m_fontName); }
 HRESULT CPaxelWTab::put_FontName(BSTR newVal) {
   m_fontName = core::Bstr(BstrView(newVal));
   FireViewChange();
@@ -65,7 +63,6 @@ HRESULT CPaxelWTab::put_FontName(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTab::get_FontSize(float* pVal) { return Answer(pVal, m_fontSize); }
 HRESULT CPaxelWTab::put_FontSize(float newVal) {
   m_fontSize = newVal;
   FireViewChange();
@@ -78,7 +75,6 @@ HRESULT CPaxelWTab::get_ErrorMsg(BSTR* pVal) { return Answer(pVal, ErrorMsg()); 
 HRESULT CPaxelWTab::get_TabItemCount(LONG* pVal) { return Answer(pVal, static_cast<LONG>(m_tabs.size())); }
 HRESULT CPaxelWTab::get_Version(BSTR* pVal) { return GetVersionText(pVal); }
 
-HRESULT CPaxelWTab::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 HRESULT CPaxelWTab::put_Enable(VARIANT_BOOL newVal) {
   if (newVal == m_enable) return S_OK;
   m_enable = newVal;
@@ -99,12 +95,6 @@ HRESULT CPaxelWTab::put_ActiveIndex(LONG newVal) {
   FireViewChange();
   if (newVal != previous) SwitchDivs(m_active, false);
   Saved().Mark(dispid::kActiveIndex);
-  return S_OK;
-}
-
-HRESULT CPaxelWTab::get_DisplayTabBottomLine(VARIANT_BOOL* pVal) { return Answer(pVal, m_displayTabBottomLine); }
-HRESULT CPaxelWTab::put_DisplayTabBottomLine(VARIANT_BOOL newVal) {
-  m_displayTabBottomLine = newVal;
   return S_OK;
 }
 

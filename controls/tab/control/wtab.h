@@ -28,20 +28,16 @@ class CPaxelWTab final : public com::Object<com::DispatchImpl<ITab, TabTable>, c
  public:
   CPaxelWTab();
 
-  HRESULT get_Format(BSTR* pVal) override;
   HRESULT put_Format(BSTR newVal) override;
   HRESULT get_BackColor(BSTR* pVal) override;
   HRESULT put_BackColor(BSTR newVal) override;
   HRESULT get_TextColor(BSTR* pVal) override;
   HRESULT put_TextColor(BSTR newVal) override;
-  HRESULT get_FontName(BSTR* pVal) override;
   HRESULT put_FontName(BSTR newVal) override;
   HRESULT get_ErrorCode(LONG* pVal) override;
   HRESULT get_ErrorMsg(BSTR* pVal) override;
   HRESULT get_TabItemCount(LONG* pVal) override;
-  HRESULT get_FontSize(float* pVal) override;
   HRESULT put_FontSize(float newVal) override;
-  HRESULT get_Enable(VARIANT_BOOL* pVal) override;
   HRESULT put_Enable(VARIANT_BOOL newVal) override;
   HRESULT get_DisableBackColor(BSTR* pVal) override;
   HRESULT put_DisableBackColor(BSTR newVal) override;
@@ -50,8 +46,6 @@ class CPaxelWTab final : public com::Object<com::DispatchImpl<ITab, TabTable>, c
   HRESULT get_ActiveIndex(LONG* pVal) override;
   HRESULT put_ActiveIndex(LONG newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
-  HRESULT get_DisplayTabBottomLine(VARIANT_BOOL* pVal) override;
-  HRESULT put_DisplayTabBottomLine(VARIANT_BOOL newVal) override;
   HRESULT get_ShowFocus(VARIANT_BOOL* pVal) override;
   HRESULT put_ShowFocus(VARIANT_BOOL newVal) override;
   HRESULT get_TabTitle(LONG idx, BSTR* pVal) override;
@@ -74,6 +68,7 @@ class CPaxelWTab final : public com::Object<com::DispatchImpl<ITab, TabTable>, c
   void OnAmbientChanged(DISPID) override;
 
  private:
+  friend const com::DispatchTable& TabTable();
   // A colour property: its text and whether a non-empty text was ever set.
   struct ColorProperty {
     core::Bstr text;

@@ -35,7 +35,6 @@ CPaxelWTextArea::~CPaxelWTextArea() {
 
 // ---- Texts ----------------------------------------------------------------------------------
 
-HRESULT CPaxelWTextArea::get_Src(BSTR* pVal) { return core::Answer(pVal, m_src); }
 HRESULT CPaxelWTextArea::put_Src(BSTR newVal) {
   const std::u16string src(BstrView(newVal));
   if (common::TxtCheckSizeOver(src.c_str(), kSrcLimit, u"Src")) return S_OK;
@@ -66,25 +65,20 @@ HRESULT CPaxelWTextArea::put_Text(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Modified(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_modified); }
-
 // ---- Switches --------------------------------------------------------------------------------
 
-HRESULT CPaxelWTextArea::get_SyncLoad(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_syncLoad); }
 HRESULT CPaxelWTextArea::put_SyncLoad(VARIANT_BOOL newVal) {
   m_syncLoad = core::VariantBool(newVal != VARIANT_FALSE);
   if (!m_syncLoad) Saved().Mark(dispid::kSyncLoad);
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_CacheLoad(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_cacheLoad); }
 HRESULT CPaxelWTextArea::put_CacheLoad(VARIANT_BOOL newVal) {
   m_cacheLoad = core::VariantBool(newVal != VARIANT_FALSE);
   if (m_cacheLoad) Saved().Mark(dispid::kCacheLoad);
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Enable(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_enable); }
 // Before the window exists only the set flag is kept: the window is made
 // disabled from it.
 HRESULT CPaxelWTextArea::put_Enable(VARIANT_BOOL newVal) {
@@ -97,7 +91,6 @@ HRESULT CPaxelWTextArea::put_Enable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_ReadOnly(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_readOnly); }
 HRESULT CPaxelWTextArea::put_ReadOnly(VARIANT_BOOL newVal) {
   m_readOnly = core::VariantBool(newVal != VARIANT_FALSE);
   if (m_readOnly) Saved().Mark(dispid::kReadOnly);
@@ -112,14 +105,12 @@ HRESULT CPaxelWTextArea::put_Language(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_WantReturn(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_wantReturn); }
 HRESULT CPaxelWTextArea::put_WantReturn(VARIANT_BOOL newVal) {
   m_wantReturn = core::VariantBool(newVal != VARIANT_FALSE);
   if (!m_wantReturn) Saved().Mark(dispid::kWantReturn);
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_ApplyRTF(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_applyRTF); }
 HRESULT CPaxelWTextArea::put_ApplyRTF(VARIANT_BOOL newVal) {
   m_applyRTF = core::VariantBool(newVal != VARIANT_FALSE);
   if (!m_applyRTF) Saved().Mark(dispid::kApplyRTF);
@@ -127,14 +118,12 @@ HRESULT CPaxelWTextArea::put_ApplyRTF(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Border(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_border); }
 HRESULT CPaxelWTextArea::put_Border(VARIANT_BOOL newVal) {
   m_border = core::VariantBool(newVal != VARIANT_FALSE);
   RecreateRich();
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Edge(VARIANT_BOOL* pVal) { return core::Answer(pVal, m_edge); }
 HRESULT CPaxelWTextArea::put_Edge(VARIANT_BOOL newVal) {
   m_edge = core::VariantBool(newVal != VARIANT_FALSE);
   RecreateRich();
@@ -171,12 +160,7 @@ HRESULT CPaxelWTextArea::GetBuffer(LONG* size, LPSTR* data) {
 
 HRESULT CPaxelWTextArea::Save(IPropertyBag* bag, BOOL, BOOL) {
   if (!bag) return E_POINTER;
-  HRESULT failure = S_OK;
-  auto write = [&](DISPID dispid, const char16_t* name, core::Variant value) {
-    if (!Saved().IsMarked(dispid) || FAILED(failure)) return;
-    const HRESULT hr = bag->Write(name, &value);
-    if (FAILED(hr)) failure = hr;
-  };
+  MarkedWriter write(bag, Saved());
   using namespace dispid;
   write(kSrc, u"Src", core::Variant(m_src.view()));
   write(kText, u"Text", core::Variant(m_text.view()));
@@ -187,7 +171,7 @@ HRESULT CPaxelWTextArea::Save(IPropertyBag* bag, BOOL, BOOL) {
   write(kReadOnly, u"ReadOnly", core::Variant(m_readOnly != 0));
   write(kLanguage, u"Language", core::Variant(static_cast<int>(m_language)));
   write(kWantReturn, u"WantReturn", core::Variant(m_wantReturn != 0));
-  return failure;
+  return write.Result();
 }
 
 }  // namespace folio::textarea

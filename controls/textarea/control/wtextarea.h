@@ -34,30 +34,20 @@ class CPaxelWTextArea final
 
   HRESULT Reset() override;
   HRESULT Focus() override;
-  HRESULT get_Src(BSTR* pVal) override;
   HRESULT put_Src(BSTR newVal) override;
   HRESULT get_Text(BSTR* pVal) override;
   HRESULT put_Text(BSTR newVal) override;
-  HRESULT get_SyncLoad(VARIANT_BOOL* pVal) override;
   HRESULT put_SyncLoad(VARIANT_BOOL newVal) override;
-  HRESULT get_CacheLoad(VARIANT_BOOL* pVal) override;
   HRESULT put_CacheLoad(VARIANT_BOOL newVal) override;
-  HRESULT get_Modified(VARIANT_BOOL* pVal) override;
   HRESULT get_ErrorMsg(BSTR* pVal) override;
   HRESULT get_ErrorCode(LONG* pVal) override;
-  HRESULT get_Enable(VARIANT_BOOL* pVal) override;
   HRESULT put_Enable(VARIANT_BOOL newVal) override;
-  HRESULT get_ReadOnly(VARIANT_BOOL* pVal) override;
   HRESULT put_ReadOnly(VARIANT_BOOL newVal) override;
   HRESULT get_Language(LONG* pVal) override;
   HRESULT put_Language(LONG newVal) override;
-  HRESULT get_WantReturn(VARIANT_BOOL* pVal) override;
   HRESULT put_WantReturn(VARIANT_BOOL newVal) override;
-  HRESULT get_ApplyRTF(VARIANT_BOOL* pVal) override;
   HRESULT put_ApplyRTF(VARIANT_BOOL newVal) override;
-  HRESULT get_Border(VARIANT_BOOL* pVal) override;
   HRESULT put_Border(VARIANT_BOOL newVal) override;
-  HRESULT get_Edge(VARIANT_BOOL* pVal) override;
   HRESULT put_Edge(VARIANT_BOOL newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
 
@@ -89,6 +79,7 @@ class CPaxelWTextArea final
   void OnAmbientChanged(DISPID) override;
 
  private:
+  friend const com::DispatchTable& TextAreaTable();
   friend struct RichHook;
   // The rich edit's messages, before its own handling: true when handled.
   bool RichMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);

@@ -7,6 +7,8 @@
 namespace folio::textarea {
 
 using namespace dispid;
+using com::FieldProp;
+using com::FieldPropGet;
 using com::Method;
 using com::Param;
 using com::Prop;
@@ -19,20 +21,20 @@ const com::DispatchTable& TextAreaTable() {
       {
           Method(u"Reset", kReset, &I::Reset),
           Method(u"Focus", kFocus, &I::Focus),
-          Prop(u"Src", kSrc, &I::get_Src, &I::put_Src),
+          FieldProp<I>(u"Src", kSrc, &CPaxelWTextArea::m_src, &I::put_Src),
           Prop(u"Text", kText, &I::get_Text, &I::put_Text),
-          Prop(u"SyncLoad", kSyncLoad, &I::get_SyncLoad, &I::put_SyncLoad).Type(VT_BOOL),
-          Prop(u"CacheLoad", kCacheLoad, &I::get_CacheLoad, &I::put_CacheLoad).Type(VT_BOOL),
-          PropGet(u"Modified", kModified, &I::get_Modified).Type(VT_BOOL),
+          FieldProp<I>(u"SyncLoad", kSyncLoad, &CPaxelWTextArea::m_syncLoad, &I::put_SyncLoad).Type(VT_BOOL),
+          FieldProp<I>(u"CacheLoad", kCacheLoad, &CPaxelWTextArea::m_cacheLoad, &I::put_CacheLoad).Type(VT_BOOL),
+          FieldPropGet<I>(u"Modified", kModified, &CPaxelWTextArea::m_modified).Type(VT_BOOL),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
-          Prop(u"ReadOnly", kReadOnly, &I::get_ReadOnly, &I::put_ReadOnly).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, &CPaxelWTextArea::m_enable, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"ReadOnly", kReadOnly, &CPaxelWTextArea::m_readOnly, &I::put_ReadOnly).Type(VT_BOOL),
           Prop(u"Language", kLanguage, &I::get_Language, &I::put_Language),
-          Prop(u"WantReturn", kWantReturn, &I::get_WantReturn, &I::put_WantReturn).Type(VT_BOOL),
-          Prop(u"ApplyRTF", kApplyRTF, &I::get_ApplyRTF, &I::put_ApplyRTF).Type(VT_BOOL),
-          Prop(u"Border", kBorder, &I::get_Border, &I::put_Border).Type(VT_BOOL),
-          Prop(u"Edge", kEdge, &I::get_Edge, &I::put_Edge).Type(VT_BOOL),
+          FieldProp<I>(u"WantReturn", kWantReturn, &CPaxelWTextArea::m_wantReturn, &I::put_WantReturn).Type(VT_BOOL),
+          FieldProp<I>(u"ApplyRTF", kApplyRTF, &CPaxelWTextArea::m_applyRTF, &I::put_ApplyRTF).Type(VT_BOOL),
+          FieldProp<I>(u"Border", kBorder, &CPaxelWTextArea::m_border, &I::put_Border).Type(VT_BOOL),
+          FieldProp<I>(u"Edge", kEdge, &CPaxelWTextArea::m_edge, &I::put_Edge).Type(VT_BOOL),
           PropGet(u"Version", kVersion, &I::get_Version),
       });
   return table;

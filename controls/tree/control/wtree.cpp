@@ -39,7 +39,6 @@ CPaxelWTree::~CPaxelWTree() {
 
 // ---- Appearance --------------------------------------------------------------
 
-HRESULT CPaxelWTree::get_HasButtons(VARIANT_BOOL* pVal) { return Answer(pVal, m_bHasButtons); }
 HRESULT CPaxelWTree::put_HasButtons(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kHasButtons);
   if (newVal == m_bHasButtons) return S_OK;
@@ -47,7 +46,6 @@ HRESULT CPaxelWTree::put_HasButtons(VARIANT_BOOL newVal) {
   SetTreeStyle(TVS_HASBUTTONS, newVal == VARIANT_TRUE);
   return S_OK;
 }
-HRESULT CPaxelWTree::get_HasLines(VARIANT_BOOL* pVal) { return Answer(pVal, m_bHasLines); }
 HRESULT CPaxelWTree::put_HasLines(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kHasLines);
   if (newVal == m_bHasLines) return S_OK;
@@ -55,7 +53,6 @@ HRESULT CPaxelWTree::put_HasLines(VARIANT_BOOL newVal) {
   SetTreeStyle(TVS_HASLINES, newVal == VARIANT_TRUE);
   return S_OK;
 }
-HRESULT CPaxelWTree::get_LinesAtRoot(VARIANT_BOOL* pVal) { return Answer(pVal, m_bLinesAtRoot); }
 HRESULT CPaxelWTree::put_LinesAtRoot(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kLinesAtRoot);
   if (newVal == m_bLinesAtRoot) return S_OK;
@@ -63,7 +60,6 @@ HRESULT CPaxelWTree::put_LinesAtRoot(VARIANT_BOOL newVal) {
   SetTreeStyle(TVS_LINESATROOT, newVal == VARIANT_TRUE);
   return S_OK;
 }
-HRESULT CPaxelWTree::get_SingleExpand(VARIANT_BOOL* pVal) { return Answer(pVal, m_bSingleExpand); }
 // The style follows only while the control has the focus; it is set again
 // each time the focus comes.
 HRESULT CPaxelWTree::put_SingleExpand(VARIANT_BOOL newVal) {
@@ -76,7 +72,6 @@ HRESULT CPaxelWTree::put_SingleExpand(VARIANT_BOOL newVal) {
   }
   return S_OK;
 }
-HRESULT CPaxelWTree::get_FullRowSelect(VARIANT_BOOL* pVal) { return Answer(pVal, m_bFullRowSelect); }
 HRESULT CPaxelWTree::put_FullRowSelect(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kFullRowSelect);
   m_bFullRowSelect = newVal;
@@ -87,7 +82,6 @@ HRESULT CPaxelWTree::put_FullRowSelect(VARIANT_BOOL newVal) {
   }
   return S_OK;
 }
-HRESULT CPaxelWTree::get_IndentSize(LONG* pVal) { return Answer(pVal, m_nIndentSize); }
 HRESULT CPaxelWTree::put_IndentSize(LONG newVal) {
   Saved().Mark(dispid::kIndentSize);
   m_nIndentSize = newVal;
@@ -97,7 +91,6 @@ HRESULT CPaxelWTree::put_IndentSize(LONG newVal) {
   }
   return S_OK;
 }
-HRESULT CPaxelWTree::get_BorderStyle(LONG* pVal) { return Answer(pVal, m_nBorderStyle); }
 HRESULT CPaxelWTree::put_BorderStyle(LONG newVal) {
   Saved().Mark(dispid::kBorderStyle);
   if (newVal == m_nBorderStyle) return S_OK;
@@ -105,7 +98,6 @@ HRESULT CPaxelWTree::put_BorderStyle(LONG newVal) {
   if (ControlWindow()) ApplyBorderStyle();
   return S_OK;
 }
-HRESULT CPaxelWTree::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_bEnable); }
 HRESULT CPaxelWTree::put_Enable(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kEnable);
   if (newVal == m_bEnable) return S_OK;
@@ -116,20 +108,13 @@ HRESULT CPaxelWTree::put_Enable(VARIANT_BOOL newVal) {
   }
   return S_OK;
 }
-HRESULT CPaxelWTree::get_FontName(BSTR* pVal) { return Answer(pVal, m_bstrFontName); }
 HRESULT CPaxelWTree::put_FontName(BSTR newVal) {
   m_bstrFontName = core::Bstr(BstrView(newVal));
-  return S_OK;
-}
-HRESULT CPaxelWTree::get_FontSize(float* pVal) { return Answer(pVal, m_fFontSize); }
-HRESULT CPaxelWTree::put_FontSize(float newVal) {
-  m_fFontSize = newVal;
   return S_OK;
 }
 
 // A colour text that does not parse leaves the colour the tree shows: only
 // a colour read from the text is applied.
-HRESULT CPaxelWTree::get_BackColor(BSTR* pVal) { return Answer(pVal, m_bstrBackColor); }
 HRESULT CPaxelWTree::put_BackColor(BSTR newVal) {
   const bool changed = !SameText(m_bstrBackColor, newVal);
   m_bstrBackColor = core::Bstr(BstrView(newVal));
@@ -150,7 +135,6 @@ HRESULT CPaxelWTree::put_BackColor(BSTR newVal) {
   }
   return S_OK;
 }
-HRESULT CPaxelWTree::get_ForeColor(BSTR* pVal) { return Answer(pVal, m_bstrForeColor); }
 HRESULT CPaxelWTree::put_ForeColor(BSTR newVal) {
   if (!m_hTree) return S_OK;
   if (!SameText(m_bstrForeColor, newVal)) {
@@ -166,25 +150,17 @@ HRESULT CPaxelWTree::put_ForeColor(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTree::get_ItemHeight(LONG* pVal) { return Answer(pVal, m_nItemHeight); }
 HRESULT CPaxelWTree::put_ItemHeight(LONG newVal) {
   if (newVal < 0 || newVal == m_nItemHeight) return S_OK;
   m_nItemHeight = newVal;
   if (m_hTree) SendMessageW(m_hTree, TVM_SETITEMHEIGHT, static_cast<WPARAM>(newVal), 0);
   return S_OK;
 }
-HRESULT CPaxelWTree::get_ExpandOneClick(VARIANT_BOOL* pVal) { return Answer(pVal, m_bExpandOneClick); }
 HRESULT CPaxelWTree::put_ExpandOneClick(VARIANT_BOOL newVal) {
   m_bExpandOneClick = newVal;
   if (m_bSingleExpand != VARIANT_FALSE) SetTreeStyle(TVS_SINGLEEXPAND, newVal == 0);
   return S_OK;
 }
-HRESULT CPaxelWTree::get_EnsureVisible(VARIANT_BOOL* pVal) { return Answer(pVal, m_bEnsureVisible); }
-HRESULT CPaxelWTree::put_EnsureVisible(VARIANT_BOOL newVal) {
-  m_bEnsureVisible = newVal;
-  return S_OK;
-}
-HRESULT CPaxelWTree::get_ExpandLevel(SHORT* pVal) { return Answer(pVal, m_nExpandLevel); }
 HRESULT CPaxelWTree::put_ExpandLevel(SHORT newVal) {
   Saved().Mark(dispid::kExpandLevel);
   if (newVal < 0) return S_OK;
@@ -192,13 +168,11 @@ HRESULT CPaxelWTree::put_ExpandLevel(SHORT newVal) {
   ExpandToLevel(newVal);
   return S_OK;
 }
-HRESULT CPaxelWTree::get_MenuData(BSTR* pVal) { return Answer(pVal, m_bstrMenuData); }
 HRESULT CPaxelWTree::put_MenuData(BSTR newVal) {
   Saved().Mark(dispid::kMenuData);
   m_bstrMenuData = core::Bstr(BstrView(newVal));
   return S_OK;
 }
-HRESULT CPaxelWTree::get_UseImage(VARIANT_BOOL* pVal) { return Answer(pVal, m_bUseImage); }
 HRESULT CPaxelWTree::put_UseImage(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kUseImage);
   const bool was = m_bUseImage == VARIANT_TRUE;
@@ -260,7 +234,6 @@ FOLIO_TREE_SELECT_COLOR(NFSelectBackColor, m_bstrNFSelectBackColor, m_clrNFSelec
 FOLIO_TREE_SELECT_COLOR(NFSelectForeColor, m_bstrNFSelectForeColor, m_clrNFSelectFore)
 #undef FOLIO_TREE_SELECT_COLOR
 
-HRESULT CPaxelWTree::get_SelectColorMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_bSelectColorMode); }
 HRESULT CPaxelWTree::put_SelectColorMode(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kSelectColorMode);
   if (newVal == m_bSelectColorMode) return S_OK;
@@ -468,7 +441,6 @@ HRESULT CPaxelWTree::GetEnableCheckBox(LONG idx, VARIANT_BOOL* newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTree::get_EnableCheckBoxes(SHORT* pVal) { return Answer(pVal, m_nEnableCheckBoxes); }
 // Only the value 1 shows boxes (a script's TRUE, -1, does not).
 HRESULT CPaxelWTree::put_EnableCheckBoxes(SHORT newVal) {
   m_nEnableCheckBoxes = newVal;
@@ -482,7 +454,6 @@ HRESULT CPaxelWTree::put_EnableCheckBoxes(SHORT newVal) {
   Repaint();
   return S_OK;
 }
-HRESULT CPaxelWTree::get_EnableCheckBoxRef(BSTR* pVal) { return Answer(pVal, m_bstrEnableCheckBoxRef); }
 HRESULT CPaxelWTree::put_EnableCheckBoxRef(BSTR newVal) {
   Saved().Mark(dispid::kEnableCheckBoxRef);
   if (SameText(m_bstrEnableCheckBoxRef, newVal)) return S_OK;
@@ -491,7 +462,6 @@ HRESULT CPaxelWTree::put_EnableCheckBoxRef(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTree::get_ReDraw(VARIANT_BOOL* pVal) { return Answer(pVal, m_bReDraw); }
 HRESULT CPaxelWTree::put_ReDraw(VARIANT_BOOL newVal) {
   if (newVal == m_bReDraw) return S_OK;
   m_bReDraw = newVal;

@@ -67,17 +67,11 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   CPaxelWTree();
 
   // ---- ITree (wtree.cpp, wtree_data.cpp) ---------------------------------------
-  HRESULT get_HasButtons(VARIANT_BOOL* pVal) override;
   HRESULT put_HasButtons(VARIANT_BOOL newVal) override;
-  HRESULT get_HasLines(VARIANT_BOOL* pVal) override;
   HRESULT put_HasLines(VARIANT_BOOL newVal) override;
-  HRESULT get_LinesAtRoot(VARIANT_BOOL* pVal) override;
   HRESULT put_LinesAtRoot(VARIANT_BOOL newVal) override;
-  HRESULT get_SingleExpand(VARIANT_BOOL* pVal) override;
   HRESULT put_SingleExpand(VARIANT_BOOL newVal) override;
-  HRESULT get_FullRowSelect(VARIANT_BOOL* pVal) override;
   HRESULT put_FullRowSelect(VARIANT_BOOL newVal) override;
-  HRESULT get_IndentSize(LONG* pVal) override;
   HRESULT put_IndentSize(LONG newVal) override;
   HRESULT get_ItemText(BSTR* pVal) override;
   HRESULT put_ItemText(BSTR newVal) override;
@@ -87,9 +81,7 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   HRESULT put_DataID(BSTR newVal) override;
   HRESULT get_ErrorCode(LONG* pVal) override;
   HRESULT get_ErrorMsg(BSTR* pVal) override;
-  HRESULT get_BackColor(BSTR* pVal) override;
   HRESULT put_BackColor(BSTR newVal) override;
-  HRESULT get_ForeColor(BSTR* pVal) override;
   HRESULT put_ForeColor(BSTR newVal) override;
   HRESULT get_TextColumn(BSTR* pVal) override;
   HRESULT put_TextColumn(BSTR newVal) override;
@@ -99,24 +91,14 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   HRESULT put_LevelColumn(BSTR newVal) override;
   HRESULT get_index(LONG* pVal) override;
   HRESULT put_index(LONG newVal) override;
-  HRESULT get_FontName(BSTR* pVal) override;
   HRESULT put_FontName(BSTR newVal) override;
-  HRESULT get_FontSize(float* pVal) override;
-  HRESULT put_FontSize(float newVal) override;
   HRESULT get_ItemLevel(SHORT* pVal) override;
-  HRESULT get_UseImage(VARIANT_BOOL* pVal) override;
   HRESULT put_UseImage(VARIANT_BOOL newVal) override;
-  HRESULT get_ImgDataID(BSTR* pVal) override;
   HRESULT put_ImgDataID(BSTR newVal) override;
-  HRESULT get_ImgDColumn(BSTR* pVal) override;
   HRESULT put_ImgDColumn(BSTR newVal) override;
-  HRESULT get_ImgOColumn(BSTR* pVal) override;
   HRESULT put_ImgOColumn(BSTR newVal) override;
-  HRESULT get_ImgCColumn(BSTR* pVal) override;
   HRESULT put_ImgCColumn(BSTR newVal) override;
-  HRESULT get_BorderStyle(LONG* pVal) override;
   HRESULT put_BorderStyle(LONG newVal) override;
-  HRESULT get_MenuData(BSTR* pVal) override;
   HRESULT put_MenuData(BSTR newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
   HRESULT get_ItemToolTip(BSTR* pVal) override;
@@ -135,33 +117,22 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   HRESULT put_ItemCursor(BSTR newVal) override;
   HRESULT get_ItemFontFace(BSTR* pVal) override;
   HRESULT put_ItemFontFace(BSTR newVal) override;
-  HRESULT get_ExpandLevel(SHORT* pVal) override;
   HRESULT put_ExpandLevel(SHORT newVal) override;
-  HRESULT get_BackImage(BSTR* pVal) override;
   HRESULT put_BackImage(BSTR newVal) override;
-  HRESULT get_ExpandOneClick(VARIANT_BOOL* pVal) override;
   HRESULT put_ExpandOneClick(VARIANT_BOOL newVal) override;
-  HRESULT get_ItemHeight(LONG* pVal) override;
   HRESULT put_ItemHeight(LONG newVal) override;
-  HRESULT get_EnsureVisible(VARIANT_BOOL* pVal) override;
-  HRESULT put_EnsureVisible(VARIANT_BOOL newVal) override;
-  HRESULT get_EnableCheckBoxes(SHORT* pVal) override;
   HRESULT put_EnableCheckBoxes(SHORT newVal) override;
-  HRESULT get_EnableCheckBoxRef(BSTR* pVal) override;
   HRESULT put_EnableCheckBoxRef(BSTR newVal) override;
-  HRESULT get_ReDraw(VARIANT_BOOL* pVal) override;
   HRESULT put_ReDraw(VARIANT_BOOL newVal) override;
   HRESULT get_SelectBackColor(BSTR* pVal) override;
   HRESULT put_SelectBackColor(BSTR newVal) override;
   HRESULT get_SelectForeColor(BSTR* pVal) override;
   HRESULT put_SelectForeColor(BSTR newVal) override;
-  HRESULT get_SelectColorMode(VARIANT_BOOL* pVal) override;
   HRESULT put_SelectColorMode(VARIANT_BOOL newVal) override;
   HRESULT get_NFSelectBackColor(BSTR* pVal) override;
   HRESULT put_NFSelectBackColor(BSTR newVal) override;
   HRESULT get_NFSelectForeColor(BSTR* pVal) override;
   HRESULT put_NFSelectForeColor(BSTR newVal) override;
-  HRESULT get_Enable(VARIANT_BOOL* pVal) override;
   HRESULT put_Enable(VARIANT_BOOL newVal) override;
   HRESULT AddItem(BSTR text, LONG type, LONG level) override;
   HRESULT DeleteItem() override;
@@ -308,6 +279,7 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   void ShowPopupMenu(LONG x, LONG y);
 
   // Properties.
+  friend const com::DispatchTable& TreeTable();
   VARIANT_BOOL m_bHasButtons = VARIANT_TRUE, m_bHasLines = VARIANT_TRUE, m_bLinesAtRoot = VARIANT_TRUE;
   VARIANT_BOOL m_bSingleExpand = VARIANT_FALSE, m_bFullRowSelect = VARIANT_FALSE;
   LONG m_nIndentSize = -1;

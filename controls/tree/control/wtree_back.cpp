@@ -71,7 +71,6 @@ struct OffScreen {
 
 }  // namespace
 
-HRESULT CPaxelWTree::get_BackImage(BSTR* pVal) { return core::Answer(pVal, m_bstrBackImage); }
 HRESULT CPaxelWTree::put_BackImage(BSTR newVal) {
   Saved().Mark(dispid::kBackImage);
   m_bstrBackImage = core::Bstr(core::BstrView(newVal));

@@ -7,43 +7,46 @@
 namespace folio::tree {
 
 using namespace dispid;
+using com::FieldProp;
+using com::Method;
 using com::Param;
 using com::Prop;
 using com::PropGet;
-using com::Method;
 using I = ITree;
 
 const com::DispatchTable& TreeTable() {
   static const com::DispatchTable table(
       I::iid, u"ITree",
       {
-          Prop(u"HasButtons", kHasButtons, &I::get_HasButtons, &I::put_HasButtons).Type(VT_BOOL),
-          Prop(u"HasLines", kHasLines, &I::get_HasLines, &I::put_HasLines).Type(VT_BOOL),
-          Prop(u"LinesAtRoot", kLinesAtRoot, &I::get_LinesAtRoot, &I::put_LinesAtRoot).Type(VT_BOOL),
-          Prop(u"SingleExpand", kSingleExpand, &I::get_SingleExpand, &I::put_SingleExpand).Type(VT_BOOL),
-          Prop(u"FullRowSelect", kFullRowSelect, &I::get_FullRowSelect, &I::put_FullRowSelect).Type(VT_BOOL),
-          Prop(u"IndentSize", kIndentSize, &I::get_IndentSize, &I::put_IndentSize),
+          FieldProp<I>(u"HasButtons", kHasButtons, &CPaxelWTree::m_bHasButtons, &I::put_HasButtons).Type(VT_BOOL),
+          FieldProp<I>(u"HasLines", kHasLines, &CPaxelWTree::m_bHasLines, &I::put_HasLines).Type(VT_BOOL),
+          FieldProp<I>(u"LinesAtRoot", kLinesAtRoot, &CPaxelWTree::m_bLinesAtRoot, &I::put_LinesAtRoot).Type(VT_BOOL),
+          FieldProp<I>(u"SingleExpand", kSingleExpand, &CPaxelWTree::m_bSingleExpand, &I::put_SingleExpand)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"FullRowSelect", kFullRowSelect, &CPaxelWTree::m_bFullRowSelect, &I::put_FullRowSelect)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"IndentSize", kIndentSize, &CPaxelWTree::m_nIndentSize, &I::put_IndentSize),
           Prop(u"ItemText", kItemText, &I::get_ItemText, &I::put_ItemText),
           Prop(u"ItemType", kItemType, &I::get_ItemType, &I::put_ItemType).Type(VT_I2),
           Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
-          Prop(u"BackColor", kBackColor, &I::get_BackColor, &I::put_BackColor),
-          Prop(u"ForeColor", kForeColor, &I::get_ForeColor, &I::put_ForeColor),
+          FieldProp<I>(u"BackColor", kBackColor, &CPaxelWTree::m_bstrBackColor, &I::put_BackColor),
+          FieldProp<I>(u"ForeColor", kForeColor, &CPaxelWTree::m_bstrForeColor, &I::put_ForeColor),
           Prop(u"TextColumn", kTextColumn, &I::get_TextColumn, &I::put_TextColumn),
           Prop(u"TypeColumn", kTypeColumn, &I::get_TypeColumn, &I::put_TypeColumn),
           Prop(u"LevelColumn", kLevelColumn, &I::get_LevelColumn, &I::put_LevelColumn),
           Prop(u"index", kIndex, &I::get_index, &I::put_index),
-          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
-          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
+          FieldProp<I>(u"FontName", kFontName, &CPaxelWTree::m_bstrFontName, &I::put_FontName),
+          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWTree::m_fFontSize),
           PropGet(u"ItemLevel", kItemLevel, &I::get_ItemLevel).Type(VT_I2),
-          Prop(u"UseImage", kUseImage, &I::get_UseImage, &I::put_UseImage).Type(VT_BOOL),
-          Prop(u"ImgDataID", kImgDataID, &I::get_ImgDataID, &I::put_ImgDataID),
-          Prop(u"ImgDColumn", kImgDColumn, &I::get_ImgDColumn, &I::put_ImgDColumn),
-          Prop(u"ImgOColumn", kImgOColumn, &I::get_ImgOColumn, &I::put_ImgOColumn),
-          Prop(u"ImgCColumn", kImgCColumn, &I::get_ImgCColumn, &I::put_ImgCColumn),
-          Prop(u"BorderStyle", kBorderStyle, &I::get_BorderStyle, &I::put_BorderStyle),
-          Prop(u"MenuData", kMenuData, &I::get_MenuData, &I::put_MenuData),
+          FieldProp<I>(u"UseImage", kUseImage, &CPaxelWTree::m_bUseImage, &I::put_UseImage).Type(VT_BOOL),
+          FieldProp<I>(u"ImgDataID", kImgDataID, &CPaxelWTree::m_bstrImgDataID, &I::put_ImgDataID),
+          FieldProp<I>(u"ImgDColumn", kImgDColumn, &CPaxelWTree::m_bstrImgDColumn, &I::put_ImgDColumn),
+          FieldProp<I>(u"ImgOColumn", kImgOColumn, &CPaxelWTree::m_bstrImgOColumn, &I::put_ImgOColumn),
+          FieldProp<I>(u"ImgCColumn", kImgCColumn, &CPaxelWTree::m_bstrImgCColumn, &I::put_ImgCColumn),
+          FieldProp<I>(u"BorderStyle", kBorderStyle, &CPaxelWTree::m_nBorderStyle, &I::put_BorderStyle),
+          FieldProp<I>(u"MenuData", kMenuData, &CPaxelWTree::m_bstrMenuData, &I::put_MenuData),
           PropGet(u"Version", kVersion, &I::get_Version),
           Prop(u"ItemToolTip", kItemToolTip, &I::get_ItemToolTip, &I::put_ItemToolTip),
           Prop(u"ItemEnable", kItemEnable, &I::get_ItemEnable, &I::put_ItemEnable),
@@ -53,20 +56,25 @@ const com::DispatchTable& TreeTable() {
           Prop(u"ItemFontItalic", kItemFontItalic, &I::get_ItemFontItalic, &I::put_ItemFontItalic),
           Prop(u"ItemCursor", kItemCursor, &I::get_ItemCursor, &I::put_ItemCursor),
           Prop(u"ItemFontFace", kItemFontFace, &I::get_ItemFontFace, &I::put_ItemFontFace),
-          Prop(u"ExpandLevel", kExpandLevel, &I::get_ExpandLevel, &I::put_ExpandLevel).Type(VT_I2),
-          Prop(u"BackImage", kBackImage, &I::get_BackImage, &I::put_BackImage),
-          Prop(u"ExpandOneClick", kExpandOneClick, &I::get_ExpandOneClick, &I::put_ExpandOneClick).Type(VT_BOOL),
-          Prop(u"ItemHeight", kItemHeight, &I::get_ItemHeight, &I::put_ItemHeight),
-          Prop(u"EnsureVisible", kEnsureVisible, &I::get_EnsureVisible, &I::put_EnsureVisible).Type(VT_BOOL),
-          Prop(u"EnableCheckBoxes", kEnableCheckBoxes, &I::get_EnableCheckBoxes, &I::put_EnableCheckBoxes).Type(VT_I2),
-          Prop(u"EnableCheckBoxRef", kEnableCheckBoxRef, &I::get_EnableCheckBoxRef, &I::put_EnableCheckBoxRef),
-          Prop(u"ReDraw", kReDraw, &I::get_ReDraw, &I::put_ReDraw).Type(VT_BOOL),
+          FieldProp<I>(u"ExpandLevel", kExpandLevel, &CPaxelWTree::m_nExpandLevel, &I::put_ExpandLevel).Type(VT_I2),
+          FieldProp<I>(u"BackImage", kBackImage, &CPaxelWTree::m_bstrBackImage, &I::put_BackImage),
+          FieldProp<I>(u"ExpandOneClick", kExpandOneClick, &CPaxelWTree::m_bExpandOneClick, &I::put_ExpandOneClick)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"ItemHeight", kItemHeight, &CPaxelWTree::m_nItemHeight, &I::put_ItemHeight),
+          FieldProp<I>(u"EnsureVisible", kEnsureVisible, &CPaxelWTree::m_bEnsureVisible).Type(VT_BOOL),
+          FieldProp<I>(u"EnableCheckBoxes", kEnableCheckBoxes, &CPaxelWTree::m_nEnableCheckBoxes,
+                       &I::put_EnableCheckBoxes)
+              .Type(VT_I2),
+          FieldProp<I>(u"EnableCheckBoxRef", kEnableCheckBoxRef, &CPaxelWTree::m_bstrEnableCheckBoxRef,
+                       &I::put_EnableCheckBoxRef),
+          FieldProp<I>(u"ReDraw", kReDraw, &CPaxelWTree::m_bReDraw, &I::put_ReDraw).Type(VT_BOOL),
           Prop(u"SelectBackColor", kSelectBackColor, &I::get_SelectBackColor, &I::put_SelectBackColor),
           Prop(u"SelectForeColor", kSelectForeColor, &I::get_SelectForeColor, &I::put_SelectForeColor),
-          Prop(u"SelectColorMode", kSelectColorMode, &I::get_SelectColorMode, &I::put_SelectColorMode).Type(VT_BOOL),
+          FieldProp<I>(u"SelectColorMode", kSelectColorMode, &CPaxelWTree::m_bSelectColorMode, &I::put_SelectColorMode)
+              .Type(VT_BOOL),
           Prop(u"NFSelectBackColor", kNFSelectBackColor, &I::get_NFSelectBackColor, &I::put_NFSelectBackColor),
           Prop(u"NFSelectForeColor", kNFSelectForeColor, &I::get_NFSelectForeColor, &I::put_NFSelectForeColor),
-          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, &CPaxelWTree::m_bEnable, &I::put_Enable).Type(VT_BOOL),
           Method(u"AddItem", kAddItem, &I::AddItem, {u"text", u"type", u"level"}),
           Method(u"DeleteItem", kDeleteItem, &I::DeleteItem),
           Method(u"ClearAll", kClearAll, &I::ClearAll),

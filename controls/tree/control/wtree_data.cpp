@@ -32,7 +32,6 @@ HRESULT CPaxelWTree::put_DataID(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTree::get_ImgDataID(BSTR* pVal) { return Answer(pVal, m_bstrImgDataID); }
 HRESULT CPaxelWTree::put_ImgDataID(BSTR newVal) {
   Saved().Mark(dispid::kImgDataID);
   if (core::WcsIEqualAscii(m_bstrImgDataID.view(), BstrView(newVal))) return S_OK;
@@ -53,21 +52,18 @@ void CPaxelWTree::CheckImageColumn(const core::Bstr& column, int code, const cha
   if (index < 1) SetError(code, std::u16string(name) + u":" + std::u16string(column.view()));
 }
 
-HRESULT CPaxelWTree::get_ImgDColumn(BSTR* pVal) { return Answer(pVal, m_bstrImgDColumn); }
 HRESULT CPaxelWTree::put_ImgDColumn(BSTR newVal) {
   Saved().Mark(dispid::kImgDColumn);
   m_bstrImgDColumn = core::Bstr(BstrView(newVal));
   CheckImageColumn(m_bstrImgDColumn, kErrImgDColumn, u"ImgDColumn");
   return S_OK;
 }
-HRESULT CPaxelWTree::get_ImgOColumn(BSTR* pVal) { return Answer(pVal, m_bstrImgOColumn); }
 HRESULT CPaxelWTree::put_ImgOColumn(BSTR newVal) {
   Saved().Mark(dispid::kImgOColumn);
   m_bstrImgOColumn = core::Bstr(BstrView(newVal));
   CheckImageColumn(m_bstrImgOColumn, kErrImgOColumn, u"ImgOColumn");
   return S_OK;
 }
-HRESULT CPaxelWTree::get_ImgCColumn(BSTR* pVal) { return Answer(pVal, m_bstrImgCColumn); }
 HRESULT CPaxelWTree::put_ImgCColumn(BSTR newVal) {
   Saved().Mark(dispid::kImgCColumn);
   m_bstrImgCColumn = core::Bstr(BstrView(newVal));

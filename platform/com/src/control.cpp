@@ -314,6 +314,15 @@ void ControlCore::FireOnChanged(DISPID dispid) {
   });
 }
 
+namespace detail {
+
+void FieldChanged(ControlCore& control, DISPID id, OnPut what) {
+  if (what == OnPut::Mark || what == OnPut::MarkNotify) control.Saved().Mark(id);
+  if (what == OnPut::Notify || what == OnPut::MarkNotify) control.FireOnChanged(id);
+}
+
+}  // namespace detail
+
 HRESULT ControlCore::InPlaceActivate(LONG, IOleClientSite*, HWND, LPCRECT rect) {
   m_inPlaceActive = true;
   if (rect) m_placeRect = *rect;

@@ -318,5 +318,39 @@ TEST_F(ComboTest, SaveWritesOnlyWhatWasSetInItsOrder) {
   EXPECT_EQ(Text(loaded.get(), u"Edit"), "numeric");
 }
 
+// Each stored property is marked for saving when a script sets it, whichever
+// way its put is written; the save order then says which are written.
+TEST_F(ComboTest, EveryStoredPropertyIsMarkedWhenPut) {
+  struct Case {
+    const char16_t* name;
+    DISPID id;
+    Variant value;
+    const char* reads;
+  };
+  const Case cases[] = {
+      {u"SyncComboData", dispid::kSyncComboData, Bool(false), "0"},
+      {u"WantSelChgEvent", dispid::kWantSelChgEvent, Bool(true), "-1"},
+      {u"Sort", dispid::kSort, Bool(true), "-1"},
+      {u"ComboStyle", dispid::kComboStyle, Long(2), "2"},
+      {u"UpperCase", dispid::kUpperCase, Str(u"1"), "1"},
+      {u"CBDataColumns", dispid::kCBDataColumns, Str(u"CODE,NAME"), "CODE,NAME"},
+      {u"ListCount", dispid::kListCount, Long(5), "5"},
+      {u"HasListGridVertLine", dispid::kHasListGridVertLine, Bool(false), "0"},
+      {u"ShowHeader", dispid::kShowHeader, Bool(true), "-1"},
+      {u"HeaderAlign", dispid::kHeaderAlign, Long(2), "2"},
+      {u"HeaderFontSize", dispid::kHeaderFontSize, Float(12.5f), "12.5"},
+      {u"HeaderColumnName", dispid::kHeaderColumnName, Str(u"Code,Name"), "Code,Name"},
+      {u"SelectAllOnClick", dispid::kSelectAllOnClick, Bool(true), "-1"},
+  };
+  auto combo = Place();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(c.name));
+    EXPECT_FALSE(combo->IsMarkedForSave(c.id));
+    ASSERT_EQ(Put(combo.get(), c.name, c.value), S_OK);
+    EXPECT_TRUE(combo->IsMarkedForSave(c.id));
+    EXPECT_EQ(Text(combo.get(), c.name), c.reads);
+  }
+}
+
 }  // namespace
 }  // namespace folio::combo::testing

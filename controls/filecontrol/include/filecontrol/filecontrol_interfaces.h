@@ -42,28 +42,18 @@ inline constexpr DISPID kOnClick = 1;
 
 struct IFileControl : IDispatch {
   FOLIO_IID("342CA5ED-0BF5-466F-AE27-0D6D8F1F9296");
-  virtual HRESULT get_Text(BSTR* pVal) = 0;
   virtual HRESULT put_Text(BSTR newVal) = 0;
   virtual HRESULT get_Value(BSTR* pVal) = 0;
   virtual HRESULT put_Value(BSTR newVal) = 0;
-  virtual HRESULT get_FontSize(float* pVal) = 0;
   virtual HRESULT put_FontSize(float newVal) = 0;
-  virtual HRESULT get_FontName(BSTR* pVal) = 0;
   virtual HRESULT put_FontName(BSTR newVal) = 0;
   virtual HRESULT Open() = 0;
   virtual HRESULT Focus() = 0;
   virtual HRESULT get_FileInfo(BSTR type, VARIANT* pVal) = 0;
   virtual HRESULT get_Version(BSTR* pVal) = 0;
-  virtual HRESULT get_Enable(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Enable(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_OpenFileName(BSTR* pVal) = 0;
   virtual HRESULT put_OpenFileName(BSTR newVal) = 0;
-  virtual HRESULT get_SelectState(LONG* pVal) = 0;
-  virtual HRESULT put_SelectState(LONG newVal) = 0;
-  virtual HRESULT get_FileFilterString(LONG* pVal) = 0;
-  virtual HRESULT put_FileFilterString(LONG newVal) = 0;
   virtual HRESULT SetFileFilterString(BSTR filter) = 0;
-  virtual HRESULT get_MultiSelect(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_MultiSelect(VARIANT_BOOL newVal) = 0;
   virtual HRESULT FileInfo2(BSTR path, BSTR type, VARIANT* pVal) = 0;
 };

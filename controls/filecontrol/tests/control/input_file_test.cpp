@@ -109,9 +109,9 @@ class FileControlTest : public ::testing::Test {
     return s;
   }
   LONG SelectState() {
-    LONG state = -1;
-    chooser->get_SelectState(&state);
-    return state;
+    Variant state;
+    EXPECT_EQ(com::GetProperty(static_cast<IFileControl*>(chooser.get()), dispid::kSelectState, &state), S_OK);
+    return state.vt == VT_I4 ? state.lVal : -1;
   }
   std::string Info(const char16_t* type, const std::u16string& path = {}) {
     core::Bstr kind(type), where(path);
@@ -253,10 +253,9 @@ TEST_F(FileControlTest, PutsAskAndTellTheirWatchersAndSaveInOrder) {
   EXPECT_EQ(chooser->put_OpenFileName(tooLong.get()), S_OK);
   ASSERT_FALSE(responder->Asked().empty());
   EXPECT_EQ(responder->Asked().back().caption, u"OpenFileName SizeOver");
-  BSTR name = nullptr;
-  chooser->get_OpenFileName(&name);
-  EXPECT_EQ(SysStringLen(name), 0u);
-  SysFreeString(name);
+  Variant name;
+  ASSERT_EQ(com::GetProperty(static_cast<IFileControl*>(chooser.get()), dispid::kOpenFileName, &name), S_OK);
+  EXPECT_EQ(SysStringLen(name.bstrVal), 0u);
 
   chooser->put_FontSize(12.0f);
   chooser->put_MultiSelect(VARIANT_TRUE);  // not saved
@@ -303,9 +302,9 @@ TEST_F(FileControlTest, ThePropertyPageShowsAndWritesEnableTextAndValueInOrder) 
   EXPECT_EQ(watcher->calls, (std::vector<std::string>{"changed -514", "request 1", "changed 1"}));
   EXPECT_EQ(page->IsPageDirty(), S_FALSE);
   point->Unadvise(cookie);
-  VARIANT_BOOL enable = VARIANT_TRUE;
-  chooser->get_Enable(&enable);
-  EXPECT_EQ(enable, VARIANT_FALSE);
+  Variant enable;
+  ASSERT_EQ(com::GetProperty(static_cast<IFileControl*>(chooser.get()), dispid::kEnable, &enable), S_OK);
+  EXPECT_EQ(enable.boolVal, VARIANT_FALSE);
   page->Deactivate();
   page->SetObjects(0, nullptr);
   DestroyWindow(frame);

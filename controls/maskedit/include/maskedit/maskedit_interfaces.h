@@ -88,9 +88,7 @@ inline constexpr DISPID kOnDblClick = 8;
 
 struct IMaskEdit : IDispatch {
   FOLIO_IID("1B706D90-A4CE-45C7-B0FF-551C3BB248E0");
-  virtual HRESULT get_Enabled(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Enabled(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_Visible(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Visible(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_Text(BSTR* pVal) = 0;
   virtual HRESULT put_Text(BSTR newVal) = 0;
@@ -102,22 +100,16 @@ struct IMaskEdit : IDispatch {
   virtual HRESULT put_MaxLength(UINT newVal) = 0;
   virtual HRESULT get_Format(BSTR* pVal) = 0;
   virtual HRESULT put_Format(BSTR newVal) = 0;
-  virtual HRESULT get_Enable(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Enable(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_Numeric(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Numeric(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_Modified(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT get_InheritColor(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_InheritColor(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_SelStart(INT* pVal) = 0;
   virtual HRESULT put_SelStart(INT newVal) = 0;
   virtual HRESULT get_SelLength(INT* pVal) = 0;
   virtual HRESULT put_SelLength(INT newVal) = 0;
-  virtual HRESULT get_Border(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Border(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_MoveCaret(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_MoveCaret(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_SelectAll(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_SelectAll(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_MaxDecimalPlace(INT* pVal) = 0;
   virtual HRESULT put_MaxDecimalPlace(INT newVal) = 0;
@@ -125,7 +117,6 @@ struct IMaskEdit : IDispatch {
   virtual HRESULT put_DisabledBackColor(BSTR newVal) = 0;
   virtual HRESULT get_FontName(BSTR* pVal) = 0;
   virtual HRESULT put_FontName(BSTR newVal) = 0;
-  virtual HRESULT get_FontSize(float* pVal) = 0;
   virtual HRESULT put_FontSize(float newVal) = 0;
   virtual HRESULT get_OverWrite(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_OverWrite(VARIANT_BOOL newVal) = 0;
@@ -137,7 +128,6 @@ struct IMaskEdit : IDispatch {
   virtual HRESULT put_SelectedYear(BSTR newVal) = 0;
   virtual HRESULT get_PromptChar(BSTR* pVal) = 0;
   virtual HRESULT put_PromptChar(BSTR newVal) = 0;
-  virtual HRESULT get_ReadOnly(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ReadOnly(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_ReadOnlyForeColor(BSTR* pVal) = 0;
   virtual HRESULT put_ReadOnlyForeColor(BSTR newVal) = 0;
@@ -145,7 +135,6 @@ struct IMaskEdit : IDispatch {
   virtual HRESULT put_ReadOnlyBackColor(BSTR newVal) = 0;
   virtual HRESULT get_GeneralEdit(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_GeneralEdit(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_Language(LONG* pVal) = 0;
   virtual HRESULT put_Language(LONG newVal) = 0;
   virtual HRESULT Focus() = 0;
   virtual HRESULT GetSelText(INT SelStart, INT SelLength, BSTR* pVal) = 0;
@@ -158,9 +147,7 @@ struct IMaskEdit : IDispatch {
   virtual HRESULT put_ShowLiteral(BSTR newVal) = 0;
   virtual HRESULT GetSelectAllOnClick(INT Factor, VARIANT_BOOL* pVal) = 0;
   virtual HRESULT PutSelectAllOnClick(VARIANT_BOOL bSelectAll, VARIANT_BOOL bAlways) = 0;
-  virtual HRESULT get_SelectAllOnClick(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_SelectAllOnClick(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_SelectAllOnClickAny(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_SelectAllOnClickAny(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_InputFormat(BSTR* pVal) = 0;
   virtual HRESULT put_InputFormat(BSTR newVal) = 0;
@@ -168,22 +155,17 @@ struct IMaskEdit : IDispatch {
   virtual HRESULT put_VisibleMaxDecimal(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_NumericRange(BSTR* pVal) = 0;
   virtual HRESULT put_NumericRange(BSTR newVal) = 0;
-  virtual HRESULT get_DateModify(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_DateModify(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_InputFormatText(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_InputFormatText(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_LastCharEventByScript(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_LastCharEventByScript(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_AllowNumberFormatForUnActiveEditor(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_AllowNumberFormatForUnActiveEditor(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_VAlign(INT* pVal) = 0;
   virtual HRESULT put_VAlign(INT newVal) = 0;
-  virtual HRESULT get_LeftMargin(SHORT* pVal) = 0;
   virtual HRESULT put_LeftMargin(SHORT newVal) = 0;
-  virtual HRESULT get_RightMargin(SHORT* pVal) = 0;
   virtual HRESULT put_RightMargin(SHORT newVal) = 0;
   virtual HRESULT DoMethod(BSTR newVal, BSTR params, BSTR* pVal) = 0;
-  virtual HRESULT get_UsePartMask(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_UsePartMask(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_Version(BSTR* pVal) = 0;
 

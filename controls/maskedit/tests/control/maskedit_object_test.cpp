@@ -183,9 +183,10 @@ TEST_F(MaskEditTest, WithoutLiteralsTheFieldShowsTheNextPlaceOnlyWhileFocused) {
   SetFocus(m_page);
   com::PumpMessages();
   EXPECT_EQ(WindowText(), "(12");
-  VARIANT_BOOL modified = VARIANT_FALSE;
-  edit->get_Modified(&modified);
-  EXPECT_EQ(modified, VARIANT_TRUE);
+  core::Variant modified;
+  ASSERT_EQ(com::GetProperty(static_cast<IMaskEdit*>(edit.get()), dispid::kModified, &modified), S_OK);
+  EXPECT_EQ(modified.vt, VT_BOOL);
+  EXPECT_EQ(modified.boolVal, VARIANT_TRUE);
 }
 
 TEST_F(MaskEditTest, AKillFocusHandlerAnsweringFalseKeepsTheFocus) {

@@ -299,7 +299,7 @@ TEST_F(RadioTest, ItemsComeFromTheItemDataSetsRows) {
   items->put_NameString(3, Bstr(u"T").get(), Bstr(u"Navy").get());
   EXPECT_EQ(radio->Buttons()[2]->m_text, "Navy");
   // Without a code column the codes are the row numbers.
-  radio->put_CodeRColumn(Bstr(u"").get());
+  EXPECT_EQ(Put(radio.get(), u"CodeRColumn", Str(u"")), S_OK);
   radio->Reset();
   EXPECT_EQ(radio->Buttons()[2]->m_code, "3");
   // An empty Format given later wins: no items at the next Reset.

@@ -45,20 +45,16 @@ inline constexpr DISPID kPreSelChangeNotify = 5;
 
 struct ITab : IDispatch {
   FOLIO_IID("A6DEC5DC-BD30-49B8-AE6C-7A44C26A4676");
-  virtual HRESULT get_Format(BSTR* pVal) = 0;
   virtual HRESULT put_Format(BSTR newVal) = 0;
   virtual HRESULT get_BackColor(BSTR* pVal) = 0;
   virtual HRESULT put_BackColor(BSTR newVal) = 0;
   virtual HRESULT get_TextColor(BSTR* pVal) = 0;
   virtual HRESULT put_TextColor(BSTR newVal) = 0;
-  virtual HRESULT get_FontName(BSTR* pVal) = 0;
   virtual HRESULT put_FontName(BSTR newVal) = 0;
   virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
   virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;
   virtual HRESULT get_TabItemCount(LONG* pVal) = 0;
-  virtual HRESULT get_FontSize(float* pVal) = 0;
   virtual HRESULT put_FontSize(float newVal) = 0;
-  virtual HRESULT get_Enable(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Enable(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_DisableBackColor(BSTR* pVal) = 0;
   virtual HRESULT put_DisableBackColor(BSTR newVal) = 0;
@@ -67,8 +63,6 @@ struct ITab : IDispatch {
   virtual HRESULT get_ActiveIndex(LONG* pVal) = 0;
   virtual HRESULT put_ActiveIndex(LONG newVal) = 0;
   virtual HRESULT get_Version(BSTR* pVal) = 0;
-  virtual HRESULT get_DisplayTabBottomLine(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_DisplayTabBottomLine(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_ShowFocus(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ShowFocus(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_TabTitle(LONG idx, BSTR* pVal) = 0;

@@ -151,10 +151,9 @@ TEST_F(TabTest, ScriptChangesOfTabsTitlesAndFormat) {
   tab->get_TabTitle(0, &title);
   EXPECT_EQ(U8(core::BstrView(title)), "Renamed");
   SysFreeString(title);
-  BSTR format = nullptr;
-  tab->get_Format(&format);
-  EXPECT_EQ(core::BstrView(format), kInitialFormat);  // the title is not saved
-  SysFreeString(format);
+  core::Variant format;
+  ASSERT_EQ(com::GetProperty(static_cast<ITab*>(tab.get()), dispid::kFormat, &format), S_OK);
+  EXPECT_EQ(core::BstrView(format.bstrVal), kInitialFormat);  // the title is not saved
 
   // An empty Format keeps the tabs and makes the first one active.
   core::Bstr empty(u"");

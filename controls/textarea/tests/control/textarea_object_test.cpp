@@ -115,9 +115,9 @@ class TextAreaTest : public ::testing::Test {
     ASSERT_EQ(area->put_Src(value.get()), S_OK);
   }
   bool Modified() {
-    VARIANT_BOOL modified = VARIANT_FALSE;
-    area->get_Modified(&modified);
-    return modified != 0;
+    core::Variant modified;
+    EXPECT_EQ(com::GetProperty(static_cast<ITextArea*>(area.get()), dispid::kModified, &modified), S_OK);
+    return modified.vt == VT_BOOL && modified.boolVal != 0;
   }
   void Type(const std::u16string& text) {
     for (char16_t c : text) SendMessageW(Rich(), WM_CHAR, c, 1);
@@ -214,10 +214,9 @@ TEST_F(TextAreaTest, DownloadsPutTheirTextInAndTellHowTheyEnded) {
   EXPECT_EQ(Told(), (com::testing::EventLog{"t.OnDownCompleted(0)", "t.OnDownFailed()", "t.OnError()",
                                             "t.OnDownFailed()"}));
   EXPECT_EQ(ErrorMsg(), "[TEXT-50055] 경로에 오류가 발생하였습니다.\t\nhttp://server.test/broken");
-  BSTR src = nullptr;
-  area->get_Src(&src);
-  EXPECT_EQ(SysStringLen(src), 0u);  // a failed source is forgotten
-  SysFreeString(src);
+  core::Variant src;
+  ASSERT_EQ(com::GetProperty(static_cast<ITextArea*>(area.get()), dispid::kSrc, &src), S_OK);
+  EXPECT_EQ(SysStringLen(src.bstrVal), 0u);  // a failed source is forgotten
 
   // An asynchronous one tells its end and failure only.
   log.clear();

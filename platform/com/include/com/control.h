@@ -21,6 +21,7 @@
 
 #include "com/connection_point.h"
 #include "com/dispatch.h"
+#include "com/dispatch_field.h"
 #include "com/ole.h"
 #include "com/persist.h"
 #include "com/property_pages.h"
@@ -108,6 +109,9 @@ class ControlCore : public IOleObject,
   // order.
   HRESULT GetPages(CAUUID* pPages) override;
 
+  // Whether a property has been marked for saving.
+  bool IsMarkedForSave(DISPID dispid) const { return m_saveFlags.IsMarked(dispid); }
+
  protected:
   ~ControlCore();
 
@@ -159,6 +163,7 @@ class ControlCore : public IOleObject,
   virtual HRESULT InPlaceDeactivate();
 
  private:
+  friend void detail::FieldChanged(ControlCore& control, DISPID id, OnPut what);
   HRESULT ShowProperties(HWND owner);
 
   const ControlClass& m_class;

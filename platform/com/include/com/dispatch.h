@@ -24,6 +24,9 @@
 // index parameters; its value (the getter's result, the setter's last
 // parameter) is unnamed. 16-bit parameters must say whether they are
 // VARIANT_BOOL (VT_BOOL) or SHORT (VT_I2): both are `short` in C++.
+//
+// A property that only reads and stores a field of the object is bound to
+// the field itself, without handlers (com/dispatch_field.h).
 #pragma once
 
 #include <cstddef>
