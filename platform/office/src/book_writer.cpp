@@ -65,6 +65,22 @@ bool WriteFileReplacing(const std::string& path, std::string* error,
   return file.Commit() || failed();
 }
 
+bool WriteBytesReplacing(const std::string& path, std::string_view bytes, const std::string& what,
+                         std::string* error) {
+  if (path.empty()) {
+    *error = "No file was named.";
+    return false;
+  }
+  core::ReplacingFile file(path);
+  if (file.Failed()) {
+    *error = "The book cannot be written there: " + file.Error() + ".";
+    return false;
+  }
+  if (file.Write(bytes) && file.Commit()) return true;
+  *error = what + ": " + file.Error() + ".";
+  return false;
+}
+
 bool CloseWrittenFile(std::FILE* file, bool written, const std::string& what, std::string* error) {
   int reason = written ? 0 : errno;
   if (std::fclose(file) != 0 && reason == 0) reason = errno;

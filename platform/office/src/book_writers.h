@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "office/book.h"
@@ -48,6 +49,13 @@ unsigned StoredWidth(double characters);
 // file and the old one as it was.
 bool WriteFileReplacing(const std::string& path, std::string* error,
                         const std::function<bool(const std::string& temporary, std::string* error)>& write);
+
+// Writes `bytes` as a new file beside `path` and renames it over `path`
+// once they are all on the disk. A failed write leaves the old file as it
+// was, with *error `what` and the system's reason ("The file could not be
+// written whole: File too large.").
+bool WriteBytesReplacing(const std::string& path, std::string_view bytes, const std::string& what,
+                         std::string* error);
 
 // Closes a file a writer wrote by name. False when its writes (`written`)
 // or the close failed, with *error `what` and the system's reason ("The

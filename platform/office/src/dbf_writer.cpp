@@ -8,7 +8,6 @@
 // mix) C with the cells' shown texts, up to 254 bytes. Texts are written in
 // the code page given; dBASE IV files name it in their language driver byte.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -324,16 +323,7 @@ bool WriteDbfFile(const Sheet& sheet, DbfLevel level, std::uint32_t codePage, co
       out += FieldValue(book, sheet.Find(row, firstColumn + k), fields[static_cast<size_t>(k)], codePage);
   }
   out += '\x1A';
-  return WriteFileReplacing(path, error, [&](const std::string& temporary, std::string* why) {
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-      *why = "The file cannot be written there.";
-      return false;
-    }
-    errno = 0;
-    const bool whole = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    return CloseWrittenFile(file, whole, "The file could not be written whole", why);
-  });
+  return WriteBytesReplacing(path, out, "The file could not be written whole", error);
 }
 
 }  // namespace folio::office
