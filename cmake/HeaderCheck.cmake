@@ -18,6 +18,22 @@
 # project header) is found by scripts/check_std_includes.py, which ctest
 # runs.
 #
+# Most of what is left is parsing the project headers a header includes,
+# the core and COM runtime under nearly all of them, again for each. A
+# header B that a header H includes (directly or through others) hides
+# nothing H misses when it comes precompiled in front of H's check, since H
+# reads all of it anyway; scripts/header_check_bases.py follows the
+# includes and picks some twenty such bases that save the most, and each
+# header is checked on the largest base it includes (or on the standard
+# library alone). A base is precompiled once, with the flags of the
+# standard library's header and the include folders of its own folder's
+# targets, each on its own: clang 14 crashes reading some
+# chained precompiled headers (a base built on another).
+#
+# The bases are chosen when the build is configured: a header that has
+# since stopped including its base is checked rightly from the next
+# configuration on (a clean build, as CI's, always is).
+#
 # The files compile through the compiler cache like any other (an object
 # with no code), so a build of unchanged headers costs nothing.
 
@@ -103,6 +119,23 @@ function(folio_header_check_all)
       if(owners)
         list(APPEND folders ${folder})
       endif()
+      # Files an owner puts in front of each of its files (a test's fixture
+      # paths) are included by the check file itself: the precompiled base
+      # must be the first file the compiler is told to include.
+      set(forced "")
+      foreach(owner ${owners})
+        get_target_property(options ${owner} COMPILE_OPTIONS)
+        foreach(option ${options})
+          if(option MATCHES "^SHELL:-include (.+)$")
+            set(file "${CMAKE_MATCH_1}")
+            if(NOT file MATCHES "pch")
+              list(APPEND forced "#include \"${file}\"\n")
+            endif()
+          endif()
+        endforeach()
+      endforeach()
+      list(REMOVE_DUPLICATES forced)
+      string(JOIN "" forced_${folder_key} ${forced})
     endif()
     if(NOT owners_${folder_key})
       continue()
@@ -111,9 +144,60 @@ function(folio_header_check_all)
     get_filename_component(check_folder ${check_file} DIRECTORY)
     file(RELATIVE_PATH rel ${check_folder} ${path})
     file(CONFIGURE OUTPUT ${check_file} CONTENT
-         "// ${header} on its own (cmake/HeaderCheck.cmake), twice: its include guard.\n#include \"${rel}\"\n#include \"${rel}\"\n")
+         "// ${header} on its own (cmake/HeaderCheck.cmake), twice: its include guard.\n${forced_${folder_key}}#include \"${rel}\"\n#include \"${rel}\"\n")
     list(APPEND files_${folder_key} ${check_file})
+    list(APPEND checked ${header})
+    string(MAKE_C_IDENTIFIER "${header}" header_key)
+    set(check_file_${header_key} ${check_file})
+    set(folder_of_${header_key} ${folder_key})
   endforeach()
+
+  # The precompiled bases: each check file on its base's header, or on the
+  # standard library's.
+  if(FOLIO_STD_PCH_OPTIONS)
+    string(REPLACE ";" "\n" listing "${checked}")
+    file(CONFIGURE OUTPUT ${check_dir}/headers.txt CONTENT "${listing}\n")
+    find_program(FOLIO_PYTHON3 python3 HINTS /usr/bin REQUIRED)
+    execute_process(COMMAND ${FOLIO_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/header_check_bases.py
+                            ${CMAKE_SOURCE_DIR} ${check_dir}/headers.txt ${check_dir}/bases.txt
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "scripts/header_check_bases.py failed")
+    endif()
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${CMAKE_SOURCE_DIR}/scripts/header_check_bases.py)
+    file(STRINGS ${check_dir}/bases.txt lines)
+    foreach(line ${lines})
+      string(REPLACE " " ";" fields "${line}")
+      list(GET fields 0 kind)
+      list(GET fields 1 header)
+      string(MAKE_C_IDENTIFIER "${header}" header_key)
+      if(kind STREQUAL "base")
+        folio_header_check_base(${header} "${owners_${folder_of_${header_key}}}")
+      else()
+        list(GET fields 2 other)
+        string(MAKE_C_IDENTIFIER "${other}" base_key)
+        set(base_of_${header_key} ${base_key})
+      endif()
+    endforeach()
+    # A file's own options take no SHELL: groups.
+    list(JOIN FOLIO_STD_PCH_OPTIONS " " std_options)
+    string(REPLACE "SHELL:" "" std_options "${std_options}")
+    separate_arguments(std_options UNIX_COMMAND "${std_options}")
+    foreach(header ${checked})
+      string(MAKE_C_IDENTIFIER "${header}" header_key)
+      set(check_file ${check_file_${header_key}})
+      if(DEFINED base_of_${header_key})
+        set(base ${base_of_${header_key}})
+        set_source_files_properties(${check_file} PROPERTIES
+          COMPILE_OPTIONS "-include;${FOLIO_CHECK_BASE_${base}}"
+          OBJECT_DEPENDS ${FOLIO_CHECK_BASE_${base}}.pch)
+        list(APPEND bases_of_${folder_of_${header_key}} ${base})
+      else()
+        set_source_files_properties(${check_file} PROPERTIES COMPILE_OPTIONS "${std_options}")
+      endif()
+    endforeach()
+  endif()
 
   foreach(folder ${folders})
     string(MAKE_C_IDENTIFIER "${folder}" folder_key)
@@ -121,27 +205,87 @@ function(folio_header_check_all)
     string(MAKE_C_IDENTIFIER "${name}" name)
     set(check header_check_${name})
     add_library(${check} OBJECT ${files_${folder_key}})
-    # Only the standard library in front (first: a precompiled header must
-    # be the first file included). Then the owners' include folders (with
-    # those their libraries give them), definitions and options, but their
-    # precompiled header and what it must match (the optimisation, the
-    # sanitizers and the fuzzers' coverage). A definition two owners give
-    # differently (the path of a test's fixtures) is taken from either.
+    # Each file's base (or the standard library alone) in front, set on
+    # the file above. Then the owners' include folders (with those their
+    # libraries give them), definitions and options, but their precompiled
+    # header, the files they force in front (the check file includes
+    # those) and what a precompiled header must match (the optimisation,
+    # the sanitizers and the fuzzers' coverage). A definition two owners
+    # give differently (the path of a test's fixtures) is taken from either.
     if(FOLIO_STD_PCH_OPTIONS)
-      target_compile_options(${check} PRIVATE ${FOLIO_STD_PCH_OPTIONS})
       add_dependencies(${check} folio_std_pch)
+      foreach(base ${bases_of_${folder_key}})
+        add_dependencies(${check} header_check_base_${base})
+      endforeach()
     endif()
     foreach(owner ${owners_${folder_key}})
       target_include_directories(${check} PRIVATE $<TARGET_PROPERTY:${owner},INCLUDE_DIRECTORIES>)
       target_compile_definitions(${check} PRIVATE $<TARGET_PROPERTY:${owner},COMPILE_DEFINITIONS>)
       target_compile_options(${check} PRIVATE
-        $<FILTER:$<TARGET_PROPERTY:${owner},COMPILE_OPTIONS>,EXCLUDE,pch|isysroot|^-O|fuzzer|sanitize>)
+        $<FILTER:$<TARGET_PROPERTY:${owner},COMPILE_OPTIONS>,EXCLUDE,pch|isysroot|^-O|fuzzer|sanitize|^SHELL:-include>)
       # Headers an owner's build makes (generated tables) come first.
       add_dependencies(${check} ${owner})
     endforeach()
     target_compile_options(${check} PRIVATE -pthread -Wno-macro-redefined)
     set_target_properties(${check} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endforeach()
+endfunction()
+
+# folio_header_check_base(<header> <owners>)
+#   Precompiles <header> (relative to the source folder), with the standard
+#   library's headers in front, for the checks of the headers that include
+#   it, with the include folders and options (not the definitions: the
+#   folders whose checks use it may define a test's paths differently, and
+#   a precompiled header must not disagree with the command line on a
+#   macro; no project header depends on one) of the targets
+#   <owners> that own its folder. Sets FOLIO_CHECK_BASE_<key> (in the
+#   caller's scope) to the header the checks include, whose precompiled
+#   file is the header's name with .pch, made by the custom target
+#   header_check_base_<key>.
+function(folio_header_check_base header owners)
+  string(MAKE_C_IDENTIFIER "${header}" key)
+  set(hxx ${CMAKE_BINARY_DIR}/pch/header_check/${key}.hxx)
+  file(RELATIVE_PATH rel_hxx "${CMAKE_BINARY_DIR}" "${hxx}")
+  set(content "")
+  foreach(std ${FOLIO_PCH_STD_HEADERS})
+    string(APPEND content "#include <${std}>\n")
+  endforeach()
+  string(APPEND content "#include \"${CMAKE_SOURCE_DIR}/${header}\"\n")
+  # The command in the header, so that the checks that use it (which list
+  # the header among their inputs) are compiled again when it changes.
+  string(SHA1 command_key "${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_VERSION};${FOLIO_STD_PCH_FLAGS};${owners}")
+  file(CONFIGURE OUTPUT "${hxx}" CONTENT "// ${command_key}\n${content}")
+  # The compiler's own folders are left to it, as a target's compile
+  # command leaves them (named with -I, /usr/include would come before the
+  # C++ library's folders).
+  set(implicit "")
+  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+    string(REGEX REPLACE "([][+.*?()^$|\\\\])" "\\\\\\1" dir "${dir}")
+    list(APPEND implicit "${dir}")
+  endforeach()
+  list(JOIN implicit "|" implicit)
+  set(flags "")
+  foreach(owner ${owners})
+    set(dirs "$<FILTER:$<TARGET_PROPERTY:${owner},INCLUDE_DIRECTORIES>,EXCLUDE,^(${implicit})/?$>")
+    list(APPEND flags
+      "$<$<BOOL:${dirs}>:-I$<JOIN:${dirs},$<SEMICOLON>-I>>"
+      "$<FILTER:$<TARGET_PROPERTY:${owner},COMPILE_OPTIONS>,EXCLUDE,pch|isysroot|^-O|fuzzer|sanitize|^SHELL:>")
+  endforeach()
+  add_custom_command(
+    OUTPUT "${hxx}.pch"
+    COMMAND ${CMAKE_CXX_COMPILER} ${FOLIO_STD_PCH_FLAGS} ${flags} -Wno-macro-redefined
+            -fpch-instantiate-templates -Xclang -fno-pch-timestamp -x c++-header "${rel_hxx}"
+            -o "${rel_hxx}.pch.tmp" -MD -MF "${rel_hxx}.d" -MT "${rel_hxx}.pch"
+    COMMAND mv -f "${rel_hxx}.pch.tmp" "${rel_hxx}.pch"
+    DEPENDS "${hxx}"
+    DEPFILE "${hxx}.d"
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+    COMMENT "Precompiling ${header} for the header check"
+    COMMAND_EXPAND_LISTS
+    VERBATIM)
+  add_custom_target(header_check_base_${key} DEPENDS "${hxx}.pch")
+  add_dependencies(header_check_base_${key} ${owners})
+  set(FOLIO_CHECK_BASE_${key} ${hxx} PARENT_SCOPE)
 endfunction()
 
 # folio_header_check_targets(<out var> <folder>)

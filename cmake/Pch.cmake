@@ -133,9 +133,12 @@ folio_precompiled_header(FOLIO_PROGRAM_PCH_OPTIONS NAME folio_program_pch
 # The header check's (cmake/HeaderCheck.cmake): the libraries' flags with
 # the standard library alone, so that a header that misses a project
 # include fails.
+# The check's own bases (project headers many headers include) are
+# precompiled with the same flags.
 if(FOLIO_HEADER_CHECK)
+  set(FOLIO_STD_PCH_FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIC -pthread ${folio_std})
   folio_precompiled_header(FOLIO_STD_PCH_OPTIONS NAME folio_std_pch
-                           FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIC -pthread ${folio_std} HEADERS ${FOLIO_PCH_STD_HEADERS})
+                           FLAGS ${FOLIO_STD_PCH_FLAGS} HEADERS ${FOLIO_PCH_STD_HEADERS})
 endif()
 
 # folio_use_precompiled_header(<target> <LIB|FUZZED_LIB|SERVER|PROGRAM|TEST>)
