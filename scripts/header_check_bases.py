@@ -67,11 +67,13 @@ def main():
     root, listing, out = sys.argv[1:4]
     with open(listing, encoding='utf-8') as f:
         checked = [l.strip() for l in f if l.strip()]
+    checked_set = set(checked)
     # Every header of the tree may be included, checked or not.
     tree = []
     for folder, dirs, files in os.walk(root):
+        # Not the build folders (one being configured has no cache yet).
         dirs[:] = sorted(d for d in dirs if not d.startswith('.') and
-                         not os.path.exists(os.path.join(folder, d, 'CMakeCache.txt')))
+                         not os.path.exists(os.path.join(folder, d, 'CMakeFiles')))
         tree += [os.path.relpath(os.path.join(folder, n), root) for n in sorted(files) if n.endswith('.h')]
     known = set(tree)
     by_suffix = {}
@@ -112,10 +114,11 @@ def main():
         return closures[path]
 
     weight = {p: sum(size[q] for q in closure(p)) for p in tree}
+    # A base is a checked header: precompiled with its folder's flags.
     users = {}
     for h in checked:
         for b in closure(h):
-            if b != h:
+            if b != h and b in checked_set:
                 users.setdefault(b, []).append(h)
 
     covered = {h: 0 for h in checked}
