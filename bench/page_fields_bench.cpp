@@ -6,7 +6,11 @@
 //   clock from the first key to the last (each key played once the page is
 //   idle again, as `--input` plays them): per Tab (us_per_tab);
 // - typing into a text field, 1,000, 4,000 and 16,000 keys, timed by the
-//   page: per key (us_per_key).
+//   page: per key (us_per_key);
+// - 20,000 events fired at an element 10, 40 and 160 divisions deep, each
+//   with an id, every other one with a click handler of a `<script for>`
+//   block or a VBScript Sub: the event runs the one handler at the top,
+//   timed by the page: per event (us_per_event).
 // With FOLIO_PEER_PROGRAM set to another build's `folio` (the previous
 // main's), each measurement is run with both in turn, the first of a pair
 // alternating, and the peer's figure and the ratio (ours over the peer's,
@@ -58,6 +62,30 @@ class Pages {
     }
     const std::string script = told ? "<script>alert('" + std::to_string(fields) + "')</script>" : "";
     Write(name, page + "</table></form>" + script + "</body></html>");
+    return name;
+  }
+  // `depth` divisions in each other, the innermost firing `events` events
+  // that bubble up to the one handler of the outermost; it tells the
+  // milliseconds they took.
+  std::string Nested(int depth, int events) {
+    const std::string name = "nested" + std::to_string(depth) + ".html";
+    std::string page = "<html><body>\n";
+    for (int i = 0; i < depth; ++i) page += "<div id=\"d" + std::to_string(i) + "\">";
+    page += "<span id=\"inner\">x</span>";
+    for (int i = 0; i < depth; ++i) page += "</div>";
+    std::string subs = "<script language=\"VBScript\">\n";
+    for (int i = 0; i < depth; i += 2) {
+      const std::string id = "d" + std::to_string(i);
+      if (i % 4 == 0)
+        page += "\n<script for=\"" + id + "\" event=\"onclick\">n++;</script>";
+      else
+        subs += "Sub " + id + "_onclick\nEnd Sub\n";
+    }
+    const std::string fire =
+        "<script>\nvar n = 0;\nd0.onmousemove = function () { n++; };\nvar t0 = new Date();\n"
+        "for (var i = 0; i < " +
+        std::to_string(events) + "; ++i) inner.fireEvent('onmousemove');\nalert(new Date() - t0);\n</script>";
+    Write(name, page + "\n" + subs + "</script>\n" + fire + "</body></html>");
     return name;
   }
   std::string Typing() {
@@ -166,5 +194,13 @@ void BM_TypingIntoAField(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_TypingIntoAField)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_EventsUpNestedElements(benchmark::State& state) {
+  constexpr int kEvents = 20000;
+  const std::string page = ThePages().Nested(static_cast<int>(state.range(0)), kEvents);
+  PerUnit(state, "event", kEvents,
+          [&](const std::string& program, bool peer) { return Told(ThePages().Run(program, peer, page)); });
+}
+BENCHMARK(BM_EventsUpNestedElements)->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -18,6 +18,13 @@ std::vector<ComPtr<IDispatch>> EventHandlers::Find(std::u16string_view target, s
   return out;
 }
 
+std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> EventHandlers::OfTarget(std::u16string_view target) const {
+  std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> out;
+  for (const Handler& h : m_handlers)
+    if (WcsIEqualAscii(h.target, target)) out.emplace_back(h.event, h.function);
+  return out;
+}
+
 bool FindDefaultSource(IUnknown* control, IID* iid, ComPtr<ITypeInfo>* events) {
   ComPtr<IProvideClassInfo> provide;
   if (!control || FAILED(control->QueryInterface(IProvideClassInfo::iid, provide.put_void())) || !provide) return false;

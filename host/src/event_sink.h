@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "com/object.h"
@@ -31,6 +32,8 @@ class EventHandlers {
  public:
   void Add(std::u16string target, std::u16string event, folio::com::ComPtr<IDispatch> handler);
   std::vector<folio::com::ComPtr<IDispatch>> Find(std::u16string_view target, std::u16string_view event) const;
+  // Those of every event of `target`, each with its event's name.
+  std::vector<std::pair<std::u16string, folio::com::ComPtr<IDispatch>>> OfTarget(std::u16string_view target) const;
   void Clear() { m_handlers.clear(); }
 
  private:

@@ -500,6 +500,7 @@ void Page::Shutdown() {
   m_fields.reset();
   m_pageWindow.reset();
   m_handlers.Clear();
+  m_eventSubs.clear();
   m_timers.Clear();
   m_run.TimersChanged();
   if (m_document) m_document->SetScriptObject(nullptr);

@@ -144,8 +144,7 @@ class Page final : public html::PageHost, public EventListener {
   HRESULT CompileEventHandler(html::Element& element, std::u16string_view attribute, std::u16string_view code,
                               IDispatch** handler) override;
   bool CallEventHandler(IDispatch* handler, IDispatch* self, VARIANT* result) override;
-  std::vector<folio::com::ComPtr<IDispatch>> ScriptHandlers(std::u16string_view id,
-                                                           std::u16string_view event) override;
+  void ElementIdSet(html::Element& element) override;
   bool SameHandler(IDispatch* a, IDispatch* b) override;
   HRESULT RunScriptUrl(std::u16string_view code) override;
   void Unsupported(std::u16string_view what) override;
@@ -214,6 +213,11 @@ class Page final : public html::PageHost, public EventListener {
   void ConnectHandler(const std::u16string& target, const std::u16string& event, std::u16string_view code, int line,
                       bool vbscript);
   void AddGlobalName(html::Element& element);
+  // The handlers the page's scripts named by an element's id go to the
+  // element (page_events.cpp); those of the page's elements with one of
+  // `ids` (lower case), as the scripts name more.
+  void GiveScriptHandlers(html::Element& element);
+  void GiveScriptHandlers(const std::unordered_set<std::u16string>& ids);
   // Builds what scripts wrote while the page was read, after the script at
   // `line` (0: after the page's last element).
   void FlushWrites(html::Element& parent, int line);
@@ -304,6 +308,9 @@ class Page final : public html::PageHost, public EventListener {
   std::u16string m_text;                   // what Open read, until Build
   TimerQueue m_timers;
   EventHandlers m_handlers;
+  // The page's VBScript Subs named as an element's event handlers
+  // (`Sub btnSave_onclick`), by the id (lower case).
+  std::unordered_map<std::u16string, std::vector<html::ScriptHandler>> m_eventSubs;
   std::unique_ptr<PageWindow> m_pageWindow;  // made with the document, gone after the controls
   std::unique_ptr<PageFields> m_fields;      // the form fields' windows in it
   std::vector<std::unique_ptr<HostedControl>> m_controls;

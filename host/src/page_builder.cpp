@@ -219,8 +219,10 @@ void Page::ConnectHandler(const std::u16string& target, const std::u16string& ev
   script::ParseEventSignature(event, &signature);
   if (WcsIEqualAscii(target, u"window") && WcsIEqualAscii(signature.name, u"onload"))
     m_document->GetWindow().SetOnload(handler.get());
-  else
+  else {
     m_handlers.Add(target, signature.name, std::move(handler));
+    GiveScriptHandlers({folio::core::ToLowerAscii(target)});
+  }
 }
 
 void Page::GatherHandlerScripts(const html::HtmlNode& node) {
@@ -272,6 +274,8 @@ void Page::AddGlobalName(html::Element& element) {
 
 void Page::ElementsAdded(html::Element& element) {
   AddGlobalName(element);
+  // The handlers named by its id while it was out of the page.
+  if (!element.Id().empty()) GiveScriptHandlers(element);
   for (const html::Element::Child& child : element.Children())
     if (child.element) ElementsAdded(*child.element);
 }

@@ -1,9 +1,10 @@
 // The events of the page's elements as the page's host answers for them:
 // event attributes made into handlers in the page's languages, handlers
 // run with their element as `this`, the handlers of `<script for event>`
-// blocks and VBScript's `Sub id_event`, `javascript:` links, what the page
-// asks that this host cannot do; and the one focus of the page (fields,
-// controls, the page itself) with its tab order.
+// blocks and VBScript's `Sub id_event` given to the elements of that id,
+// `javascript:` links, what the page asks that this host cannot do; and the
+// one focus of the page (fields, controls, the page itself) with its tab
+// order.
 #include <algorithm>
 
 #include "core/wtext.h"
@@ -53,16 +54,28 @@ bool Page::CallEventHandler(IDispatch* handler, IDispatch* self, VARIANT* result
   return CallHandler(handler, {}, result, self);
 }
 
-std::vector<ComPtr<IDispatch>> Page::ScriptHandlers(std::u16string_view id, std::u16string_view event) {
+void Page::ElementIdSet(html::Element& element) {
+  if (!m_shutDown) GiveScriptHandlers(element);
+}
+
+void Page::GiveScriptHandlers(html::Element& element) {
+  std::vector<html::ScriptHandler> given;
+  const std::u16string id = element.Id();
   // An OBJECT's blocks are its control's events (the page connected them
   // to the control), not its element's.
-  if (html::Element* element = m_document ? m_document->FindElementById(id) : nullptr; element && element->AsObject())
-    return {};
-  std::vector<ComPtr<IDispatch>> handlers = m_handlers.Find(id, event);
-  if (m_vbscript)
-    if (ComPtr<IDispatch> sub = m_vbscript->NamedSub(std::u16string(id) + u"_" + std::u16string(event)))
-      handlers.push_back(std::move(sub));
-  return handlers;
+  if (!id.empty() && !element.AsObject()) {
+    for (auto& [event, handler] : m_handlers.OfTarget(id)) given.push_back({std::move(event), std::move(handler)});
+    if (auto subs = m_eventSubs.find(folio::core::ToLowerAscii(id)); subs != m_eventSubs.end())
+      given.insert(given.end(), subs->second.begin(), subs->second.end());
+  }
+  element.SetScriptHandlers(std::move(given));
+}
+
+void Page::GiveScriptHandlers(const std::unordered_set<std::u16string>& ids) {
+  if (ids.empty() || !m_document || m_shutDown) return;
+  for (const ComPtr<html::Element>& element : m_document->Elements())
+    if (const std::u16string id = element->Id(); !id.empty() && ids.count(folio::core::ToLowerAscii(id)))
+      GiveScriptHandlers(*element);
 }
 
 bool Page::SameHandler(IDispatch* a, IDispatch* b) { return m_engine && m_engine->SameValue(a, b); }

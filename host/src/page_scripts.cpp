@@ -39,8 +39,9 @@ PageVBScript& Page::VBScript() {
         [this](const std::u16string& text, const std::u16string& title, const std::u16string& proposal) {
           return AskForText(text, title, proposal);
         }};
-    auto made = std::make_unique<PageVBScript>(m_window.get(), std::move(dialogs),
-                                               [this](const script::ScriptError& error) { ScriptFailed(error); });
+    auto made = std::make_unique<PageVBScript>(
+        m_window.get(), std::move(dialogs), [this](const script::ScriptError& error) { ScriptFailed(error); },
+        [this] { ShareVBScriptProcedures(); });
     std::lock_guard lock(m_run.TimeLock());
     m_vbscript = std::move(made);
   }
@@ -63,9 +64,23 @@ bool Page::RunVBScript(std::u16string_view code, std::u16string_view source, int
 
 void Page::ShareVBScriptProcedures() {
   if (!m_vbscript || !m_engine) return;
-  // A name the JavaScript has (its own function, an element's id) stays its.
-  for (auto& [name, procedure] : m_vbscript->NewProcedures())
+  std::unordered_set<std::u16string> named;  // ids that have new event handlers
+  for (auto& [name, procedure] : m_vbscript->NewProcedures()) {
+    // A name the JavaScript has (its own function, an element's id) stays its.
     if (!ScriptHasName(name)) m_engine->AddNamedItem(name, procedure.get());
+    // `Sub btnSave_onclick` handles the click of the elements with the id
+    // btnSave (every "_on" of the name may be where the id ends).
+    for (size_t at = name.find(u'_'); at != std::u16string::npos; at = name.find(u'_', at + 1)) {
+      const std::u16string_view event = std::u16string_view(name).substr(at + 1);
+      if (at == 0 || event.size() <= 2 || !folio::core::WcsIEqualAscii(event.substr(0, 2), u"on")) continue;
+      ComPtr<IDispatch> sub = m_vbscript->NamedSub(name);
+      if (!sub) continue;
+      std::u16string id = folio::core::ToLowerAscii(std::u16string_view(name).substr(0, at));
+      m_eventSubs[id].push_back({std::u16string(event), std::move(sub)});
+      named.insert(std::move(id));
+    }
+  }
+  GiveScriptHandlers(named);
 }
 
 bool Page::ScriptHasName(std::u16string_view name) const {

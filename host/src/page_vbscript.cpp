@@ -1,6 +1,7 @@
 #include "page_vbscript.h"
 
 #include <optional>
+#include <utility>
 
 #include "com/activation.h"
 #include "com/dispatch.h"
@@ -179,7 +180,11 @@ class PageVBScript::Site final : public folio::com::Object<IActiveScriptSite, IA
     else if (m_onError) m_onError(error);
     return S_OK;
   }
-  HRESULT OnEnterScript() override { return S_OK; }
+  HRESULT OnEnterScript() override {
+    // The run of a block being parsed: its procedures are declared.
+    if (std::exchange(parsing, false) && declared) declared();
+    return S_OK;
+  }
   HRESULT OnLeaveScript() override { return S_OK; }
   HRESULT GetWindow(HWND* window) override {
     if (!window) return E_POINTER;
@@ -192,10 +197,13 @@ class PageVBScript::Site final : public folio::com::Object<IActiveScriptSite, IA
     m_window = nullptr;
     m_dialogs = nullptr;
     m_onError = nullptr;
+    declared = nullptr;
   }
 
   std::vector<std::u16string> sources;  // by the cookie the texts were given
   std::optional<script::ScriptError>* capture = nullptr;
+  bool parsing = false;  // a block is being parsed, its code not run yet
+  std::function<void()> declared;
 
  private:
   ComPtr<IDispatch> m_window;
@@ -203,9 +211,11 @@ class PageVBScript::Site final : public folio::com::Object<IActiveScriptSite, IA
   std::function<void(const script::ScriptError&)> m_onError;
 };
 
-PageVBScript::PageVBScript(IDispatch* window, Dialogs dialogs, std::function<void(const script::ScriptError&)> onError)
+PageVBScript::PageVBScript(IDispatch* window, Dialogs dialogs, std::function<void(const script::ScriptError&)> onError,
+                           std::function<void()> onDeclared)
     : m_site(folio::com::Make<Site>(window, folio::com::Make<VBScriptDialogs>(std::move(dialogs)).get(),
                                     std::move(onError))) {
+  m_site->declared = std::move(onDeclared);
   // The page's names first: a function of the page named MsgBox is the one called.
   if (FAILED(CoCreateInstance(CLSID_VBScript, nullptr, CLSCTX_INPROC_SERVER, IActiveScript::iid, m_engine.put_void())) ||
       FAILED(m_engine->QueryInterface(IActiveScriptParse::iid, m_parse.put_void())) ||
@@ -256,8 +266,10 @@ bool PageVBScript::Parse(const std::u16string& code, std::u16string_view source,
   m_site->capture = &reported;
   const DWORD cookie = static_cast<DWORD>(m_site->sources.size());
   m_site->sources.emplace_back(source);
+  m_site->parsing = true;
   const HRESULT hr = m_parse->ParseScriptText(code.c_str(), nullptr, nullptr, nullptr, cookie,
                                               static_cast<ULONG>(std::max(line - 1, 0)), 0, nullptr, nullptr);
+  m_site->parsing = false;
   m_site->capture = nullptr;
   if (reported) {
     *error = std::move(*reported);

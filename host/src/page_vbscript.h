@@ -35,8 +35,11 @@ class PageVBScript {
   // `window` is the page's window, whose members (and through it the names
   // of the page's JavaScript) are the script's global names, and which is
   // its `window`, the very object `top` and `self` answer; `onError`
-  // receives the errors of handlers that the page's events run.
-  PageVBScript(IDispatch* window, Dialogs dialogs, std::function<void(const script::ScriptError&)> onError);
+  // receives the errors of handlers that the page's events run;
+  // `onDeclared` is called as a block's procedures are declared, before its
+  // code runs (what that code fires finds them).
+  PageVBScript(IDispatch* window, Dialogs dialogs, std::function<void(const script::ScriptError&)> onError,
+               std::function<void()> onDeclared);
   ~PageVBScript();
   PageVBScript(const PageVBScript&) = delete;
   PageVBScript& operator=(const PageVBScript&) = delete;

@@ -72,6 +72,78 @@ TEST_F(PageDomTest, AnObjectOfThePageIsOneObjectToBothLanguages) {
   });
 }
 
+// An element's handlers are what the scripts gave it last, however and
+// whenever they gave them: its event attribute and on... property changed
+// after the page is read, the handlers a later block names by its id (a
+// `<script for event>`, a VBScript `Sub id_onclick`, even one the same
+// block fires), those of the id an element is made with, given, changed or
+// loses, in the page or not yet; one whose place another took hears nothing.
+TEST_F(PageDomTest, HandlersReachAnElementWhicheverWayAndWheneverTheyAreGiven) {
+  RunCases({
+      {"attribute and property changed",
+       "<div id=\"a\" onclick=\"alert('attribute 1')\"></div>\n"
+       "<script>\n"
+       "window.onload = function () {\n"
+       "  a.click();\n"
+       "  a.setAttribute('onclick', \"alert('attribute 2')\"); a.click();\n"
+       "  a.removeAttribute('onclick'); a.click();\n"
+       "  a.setAttribute('onClick', \"alert('attribute 3')\"); a.click();\n"
+       "  a.onclick = function () { alert('property 1'); }; a.click();\n"
+       "  a.onclick = function () { alert('property 2'); }; a.click();\n"
+       "  a.setAttribute('onclick', \"alert('attribute 4')\"); a.click();\n"
+       "};\n"
+       "</script>\n",
+       "attribute 1\nattribute 2\nattribute 3\nproperty 1\nproperty 2\nproperty 2\n"},
+      {"named by id in later blocks",
+       "<div id=\"outer\"><span id=\"b\">b</span></div>\n"
+       "<script>b.click(); alert('none');</script>\n"
+       "<script for=\"B\" event=\"onclick\">alert('for ' + event.srcElement.id);</script>\n"
+       "<script>b.click();</script>\n"
+       "<script language=\"VBScript\">\n"
+       "Sub b_onclick\n  alert \"sub b\"\nEnd Sub\n"
+       "Sub Outer_OnClick\n  alert \"sub outer\"\nEnd Sub\n"
+       "</script>\n"
+       "<script>b.click();</script>\n"
+       "<script for=\"b\" event=\"onclick\">alert('second for');</script>\n"
+       "<script language=\"VBScript\">\n"
+       "Sub b_onclick\n  alert \"sub b replaced\"\nEnd Sub\n"
+       "</script>\n"
+       "<script>window.onload = function () { b.click(); };</script>\n",
+       "none\n"
+       "for b\n"
+       "for b\nsub b\nsub outer\n"
+       "for b\nsecond for\nsub b replaced\nsub outer\n"},
+      {"a VBScript block firing its own Sub",
+       "<span id=\"v\"></span>\n"
+       "<script language=\"VBScript\">\n"
+       "Sub v_onclick\n  alert \"sub v\"\nEnd Sub\n"
+       "v.click\n"
+       "</script>\n",
+       "sub v\n"},
+      {"elements added, given an id, taken out",
+       "<div id=\"outer\"></div>\n"
+       "<script for=\"s\" event=\"onclick\">alert('for s ' + event.srcElement.tagName);</script>\n"
+       "<script for=\"t\" event=\"onclick\">alert('for t');</script>\n"
+       "<script language=\"VBScript\">\nSub outer_onclick\n  alert \"sub outer\"\nEnd Sub\n</script>\n"
+       "<script>\n"
+       "window.onload = function () {\n"
+       "  var made = document.createElement('span'); made.id = 'S'; made.click();\n"
+       "  outer.appendChild(made); made.click();\n"
+       "  made.id = 't'; made.click();\n"
+       "  made.removeAttribute('id'); made.click();\n"
+       "  made.setAttribute('id', 's'); made.click();\n"
+       "  outer.innerHTML = '<b id=s>written</b>'; outer.firstChild.click(); made.click();\n"
+       "};\n"
+       "</script>\n",
+       "for s SPAN\n"
+       "for s SPAN\nsub outer\n"
+       "for t\nsub outer\n"
+       "sub outer\n"
+       "for s SPAN\nsub outer\n"
+       "for s B\nsub outer\n"},
+  });
+}
+
 // A collection called with an argument is its item, in VBScript as in
 // JavaScript; every collection is walked by For Each and has a length.
 TEST_F(PageDomTest, CollectionsAreCalledIndexedAndWalked) {

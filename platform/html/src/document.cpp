@@ -147,7 +147,9 @@ const std::vector<ComPtr<Element>>& HtmlDocument::AllElements() {
 }
 
 ComPtr<Element> HtmlDocument::CreateElement(std::u16string_view tag, std::vector<Attribute> attributes) {
-  return MakeElement(this, tag, std::move(attributes));
+  ComPtr<Element> element = MakeElement(this, tag, std::move(attributes));
+  if (element && m_host && element->GetAttribute(u"id")) m_host->ElementIdSet(*element);
+  return element;
 }
 
 void HtmlDocument::SetRoot(Element* root) {

@@ -360,6 +360,11 @@ HRESULT HtmlElementImpl::insertBefore(IDispatch* newChild, VARIANT refChild, IDi
 
 void HtmlElementImpl::OnAttributeChanged(std::u16string_view name) {
   if (m_style && folio::core::WcsIEqualAscii(name, u"style")) m_style->SetText(GetAttribute(u"style").value_or(u""));
+  if (folio::core::WcsIEqualAscii(name, u"id")) {
+    if (PageHost* host = TargetHost()) host->ElementIdSet(*this);
+  } else {
+    EventAttributeChanged(name);
+  }
 }
 
 HRESULT HtmlElementImpl::GetReflected(std::u16string_view name, BSTR* value) const {

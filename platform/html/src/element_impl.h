@@ -85,6 +85,7 @@ class HtmlElementImpl : public IHTMLElement,
   std::vector<folio::com::ComPtr<IDispatch>> EventHandlers(std::u16string_view type) override {
     return HandlersOf(type);
   }
+  void SetScriptHandlers(std::vector<ScriptHandler> handlers) override { SetGivenHandlers(std::move(handlers)); }
 
   // Tells the element's property sinks (when its kind has them) that a
   // property changed.

@@ -78,12 +78,14 @@ const folio::com::DispatchTable& ElementEventsTable() {
 ComPtr<IDispatch> EventTarget::PropertyHandler(size_t index) {
   Property& property = m_properties[index];
   if (property.value.vt != VT_EMPTY) return IsFunction(property.value) ? ComPtr<IDispatch>(property.value.pdispVal) : nullptr;
+  if (property.settled) return property.compiled;
   Element* element = TargetElement();
   const std::optional<std::u16string> code =
       element ? element->GetAttribute(u"on" + std::u16string(kEventNames[index])) : std::nullopt;
   if (!code) {
     property.compiled = nullptr;
     property.source.clear();
+    property.settled = true;
     return nullptr;
   }
   // Made once for each text the attribute holds.
@@ -95,7 +97,22 @@ ComPtr<IDispatch> EventTarget::PropertyHandler(size_t index) {
       host->CompileEventHandler(*element, u"on" + std::u16string(kEventNames[index]), *code,
                                 property.compiled.put());
   }
+  // A text that did not make a handler is tried again (the page runs by
+  // then, or tells its error again).
+  property.settled = property.compiled != nullptr;
   return property.compiled;
+}
+
+void EventTarget::EventAttributeChanged(std::u16string_view name) {
+  if (std::optional<std::u16string> type = TypeOfOnName(name))
+    if (std::optional<size_t> index = EventIndex(*type)) m_properties[*index].settled = false;
+}
+
+void EventTarget::SetGivenHandlers(std::vector<ScriptHandler> handlers) {
+  m_given.clear();
+  for (ScriptHandler& handler : handlers)
+    if (std::optional<std::u16string> type = TypeOfOnName(handler.event); type && handler.function)
+      m_given.push_back({std::move(*type), std::move(handler.function)});
 }
 
 std::vector<ComPtr<IDispatch>> EventTarget::HandlersOf(std::u16string_view type) {
@@ -104,6 +121,8 @@ std::vector<ComPtr<IDispatch>> EventTarget::HandlersOf(std::u16string_view type)
     if (ComPtr<IDispatch> handler = PropertyHandler(*index)) out.push_back(std::move(handler));
   for (const Attached& attached : m_attached)
     if (folio::core::WcsIEqualAscii(attached.type, type)) out.push_back(attached.handler);
+  for (const Attached& given : m_given)
+    if (folio::core::WcsIEqualAscii(given.type, type)) out.push_back(given.handler);
   return out;
 }
 

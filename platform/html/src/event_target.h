@@ -25,6 +25,9 @@ class EventTarget {
  public:
   // The handlers of `type`, in the order they run.
   std::vector<folio::com::ComPtr<IDispatch>> HandlersOf(std::u16string_view type);
+  // The handlers the page's scripts give by the element's id, after the
+  // others (those without "on" name no event, and are left out).
+  void SetGivenHandlers(std::vector<ScriptHandler> handlers);
 
   // Script members (EventTargetTable, ElementEventsTable).
   template <size_t N>
@@ -58,6 +61,9 @@ class EventTarget {
   // attributes are the first handlers.
   virtual Element* TargetElement() = 0;
   virtual PageHost* TargetHost() = 0;
+  // The element's attribute `name` changed: an event attribute's handler
+  // is made anew from its text.
+  void EventAttributeChanged(std::u16string_view name);
 
  private:
   struct Property {
@@ -65,6 +71,9 @@ class EventTarget {
     // The handler made of the event attribute, and the text it was made of.
     std::u16string source;
     folio::com::ComPtr<IDispatch> compiled;
+    // The attribute's handler is made, or there is no attribute: nothing to
+    // read until the attribute changes.
+    bool settled = false;
   };
   struct Attached {
     std::u16string type;
@@ -82,6 +91,7 @@ class EventTarget {
 
   std::array<Property, kEventNames.size()> m_properties;
   std::vector<Attached> m_attached;
+  std::vector<Attached> m_given;
 };
 
 // The members every event target answers (document and elements), and those

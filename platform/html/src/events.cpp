@@ -169,10 +169,10 @@ EventOutcome FireEvent(Element& target, EventInfo info) {
   ComPtr<IDispatch> outer = window.Event();
   window.SetEvent(static_cast<IHTMLEventObj*>(event.get()));
   for (const ComPtr<Element>& element : path) {
-    ComPtr<IDispatch> self = DispatchOf(element->Html());
-    RunHandlers(*host, element->EventHandlers(type), self.get(), *event);
-    if (const std::u16string id = element->Id(); !id.empty())
-      RunHandlers(*host, host->ScriptHandlers(id, u"on" + type), self.get(), *event);
+    if (const std::vector<ComPtr<IDispatch>> handlers = element->EventHandlers(type); !handlers.empty()) {
+      ComPtr<IDispatch> self = DispatchOf(element->Html());
+      RunHandlers(*host, handlers, self.get(), *event);
+    }
     if (event->BubbleCancelled() || !document->Host()) break;
   }
   if (!event->BubbleCancelled() && document->Host()) {

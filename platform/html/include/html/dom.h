@@ -119,12 +119,10 @@ class PageHost {
   // Runs an event's handler with `self` (the element or document it was
   // set on) as its `this`; false when it failed (the host told the error).
   virtual bool CallEventHandler(IDispatch* /*handler*/, IDispatch* /*self*/, VARIANT* /*result*/) { return false; }
-  // The handlers the page's scripts gave an element's event by its id: the
-  // `<script for="id" event="onclick">` blocks, a VBScript `Sub id_onclick`.
-  virtual std::vector<folio::com::ComPtr<IDispatch>> ScriptHandlers(std::u16string_view /*id*/,
-                                                                    std::u16string_view /*event*/) {
-    return {};
-  }
+  // `element` was made with an id, or a script gave it one, changed it or
+  // took it away: the host gives it the handlers the page's scripts named
+  // by that id (Element::SetScriptHandlers).
+  virtual void ElementIdSet(Element& /*element*/) {}
   // Whether two handlers are the same function (detachEvent's handler may
   // come as another object than the one attached).
   virtual bool SameHandler(IDispatch* a, IDispatch* b) { return a == b; }
@@ -178,6 +176,12 @@ struct Attribute {
   std::u16string value;
 };
 
+// A handler a page's script gave an element's event by the element's id.
+struct ScriptHandler {
+  std::u16string event;  // with "on", as the script named it: "onclick", "OnClick"
+  folio::com::ComPtr<IDispatch> function;
+};
+
 // An element of the page. The COM object behind it answers IHTMLElement and
 // the interfaces of its kind; this is the host's view of it.
 class Element {
@@ -196,8 +200,15 @@ class Element {
 
   // The handlers of an event (its name without "on") set on the element,
   // in the order they run: the on... property's (or the event attribute's,
-  // made on first use), then those attachEvent and addEventListener added.
+  // made on first use), then those attachEvent and addEventListener added,
+  // then those the page's scripts gave it by its id.
   virtual std::vector<folio::com::ComPtr<IDispatch>> EventHandlers(std::u16string_view type) = 0;
+  // The handlers the page's scripts give the element's events by its id
+  // (`<script for="id" event="onclick">` blocks, VBScript's
+  // `Sub id_onclick`), in the order they run; they replace those given
+  // before. The host gives them as the element gets its id and as the
+  // page's scripts name more.
+  virtual void SetScriptHandlers(std::vector<ScriptHandler> handlers) = 0;
 
   const std::u16string& Tag() const { return m_tag; }  // lower case: "object", "div"
   const std::vector<Attribute>& Attributes() const { return m_attributes; }
