@@ -13,7 +13,7 @@ void DataSetFollower::Rebind() {
 
 void DataSetFollower::LoadStarted() {
   m_host.ForgetSummaries();
-  m_host.SetTopRow(0);
+  m_scroller.SetTopRow(0);
   m_loading = true;
   m_firstProgressPending = true;
   Rebind();
@@ -24,7 +24,7 @@ void DataSetFollower::LayoutChanged() {
   m_host.ForgetSummaries();
   m_host.SetSortColumn(-1, true);
   Rebind();
-  if (m_host.RedrawOn() && (m_host.RowCountSeen() == 0 || !m_loading)) m_host.RefreshLayout(false);
+  if (m_host.RedrawOn() && (m_scroller.RowCount() == 0 || !m_loading)) m_host.RefreshLayout(false);
 }
 
 // The first progress of a load lays the grid out; later ones only move
@@ -32,8 +32,8 @@ void DataSetFollower::LayoutChanged() {
 void DataSetFollower::LoadProgress(LONG rowCount) {
   m_host.ForgetSummaries();
   if (!m_host.RedrawOn() && !m_firstProgressPending) return;
-  if (m_host.RowCountSeen() > 0) {
-    m_host.SetRowCountSeen(rowCount);
+  if (m_scroller.RowCount() > 0) {
+    m_scroller.SetRowCount(rowCount);
     m_host.SetVScrollInfo(true);
     if (m_firstProgressPending) {
       m_firstProgressPending = false;
@@ -64,10 +64,10 @@ void DataSetFollower::RowPositionChanged(LONG row) {
   if (!m_host.RedrawOn()) return;
   m_host.WithRedrawHeld([&] {
     const int position = m_host.GetRowPosition();
-    if (position != m_host.CurrentRow()) {
-      const int oldRow = m_host.CurrentRow();
-      m_host.CountRows();
-      m_host.SetCurrentRow(position);
+    if (position != m_scroller.CurrentRow()) {
+      const int oldRow = m_scroller.CurrentRow();
+      m_scroller.CountRows();
+      m_scroller.SetCurrentRow(position);
       const SelectionModes modes = m_host.FollowModes();
       GridSelection& selection = m_host.Selection();
       if ((modes.blockSelect || modes.indicatorBlockSelect) && !selection.Block().IsSingleCell()) {
@@ -76,7 +76,7 @@ void DataSetFollower::RowPositionChanged(LONG row) {
         block.startColumn = block.endColumn = m_model.currentColumn;
         m_host.RepaintAll(false);
       }
-      const int top = m_host.TopRowShown();
+      const int top = m_scroller.TopRow();
       if (modes.multiRowSelect) {
         if (!m_host.PointerPressed()) {
           selection.MarkOnlyCurrentRow(position, false);
@@ -84,10 +84,9 @@ void DataSetFollower::RowPositionChanged(LONG row) {
         }
       } else {
         selection.MarkOnlyCurrentRow(position, true);
-        if (oldRow >= top && oldRow < top + m_host.Geometry().Layout().partialRows)
-          m_host.RepaintRows(false, oldRow - top, 1);
+        if (oldRow >= top && oldRow < top + m_scroller.Layout().partialRows) m_host.RepaintRows(false, oldRow - top, 1);
       }
-      const int fullRows = m_host.Geometry().Layout().fullRows;
+      const int fullRows = m_scroller.Layout().fullRows;
       if (position < top) {
         if (m_host.ScrollRows(position - top, false, false)) m_host.SetVScrollInfo(true);
       } else if (position >= top + fullRows) {
@@ -96,7 +95,7 @@ void DataSetFollower::RowPositionChanged(LONG row) {
         m_host.RepaintRows(false, position - top, 1);
       }
     }
-    if (row == 0 && m_host.RowCountSeen() > 0) m_imageUpdatePending = true;
+    if (row == 0 && m_scroller.RowCount() > 0) m_imageUpdatePending = true;
   });
 }
 
@@ -114,14 +113,14 @@ void DataSetFollower::RowInserted(LONG sink) {
   if (m_imageUpdateRequested && sink == kDataSetSink) UpdateImages();
   if (!m_host.RedrawOn()) return;
   m_host.RefreshLayout(true);
-  if (m_host.FollowModes().cellMode && m_host.CurrentRow() >= 0) m_host.FireColumnPosChanged();
+  if (m_host.FollowModes().cellMode && m_scroller.CurrentRow() >= 0) m_host.FireColumnPosChanged();
 }
 
 void DataSetFollower::RowDeleted() {
   m_host.ForgetSummaries();
   if (!m_host.RedrawOn()) return;
   m_host.RefreshLayout(false);
-  if (m_host.FollowModes().cellMode && m_host.CurrentRow() >= 0) m_host.FireColumnPosChanged();
+  if (m_host.FollowModes().cellMode && m_scroller.CurrentRow() >= 0) m_host.FireColumnPosChanged();
 }
 
 void DataSetFollower::ColumnChanged(LONG sink, LONG row, LONG column) {

@@ -8,6 +8,7 @@
 #include "gdi/draw.h"
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
+#include "grid/cells/url_picture.h"
 #include "grid/number_format.h"
 #include "grid_module.h"
 #include "wgrid.h"

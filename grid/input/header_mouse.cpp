@@ -19,7 +19,7 @@ namespace folio::grid {
 int HeaderMouse::SizingDividerAt(int x) {
   const CGridModel& model = m_host.Model();
   const bool fixSizing = m_host.InputSettings().fixSizing;
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   int found = -1;
   geometry.WalkColumns(geometry.IndicatorWidth(), [&](int c, int at) {
     const int right = at + model.columns.GetAt(c)->width;
@@ -35,10 +35,12 @@ RECT HeaderMouse::CheckBoxRect(int column) {
   if (!c || left < 0) return RECT{};
   // The box as the header paints it: in the column's own title area, at
   // the left unless the title is right-aligned.
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   int top = 0;
-  if (c->groupindex >= 0) top = geometry.Level1BandHeight() + geometry.Level2BandHeight();
-  else if (c->topgroupindex >= 0) top = geometry.Level1BandHeight();
+  if (c->groupindex >= 0)
+    top = geometry.Level1BandHeight() + geometry.Level2BandHeight();
+  else if (c->topgroupindex >= 0)
+    top = geometry.Level1BandHeight();
   const int side = m_host.LibraryBitmapSize(IDB_CHECK).cx + 2;
   const int middle = (top + geometry.BodyTop()) / 2;
   const int boxLeft = c->titlealign == 3 ? left + c->width - 3 - side : left + 3;
@@ -67,16 +69,16 @@ void HeaderMouse::Press(int x, int y, const std::u16string& clickText) {
     if (!committed) m_host.DrawResizeLine();
     return;
   }
-  if (x < m_host.Geometry().Layout().clientWidth) {
+  if (x < m_scroller.Geometry().Layout().clientWidth) {
     // The level-1 band reports its group's title, not its id.
     std::u16string text = clickText;
-    const GridHit hit = m_host.Geometry().CellHitTest(x, y);
+    const GridHit hit = m_scroller.Geometry().CellHitTest(x, y);
     if (hit.row == -5 && hit.column >= 0 && hit.column < model.columns.GetCount())
       if (const CGridHeaderGroup* g = model.topGroups.GetAt(model.columns.GetAt(hit.column)->topgroupindex))
         text = g->title;
     m_host.FireEvent(event::kOnClick, {core::Variant(0), core::Variant(text)});
   }
-  const int column = m_host.Geometry().ColumnAt(x);
+  const int column = m_scroller.Geometry().ColumnAt(x);
   if (column >= 0 && column < model.columns.GetCount() && OnCheckBox(column, x, y)) {
     if (m_host.InputSettings().selection.editable) {
       m_checkColumn = column;
@@ -84,7 +86,7 @@ void HeaderMouse::Press(int x, int y, const std::u16string& clickText) {
     }
     m_host.ForgetHeaderDragCandidate();
   }
-  if (m_host.InputSettings().headMoveMode > 0 && x < m_host.Geometry().Layout().clientWidth &&
+  if (m_host.InputSettings().headMoveMode > 0 && x < m_scroller.Geometry().Layout().clientWidth &&
       m_host.HeadMoveButtonPress(x, y))
     m_host.ForgetHeaderDragCandidate();
 }
@@ -98,13 +100,13 @@ void HeaderMouse::TrackResize(int x) {
 
 void HeaderMouse::Release(int x, int y) {
   CGridModel& model = m_host.Model();
-  const int bodyTop = m_host.Geometry().BodyTop();
+  const int bodyTop = m_scroller.Geometry().BodyTop();
   const bool inHeader = y >= 0 && y < bodyTop;
   const POINT press = m_host.PressPoint();
   // A click on a title sorts by its column.
   if (!m_host.HeadMoveListShown() && m_resizeColumn < 0 && !m_drag.Dragging() && inHeader && press.y >= 0 &&
       press.y < bodyTop && std::abs(x - press.x) <= 2 && !m_checkPending) {
-    const GridGeometry geometry = m_host.Geometry();
+    const GridGeometry geometry = m_scroller.Geometry();
     const int column = geometry.ColumnAt(x);
     const GridHit hit = geometry.CellHitTest(x, y);
     if (column >= 0 && column < model.columns.GetCount() && m_host.DividerAt(x) < 0 && hit.row == -3) SortBy(column);
@@ -112,9 +114,11 @@ void HeaderMouse::Release(int x, int y) {
   // A dragged unit lands where the line shows, unless released beyond the
   // client or well below the header.
   if (m_drag.Dragging()) {
-    const GridGeometry geometry = m_host.Geometry();
-    if (y < geometry.BodyTop() + 20 && x < geometry.Layout().clientWidth) m_drag.Drop();
-    else m_drag.End(true);
+    const GridGeometry geometry = m_scroller.Geometry();
+    if (y < geometry.BodyTop() + 20 && x < geometry.Layout().clientWidth)
+      m_drag.Drop();
+    else
+      m_drag.End(true);
   }
   if (m_checkPending && !m_checkDblClk && OnCheckBox(m_checkColumn, x, y)) {
     CGridColumn* c = model.columns.GetAt(m_checkColumn);
@@ -128,7 +132,7 @@ void HeaderMouse::Release(int x, int y) {
     const int column = m_resizeColumn, from = m_resizeEdgeX, to = x + m_resizeOffset;
     m_resizeColumn = -1;
     m_host.SetResizeLineX(-1);
-    if (to > 0 && to < m_host.Geometry().Layout().clientWidth) m_host.NoteUserResized();
+    if (to > 0 && to < m_scroller.Geometry().Layout().clientWidth) m_host.NoteUserResized();
     if (to != from) {
       m_host.SetColSizing(column, from, to);
       m_host.FireEvent(event::kOnColSizing, {core::Variant(column), core::Variant(from), core::Variant(to)});
@@ -155,7 +159,7 @@ bool HeaderMouse::DoubleClick(int x, int y, const std::u16string& clickText) {
   }
   if (m_host.EditorVisible()) m_host.CommitEdit(m_host.InputSettings().resumeEdit, false, true);
   m_host.FireEvent(event::kOnDblClick, {core::Variant(0), core::Variant(clickText)});
-  const int column = m_host.Geometry().ColumnAt(x);
+  const int column = m_scroller.Geometry().ColumnAt(x);
   if (m_host.InputSettings().selection.editable && column >= 0 && column < m_host.Model().columns.GetCount() &&
       OnCheckBox(column, x, y)) {
     m_checkColumn = column;
@@ -169,7 +173,7 @@ void HeaderMouse::AutoSizeAtDivider(int x) {
   CGridModel& model = m_host.Model();
   const InputSwitches s = m_host.InputSettings();
   HWND hwnd = m_host.Window();
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   std::vector<int> columns;
   geometry.WalkColumns(geometry.IndicatorWidth(), [&](int c, int at) {
     const int right = at + model.columns.GetAt(c)->width;

@@ -13,6 +13,7 @@
 #include "grid/input/header_mouse.h"
 #include "grid/input/input_host.h"
 #include "grid/input/selection_drag.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
@@ -23,8 +24,13 @@ bool NextCheckValue(const VARIANT& value, core::Variant* next);
 
 class GridMouse {
  public:
-  GridMouse(GridInputHost& host, HeaderMouse& header, HeaderDrag& headerDrag, SelectionDrag& selectionDrag)
-      : m_host(host), m_header(header), m_headerDrag(headerDrag), m_selectionDrag(selectionDrag) {}
+  GridMouse(GridInputHost& host, GridScroller& scroller, HeaderMouse& header, HeaderDrag& headerDrag,
+            SelectionDrag& selectionDrag)
+      : m_host(host),
+        m_scroller(scroller),
+        m_header(header),
+        m_headerDrag(headerDrag),
+        m_selectionDrag(selectionDrag) {}
   GridMouse(const GridMouse&) = delete;
   GridMouse& operator=(const GridMouse&) = delete;
 
@@ -63,6 +69,8 @@ class GridMouse {
   void SetCursorKind(int kind);
 
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
   HeaderMouse& m_header;
   HeaderDrag& m_headerDrag;
   SelectionDrag& m_selectionDrag;

@@ -9,12 +9,13 @@
 #include "core/windef.h"
 #include "grid/input/header_units.h"
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
 class HeaderDrag {
  public:
-  explicit HeaderDrag(GridInputHost& host) : m_host(host) {}
+  HeaderDrag(GridInputHost& host, GridScroller& scroller) : m_host(host), m_scroller(scroller) {}
   HeaderDrag(const HeaderDrag&) = delete;
   HeaderDrag& operator=(const HeaderDrag&) = delete;
 
@@ -41,6 +42,8 @@ class HeaderDrag {
   void DrawDropLine();
 
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
   bool m_dragging = false;
   HeaderUnit m_unit;
   int m_bandTop = 0;

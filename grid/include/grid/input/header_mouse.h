@@ -10,12 +10,14 @@
 #include "core/windef.h"
 #include "grid/input/header_drag.h"
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
 class HeaderMouse {
  public:
-  HeaderMouse(GridInputHost& host, HeaderDrag& drag) : m_host(host), m_drag(drag) {}
+  HeaderMouse(GridInputHost& host, GridScroller& scroller, HeaderDrag& drag)
+      : m_host(host), m_scroller(scroller), m_drag(drag) {}
   HeaderMouse(const HeaderMouse&) = delete;
   HeaderMouse& operator=(const HeaderMouse&) = delete;
 
@@ -47,6 +49,8 @@ class HeaderMouse {
   void SortBy(int column);
 
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
   HeaderDrag& m_drag;
   int m_resizeColumn = -1;  // the column being resized
   int m_resizeEdgeX = 0;    // its right edge at the press
