@@ -22,7 +22,8 @@ void DataSetFollower::LoadStarted() {
 
 void DataSetFollower::LayoutChanged() {
   m_host.ForgetSummaries();
-  m_host.SetSortColumn(-1, true);
+  m_model.sortColumn = -1;
+  m_model.sortAscending = true;
   Rebind();
   if (m_host.RedrawOn() && (m_scroller.RowCount() == 0 || !m_loading)) m_host.RefreshLayout(false);
 }
@@ -47,7 +48,8 @@ void DataSetFollower::LoadProgress(LONG rowCount) {
 void DataSetFollower::LoadCompleted(LONG sink) {
   m_host.ForgetSummaries();
   m_loading = false;
-  m_host.SetSortColumn(-1, true);
+  m_model.sortColumn = -1;
+  m_model.sortAscending = true;
   m_host.ReadSortColumn();
   if (sink != kDataSetSink && sink != kImageSetSink) return;
   (sink == kDataSetSink ? m_dataLoaded : m_imagesLoaded) = true;

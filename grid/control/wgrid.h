@@ -851,10 +851,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     RedrawHold hold(*this);
     body();
   }
-  void SetSortColumn(int column, bool ascending) override {
-    m_sortColumn = column;
-    m_sortAscending = ascending ? 1 : 0;
-  }
   void NoteUserResized() override { m_userResized = true; }
   void SetResizeLineX(int x) override { m_resizeTrackX = x; }
   void SetLibraryCursor(int id) override;
@@ -991,8 +987,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int CurrentRow() const;
   int CurrentColumn() const { return m_model.currentColumn; }
   int TopRow() const;
-  int SortColumn() const override { return m_sortColumn; }
-  bool SortAscending() const override { return m_sortAscending != 0; }
+  int SortColumn() const { return m_model.sortColumn; }
+  bool SortAscending() const { return m_model.sortAscending; }
   bool KeyColumnsPending() const { return m_model.formatChanged != 0; }
   const std::vector<int>& MarkedRows() const { return m_selection.MarkedRows(); }
   COLORREF SelectionColorAt(int index) const { return m_appearance.selection[index]; }
@@ -1161,8 +1157,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_sortMarkMode = 0;     // 0 off, 1 left, 2 right, 3 hidden
   int m_descendSortView = 0;  // strict
   int m_multiSort = 0;        // strict
-  int m_sortColumn = -1;
-  int m_sortAscending = 1;
 
   // ---- Editing switches -----------------------------------------------------------
   VARIANT_BOOL m_editable = VARIANT_FALSE;

@@ -70,14 +70,14 @@ void CPaxelWGrid::ReadSortColumn() {
   if (FAILED(m_dataSet->get_SortExpr(&sort)) || sort.empty()) return;
   std::u16string_view key = sort.view();
   if (key[0] == u'-') {
-    m_sortAscending = 0;
+    m_model.sortAscending = false;
     key.remove_prefix(1);
   } else if (key[0] == u'+' || key[0] == u' ') {
     key.remove_prefix(1);
   }
   for (int i = 0; i < m_model.columns.GetCount(); ++i) {
     if (m_model.columns.GetAt(i)->id == key) {
-      m_sortColumn = i;
+      m_model.sortColumn = i;
       break;
     }
   }

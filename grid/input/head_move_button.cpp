@@ -71,7 +71,7 @@ void HeadMoveButton::TakeChoice() {
   if (chosen < 0 || chosen >= static_cast<int>(m_items.size())) return;
   const std::u16string& item = m_items[static_cast<size_t>(chosen)];
   CGridModel& model = m_host.Model();
-  const CGridColumn* sorted = model.columns.GetAt(m_host.SortColumn());
+  const CGridColumn* sorted = model.columns.GetAt(model.sortColumn);
   const bool moved = ApplyHeadMoveChoice(model, static_cast<int>(m_host.InputSettings().headMoveMode), m_unit, item);
   if (moved) m_host.AfterColumnOrderChange(sorted, true);
 }

@@ -178,7 +178,7 @@ void HeaderDrag::Drop() {
     return;
   }
   CGridModel& model = m_host.Model();
-  const CGridColumn* sorted = model.columns.GetAt(m_host.SortColumn());
+  const CGridColumn* sorted = model.columns.GetAt(model.sortColumn);
   model.MoveColumnBlock(unit.first, unit.Count(), target);
   m_host.AfterColumnOrderChange(sorted, false);
   m_host.FireEvent(event::kOnColIndexChanged, {core::Variant(unit.first), core::Variant(target)});

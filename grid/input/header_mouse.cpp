@@ -208,12 +208,13 @@ void HeaderMouse::SortBy(int column) {
   IDataSet* dataSet = m_host.DataSet();
   if (s.sortMarkMode == 0 || !c || !c->sort || !dataSet) return;
   if (!s.multiSort) {
-    const bool ascending = column == m_host.SortColumn() ? !m_host.SortAscending() : s.descendSortView != 1;
+    const bool ascending = column == model.sortColumn ? !model.sortAscending : s.descendSortView != 1;
     const std::u16string text = (ascending ? u"" : u"-") + c->id;
     dataSet->put_SortExpr(core::Bstr(text).get());
     dataSet->Sort();
     // The data set's notifications forget the sorted column; it is this one.
-    m_host.SetSortColumn(column, ascending);
+    model.sortColumn = column;
+    model.sortAscending = ascending;
     m_host.Repaint(true, true);
     m_host.FireEvent(event::kOnSort, {core::Variant(text), core::Variant(ascending ? 1 : 2)});
     return;

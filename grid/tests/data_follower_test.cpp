@@ -56,7 +56,6 @@ class FollowedGrid final : public DataFollowHost, public GridScrollHost, public 
     redraw = kept;
   }
   void RefreshLayout(bool bringCurrentIntoView) override { Add(bringCurrentIntoView ? "layout, current" : "layout"); }
-  void SetSortColumn(int column, bool) override { sortColumn = column; }
   void ReadSortColumn() override { Add("sort mark"); }
   void CountPendingKeyColumns() override { Add("key columns"); }
   void ForgetSummaries() override { summaries.Forget(); }
@@ -98,7 +97,6 @@ class FollowedGrid final : public DataFollowHost, public GridScrollHost, public 
   bool pressed = false;
   int rowsInData = 20;
   LONG position = -1;
-  int sortColumn = 0;
   int marked = -1;
   Log log;
   GridScroller scroller{model, *this};
@@ -203,9 +201,9 @@ TEST_F(DataSetFollowerTest, ALoadLaysOutOnceItsRowsComeAndThenMovesOnlyTheScroll
   EXPECT_EQ(grid.scroller.RowCount(), 80);
   grid.redraw = true;
   EXPECT_EQ(grid.Take(), Log{});
-  grid.sortColumn = 3;
+  model.sortColumn = 3;
   follower.LoadCompleted(DataSetFollower::kDataSetSink);
-  EXPECT_EQ(grid.sortColumn, -1);
+  EXPECT_EQ(model.sortColumn, -1);
   EXPECT_EQ(grid.Take(), (Log{"sort mark", "pictures", "layout", "key columns"}));
   EXPECT_FALSE(follower.SourcesLoaded());
   follower.LoadCompleted(DataSetFollower::kImageSetSink);

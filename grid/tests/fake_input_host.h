@@ -139,12 +139,6 @@ class InputGrid final : public GridInputHost, public GridScrollHost, public RowM
   bool HitsCheckBox(int, int, int, int) override { return onCheckBox; }
   core::Variant ExpressionValue(int, int) override { return core::Variant(); }
   IDataSet* DataSet() const override { return dataSet.get(); }
-  int SortColumn() const override { return sortColumn; }
-  bool SortAscending() const override { return sortAscending; }
-  void SetSortColumn(int column, bool ascending) override {
-    sortColumn = column;
-    sortAscending = ascending;
-  }
   HRESULT SetColSizing(LONG column, LONG from, LONG to) override {
     Log("size " + std::to_string(column) + " " + std::to_string(from) + "->" + std::to_string(to));
     return S_OK;
@@ -341,8 +335,6 @@ class InputGrid final : public GridInputHost, public GridScrollHost, public RowM
   com::ComPtr<common::testing::FakeDataSet> rows{com::Make<common::testing::FakeDataSet>()};
   com::ComPtr<common::testing::CountingDataSet> dataSet{
       com::Make<common::testing::CountingDataSet>(static_cast<IDataSet*>(rows.get()))};
-  int sortColumn = -1;
-  bool sortAscending = true;
   int resizeLineX = -1;
   POINT pressPoint{0, 0};
   std::vector<std::string> log;

@@ -69,7 +69,7 @@ TEST(HeaderMouseTest, ATitleClickSortsByItsColumnAndAgainTheOtherWay) {
     Click(header, grid, 40, kHeaderY);
     EXPECT_EQ(grid.dataSet->changes, c.changes);
     EXPECT_EQ(grid.log, c.log);
-    if (!c.changes.empty()) EXPECT_EQ(grid.sortColumn, 0);
+    if (!c.changes.empty()) EXPECT_EQ(grid.model.sortColumn, 0);
   }
 }
 
@@ -221,7 +221,7 @@ std::string ColumnOrder(const CGridModel& model) {
 
 TEST(HeaderMouseTest, AHeaderDraggedPastItsNeighbourMovesItsColumnThere) {
   InputGrid grid;
-  grid.sortColumn = 1;
+  grid.model.sortColumn = 1;
   HeaderDrag drag(grid, grid.scroller);
   HeaderMouse header(grid, grid.scroller, drag);
   // B taken by its title and dragged onto the right half of C.

@@ -30,8 +30,7 @@ class DataFollowHost {
   virtual void WithRedrawHeld(const std::function<void()>& body) = 0;
   // After the rows, the columns or their widths changed.
   virtual void RefreshLayout(bool bringCurrentIntoView) = 0;
-  // The sort mark: set, and read from the data set's sort text.
-  virtual void SetSortColumn(int column, bool ascending) = 0;
+  // The sort mark read from the data set's sort text.
   virtual void ReadSortColumn() = 0;
   // The key columns, counted once a new Format has met its data.
   virtual void CountPendingKeyColumns() = 0;

@@ -120,10 +120,6 @@ class GridInputHost {
 
   // ---- The data set and the columns' sizes and order ----
   virtual IDataSet* DataSet() const = 0;
-  // The column the data set is sorted by, and its direction.
-  virtual int SortColumn() const = 0;
-  virtual bool SortAscending() const = 0;
-  virtual void SetSortColumn(int column, bool ascending) = 0;
   // A column resized by its divider from one right edge to another.
   virtual HRESULT SetColSizing(LONG column, LONG from, LONG to) = 0;
   // The user resized a column inside the window.
