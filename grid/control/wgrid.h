@@ -640,7 +640,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int BodyTop() const { return Geometry().BodyTop(); }
   int BodyBottom() const { return Geometry().BodyBottom(); }
   int RowTop(int visibleRow) const { return Geometry().RowTop(visibleRow); }
-  int DrawResizeLine() override;
+  int DrawResizeLine(int x) override;
   void DrawOutline();
   // A bitmap of the library and its mask, centred in the rectangle.
   static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
@@ -769,9 +769,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   GridEventHit EventHitTest(int x, int y) const { return Geometry().EventHitTest(x, y); }
 
   // ---- Mouse (the handler in grid/input; the grid's side in wgrid_input.cpp) ----------
-  // The visible column whose right edge lies within 5 pixels of x (-1:
-  // none), fixed columns first.
-  int DividerAt(int x) override;
   // The moving fixed line over the divider under the pointer (-1: none).
   void HighlightDivider(int column) override;
 
@@ -794,8 +791,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Whether x falls on the check box of a check-box cell drawn at `left`.
   bool HitsCheckBox(int x, int y, int row, int column) override;
   core::Variant ExpressionValue(int row, int expression) override;
-  // The left edge of a visible column; -1 when it is not shown.
-  int ColumnLeft(int column) override;
   // The area-reporting mode of mouse events (DoMethod "GetClickGridArea").
   void SetAreaReporting(bool on) { m_areaReporting = on; }
 
@@ -852,10 +847,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     body();
   }
   void NoteUserResized() override { m_userResized = true; }
-  void SetResizeLineX(int x) override { m_resizeTrackX = x; }
   void SetLibraryCursor(int id) override;
   HBITMAP LibraryBitmap(int id) const override;
-  void ForgetHeaderDragCandidate() override;
   bool HeadMoveListShown() const override;
   void ForgetClosedHeadMoveList() override;
   POINT PressPoint() const override;
@@ -1094,7 +1087,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   WheelTurn m_wheelTurn;
   int m_charHeight = 9;  // "0" in the grid font, measured by each paint
   int m_charWidth = 9;
-  int m_resizeTrackX = -1;   // the column-resize line being tracked
   int m_fixLineColumn = -1;  // where the moving fixed line is shown
   bool m_fixLineShown = false;
   bool m_inputSeen = false;

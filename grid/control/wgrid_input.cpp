@@ -66,23 +66,6 @@ bool CPaxelWGrid::CellEditable(int row, int column) const {
   return m_model.IsCellEditable(row, column, m_editable != 0, HasEditors());
 }
 
-int CPaxelWGrid::ColumnLeft(int column) {
-  int left = -1;
-  WalkColumns(IndicatorWidth(), [&](int c, int at) {
-    if (c == column) left = at;
-  });
-  return left;
-}
-
-int CPaxelWGrid::DividerAt(int x) {
-  int found = -1;
-  WalkColumns(IndicatorWidth(), [&](int c, int at) {
-    const int right = at + m_model.columns.GetAt(c)->width;
-    if (found < 0 && x >= right - 5 && x <= right + 5) found = c;
-  });
-  return found;
-}
-
 void CPaxelWGrid::HighlightDivider(int column) {
   const int shown = m_fixLineShown ? m_fixLineColumn : -1;
   if (column == shown) return;
@@ -96,7 +79,7 @@ void CPaxelWGrid::HighlightDivider(int column) {
 }
 
 bool CPaxelWGrid::HitsCheckBox(int x, int y, int row, int column) {
-  const int left = ColumnLeft(column);
+  const int left = Geometry().ColumnLeft(column);
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (left < 0 || !c) return false;
   const int line = row - TopRow();

@@ -17,6 +17,7 @@
 #include "gdi/window_dc.h"
 #include "grid/cells/cell_presenter.h"
 #include "grid/cells/pictures.h"
+#include "grid/input/header_mouse.h"
 #include "grid/view/body_painter.h"
 #include "grid/view/grid_scroller.h"
 #include "grid/view/paint_cycle.h"
@@ -120,7 +121,7 @@ void CPaxelWGrid::PaintControl(HDC dc, const RECT& bounds) {
     draw::FontScope font(dc, m_font, m_charHeight, m_charWidth);
     PaintCycle().PaintAreas(dc, true, m_dataSet != nullptr, 0, Layout().partialRows);
   }
-  if (m_resizeTrackX >= 0) DrawResizeLine();
+  if (m_headerMouse->ResizeLineX() >= 0) DrawResizeLine(m_headerMouse->ResizeLineX());
   if (m_enableFixedColumn && (m_appearance.fixLineMode == 2 || m_appearance.fixLineMode == 3) &&
       m_model.fixedColumnCount > 0)
     DrawFixLine(m_model.fixedColumnCount - 1, true);

@@ -68,7 +68,7 @@ GridViewState CPaxelWGrid::ViewState() const { return m_scroller->View(); }
 
 GridGeometry CPaxelWGrid::Geometry() const { return m_scroller->Geometry(); }
 
-int CPaxelWGrid::DrawResizeLine() { return m_scroller->DrawResizeLine(m_resizeTrackX); }
+int CPaxelWGrid::DrawResizeLine(int x) { return m_scroller->DrawResizeLine(x); }
 
 void CPaxelWGrid::DrawOutline() {
   GridPaintCycle::DrawWindowOutline(ControlWindow(), m_borderStyle, m_appearance.outline);
@@ -137,8 +137,6 @@ bool CPaxelWGrid::EnsureRowVisible(int row) { return m_currentCell->ShowRow(row)
 void CPaxelWGrid::EnsureColumnVisible(int column, bool byKey) { m_currentCell->ShowColumn(column, byKey); }
 
 void CPaxelWGrid::OpenSearchList() { m_editing->ShowSearchList(); }
-
-void CPaxelWGrid::ForgetHeaderDragCandidate() { m_mouse->ForgetHeaderDragCandidate(); }
 
 bool CPaxelWGrid::HeadMoveListShown() const { return m_headMove->ListShown(); }
 

@@ -112,7 +112,7 @@ RECT CellDrop::CellRect(POINT client) {
   const CGridModel& model = m_host.Model();
   const GridHit hit = geometry.CellHitTest(client.x, client.y);
   const CGridColumn* c = model.columns.GetAt(hit.column);
-  const int left = c ? m_host.ColumnLeft(hit.column) : -1;
+  const int left = c ? m_scroller.Geometry().ColumnLeft(hit.column) : -1;
   if (!c || left < 0 || client.y < geometry.BodyTop()) return RECT{};
   // Rows are pushed down by a summary on top; the filled area below the
   // rows goes on in lines of the row height.

@@ -89,7 +89,7 @@ void CellEditing::Start(bool selectAll, bool fireEnter) {
     return;
   m_searchLookupEditing = style == kStyleLookup && c->searchlookup;
   // The box over the cell.
-  int x = m_host.ColumnLeft(column);
+  int x = m_scroller.Geometry().ColumnLeft(column);
   if (x < 0) return;
   const GridViewState& view = geometry.View();
   int width = std::min(c->width, geometry.Layout().clientWidth - x);
@@ -245,7 +245,7 @@ RECT CellEditing::ListPlace(const CGridColumn& c, int count, int itemHeight, boo
   // Across: from the cell's left edge (the indicator's right when the
   // column is not shown).
   int x = window.left + 2 + geometry.IndicatorWidth();
-  const int left = m_host.ColumnLeft(m_host.Model().currentColumn);
+  const int left = m_scroller.Geometry().ColumnLeft(m_host.Model().currentColumn);
   if (left >= 0) x = window.left + 2 + left;
   const int width = c.listwidth == -1 ? c.width : c.listwidth;
   const int screen = GetSystemMetrics(SM_CYSCREEN);

@@ -117,7 +117,7 @@ void CurrentCell::ShowColumn(int column, bool byKey) {
   }
   const CGridColumn* c = model.columns.GetAt(column);
   auto shownWhole = [&] {
-    const int left = m_host.ColumnLeft(column);
+    const int left = m_scroller.Geometry().ColumnLeft(column);
     return left >= 0 && left + c->width <= m_scroller.Geometry().Layout().clientWidth;
   };
   if (shownWhole()) return;

@@ -62,7 +62,7 @@ void GridMouse::TakeFocus() {
 
 bool GridMouse::NearDropButton(int x, int y, int row, int column) {
   const CGridColumn* c = m_host.Model().columns.GetAt(column);
-  const int left = m_host.ColumnLeft(column);
+  const int left = m_scroller.Geometry().ColumnLeft(column);
   const GridGeometry geometry = m_scroller.Geometry();
   const int middle = geometry.RowTop(row - geometry.View().topRow) + geometry.View().rowHeight / 2;
   return c && left >= 0 && x >= left + c->width - kDropButtonWidth && std::abs(y - middle) <= kDropButtonHalfHeight;
@@ -89,8 +89,8 @@ void GridMouse::LeftDown(WPARAM keys, int x, int y) {
   } inPress(m_inPress);
   {
     const GridGeometry geometry = m_scroller.Geometry();
-    m_headerDragCandidate = m_host.InputSettings().dragDropEnable && y < geometry.BodyTop() &&
-                            x >= geometry.IndicatorWidth() + geometry.Layout().fixedWidth;
+    m_headerDrag.SetCandidate(m_host.InputSettings().dragDropEnable && y < geometry.BodyTop() &&
+                              x >= geometry.IndicatorWidth() + geometry.Layout().fixedWidth);
   }
   // A composition still open in the editor ends as typed text first.
   if (m_host.EditorVisible()) {
@@ -155,7 +155,7 @@ void GridMouse::LeftDown(WPARAM keys, int x, int y) {
         if (m_host.EnsureRowVisible(row)) m_pressScrolled = true;
         const CGridColumn* c = model.columns.GetAt(column);
         const InputSwitches s = m_host.InputSettings();
-        const int left = m_host.ColumnLeft(column);
+        const int left = m_scroller.Geometry().ColumnLeft(column);
         const bool cutOff = s.selection.cellMode && count > 1 && c && left >= 0 &&
                             left + c->width > m_scroller.Geometry().Layout().clientWidth;
         if (cutOff) m_host.EnsureColumnVisible(column, false);
@@ -289,7 +289,7 @@ void GridMouse::RightButton(UINT message, int x, int y) {
   m_host.FireEvent(id, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
   if (message == WM_RBUTTONDOWN && m_host.InputSettings().enableFixedColumn && y >= 0 &&
       y < m_scroller.Geometry().BodyTop() && m_host.Window()) {
-    const int divider = m_host.DividerAt(x);
+    const int divider = m_scroller.Geometry().DividerAt(x);
     if (divider >= 0) ToggleFixedColumns(divider);
   }
 }
@@ -302,7 +302,7 @@ void GridMouse::Move(WPARAM keys, int x, int y) {
     m_header.TrackResize(x);
   } else if (m_headerDrag.Dragging()) {
     m_headerDrag.Track(x, y);
-  } else if (m_headerDragCandidate && (keys & MK_LBUTTON)) {
+  } else if (m_headerDrag.Candidate() && (keys & MK_LBUTTON)) {
     // The unit pressed is the one dragged, wherever the first move the
     // grid hears already is; the picture then goes to the pointer.
     m_headerDrag.Start(m_pressPoint.x, m_pressPoint.y);
@@ -325,7 +325,7 @@ void GridMouse::Move(WPARAM keys, int x, int y) {
   }
   const InputSwitches s = m_host.InputSettings();
   if (s.enableFixedColumn && (s.fixLineMode == 1 || s.fixLineMode == 3) && !(keys & MK_LBUTTON))
-    m_host.HighlightDivider(y >= 0 && y < m_scroller.Geometry().BodyTop() ? m_host.DividerAt(x) : -1);
+    m_host.HighlightDivider(y >= 0 && y < m_scroller.Geometry().BodyTop() ? m_scroller.Geometry().DividerAt(x) : -1);
   const GridEventHit event = m_scroller.Geometry().EventHitTest(x, y);
   m_host.FireEvent(event::kOnMouseMove,
                    {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});

@@ -25,7 +25,7 @@ bool HeadMoveButton::Press(int x, int y) {
   RECT cell{};
   if (unit.kind == u'c') {
     if (!c->show || c->fixed || !c->headmove) return false;
-    const int left = m_host.ColumnLeft(column);
+    const int left = m_scroller.Geometry().ColumnLeft(column);
     cell = RECT{left, UnitBandTop(model, geometry, unit), left + c->width, geometry.BodyTop()};
     if (s.sortMarkMode == 2 && c->sort) {
       HDC dc = GetDC(hwnd);

@@ -21,7 +21,7 @@ constexpr COLORREF kDropLineColor = 0x00FF0000;
 }  // namespace
 
 void HeaderDrag::Start(int x, int y) {
-  m_host.ForgetHeaderDragCandidate();
+  m_candidate = false;
   HWND hwnd = m_host.Window();
   if (!hwnd) return;
   SetCapture(hwnd);

@@ -31,7 +31,7 @@ int HeaderMouse::SizingDividerAt(int x) {
 
 RECT HeaderMouse::CheckBoxRect(int column) {
   const CGridColumn* c = m_host.Model().columns.GetAt(column);
-  const int left = m_host.ColumnLeft(column);
+  const int left = m_scroller.Geometry().ColumnLeft(column);
   if (!c || left < 0) return RECT{};
   // The box as the header paints it: in the column's own title area, at
   // the left unless the title is right-aligned.
@@ -61,12 +61,12 @@ void HeaderMouse::Press(int x, int y, const std::u16string& clickText) {
   const int divider = m_host.InputSettings().colSizing ? SizingDividerAt(x) : -1;
   if (divider >= 0) {
     m_resizeColumn = divider;
-    m_resizeEdgeX = m_host.ColumnLeft(divider) + model.columns.GetAt(divider)->width;
-    m_host.SetResizeLineX(m_resizeEdgeX);
+    m_resizeEdgeX = m_scroller.Geometry().ColumnLeft(divider) + model.columns.GetAt(divider)->width;
+    m_resizeLineX = m_resizeEdgeX;
     m_resizeOffset = m_resizeEdgeX - x;
-    m_host.ForgetHeaderDragCandidate();
+    m_drag.ForgetCandidate();
     SetCapture(m_host.Window());
-    if (!committed) m_host.DrawResizeLine();
+    if (!committed) m_host.DrawResizeLine(m_resizeLineX);
     return;
   }
   if (x < m_scroller.Geometry().Layout().clientWidth) {
@@ -84,17 +84,17 @@ void HeaderMouse::Press(int x, int y, const std::u16string& clickText) {
       m_checkColumn = column;
       m_checkPending = true;
     }
-    m_host.ForgetHeaderDragCandidate();
+    m_drag.ForgetCandidate();
   }
   if (m_host.InputSettings().headMoveMode > 0 && x < m_scroller.Geometry().Layout().clientWidth &&
       m_host.HeadMoveButtonPress(x, y))
-    m_host.ForgetHeaderDragCandidate();
+    m_drag.ForgetCandidate();
 }
 
 void HeaderMouse::TrackResize(int x) {
-  m_host.DrawResizeLine();
-  m_host.SetResizeLineX(x + m_resizeOffset);
-  m_host.DrawResizeLine();
+  m_host.DrawResizeLine(m_resizeLineX);
+  m_resizeLineX = x + m_resizeOffset;
+  m_host.DrawResizeLine(m_resizeLineX);
   m_host.SetLibraryCursor(IDC_GRID_SIZE);
 }
 
@@ -109,7 +109,8 @@ void HeaderMouse::Release(int x, int y) {
     const GridGeometry geometry = m_scroller.Geometry();
     const int column = geometry.ColumnAt(x);
     const GridHit hit = geometry.CellHitTest(x, y);
-    if (column >= 0 && column < model.columns.GetCount() && m_host.DividerAt(x) < 0 && hit.row == -3) SortBy(column);
+    if (column >= 0 && column < model.columns.GetCount() && m_scroller.Geometry().DividerAt(x) < 0 && hit.row == -3)
+      SortBy(column);
   }
   // A dragged unit lands where the line shows, unless released beyond the
   // client or well below the header.
@@ -128,10 +129,10 @@ void HeaderMouse::Release(int x, int y) {
                      {core::Variant(m_checkColumn), core::Variant(c->id), core::Variant(c->headcheck != 0)});
   }
   if (m_resizeColumn >= 0) {
-    m_host.DrawResizeLine();
+    m_host.DrawResizeLine(m_resizeLineX);
     const int column = m_resizeColumn, from = m_resizeEdgeX, to = x + m_resizeOffset;
     m_resizeColumn = -1;
-    m_host.SetResizeLineX(-1);
+    m_resizeLineX = -1;
     if (to > 0 && to < m_scroller.Geometry().Layout().clientWidth) m_host.NoteUserResized();
     if (to != from) {
       m_host.SetColSizing(column, from, to);
@@ -139,10 +140,10 @@ void HeaderMouse::Release(int x, int y) {
     }
   }
   m_resizeColumn = -1;
-  m_host.SetResizeLineX(-1);
+  m_resizeLineX = -1;
   m_checkColumn = -1;
   m_checkPending = m_checkDblClk = false;
-  m_host.ForgetHeaderDragCandidate();
+  m_drag.ForgetCandidate();
 }
 
 bool HeaderMouse::DoubleClick(int x, int y, const std::u16string& clickText) {

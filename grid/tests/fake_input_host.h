@@ -118,23 +118,6 @@ class InputGrid final : public GridInputHost, public GridScrollHost, public RowM
     Log("recalc");
     return false;
   }
-  int ColumnLeft(int column) override {
-    const GridGeometry geometry = scroller.Geometry();
-    int left = -1;
-    geometry.WalkColumns(geometry.IndicatorWidth(), [&](int c, int at) {
-      if (c == column) left = at;
-    });
-    return left;
-  }
-  int DividerAt(int x) override {
-    const GridGeometry geometry = scroller.Geometry();
-    int found = -1;
-    geometry.WalkColumns(geometry.IndicatorWidth(), [&](int c, int at) {
-      const int right = at + model.columns.GetAt(c)->width;
-      if (found < 0 && x >= right - 5 && x <= right + 5) found = c;
-    });
-    return found;
-  }
   void HighlightDivider(int column) override { Log("fixed line " + std::to_string(column)); }
   bool HitsCheckBox(int, int, int, int) override { return onCheckBox; }
   core::Variant ExpressionValue(int, int) override { return core::Variant(); }
@@ -149,15 +132,13 @@ class InputGrid final : public GridInputHost, public GridScrollHost, public RowM
     return 40 + column;
   }
   HFONT GridFont() const override { return nullptr; }
-  int DrawResizeLine() override {
-    Log("line " + std::to_string(resizeLineX));
+  int DrawResizeLine(int x) override {
+    Log("line " + std::to_string(x));
     return 0;
   }
-  void SetResizeLineX(int x) override { resizeLineX = x; }
   SIZE LibraryBitmapSize(int) const override { return SIZE{13, 13}; }
   HBITMAP LibraryBitmap(int) const override { return nullptr; }
   void SetLibraryCursor(int) override {}
-  void ForgetHeaderDragCandidate() override {}
   bool HeadMoveListShown() const override { return false; }
   void ForgetClosedHeadMoveList() override {}
   bool HeadMoveButtonPress(int, int) override { return false; }
@@ -335,7 +316,6 @@ class InputGrid final : public GridInputHost, public GridScrollHost, public RowM
   com::ComPtr<common::testing::FakeDataSet> rows{com::Make<common::testing::FakeDataSet>()};
   com::ComPtr<common::testing::CountingDataSet> dataSet{
       com::Make<common::testing::CountingDataSet>(static_cast<IDataSet*>(rows.get()))};
-  int resizeLineX = -1;
   POINT pressPoint{0, 0};
   std::vector<std::string> log;
   GridScroller scroller{model, *this};

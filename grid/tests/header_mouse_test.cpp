@@ -127,7 +127,7 @@ TEST(HeaderMouseTest, ADividerDragResizesItsColumnFromWhereItWasTaken) {
   EXPECT_FALSE(header.Resizing());
   EXPECT_EQ(grid.log, (Log{"line 76", "line 76", "line 92", "line 92", "user resized", "size 0 76->102",
                            "OnColSizing(0,76,102)"}));
-  EXPECT_EQ(grid.resizeLineX, -1);
+  EXPECT_EQ(header.ResizeLineX(), -1);
   EXPECT_TRUE(grid.dataSet->changes.empty());
 
   // A fixed column's divider is not taken without FixSizing: the press is

@@ -51,8 +51,6 @@ class GridMouse {
   // A left press or release is being handled (the row moves it makes
   // leave the row marks to it).
   bool InPress() const { return m_inPress; }
-  // A press may start dragging a header unit until the header takes it.
-  void ForgetHeaderDragCandidate() { m_headerDragCandidate = false; }
   // The Format says again which columns are fixed.
   void ForgetRightPressFixing() { m_fixedByRightPress = false; }
 
@@ -78,7 +76,6 @@ class GridMouse {
   // The press scrolled the rows to its row: the double click that follows
   // reports the row it was made on.
   bool m_pressScrolled = false;
-  bool m_headerDragCandidate = false;
   bool m_inPress = false;
   bool m_fixedByRightPress = false;  // the fixed columns come from a right press
 };

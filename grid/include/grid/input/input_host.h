@@ -107,10 +107,6 @@ class GridInputHost {
   virtual void RefreshLayout(bool bringCurrentIntoView) = 0;
   // The layout figured anew; true when a scroll bar came or went.
   virtual bool RecalcLayout() = 0;
-  // The left edge of a visible column (-1 when it is not shown), and the
-  // visible column whose right edge lies within 5 pixels of x (-1: none).
-  virtual int ColumnLeft(int column) = 0;
-  virtual int DividerAt(int x) = 0;
   // The moving fixed line over a divider (-1: none shown).
   virtual void HighlightDivider(int column) = 0;
   // Whether a point falls on the check box a check-box cell draws.
@@ -128,15 +124,12 @@ class GridInputHost {
   // asked), on a DC with the grid font.
   virtual int FittedWidth(HDC dc, int column, bool withSummary, bool withHeader) = 0;
   virtual HFONT GridFont() const = 0;
-  // The resize line: drawn (or erased, it inverts) where it is, and moved.
-  virtual int DrawResizeLine() = 0;
-  virtual void SetResizeLineX(int x) = 0;
+  // The resize line drawn at x down the rows (or erased: it inverts).
+  virtual int DrawResizeLine(int x) = 0;
   // A bitmap of the grid's library, and its cursors.
   virtual SIZE LibraryBitmapSize(int id) const = 0;
   virtual HBITMAP LibraryBitmap(int id) const = 0;
   virtual void SetLibraryCursor(int id) = 0;
-  // A press may start dragging a header unit until the header takes it.
-  virtual void ForgetHeaderDragCandidate() = 0;
   // The head-move button's list is open; one closed without a choice is
   // over.
   virtual bool HeadMoveListShown() const = 0;
