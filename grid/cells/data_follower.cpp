@@ -1,6 +1,8 @@
 // The grid's answers to its data set's and image set's notifications.
 #include "grid/cells/data_follower.h"
 
+#include "grid/cells/grid_summaries.h"
+
 namespace folio::grid {
 
 void DataSetFollower::Rebind() {
@@ -12,7 +14,7 @@ void DataSetFollower::Rebind() {
 }
 
 void DataSetFollower::LoadStarted() {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   m_scroller.SetTopRow(0);
   m_loading = true;
   m_firstProgressPending = true;
@@ -21,7 +23,7 @@ void DataSetFollower::LoadStarted() {
 }
 
 void DataSetFollower::LayoutChanged() {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   m_model.sortColumn = -1;
   m_model.sortAscending = true;
   Rebind();
@@ -31,7 +33,7 @@ void DataSetFollower::LayoutChanged() {
 // The first progress of a load lays the grid out; later ones only move
 // the scroll bar's range while rows are shown.
 void DataSetFollower::LoadProgress(LONG rowCount) {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   if (!m_host.RedrawOn() && !m_firstProgressPending) return;
   if (m_scroller.RowCount() > 0) {
     m_scroller.SetRowCount(rowCount);
@@ -46,7 +48,7 @@ void DataSetFollower::LoadProgress(LONG rowCount) {
 }
 
 void DataSetFollower::LoadCompleted(LONG sink) {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   m_loading = false;
   m_model.sortColumn = -1;
   m_model.sortAscending = true;
@@ -71,7 +73,7 @@ void DataSetFollower::RowPositionChanged(LONG row) {
       m_scroller.CountRows();
       m_scroller.SetCurrentRow(position);
       const SelectionModes modes = m_host.FollowModes();
-      GridSelection& selection = m_host.Selection();
+      GridSelection& selection = m_selection;
       if ((modes.blockSelect || modes.indicatorBlockSelect) && !selection.Block().IsSingleCell()) {
         CellBlock& block = selection.Block();
         block.startRow = block.endRow = position;
@@ -102,16 +104,16 @@ void DataSetFollower::RowPositionChanged(LONG row) {
 }
 
 void DataSetFollower::RowsetChanged() {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   if (!m_host.RedrawOn()) return;
   m_host.RefreshLayout(false);
   if (m_host.FollowModes().cellMode && m_model.columns.GetCount() > 0) m_host.FireColumnPosChanged();
 }
 
-void DataSetFollower::RowStatusChanged() { m_host.ForgetSummaries(); }
+void DataSetFollower::RowStatusChanged() { m_summaries.Forget(); }
 
 void DataSetFollower::RowInserted(LONG sink) {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   if (m_imageUpdateRequested && sink == kDataSetSink) UpdateImages();
   if (!m_host.RedrawOn()) return;
   m_host.RefreshLayout(true);
@@ -119,14 +121,14 @@ void DataSetFollower::RowInserted(LONG sink) {
 }
 
 void DataSetFollower::RowDeleted() {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   if (!m_host.RedrawOn()) return;
   m_host.RefreshLayout(false);
   if (m_host.FollowModes().cellMode && m_scroller.CurrentRow() >= 0) m_host.FireColumnPosChanged();
 }
 
 void DataSetFollower::ColumnChanged(LONG sink, LONG row, LONG column) {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   if (m_imageUpdateRequested && sink == kDataSetSink)
     UpdateImages();
   else

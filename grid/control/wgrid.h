@@ -37,6 +37,7 @@
 #include "grid/column_prop.h"
 #include "grid/export/export_grid_view.h"
 #include "grid/export/export_run_host.h"
+#include "grid/export/export_settings.h"
 #include "grid/grid_interfaces.h"
 #include "grid/grid_keywords.h"
 #include "grid/grid_model.h"
@@ -734,7 +735,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // not shown or the column is hidden.
   std::u16string GetSummaryText(int column);
   // Summary values are computed once per data-set change.
-  void ForgetSummaries() override;
+  void ForgetSummaries();
 
   // ---- Cell values, colours and texts (grid/cells; the host in wgrid_cell_values.cpp)
   // What a cell shows is the presenter's (CellPresenter); these pass its
@@ -1220,7 +1221,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Exports ----------------------------------------------------------------------
   ExportSaveSwitches m_saveSwitches;
-  // The spreadsheet exports, with their settings.
+  // The export properties, and the spreadsheet exports that follow them.
+  ExportSettings m_exportSettings;
   std::unique_ptr<GridExports> m_exports;
 
   // ---- Errors and the rest ----------------------------------------------------------

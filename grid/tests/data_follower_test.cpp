@@ -35,7 +35,6 @@ class FollowedGrid final : public DataFollowHost, public GridScrollHost, public 
 
   bool RedrawOn() const override { return redraw; }
   SelectionModes FollowModes() const override { return modes; }
-  GridSelection& Selection() override { return selection; }
   std::u16string_view FormatText() const override { return u""; }
   LONG GetRowPosition() const override { return position; }
   bool PointerPressed() const override { return pressed; }
@@ -58,7 +57,6 @@ class FollowedGrid final : public DataFollowHost, public GridScrollHost, public 
   void RefreshLayout(bool bringCurrentIntoView) override { Add(bringCurrentIntoView ? "layout, current" : "layout"); }
   void ReadSortColumn() override { Add("sort mark"); }
   void CountPendingKeyColumns() override { Add("key columns"); }
-  void ForgetSummaries() override { summaries.Forget(); }
   void ReloadColumnPictures() override { Add("pictures"); }
   void ReloadCellPicture(int row, int dataColumn) override {
     Add("picture " + std::to_string(row) + "," + std::to_string(dataColumn));
@@ -124,7 +122,7 @@ class DataSetFollowerTest : public ::testing::Test {
   testing::FakeCellHost cells;
   CGridModel model;
   FollowedGrid grid{model, cells};
-  DataSetFollower follower{model, grid.scroller, grid};
+  DataSetFollower follower{model, grid.scroller, grid.selection, grid.summaries, grid};
 };
 
 TEST_F(DataSetFollowerTest, ASumStaysCurrentAfterAChangedValueAndADeletedRow) {

@@ -15,7 +15,6 @@ class DataFollowHost {
   // Redraw is on.
   virtual bool RedrawOn() const = 0;
   virtual SelectionModes FollowModes() const = 0;
-  virtual GridSelection& Selection() = 0;
   // The Format text the columns were built from.
   virtual std::u16string_view FormatText() const = 0;
   // The data set's row position (0-based).
@@ -34,7 +33,6 @@ class DataFollowHost {
   virtual void ReadSortColumn() = 0;
   // The key columns, counted once a new Format has met its data.
   virtual void CountPendingKeyColumns() = 0;
-  virtual void ForgetSummaries() = 0;
   // The cell pictures filled anew from every picture column, or asked anew
   // for one changed cell (0-based row, 1-based data-set column).
   virtual void ReloadColumnPictures() = 0;

@@ -21,13 +21,16 @@
 
 namespace folio::grid {
 
+class GridSummaries;
+
 class DataSetFollower {
  public:
   static constexpr LONG kDataSetSink = 1;
   static constexpr LONG kImageSetSink = 2;
 
-  DataSetFollower(CGridModel& model, GridScroller& scroller, DataFollowHost& host)
-      : m_model(model), m_scroller(scroller), m_host(host) {}
+  DataSetFollower(CGridModel& model, GridScroller& scroller, GridSelection& selection, GridSummaries& summaries,
+                  DataFollowHost& host)
+      : m_model(model), m_scroller(scroller), m_selection(selection), m_summaries(summaries), m_host(host) {}
 
   // ---- The sinks' notifications ----
   void LoadStarted();
@@ -65,6 +68,10 @@ class DataSetFollower {
   // Where the view stands: the current row, the rows counted and the top
   // row, which the notifications move.
   GridScroller& m_scroller;
+  // The block the current row's move collapses, and the summary texts a
+  // change makes stale.
+  GridSelection& m_selection;
+  GridSummaries& m_summaries;
   DataFollowHost& m_host;
   bool m_loading = false;
   bool m_firstProgressPending = false;
