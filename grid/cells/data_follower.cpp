@@ -1,6 +1,8 @@
 // The grid's answers to its data set's and image set's notifications.
 #include "grid/cells/data_follower.h"
 
+#include "grid/cells/grid_summaries.h"
+
 namespace folio::grid {
 
 void DataSetFollower::Rebind() {
@@ -12,8 +14,8 @@ void DataSetFollower::Rebind() {
 }
 
 void DataSetFollower::LoadStarted() {
-  m_host.ForgetSummaries();
-  m_host.SetTopRow(0);
+  m_summaries.Forget();
+  m_scroller.SetTopRow(0);
   m_loading = true;
   m_firstProgressPending = true;
   Rebind();
@@ -21,19 +23,20 @@ void DataSetFollower::LoadStarted() {
 }
 
 void DataSetFollower::LayoutChanged() {
-  m_host.ForgetSummaries();
-  m_host.SetSortColumn(-1, true);
+  m_summaries.Forget();
+  m_model.sortColumn = -1;
+  m_model.sortAscending = true;
   Rebind();
-  if (m_host.RedrawOn() && (m_host.RowCountSeen() == 0 || !m_loading)) m_host.RefreshLayout(false);
+  if (m_host.RedrawOn() && (m_scroller.RowCount() == 0 || !m_loading)) m_host.RefreshLayout(false);
 }
 
 // The first progress of a load lays the grid out; later ones only move
 // the scroll bar's range while rows are shown.
 void DataSetFollower::LoadProgress(LONG rowCount) {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   if (!m_host.RedrawOn() && !m_firstProgressPending) return;
-  if (m_host.RowCountSeen() > 0) {
-    m_host.SetRowCountSeen(rowCount);
+  if (m_scroller.RowCount() > 0) {
+    m_scroller.SetRowCount(rowCount);
     m_host.SetVScrollInfo(true);
     if (m_firstProgressPending) {
       m_firstProgressPending = false;
@@ -45,9 +48,10 @@ void DataSetFollower::LoadProgress(LONG rowCount) {
 }
 
 void DataSetFollower::LoadCompleted(LONG sink) {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   m_loading = false;
-  m_host.SetSortColumn(-1, true);
+  m_model.sortColumn = -1;
+  m_model.sortAscending = true;
   m_host.ReadSortColumn();
   if (sink != kDataSetSink && sink != kImageSetSink) return;
   (sink == kDataSetSink ? m_dataLoaded : m_imagesLoaded) = true;
@@ -64,19 +68,19 @@ void DataSetFollower::RowPositionChanged(LONG row) {
   if (!m_host.RedrawOn()) return;
   m_host.WithRedrawHeld([&] {
     const int position = m_host.GetRowPosition();
-    if (position != m_host.CurrentRow()) {
-      const int oldRow = m_host.CurrentRow();
-      m_host.CountRows();
-      m_host.SetCurrentRow(position);
+    if (position != m_scroller.CurrentRow()) {
+      const int oldRow = m_scroller.CurrentRow();
+      m_scroller.CountRows();
+      m_scroller.SetCurrentRow(position);
       const SelectionModes modes = m_host.FollowModes();
-      GridSelection& selection = m_host.Selection();
+      GridSelection& selection = m_selection;
       if ((modes.blockSelect || modes.indicatorBlockSelect) && !selection.Block().IsSingleCell()) {
         CellBlock& block = selection.Block();
         block.startRow = block.endRow = position;
         block.startColumn = block.endColumn = m_model.currentColumn;
         m_host.RepaintAll(false);
       }
-      const int top = m_host.TopRowShown();
+      const int top = m_scroller.TopRow();
       if (modes.multiRowSelect) {
         if (!m_host.PointerPressed()) {
           selection.MarkOnlyCurrentRow(position, false);
@@ -84,10 +88,9 @@ void DataSetFollower::RowPositionChanged(LONG row) {
         }
       } else {
         selection.MarkOnlyCurrentRow(position, true);
-        if (oldRow >= top && oldRow < top + m_host.Geometry().Layout().partialRows)
-          m_host.RepaintRows(false, oldRow - top, 1);
+        if (oldRow >= top && oldRow < top + m_scroller.Layout().partialRows) m_host.RepaintRows(false, oldRow - top, 1);
       }
-      const int fullRows = m_host.Geometry().Layout().fullRows;
+      const int fullRows = m_scroller.Layout().fullRows;
       if (position < top) {
         if (m_host.ScrollRows(position - top, false, false)) m_host.SetVScrollInfo(true);
       } else if (position >= top + fullRows) {
@@ -96,36 +99,36 @@ void DataSetFollower::RowPositionChanged(LONG row) {
         m_host.RepaintRows(false, position - top, 1);
       }
     }
-    if (row == 0 && m_host.RowCountSeen() > 0) m_imageUpdatePending = true;
+    if (row == 0 && m_scroller.RowCount() > 0) m_imageUpdatePending = true;
   });
 }
 
 void DataSetFollower::RowsetChanged() {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   if (!m_host.RedrawOn()) return;
   m_host.RefreshLayout(false);
   if (m_host.FollowModes().cellMode && m_model.columns.GetCount() > 0) m_host.FireColumnPosChanged();
 }
 
-void DataSetFollower::RowStatusChanged() { m_host.ForgetSummaries(); }
+void DataSetFollower::RowStatusChanged() { m_summaries.Forget(); }
 
 void DataSetFollower::RowInserted(LONG sink) {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   if (m_imageUpdateRequested && sink == kDataSetSink) UpdateImages();
   if (!m_host.RedrawOn()) return;
   m_host.RefreshLayout(true);
-  if (m_host.FollowModes().cellMode && m_host.CurrentRow() >= 0) m_host.FireColumnPosChanged();
+  if (m_host.FollowModes().cellMode && m_scroller.CurrentRow() >= 0) m_host.FireColumnPosChanged();
 }
 
 void DataSetFollower::RowDeleted() {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   if (!m_host.RedrawOn()) return;
   m_host.RefreshLayout(false);
-  if (m_host.FollowModes().cellMode && m_host.CurrentRow() >= 0) m_host.FireColumnPosChanged();
+  if (m_host.FollowModes().cellMode && m_scroller.CurrentRow() >= 0) m_host.FireColumnPosChanged();
 }
 
 void DataSetFollower::ColumnChanged(LONG sink, LONG row, LONG column) {
-  m_host.ForgetSummaries();
+  m_summaries.Forget();
   if (m_imageUpdateRequested && sink == kDataSetSink)
     UpdateImages();
   else

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/variant.h"
+#include "grid/cells/cell_export_values.h"
+#include "grid/cells/cell_presenter.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 
@@ -18,8 +20,8 @@ HRESULT CPaxelWGrid::get_VirtualString(LONG row, BSTR colid, BSTR* pVal) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   core::Variant value;
   if (c->valuekind != 2)
-    m_cells.GetSourceValue(row - 1, c->valuekind, c->valueindex, std::u16string(BstrView(colid)), &value);
-  std::u16string text = m_cellExports.FormatSourceValueText(value, column, false, row - 1);
+    m_cells->GetSourceValue(row - 1, c->valuekind, c->valueindex, std::u16string(BstrView(colid)), &value);
+  std::u16string text = m_cellExports->FormatSourceValueText(value, column, false, row - 1);
   if (text.empty()) {
     // The shown text of a combo, lookup or check-box column; a plain bound
     // column gives none.
@@ -30,7 +32,7 @@ HRESULT CPaxelWGrid::get_VirtualString(LONG row, BSTR colid, BSTR* pVal) {
       m_dataSet->get_NameString(row, colid, &stored);
       core::Variant shown(stored.view());
       std::u16string translated;
-      if (m_cells.GetExportCellText(shown, row - 1, exact, true, GetRowLevel(row - 1), &translated)) text = translated;
+      if (m_cells->GetExportCellText(shown, row - 1, exact, true, GetRowLevel(row - 1), &translated)) text = translated;
     }
   }
   *pVal = core::Bstr(text).Detach();
@@ -43,8 +45,8 @@ HRESULT CPaxelWGrid::get_VirtualString2(LONG row, BSTR colid, LONG option, BSTR*
   const int column = m_model.FindColumnNoCase(BstrView(colid));
   if (column < 0 || row < 1) return S_OK;
   core::Variant value;
-  m_cellExports.GetExportValue(row - 1, column, &value);
-  *pVal = core::Bstr(m_cellExports.FormatSourceValueText(value, column, (option & 1) != 0, row - 1)).Detach();
+  m_cellExports->GetExportValue(row - 1, column, &value);
+  *pVal = core::Bstr(m_cellExports->FormatSourceValueText(value, column, (option & 1) != 0, row - 1)).Detach();
   return S_OK;
 }
 
@@ -56,11 +58,11 @@ HRESULT CPaxelWGrid::get_SummaryString(BSTR colid, LONG option, BSTR* pVal) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c || c->sumtext.empty()) return S_OK;
   core::Variant value;
-  m_cellExports.GetExportSummaryValue(column, 1, true, &value);
+  m_cellExports->GetExportSummaryValue(column, 1, true, &value);
   // A literal or an expression that gives nothing shows its own text.
   if (value.vt == VT_EMPTY && (c->sumkind == 4 || (c->sumkind == 1 && c->sumtext[0] != u'@')))
     value = core::Variant(std::u16string_view(c->sumtext));
-  *pVal = core::Bstr(m_cellExports.FormatSourceValueText(value, column, (option & 1) != 0, -1)).Detach();
+  *pVal = core::Bstr(m_cellExports->FormatSourceValueText(value, column, (option & 1) != 0, -1)).Detach();
   return S_OK;
 }
 

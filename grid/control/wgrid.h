@@ -5,6 +5,12 @@
 // Layout: every member of IGrid is declared here once; its body lives in
 // the source file of the concern it belongs to (wgrid_<concern>.cpp), and
 // the state each concern keeps sits in its own block below.
+// The parts the grid is made of (grid/view, grid/input, grid/cells,
+// grid/export) own their state; the grid holds each by pointer, made in
+// wgrid_object.cpp, and answers what they ask through the host interfaces
+// it implements. This header names the parts only: their headers are
+// included by the files that use them, and what the grid passes on to a
+// part is in wgrid_parts.cpp.
 #pragma once
 
 #include <array>
@@ -16,59 +22,64 @@
 #include <vector>
 
 #include "com/com.h"
-#include "core/clock.h"
-#include "common/drag_objects.h"
 #include "common/dataset_interfaces.h"
 #include "common/dataset_sink.h"
+#include "common/drag_objects.h"
 #include "common/imageset_sink.h"
 #include "common/text_array.h"
 #include "core/bstr.h"
+#include "core/clock.h"
 #include "core/variant.h"
 #include "gdi/gdi_types.h"
-#include "grid/cells/cell_export_values.h"
-#include "grid/cells/cell_presenter.h"
-#include "grid/cells/data_follower.h"
-#include "grid/cells/grid_summaries.h"
-#include "grid/cells/pictures.h"
+#include "grid/cells/cell_host.h"
+#include "grid/cells/data_follow_host.h"
+#include "grid/cells/picture_host.h"
 #include "grid/column_prop.h"
+#include "grid/export/export_grid_view.h"
+#include "grid/export/export_run_host.h"
+#include "grid/export/export_settings.h"
 #include "grid/grid_interfaces.h"
 #include "grid/grid_keywords.h"
 #include "grid/grid_model.h"
-#include "grid/picture_cache.h"
-#include "grid/tool_tip_settings.h"
-#include "grid/view/body_painter.h"
-#include "grid/view/grid_appearance.h"
-#include "grid/view/grid_draw.h"
-#include "grid/view/grid_geometry.h"
-#include "grid/view/grid_scroller.h"
-#include "grid/view/header_painter.h"
-#include "grid/view/paint_cycle.h"
-#include "grid/view/summary_painter.h"
-#include "grid/view/tip_text.h"
-#include "grid/view/tip_window.h"
-#include "grid/export/export_grid_view.h"
-#include "grid/export/export_header.h"
-#include "grid/export/export_html.h"
-#include "grid/export/export_run.h"
-#include "grid/export/grid_exports.h"
-#include "grid/export/text_file_export.h"
-#include "grid/input/cell_clipboard.h"
-#include "grid/input/cell_drop.h"
-#include "grid/input/cell_editing.h"
-#include "grid/input/cell_editors.h"
-#include "grid/input/current_cell.h"
-#include "grid/input/grid_keys.h"
-#include "grid/input/grid_mouse.h"
-#include "grid/input/header_drag.h"
 #include "grid/input/grid_selection.h"
-#include "grid/input/head_move_button.h"
-#include "grid/input/header_mouse.h"
-#include "grid/input/header_units.h"
 #include "grid/input/input_host.h"
-#include "grid/input/selection_drag.h"
+#include "grid/tool_tip_settings.h"
+#include "grid/view/grid_appearance.h"
+#include "grid/view/grid_geometry.h"
+#include "grid/view/paint_host.h"
+#include "grid/view/scroll_host.h"
+#include "grid/view/tip_host.h"
 #include "win/windowed_control.h"
 
 namespace folio::grid {
+
+// The grid's parts and the types only their headers give.
+class CellClipboard;
+class CellDrop;
+class CellEditing;
+class CellExportValues;
+class CellPresenter;
+class CPaxelEditCtrl;
+class CPaxelEditList;
+class CToolTip;
+class CUrlImageBindStatusCallback;
+class CurrentCell;
+class DataSetFollower;
+class GridBodyPainter;
+class GridExports;
+class GridKeys;
+class GridMouse;
+class GridPaintCycle;
+class GridPictures;
+class GridScroller;
+class GridSummaries;
+class GridTipText;
+class HeadMoveButton;
+class HeaderDrag;
+class HeaderMouse;
+class PictureCache;
+class SelectionDrag;
+struct GRID_TIP_REQUEST;
 
 // The tables that describe the class (wgrid_class.cpp).
 const com::DispatchTable& GridTable();
@@ -397,28 +408,19 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG ExportRowCount() const override { return GetRowCount(); }
   bool ExportColumnShown(int column, bool checkShow) const override { return IsColumnVisible(column, checkShow); }
   LONG ExportColumnSize(LONG dataColumn) const override;
-  void ExportValue(int row, int column, VARIANT* value) override { m_cellExports.GetExportValue(row, column, value); }
-  void ExportValueAt(int row, int column, LONG level, VARIANT* value) override {
-    m_cellExports.GetExportValue(row, column, level, value);
-  }
+  void ExportValue(int row, int column, VARIANT* value) override;
+  void ExportValueAt(int row, int column, LONG level, VARIANT* value) override;
   LONG ExportRowLevel(int row) const override { return GetRowLevel(row); }
-  int ExportSummaryValue(int column, int which, bool byColumnId, VARIANT* value) override {
-    return m_cellExports.GetExportSummaryValue(column, which, byColumnId, value);
-  }
+  int ExportSummaryValue(int column, int which, bool byColumnId, VARIANT* value) override;
   int ExportColumnDecimals(int row, int column) override { return GetColumnDecimals(row, column); }
-  std::u16string ExportMaskedText(std::u16string_view text, int column, int row) const override {
-    return m_cells.FormatMaskedText(text, column, row);
-  }
+  std::u16string ExportMaskedText(std::u16string_view text, int column, int row) const override;
   std::u16string ExportTitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
                                  int row) const override {
     return TitleText(kind, title, expression, mask, row);
   }
   void ExportSourceValue(int row, int kind, int expression, const std::u16string& literal,
-                         VARIANT* value) const override {
-    m_cells.GetSourceValue(row, kind, expression, literal, value);
-  }
-  void ExportCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back,
-                        COLORREF* fore) override {
+                         VARIANT* value) const override;
+  void ExportCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) override {
     GetCellColors(level, row, column, value, back, fore);
   }
   bool ExportCellChecked(int row, int column) const override { return IsCellChecked(row, column); }
@@ -459,7 +461,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT GridToViroza(BSTR path, LONG options) override;
   HRESULT GridToVirozaEx(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) override;
   // The exports themselves, for tests.
-  GridExports& Exports() { return m_exports; }
+  GridExports& Exports() { return *m_exports; }
 
   // ---- Errors and the object (wgrid_object.cpp) --------------------------------
   HRESULT get_ErrorCode(LONG* pVal) override;
@@ -533,14 +535,12 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool RedrawOn() const override { return m_redraw != VARIANT_FALSE; }
   SelectionModes FollowModes() const override { return CurrentSelectionModes(); }
   std::u16string_view FormatText() const override { return m_format.view(); }
-  void SetRowCountSeen(int count) override { m_rowCount = count; }
-  int TopRowShown() const override { return m_topRow; }
-  bool PointerPressed() const override { return m_mouse.InPress(); }
+  bool PointerPressed() const override;
   void CountPendingKeyColumns() override {
     if (m_model.formatChanged && !m_keyColumnsUnresolved) CountKeyColumns(false);
   }
-  void ReloadColumnPictures() override { m_pictures.ReloadColumnPictures(); }
-  void ReloadCellPicture(int row, int dataColumn) override { m_pictures.ReloadCellPicture(row, dataColumn); }
+  void ReloadColumnPictures() override;
+  void ReloadCellPicture(int row, int dataColumn) override;
 
   // ---- Errors (wgrid_errors.cpp) ---------------------------------------------------
   // "[GRID-n] " and the catalogue text in the page's language; a detail
@@ -587,7 +587,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Long exports (wgrid_long_export.cpp) -----------------------------------------
   // Runs `worker` on a thread of its own under the family's progress
   // dialog, modal over the grid's window; returns once the worker has ended.
-  ExportOutcome RunLongExport(ExportFamily family, const ExportRunArgs& args, ExportRun::Worker worker) override;
+  ExportOutcome RunLongExport(ExportFamily family, const ExportRunArgs& args,
+                              std::function<int(ExportRun&)> worker) override;
   // The records of rows [first, first + count) over the run's columns, on
   // the grid's thread.
   void FillExportRows(const ExportRun& run, int first, int count, std::vector<ExportRowRecord>* rows) override;
@@ -620,30 +621,28 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Layout (wgrid_layout.cpp; the layout and the scrolling in grid/view) ---------
   // The layout figures for the window's size; true when a scroll bar was
   // shown or hidden. Nothing without a window.
-  bool RecalcLayout() override { return m_scroller.Relayout(); }
+  bool RecalcLayout() override;
   // Scroll bars shown, hidden or disabled as the layout needs.
-  void UpdateScrollBars() override { m_scroller.UpdateBars(); }
-  void SetVScrollInfo(bool redraw) override { m_scroller.SetVBarInfo(redraw); }
-  void SetHScrollInfo(bool redraw) override { m_scroller.SetHBarInfo(redraw); }
+  void UpdateScrollBars() override;
+  void SetVScrollInfo(bool redraw) override;
+  void SetHScrollInfo(bool redraw) override;
   // What the scroller asks of the grid.
-  GridLayout& LayoutFigures() override { return m_layout; }
-  void SetTopRow(int row) override { m_topRow = row; }
-  void SetPixelOffset(int offset) override { m_pixelOffset = offset; }
-  bool ScrollShowsCurrentWhole() const override { return m_scrollMoveType == 1 && m_currentCell.MovingRight(); }
+  GridViewState ViewSettings() const override;
+  bool ScrollShowsCurrentWhole() const override;
   bool SuspendEdit() override;
   void ResumeEdit() override { StartEdit(true, true); }
   // The geometry (grid/view) over the column model, the layout and the
   // view properties as they stand now, and what the painters and hit tests
   // ask of it.
-  GridViewState ViewState() const override;
-  GridGeometry Geometry() const override { return GridGeometry(m_model, m_layout, ViewState()); }
+  GridViewState ViewState() const;
+  GridGeometry Geometry() const;
   int IndicatorWidth() const { return Geometry().IndicatorWidth(); }
   int SummaryAreaHeight() const { return Geometry().SummaryAreaHeight(); }
   int BodyTop() const { return Geometry().BodyTop(); }
   int BodyBottom() const { return Geometry().BodyBottom(); }
   int RowTop(int visibleRow) const { return Geometry().RowTop(visibleRow); }
-  int DrawResizeLine() override { return m_scroller.DrawResizeLine(m_resizeTrackX); }
-  void DrawOutline() { GridPaintCycle::DrawWindowOutline(ControlWindow(), m_borderStyle, m_appearance.outline); }
+  int DrawResizeLine(int x) override;
+  void DrawOutline();
   // A bitmap of the library and its mask, centred in the rectangle.
   static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
 
@@ -656,7 +655,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     return TitleText(kind, title, expression, mask, row);
   }
   HFONT StyleFont(int style) override { return draw::StyleFont(m_font, style); }
-  void PaintIndicator(HDC dc, int which) override { BodyPainter().PaintIndicatorCell(dc, which); }
+  void PaintIndicator(HDC dc, int which) override;
   int HeaderSortMark(int column) const override { return SortMarkType(column); }
   int HeaderSortMarkStrip(HDC dc, int column) const override { return SortMarkStrip(dc, column); }
   bool DrawPagePicture(int slot, HDC dc, const RECT& rect, int align) const override;
@@ -665,10 +664,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   }
   SIZE LibraryBitmapSize(int id) const override;
   LONG RowLevel(int row) const override { return GetRowLevel(row); }
-  void RunCellValue(int row, int column, int paintedColumn, const VARIANT& painted, VARIANT* value) const override {
-    m_cells.GetColumnCellValue(row, column, paintedColumn, painted, value);
-  }
-  bool CellShown(int row, int column) const override { return m_cells.IsCellShown(row, column); }
+  void RunCellValue(int row, int column, int paintedColumn, const VARIANT& painted, VARIANT* value) const override;
+  bool CellShown(int row, int column) const override;
   void CellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) override {
     GetCellColors(level, row, column, value, back, fore);
   }
@@ -691,15 +688,15 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void ReleaseOwnWindowDC(HDC dc) const override;
   // The body's painter and the paint cycle over the geometry and the look
   // as they stand now.
-  GridBodyPainter BodyPainter() { return GridBodyPainter(m_model, Geometry(), Look(), *this); }
-  GridPaintCycle PaintCycle() { return GridPaintCycle(m_model, Geometry(), Look(), *this); }
+  GridBodyPainter BodyPainter();
+  GridPaintCycle PaintCycle();
   // Everything, area by area, straight onto the DC.
   void PaintControl(HDC dc, const RECT& bounds);
   // Through a DC of the window: the header when asked, the summary rows,
   // `count` body rows from visible row `first`; a negative `first` paints
   // only the indicator's header corner.
   void RepaintRows(bool header, int first, int count) override;
-  void RepaintAll(bool header) override { RepaintRows(header, 0, m_layout.partialRows); }
+  void RepaintAll(bool header) override;
   void DrawFixLine(int column, bool solid);
   // The width of "0" in the grid font.
   int CharWidth() const { return m_charWidth; }
@@ -732,36 +729,22 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int SortMarkStrip(HDC dc, int column) const;
 
   // ---- Summary rows (grid/cells) ---------------------------------------------------
-  GridSummaryText SummaryText(int column, int which) override {
-    const GridSummaries::Entry& entry = m_summaries.Text(column, which);
-    return GridSummaryText{entry.text, entry.type};
-  }
+  GridSummaryText SummaryText(int column, int which) override;
   // The first summary text of a column as a tip or a fitted width reads it
   // (its own data column, no appended text); empty while the summary row is
   // not shown or the column is hidden.
-  std::u16string GetSummaryText(int column) {
-    if ((m_viewSummary != 1 && m_viewSummary != 2) || !IsColumnVisible(column, true)) return {};
-    return m_summaries.OwnColumnText(column);
-  }
+  std::u16string GetSummaryText(int column);
   // Summary values are computed once per data-set change.
-  void ForgetSummaries() override { m_summaries.Forget(); }
+  void ForgetSummaries();
 
   // ---- Cell values, colours and texts (grid/cells; the host in wgrid_cell_values.cpp)
   // What a cell shows is the presenter's (CellPresenter); these pass its
   // readers on to the editors and the tests.
-  void GetCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) {
-    m_cells.GetCellColors(level, row, column, value, back, fore);
-  }
-  void ApplyCellSelectionColors(int row, int column, COLORREF* back, COLORREF* fore) {
-    m_cells.ApplyCellSelectionColors(row, column, back, fore);
-  }
-  int CellAlignment(int row, int column, const VARIANT& value) const { return m_cells.CellAlignment(row, column, value); }
-  std::u16string CellDisplayText(int level, int row, int column, const VARIANT& value) {
-    return m_cells.CellDisplayText(level, row, column, value);
-  }
-  bool GetExportCellText(const VARIANT& value, int row, int column, bool drawValue, int level, std::u16string* text) {
-    return m_cells.GetExportCellText(value, row, column, drawValue, level, text);
-  }
+  void GetCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore);
+  void ApplyCellSelectionColors(int row, int column, COLORREF* back, COLORREF* fore);
+  int CellAlignment(int row, int column, const VARIANT& value) const;
+  std::u16string CellDisplayText(int level, int row, int column, const VARIANT& value);
+  bool GetExportCellText(const VARIANT& value, int row, int column, bool drawValue, int level, std::u16string* text);
   // What the cell readers ask of the grid.
   CellSettings CellLook() const override;
   CellSelectionState CellSelection() const override;
@@ -787,9 +770,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   GridEventHit EventHitTest(int x, int y) const { return Geometry().EventHitTest(x, y); }
 
   // ---- Mouse (the handler in grid/input; the grid's side in wgrid_input.cpp) ----------
-  // The visible column whose right edge lies within 5 pixels of x (-1:
-  // none), fixed columns first.
-  int DividerAt(int x) override;
   // The moving fixed line over the divider under the pointer (-1: none).
   void HighlightDivider(int column) override;
 
@@ -812,15 +792,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Whether x falls on the check box of a check-box cell drawn at `left`.
   bool HitsCheckBox(int x, int y, int row, int column) override;
   core::Variant ExpressionValue(int row, int expression) override;
-  // The left edge of a visible column; -1 when it is not shown.
-  int ColumnLeft(int column) override;
   // The area-reporting mode of mouse events (DoMethod "GetClickGridArea").
   void SetAreaReporting(bool on) { m_areaReporting = on; }
 
   // ---- Moving columns and groups by the head-move button (wgrid_header_move.cpp) -------
   // The head-move button under a press: the list of places opened; true
   // when the press was on a button (grid/input's HeadMoveButton).
-  bool HeadMoveButtonPress(int x, int y) override { return m_headMove.Press(x, y); }
+  bool HeadMoveButtonPress(int x, int y) override;
   // After columns changed places: the groups renumbered, the last sorted
   // column found again, the layout, the first allowed columns (or kept in
   // range), the scroll bars and everything repainted.
@@ -832,14 +810,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void MoveToolTip(int x, int y) override;
   // WM_GRID_TIPTEXT: the text for the request's point, from the page's
   // events or the cell, header, group or summary under it (grid/view).
-  void OnToolTipRequest(GRID_TIP_REQUEST* request) {
-    m_tipWindow.SetCodePage(m_codePage);
-    m_tipText.Answer(request);
-  }
+  void OnToolTipRequest(GRID_TIP_REQUEST* request);
   // What the tip's text asks of the grid.
   ToolTipSettings& TipSettings() override { return m_toolTipSettings; }
   bool TipsOn() const override { return m_toolTipUse; }
-  void OverrideTipLook() override { m_tipWindow.SaveSettings(); }
+  void OverrideTipLook() override;
   std::u16string SummaryTipText(int column) override { return GetSummaryText(column); }
   std::u16string CellTipText(int row, int column) override;
   std::u16string DataSetText(int row, const std::u16string& column) override;
@@ -848,47 +823,38 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Moves the current cell: CanColumnPosChange for an editable current
   // cell, then the data set's row position; false when refused (the cell,
   // the marks and the view stay).
-  bool MoveCurrentCell(int row, int column) override { return m_currentCell.Move(row, column); }
+  bool MoveCurrentCell(int row, int column) override;
   // The marked-row list's rows unmarked, the current row marked.
   void ResetRowMarks() override;
   // The block shrunk to the current cell.
   void CollapseBlock() override;
   // The selection switches as the properties set them now.
   SelectionModes CurrentSelectionModes() const;
-  bool EnsureRowVisible(int row) override { return m_currentCell.ShowRow(row); }
-  void EnsureColumnVisible(int column, bool byKey) override { m_currentCell.ShowColumn(column, byKey); }
+  bool EnsureRowVisible(int row) override;
+  void EnsureColumnVisible(int column, bool byKey) override;
   bool CurrentCellEditable() const override;
 
   // ---- Input (wgrid_input.cpp; the handlers in grid/input) -------------------------
   // What the input handlers ask of the grid.
   InputSwitches InputSettings() const override;
   GridSelection& Selection() override { return m_selection; }
-  void SetCurrentRow(int row) override { m_currentRow = row; }
-  int RowCountSeen() const override { return m_rowCount; }
-  int CountRows() override { return m_rowCount = GetRowCount(); }
   void MoveRowPosition(int row) override;
   bool CellEditable(int row, int column) const override;
-  void OpenSearchList() override { m_editing.ShowSearchList(); }
+  void OpenSearchList() override;
   void NoteInput() override { m_inputSeen = true; }
   bool InputSeen() const override { return m_inputSeen; }
   void WithRedrawHeld(const std::function<void()>& body) override {
     RedrawHold hold(*this);
     body();
   }
-  void SetSortColumn(int column, bool ascending) override {
-    m_sortColumn = column;
-    m_sortAscending = ascending ? 1 : 0;
-  }
   void NoteUserResized() override { m_userResized = true; }
-  void SetResizeLineX(int x) override { m_resizeTrackX = x; }
   void SetLibraryCursor(int id) override;
   HBITMAP LibraryBitmap(int id) const override;
-  void ForgetHeaderDragCandidate() override { m_mouse.ForgetHeaderDragCandidate(); }
-  bool HeadMoveListShown() const override { return m_headMove.ListShown(); }
-  void ForgetClosedHeadMoveList() override { m_headMove.ForgetClosedList(); }
-  POINT PressPoint() const override { return m_mouse.PressPoint(); }
+  bool HeadMoveListShown() const override;
+  void ForgetClosedHeadMoveList() override;
+  POINT PressPoint() const override;
   // The input method's mode for the current column.
-  void SetImeMode() override { m_editing.ApplyImeMode(); }
+  void SetImeMode() override;
 
  public:
   HRESULT TranslateAccelerator(LPMSG msg) override;
@@ -896,9 +862,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Scrolling (wgrid_scroll.cpp) -------------------------------------------------
   // The scripting forms of scrolling (the dispatch table has no entry for
   // them yet: their numbers are not fixed).
-  bool ScrollColumns(int delta, bool fromScript, bool force) override {
-    return m_scroller.ScrollColumns(delta, fromScript, force);
-  }
+  bool ScrollColumns(int delta, bool fromScript, bool force) override;
   void FinishScrollMessage(bool wasEditing);
   void FinishStillScroll();
   void OnVScroll(WPARAM wParam);
@@ -910,32 +874,32 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT SetHScrolling2(LONG scrollpos);
   HRESULT SetColSizing(LONG lColIndex, LONG lColOrgWidth, LONG lColRstWidth) override;
   // Shares the space left over among the columns with a `widthpercent`.
-  void ApplyPercentWidths() { m_scroller.ApplyPercentWidths(); }
+  void ApplyPercentWidths();
 
   // ---- In-cell editing (wgrid_edit.cpp; the editing in grid/input) --------------------
   // The three edit windows, made when the grid becomes Editable with a
   // window, and dropped with it.
-  void CreateEditors() { m_editing.CreateEditors(); }
-  void DestroyEditors() { m_editing.DestroyEditors(); }
-  bool HasEditors() const override { return m_editing.HasEditors(); }
-  bool EditorVisible() const override { return m_editing.EditorVisible(); }
-  HWND EditorWindow() const override { return m_editing.Editor().Window(); }
-  HWND ListWindow() const override { return m_editing.List().Window(); }
-  const CPaxelEditCtrl& Editor() const { return m_editing.Editor(); }
-  const CPaxelEditList& DropList() const { return m_editing.List(); }
-  void StartEdit(bool selectAll, bool fireEnter) override { m_editing.Start(selectAll, fireEnter); }
-  void CommitEdit(int resume, bool force, bool fireExit) override { m_editing.Commit(resume, force, fireExit); }
-  void OpenPopup(bool usePress) override { m_editing.OpenPopup(usePress); }
-  int OpenDropDownList() override { return m_editing.OpenDropDownList(); }
+  void CreateEditors();
+  void DestroyEditors();
+  bool HasEditors() const override;
+  bool EditorVisible() const override;
+  HWND EditorWindow() const override;
+  HWND ListWindow() const override;
+  const CPaxelEditCtrl& Editor() const;
+  const CPaxelEditList& DropList() const;
+  void StartEdit(bool selectAll, bool fireEnter) override;
+  void CommitEdit(int resume, bool force, bool fireExit) override;
+  void OpenPopup(bool usePress) override;
+  int OpenDropDownList() override;
   void SetResumeEdit(int resume) override { m_resumeEdit = resume; }
   int CharHeight() const override { return m_charHeight; }
   IDataSet* LookupSet(int column) override;
   bool LookupText(int column, const std::u16string& code, int row, std::u16string* text) override;
-  void TakeHeadMoveChoice() override { m_headMove.TakeChoice(); }
+  void TakeHeadMoveChoice() override;
 
   // ---- Clipboard and drag and drop (wgrid_clipboard.cpp) ---------------------------
   // Ctrl+C in cell mode.
-  void CopyCell() override { m_cellClipboard.CopyCell(); }
+  void CopyCell() override;
   std::u16string CellDisplayText(int row, int column) override;
   // Messages 0x85F and 0x85E: OnCopy with the block, OnPaste with the cell.
   // After a press: whether (and with which text) a move will drag the cell.
@@ -948,8 +912,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void DroppedOnCell(LONG row, std::u16string_view column) override;
   std::u16string DropCharFilter() const override { return std::u16string(m_dropCharFilter.view()); }
   // The drop frame as last drawn, while it shows.
-  bool DropFrameShown() const { return m_cellDrop.FrameShown(); }
-  const RECT& DropFrame() const { return m_cellDrop.Frame(); }
+  bool DropFrameShown() const;
+  const RECT& DropFrame() const;
   int DragKind() const { return m_dragKind; }
 
   // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
@@ -958,9 +922,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // What a ColumnProp write asks for after storing (wgrid_column_prop.cpp).
   void RefreshAfterColumnProp(PropRefresh refresh);
   // Scrolls the rows by delta: true when the top row changed.
-  bool ScrollRows(int delta, bool fromScript, bool force) override {
-    return m_scroller.ScrollRows(delta, fromScript, force);
-  }
+  bool ScrollRows(int delta, bool fromScript, bool force) override;
   // Relayout and repaint after a size property changed.
   void RelayoutAndRepaint();
   // All visible rows again after a display property changed, with or
@@ -988,7 +950,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Pictures (grid/cells; the grid's side in wgrid_pictures.cpp) ------------------
   // The slot's URL picture once it can be drawn, else null.
-  const CUrlImageBindStatusCallback* ReadyUrlImage(int slot) const { return m_pictures.ReadyUrlImage(slot); }
+  const CUrlImageBindStatusCallback* ReadyUrlImage(int slot) const;
   // What the pictures ask of the grid.
   IOleClientSite* PictureSite() override { return ClientSite(); }
   void UrlPictureArrived() override;
@@ -1002,25 +964,25 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   UINT CodePage() override { return m_codePage; }
 
   // ---- Read by tests and the property pages ----------------------------------------
-  const GridLayout& Layout() const { return m_layout; }
+  const GridLayout& Layout() const;
   HWND Window() const override { return ControlWindow(); }
   const CGridModel& Model() const { return m_model; }
   CGridModel& Model() override { return m_model; }
   HFONT GridFont() const override { return m_font; }
   const ToolTipSettings& ToolTipLook() const { return m_toolTipSettings; }
-  const CToolTip& TipWindow() const { return m_tipWindow; }
+  const CToolTip& TipWindow() const { return *m_tipWindow; }
   // The items of the head-move list last opened.
-  const std::vector<std::u16string>& HeadMoveItems() const { return m_headMove.Items(); }
+  const std::vector<std::u16string>& HeadMoveItems() const;
   bool ToolTipOn() const { return m_toolTipUse; }
   const std::vector<SuppressLine>& SuppressLines() const { return m_suppressLines; }
-  const PictureCache& Pictures() const { return m_pictures.Cache(); }
+  const PictureCache& Pictures() const;
   IDataSet* DataSet() const override { return m_dataSet.get(); }
   IImageSet* ImageSet() const { return m_imageSet.get(); }
-  int CurrentRow() const override { return m_currentRow; }
+  int CurrentRow() const;
   int CurrentColumn() const { return m_model.currentColumn; }
-  int TopRow() const { return m_topRow; }
-  int SortColumn() const override { return m_sortColumn; }
-  bool SortAscending() const override { return m_sortAscending != 0; }
+  int TopRow() const;
+  int SortColumn() const { return m_model.sortColumn; }
+  bool SortAscending() const { return m_model.sortAscending; }
   bool KeyColumnsPending() const { return m_model.formatChanged != 0; }
   const std::vector<int>& MarkedRows() const { return m_selection.MarkedRows(); }
   COLORREF SelectionColorAt(int index) const { return m_appearance.selection[index]; }
@@ -1077,13 +1039,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   std::u16string TitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
                            int row) const;
   // Cell values (grid/cells).
-  bool IsPasswordCell(int row, int column) const override { return m_cells.IsPasswordCell(row, column); }
+  bool IsPasswordCell(int row, int column) const override;
   // What a cell shows, and what the exports and the script getters take
   // of the cells.
-  CellPresenter m_cells{m_model, *this};
-  CellExportValues m_cellExports{m_model, m_cells, *this};
+  std::unique_ptr<CellPresenter> m_cells;
+  std::unique_ptr<CellExportValues> m_cellExports;
   // The summary rows' texts, kept between data-set changes.
-  GridSummaries m_summaries{m_model, *this};
+  std::unique_ptr<GridSummaries> m_summaries;
 
   // ---- Binding and the column model ---------------------------------------------
   CGridModel m_model;
@@ -1096,12 +1058,15 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Dropped after an image-set load error; a later ImgDataID makes a new one.
   com::ComPtr<common::CPaxelImgDataset> m_imageSink;
   UINT m_codePage = 0;  // the page's, once sited
+  // The layout figures and where the view stands, applied to the window,
+  // the scroll bars and the scrolling.
+  std::unique_ptr<GridScroller> m_scroller;
   // What the data set's and image set's notifications do, and the loads'
   // bookkeeping.
-  DataSetFollower m_follower{m_model, *this};
+  std::unique_ptr<DataSetFollower> m_follower;
   int m_keyColumnsUnresolved = 1;
   // The URL pictures of the grid's states and the cell pictures.
-  GridPictures m_pictures{m_model, *this, *this};
+  std::unique_ptr<GridPictures> m_pictures;
 
   // ---- Events and errors ----------------------------------------------------------
   DWORD m_exportWorkerThread = 0;
@@ -1109,11 +1074,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   com::ComPtr<IDispatch> m_workerSink;
 
   // ---- Window and layout ----------------------------------------------------------
-  GridLayout m_layout;
-  // The layout applied to the window, the scroll bars and the scrolling.
-  GridScroller m_scroller{*this};
   POINT m_ncMousePoint{0, 0};
-  int m_wheelRest = 0;         // wheel delta short of a notch
+  int m_wheelRest = 0;  // wheel delta short of a notch
   // One turn of the wheel sends its lines as scroll messages; while they
   // run, what each would do after its scroll waits for the end of the turn,
   // so an edit ends once and its editor comes back once.
@@ -1124,11 +1086,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     bool wasEditing = false;  // a line that scrolled ended an edit
   };
   WheelTurn m_wheelTurn;
-  int m_charHeight = 9;        // "0" in the grid font, measured by each paint
+  int m_charHeight = 9;  // "0" in the grid font, measured by each paint
   int m_charWidth = 9;
-  int m_pixelOffset = 0;       // pixel scroll inside the single column
-  int m_resizeTrackX = -1;     // the column-resize line being tracked
-  int m_fixLineColumn = -1;    // where the moving fixed line is shown
+  int m_fixLineColumn = -1;  // where the moving fixed line is shown
   bool m_fixLineShown = false;
   bool m_inputSeen = false;
   bool m_inKillFocus = false;
@@ -1166,11 +1126,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   VARIANT_BOOL m_disableNoVScroll = VARIANT_FALSE;
   VARIANT_BOOL m_disableNoHScroll = VARIANT_FALSE;
   SHORT m_scrollBarStyle = 0;
-  int m_syncHiddenScroll = 0;       // strict
+  int m_syncHiddenScroll = 0;  // strict
   VARIANT_BOOL m_enableFixedColumn = VARIANT_FALSE;
   VARIANT_BOOL m_percentWidthMode = VARIANT_FALSE;
   VARIANT_BOOL m_decRealData = VARIANT_FALSE;
-  LONG m_usePartMask = 0;           // the 16-bit value widened
+  LONG m_usePartMask = 0;  // the 16-bit value widened
   // SuppressOption: value 1 sets the first flag; value 2 clears the second
   // (kept inverted).
   bool m_suppressFirst = false;
@@ -1187,11 +1147,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Sorting ----------------------------------------------------------------------
   core::Bstr m_sortView{u""};
-  int m_sortMarkMode = 0;  // 0 off, 1 left, 2 right, 3 hidden
+  int m_sortMarkMode = 0;     // 0 off, 1 left, 2 right, 3 hidden
   int m_descendSortView = 0;  // strict
   int m_multiSort = 0;        // strict
-  int m_sortColumn = -1;
-  int m_sortAscending = 1;
 
   // ---- Editing switches -----------------------------------------------------------
   VARIANT_BOOL m_editable = VARIANT_FALSE;
@@ -1219,7 +1177,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Mouse and keyboard switches ------------------------------------------------
   VARIANT_BOOL m_colSizing = VARIANT_FALSE;
   VARIANT_BOOL m_fixSizing = VARIANT_FALSE;
-  int m_autoResizing = 0;  // strict
+  int m_autoResizing = 0;                                 // strict
   VARIANT_BOOL m_autoResizingAllCol = VARIANT_FALSE;      // normalised
   VARIANT_BOOL m_autoResizingWithHeader = VARIANT_FALSE;  // normalised
   LONG m_headMoveMode = 0;
@@ -1229,7 +1187,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG m_mouseWheelCountAtScroll = -1;
   int m_useOneColumnScroll = 0;  // strict
   SHORT m_scrollMoveType = 0;
-  int m_colIdAdjustMode = 0;     // strict
+  int m_colIdAdjustMode = 0;  // strict
   // The modifier keys as last recorded.
   bool m_leftControl = false, m_rightControl = false, m_leftShift = false, m_rightShift = false;
 
@@ -1249,36 +1207,32 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG m_dragSourceRow = -1;
   std::u16string m_dragSourceColumn;
   // Where dropped text lands, and the frame it draws there.
-  CellDrop m_cellDrop{*this};
+  std::unique_ptr<CellDrop> m_cellDrop;
   std::unique_ptr<common::CDropTarget> m_dropTarget;
 
   // ---- Tool tip and menu ------------------------------------------------------------
   core::Bstr m_toolTip{u""};
   bool m_toolTipUse = false;
   ToolTipSettings m_toolTipSettings;
-  CToolTip m_tipWindow{m_toolTipSettings};
-  GridTipText m_tipText{*this};
+  std::unique_ptr<CToolTip> m_tipWindow;
+  std::unique_ptr<GridTipText> m_tipText;
   VARIANT_BOOL m_toolTipMarkShow = VARIANT_FALSE;
   core::Bstr m_menuData{u""};
 
   // ---- Exports ----------------------------------------------------------------------
   ExportSaveSwitches m_saveSwitches;
-  // The spreadsheet exports, with their settings.
-  GridExports m_exports{*this, *this};
+  // The export properties, and the spreadsheet exports that follow them.
+  ExportSettings m_exportSettings;
+  std::unique_ptr<GridExports> m_exports;
 
   // ---- Errors and the rest ----------------------------------------------------------
   LONG m_errorCode = 0;
   core::Bstr m_errorMsg{u""};
   core::Bstr m_cargo{u""};
 
-  // ---- View state (0-based; the current column and the horizontal scroll
-  // position are the column model's) --------------------------------------------------
-  int m_currentRow = -1;
-  int m_topRow = 0;
-  int m_rowCount = 0;
   // ---- In-cell editing ----------------------------------------------------------------
   // The editor windows, the drop-down list and the edit under way.
-  CellEditing m_editing{*this};
+  std::unique_ptr<CellEditing> m_editing;
   bool m_inShowDropDownList = false;
   bool m_limitDecimals = false;
   bool m_acceptSingleMatch = false;
@@ -1287,19 +1241,19 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Pointer and selection state --------------------------------------------------
   bool m_userResized = false;
   // Moving header units by the head-move button's list.
-  HeadMoveButton m_headMove{*this, m_editing};
+  std::unique_ptr<HeadMoveButton> m_headMove;
   // DoMethod switches read by the keys.
   bool m_rejectHomeEnd = false;
   bool m_cellMoveLeftRight = false;
   // The keyboard, the header under the mouse and a header unit dragged
   // (grid/input).
-  GridKeys m_keys{*this};
-  HeaderDrag m_headerDrag{*this};
-  HeaderMouse m_headerMouse{*this, m_headerDrag};
-  SelectionDrag m_selectionDrag{*this};
-  GridMouse m_mouse{*this, m_headerMouse, m_headerDrag, m_selectionDrag};
-  CurrentCell m_currentCell{*this};
-  CellClipboard m_cellClipboard{*this};
+  std::unique_ptr<GridKeys> m_keys;
+  std::unique_ptr<HeaderDrag> m_headerDrag;
+  std::unique_ptr<HeaderMouse> m_headerMouse;
+  std::unique_ptr<SelectionDrag> m_selectionDrag;
+  std::unique_ptr<GridMouse> m_mouse;
+  std::unique_ptr<CurrentCell> m_currentCell;
+  std::unique_ptr<CellClipboard> m_cellClipboard;
 };
 
 }  // namespace folio::grid

@@ -1,5 +1,6 @@
 // The data set and image set the grid shows, found on the page by element
 // id, and the Format that builds its columns.
+#include "grid/cells/data_follower.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 
@@ -10,7 +11,7 @@ HRESULT CPaxelWGrid::get_DataID(BSTR* pVal) { return Answer(pVal, m_dataId); }
 // An id equal but for ASCII case changes nothing; a data set that is not on
 // the page leaves the grid unbound, and nothing is reported.
 HRESULT CPaxelWGrid::put_DataID(BSTR newVal) {
-  m_follower.DataSetBound();
+  m_follower->DataSetBound();
   if (SameNoCase(newVal, m_dataId)) return S_OK;
   m_dataId = TextOf(newVal);
   if (FAILED(m_dataSink->Connect(this, m_dataId.get(), 1, 1))) {
@@ -69,14 +70,14 @@ void CPaxelWGrid::ReadSortColumn() {
   if (FAILED(m_dataSet->get_SortExpr(&sort)) || sort.empty()) return;
   std::u16string_view key = sort.view();
   if (key[0] == u'-') {
-    m_sortAscending = 0;
+    m_model.sortAscending = false;
     key.remove_prefix(1);
   } else if (key[0] == u'+' || key[0] == u' ') {
     key.remove_prefix(1);
   }
   for (int i = 0; i < m_model.columns.GetCount(); ++i) {
     if (m_model.columns.GetAt(i)->id == key) {
-      m_sortColumn = i;
+      m_model.sortColumn = i;
       break;
     }
   }
@@ -86,7 +87,7 @@ HRESULT CPaxelWGrid::get_ImgDataID(BSTR* pVal) { return Answer(pVal, m_imgDataId
 
 // Binding keeps the pictures cached until the image set's next load.
 HRESULT CPaxelWGrid::put_ImgDataID(BSTR newVal) {
-  m_follower.ImageSetBound();
+  m_follower->ImageSetBound();
   if (SameNoCase(newVal, m_imgDataId)) return S_OK;
   m_imgDataId = TextOf(newVal);
   // After a load error dropped the sink, a new one follows the new id.
@@ -97,7 +98,7 @@ HRESULT CPaxelWGrid::put_ImgDataID(BSTR newVal) {
 }
 
 HRESULT CPaxelWGrid::UpdateImageSet() {
-  m_follower.RequestImageUpdate();
+  m_follower->RequestImageUpdate();
   return S_OK;
 }
 

@@ -22,7 +22,7 @@ CellSelectionState CPaxelWGrid::CellSelection() const {
   state.focused = GridHasFocus();
   state.colSelect = m_colSelect != VARIANT_FALSE;
   state.ignoreSelectionColor = m_appearance.ignoreSelection != VARIANT_FALSE;
-  state.currentRow = m_currentRow;
+  state.currentRow = CurrentRow();
   state.block = m_selection.Block();
   state.colors = m_appearance.selection;
   return state;

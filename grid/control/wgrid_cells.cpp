@@ -3,6 +3,7 @@
 // too) and where a check box lies.
 #include "core/variant.h"
 #include "core/wtext.h"
+#include "grid/view/body_painter.h"
 #include "grid_module.h"
 #include "wgrid.h"
 

@@ -4,6 +4,7 @@
 // CellDrop). Everything travels as CF_TEXT in the page's code page; drops
 // and pastes write through the data set.
 #include "core/codepage.h"
+#include "grid/input/cell_clipboard.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 #include "win/clipboard.h"
@@ -26,7 +27,7 @@ HRESULT CPaxelWGrid::put_ClipData(BSTR type, VARIANT value) {
   if (text.empty()) return S_OK;
   const VARIANT_BOOL redraw = m_redraw;
   m_redraw = VARIANT_FALSE;
-  m_cellClipboard.PasteFields(text);
+  m_cellClipboard->PasteFields(text);
   m_redraw = redraw;
   if (redraw) RefreshLayout(true);
   return S_OK;

@@ -2,6 +2,7 @@
 // keyword (grid/column_prop.h), and as much repainting as the keyword asks.
 // Nothing is ever reported: an unknown id or keyword reads nothing and
 // writes nothing.
+#include "grid/cells/pictures.h"
 #include "grid/column_prop.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
@@ -59,7 +60,7 @@ HRESULT CPaxelWGrid::put_ColumnProp(BSTR colid, BSTR propid, VARIANT newVal) {
 void CPaxelWGrid::RefreshAfterColumnProp(PropRefresh refresh) {
   const bool redraw = m_redraw != VARIANT_FALSE;
   const bool window = HasWindow();
-  auto pictures = [this] { m_pictures.ReloadColumnPictures(); };
+  auto pictures = [this] { m_pictures->ReloadColumnPictures(); };
   switch (refresh) {
     case PropRefresh::kNone: break;
     case PropRefresh::kValue:

@@ -1,7 +1,10 @@
 // Finding columns by id and moving between them.
 #include "grid/input/column_fit.h"
+#include "grid/input/current_cell.h"
+#include "grid/input/grid_keys.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
+#include "win/input.h"
 
 namespace folio::grid {
 
@@ -18,7 +21,7 @@ HRESULT CPaxelWGrid::GetColumn(BSTR* colid) {
 }
 
 HRESULT CPaxelWGrid::SetColumn(BSTR colid) {
-  m_currentCell.MoveToColumn(BstrView(colid));
+  m_currentCell->MoveToColumn(BstrView(colid));
   return S_OK;
 }
 
@@ -26,8 +29,8 @@ HRESULT CPaxelWGrid::Focus(VARIANT select) {
   HWND hwnd = ControlWindow();
   if (hwnd) SetFocus(hwnd);
   core::Variant flag;
-  if (select.vt != VT_ERROR && select.vt != VT_EMPTY &&
-      SUCCEEDED(VariantChangeType(&flag, &select, 0, VT_I4)) && flag.lVal == -1)
+  if (select.vt != VT_ERROR && select.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&flag, &select, 0, VT_I4)) &&
+      flag.lVal == -1)
     StartEdit(true, false);
   return S_OK;
 }
@@ -44,8 +47,8 @@ HRESULT CPaxelWGrid::Rearrange(BSTR newOrder, VARIANT_BOOL* isChanged) {
   if (barsChanged) {
     UpdateScrollBars();
   } else {
-    if (m_layout.vScrollShown) SetVScrollInfo(true);
-    if (m_layout.hScrollShown) SetHScrollInfo(true);
+    if (Layout().vScrollShown) SetVScrollInfo(true);
+    if (Layout().hScrollShown) SetHScrollInfo(true);
   }
   RepaintAll(true);
   if (isChanged) *isChanged = VARIANT_TRUE;
@@ -53,7 +56,7 @@ HRESULT CPaxelWGrid::Rearrange(BSTR newOrder, VARIANT_BOOL* isChanged) {
 }
 
 HRESULT CPaxelWGrid::AutoResizeAllCol(VARIANT_BOOL fitColumns) {
-  FitAllColumns(*this, fitColumns != 0);
+  FitAllColumns(*this, *m_scroller, fitColumns != 0);
   return S_OK;
 }
 
@@ -74,7 +77,7 @@ HRESULT CPaxelWGrid::ShowDropDownList(LONG row, BSTR colid) {
   }
   const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
   if (c && (c->editstyle == kStyleCombo || c->editstyle == kStyleLookup) && CurrentCellEditable()) {
-    m_keys.NoteListOpenedByScript();
+    m_keys->NoteListOpenedByScript();
     OpenDropDownList();
   }
   m_inShowDropDownList = false;

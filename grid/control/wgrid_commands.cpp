@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "core/wtext.h"
+#include "grid/input/cell_editing.h"
 #include "grid/input/menu_data_popup.h"
 #include "wgrid.h"
-#include "win/msgbox.h"
 #include "wgrid_util.h"
+#include "win/msgbox.h"
 
 namespace folio::grid {
 
@@ -41,8 +42,7 @@ HRESULT CPaxelWGrid::TrackPopupMenu(LONG x, LONG y) {
   const std::vector<MenuDataItem> items = ParseMenuData(m_menuData.view());
   if (items.empty()) return S_OK;
   const MenuDataChoice choice = TrackMenuDataPopup(hwnd, p, items, m_codePage);
-  if (choice.command > 0)
-    FireEvent(event::kOnCommand, {core::Variant(choice.command), core::Variant(choice.caption)});
+  if (choice.command > 0) FireEvent(event::kOnCommand, {core::Variant(choice.command), core::Variant(choice.caption)});
   return S_OK;
 }
 
@@ -56,7 +56,7 @@ HRESULT CPaxelWGrid::DoMethod(BSTR command, BSTR parameter, BSTR* result) {
   } else if (core::WcsIEqualAscii(name, u"ShowColOneSelect")) {
     m_acceptSingleMatch = on;
   } else if (core::WcsIEqualAscii(name, u"GetSearchRowCount")) {
-    if (result) *result = core::Bstr(core::Utf8ToUtf16(std::to_string(m_editing.SearchRowCount()))).Detach();
+    if (result) *result = core::Bstr(core::Utf8ToUtf16(std::to_string(m_editing->SearchRowCount()))).Detach();
   } else if (core::WcsIEqualAscii(name, u"ResetGrid")) {
     RefreshLayout(true);
   } else if (name == u"DEBUG_PRINT") {

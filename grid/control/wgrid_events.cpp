@@ -3,6 +3,7 @@
 // worker thread, the one sink marshalled to that worker.
 #include "com/git.h"
 #include "core/bstr_text.h"
+#include "grid/input/cell_editing.h"
 #include "wgrid.h"
 
 namespace folio::grid {
@@ -20,8 +21,8 @@ std::u16string CPaxelWGrid::FireTextEvent(DISPID id, std::initializer_list<core:
     if (!m_workerSink) return std::u16string();
     com::DispArgs params{std::vector<core::Variant>(args)};
     core::Variant answer;
-    if (FAILED(m_workerSink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, params.get(), &answer,
-                                    nullptr, nullptr)))
+    if (FAILED(m_workerSink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, params.get(), &answer, nullptr,
+                                    nullptr)))
       return std::u16string();
     return std::u16string(core::TextOf(answer));
   }
@@ -32,7 +33,7 @@ std::u16string CPaxelWGrid::FireTextEvent(DISPID id, std::initializer_list<core:
 // refuses it.
 bool CPaxelWGrid::FireCanColumnPosChange(LONG row, std::u16string_view colid) {
   // A text the cell refused keeps the cell current until it is mended.
-  if (m_editing.HoldsRefusedText()) return false;
+  if (m_editing->HoldsRefusedText()) return false;
   core::Variant answer = FireEvent(event::kCanColumnPosChange, {core::Variant(row), core::Variant(colid)});
   if (answer.vt == VT_EMPTY) return true;
   core::Variant number;

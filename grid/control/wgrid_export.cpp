@@ -3,6 +3,8 @@
 // of grid/export they start, and what the exports read of the grid.
 #include "common/bind_status_callback.h"
 #include "grid/export/export_font.h"
+#include "grid/export/grid_exports.h"
+#include "grid/export/text_file_export.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 
@@ -34,64 +36,64 @@ HRESULT CPaxelWGrid::ExportFile2(BSTR filename, BSTR delimiter, LONG option) {
 // ---- The spreadsheet exports (grid/export) ------------------------------------------
 
 HRESULT CPaxelWGrid::ZedUzova(BSTR docName) {
-  m_exports.ZedUzova(BstrView(docName), 0, false, false, false, u"");
+  m_exports->ZedUzova(BstrView(docName), 0, false, false, false, u"");
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::ZedUzovaSheet(BSTR docName) {
-  m_exports.ZedUzova(BstrView(docName), 1, false, false, false, u"");
+  m_exports->ZedUzova(BstrView(docName), 1, false, false, false, u"");
   return S_OK;
 }
 
 // The edge flag is accepted and has no effect.
 HRESULT CPaxelWGrid::ZedUzovaEx(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL) {
-  m_exports.ZedUzova(BstrView(docName), 0, suppress != VARIANT_FALSE, false, false, u"");
+  m_exports->ZedUzova(BstrView(docName), 0, suppress != VARIANT_FALSE, false, false, u"");
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::ZedUzovaSheetEx(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL) {
-  m_exports.ZedUzova(BstrView(docName), 1, suppress != VARIANT_FALSE, false, false, u"");
+  m_exports->ZedUzova(BstrView(docName), 1, suppress != VARIANT_FALSE, false, false, u"");
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::SaveExcel(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL, VARIANT_BOOL showSaveDlg,
                                BSTR fullPath) {
-  m_exports.ZedUzova(BstrView(docName), 0, suppress != VARIANT_FALSE, true, showSaveDlg != VARIANT_FALSE,
+  m_exports->ZedUzova(BstrView(docName), 0, suppress != VARIANT_FALSE, true, showSaveDlg != VARIANT_FALSE,
                      BstrView(fullPath));
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::ExportDBF(BSTR fileName, VARIANT_BOOL showSaveDlg, BSTR dbfType) {
-  m_exports.ExportDbf(BstrView(fileName), showSaveDlg != VARIANT_FALSE, BstrView(dbfType));
+  m_exports->ExportDbf(BstrView(fileName), showSaveDlg != VARIANT_FALSE, BstrView(dbfType));
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::GridToExcel(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) {
-  BSTR temp = m_exports.GridToExcel(BstrView(sheetName), BstrView(path), options, false);
+  BSTR temp = m_exports->GridToExcel(BstrView(sheetName), BstrView(path), options, false);
   if (pVal) *pVal = temp;
   else SysFreeString(temp);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::GridToExcel97(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) {
-  BSTR temp = m_exports.GridToExcel(BstrView(sheetName), BstrView(path), options, true);
+  BSTR temp = m_exports->GridToExcel(BstrView(sheetName), BstrView(path), options, true);
   if (pVal) *pVal = temp;
   else SysFreeString(temp);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::GridToViroza(BSTR path, LONG options) {
-  m_exports.GridToViroza(BstrView(path), options);
+  m_exports->GridToViroza(BstrView(path), options);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::GridToVirozaEx(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) {
-  m_exports.GridToVirozaEx(BstrView(sheetName), BstrView(path), options, pVal);
+  m_exports->GridToVirozaEx(BstrView(sheetName), BstrView(path), options, pVal);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::GridToOffice(BSTR sheetName, BSTR path, LONG options, LONG openType, BSTR* pVal) {
-  m_exports.GridToOffice(BstrView(sheetName), BstrView(path), options, openType, pVal);
+  m_exports->GridToOffice(BstrView(sheetName), BstrView(path), options, openType, pVal);
   return S_OK;
 }
 
@@ -135,70 +137,70 @@ HRESULT CPaxelWGrid::put_OpenSaveAsDlg(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ZedUzovaOption(LONG* pVal) { return Answer(pVal, m_exports.Settings().zedUzovaOption); }
+HRESULT CPaxelWGrid::get_ZedUzovaOption(LONG* pVal) { return Answer(pVal, m_exportSettings.zedUzovaOption); }
 HRESULT CPaxelWGrid::put_ZedUzovaOption(LONG newVal) {
-  m_exports.Settings().zedUzovaOption = newVal;
+  m_exportSettings.zedUzovaOption = newVal;
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_PercentToExcel(VARIANT_BOOL* pVal) {
-  return Answer(pVal, FromStrict(m_exports.Settings().percentToExcel));
+  return Answer(pVal, FromStrict(m_exportSettings.percentToExcel));
 }
 HRESULT CPaxelWGrid::put_PercentToExcel(VARIANT_BOOL newVal) {
-  m_exports.Settings().percentToExcel = Strict(newVal);
+  m_exportSettings.percentToExcel = Strict(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ExcelToPrintTopMargin(LONG* pVal) { return Answer(pVal, m_exports.Settings().printTopMargin); }
+HRESULT CPaxelWGrid::get_ExcelToPrintTopMargin(LONG* pVal) { return Answer(pVal, m_exportSettings.printTopMargin); }
 HRESULT CPaxelWGrid::put_ExcelToPrintTopMargin(LONG newVal) {
-  m_exports.Settings().printTopMargin = newVal;
+  m_exportSettings.printTopMargin = newVal;
   return S_OK;
 }
 HRESULT CPaxelWGrid::get_ExcelToPrintRightMargin(LONG* pVal) {
-  return Answer(pVal, m_exports.Settings().printRightMargin);
+  return Answer(pVal, m_exportSettings.printRightMargin);
 }
 HRESULT CPaxelWGrid::put_ExcelToPrintRightMargin(LONG newVal) {
-  m_exports.Settings().printRightMargin = newVal;
+  m_exportSettings.printRightMargin = newVal;
   return S_OK;
 }
 HRESULT CPaxelWGrid::get_ExcelToPrintBottomMargin(LONG* pVal) {
-  return Answer(pVal, m_exports.Settings().printBottomMargin);
+  return Answer(pVal, m_exportSettings.printBottomMargin);
 }
 HRESULT CPaxelWGrid::put_ExcelToPrintBottomMargin(LONG newVal) {
-  m_exports.Settings().printBottomMargin = newVal;
+  m_exportSettings.printBottomMargin = newVal;
   return S_OK;
 }
 HRESULT CPaxelWGrid::get_ExcelToPrintLeftMargin(LONG* pVal) {
-  return Answer(pVal, m_exports.Settings().printLeftMargin);
+  return Answer(pVal, m_exportSettings.printLeftMargin);
 }
 HRESULT CPaxelWGrid::put_ExcelToPrintLeftMargin(LONG newVal) {
-  m_exports.Settings().printLeftMargin = newVal;
+  m_exportSettings.printLeftMargin = newVal;
   return S_OK;
 }
-HRESULT CPaxelWGrid::get_ExcelToPrintLandScape(LONG* pVal) { return Answer(pVal, m_exports.Settings().printLandscape); }
+HRESULT CPaxelWGrid::get_ExcelToPrintLandScape(LONG* pVal) { return Answer(pVal, m_exportSettings.printLandscape); }
 HRESULT CPaxelWGrid::put_ExcelToPrintLandScape(LONG newVal) {
-  m_exports.Settings().printLandscape = newVal;
+  m_exportSettings.printLandscape = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ExcelToAutoPrint(VARIANT_BOOL* pVal) { return Answer(pVal, m_exports.Settings().autoPrint); }
+HRESULT CPaxelWGrid::get_ExcelToAutoPrint(VARIANT_BOOL* pVal) { return Answer(pVal, m_exportSettings.autoPrint); }
 HRESULT CPaxelWGrid::put_ExcelToAutoPrint(VARIANT_BOOL newVal) {
-  m_exports.Settings().autoPrint = Normalised(newVal);
+  m_exportSettings.autoPrint = Normalised(newVal);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::SetExcelTitle(LONG option, BSTR value) {
-  ExportSettings::EditTitles(m_exports.Settings().excelTitles, option, BstrView(value));
+  ExportSettings::EditTitles(m_exportSettings.excelTitles, option, BstrView(value));
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::SetVirozaTitle(LONG option, BSTR value) {
-  ExportSettings::EditTitles(m_exports.Settings().virozaTitles, option, BstrView(value));
+  ExportSettings::EditTitles(m_exportSettings.virozaTitles, option, BstrView(value));
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::SetVirozaExTitle(LONG option, BSTR value) {
-  m_exports.SetVirozaExTitle(option, BstrView(value));
+  m_exports->SetVirozaExTitle(option, BstrView(value));
   return S_OK;
 }
 
@@ -206,17 +208,17 @@ HRESULT CPaxelWGrid::SetVirozaExTitle(LONG option, BSTR value) {
 // by ";".
 HRESULT CPaxelWGrid::get_GridToExcelExtProp(BSTR parameter, BSTR* pVal) {
   const bool hideColumn = core::WcsIEqualAscii(BstrView(parameter), u"HideColumn");
-  return Answer(pVal, hideColumn ? m_exports.Settings().HiddenColumnsText() : std::u16string());
+  return Answer(pVal, hideColumn ? m_exportSettings.HiddenColumnsText() : std::u16string());
 }
 
 HRESULT CPaxelWGrid::put_GridToExcelExtProp(BSTR parameter, BSTR newVal) {
-  m_exports.Settings().hiddenColumns.SetSize(0);
-  if (core::WcsIEqualAscii(BstrView(parameter), u"HideColumn")) m_exports.Settings().SetHiddenColumns(BstrView(newVal));
+  m_exportSettings.hiddenColumns.SetSize(0);
+  if (core::WcsIEqualAscii(BstrView(parameter), u"HideColumn")) m_exportSettings.SetHiddenColumns(BstrView(newVal));
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::GetVURSaveFileName(BSTR* fileName) {
-  return Answer(fileName, m_exports.Settings().vurSaveFileName);
+  return Answer(fileName, m_exportSettings.vurSaveFileName);
 }
 
 }  // namespace folio::grid

@@ -9,6 +9,7 @@
 #include "wgrid.h"
 #include "wgrid_util.h"
 #include "win/paint.h"
+#include "win/send.h"
 
 namespace folio::grid {
 

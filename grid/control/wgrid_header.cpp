@@ -8,6 +8,7 @@
 #include "gdi/draw.h"
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
+#include "grid/cells/url_picture.h"
 #include "grid/number_format.h"
 #include "grid_module.h"
 #include "wgrid.h"
@@ -42,7 +43,7 @@ int CPaxelWGrid::SortMarkType(int column) const {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return 12;
   return m_multiSort ? (c->sortstate == 1 ? 13 : c->sortstate == 2 ? 14 : 12)
-                     : column == m_sortColumn ? (m_sortAscending ? 13 : 14) : 12;
+                     : column == m_model.sortColumn ? (m_model.sortAscending ? 13 : 14) : 12;
 }
 
 int CPaxelWGrid::SortMarkStrip(HDC dc, int column) const {

@@ -12,9 +12,9 @@ namespace folio::grid {
 void CPaxelWGrid::AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst) {
   m_model.RenumberGroups();
   // The last sorted column is the same column at its new place.
-  m_sortColumn = -1;
+  m_model.sortColumn = -1;
   for (int c = 0; sorted && c < m_model.columns.GetCount(); ++c)
-    if (m_model.columns.GetAt(c) == sorted) m_sortColumn = c;
+    if (m_model.columns.GetAt(c) == sorted) m_model.sortColumn = c;
   ForgetSummaries();
   if (EditorVisible()) CommitEdit(m_resumeEdit, false, true);
   RecalcLayout();

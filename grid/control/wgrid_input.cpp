@@ -2,8 +2,12 @@
 // follow, what they ask of the data set and the window (the columns' edges,
 // the check boxes, the fixed line), and the container's accelerator call,
 // which the keyboard handler answers.
+#include "grid/cells/cell_presenter.h"
+#include "grid/input/grid_keys.h"
+#include "grid/input/grid_mouse.h"
 #include "grid_module.h"
 #include "wgrid.h"
+#include "win/cursor.h"
 #include "win/input.h"
 
 namespace folio::grid {
@@ -62,23 +66,6 @@ bool CPaxelWGrid::CellEditable(int row, int column) const {
   return m_model.IsCellEditable(row, column, m_editable != 0, HasEditors());
 }
 
-int CPaxelWGrid::ColumnLeft(int column) {
-  int left = -1;
-  WalkColumns(IndicatorWidth(), [&](int c, int at) {
-    if (c == column) left = at;
-  });
-  return left;
-}
-
-int CPaxelWGrid::DividerAt(int x) {
-  int found = -1;
-  WalkColumns(IndicatorWidth(), [&](int c, int at) {
-    const int right = at + m_model.columns.GetAt(c)->width;
-    if (found < 0 && x >= right - 5 && x <= right + 5) found = c;
-  });
-  return found;
-}
-
 void CPaxelWGrid::HighlightDivider(int column) {
   const int shown = m_fixLineShown ? m_fixLineColumn : -1;
   if (column == shown) return;
@@ -92,10 +79,10 @@ void CPaxelWGrid::HighlightDivider(int column) {
 }
 
 bool CPaxelWGrid::HitsCheckBox(int x, int y, int row, int column) {
-  const int left = ColumnLeft(column);
+  const int left = Geometry().ColumnLeft(column);
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (left < 0 || !c) return false;
-  const int line = row - m_topRow;
+  const int line = row - TopRow();
   RECT cell{left, RowTop(line), left + c->width, RowTop(line) + m_rowHeight};
   core::Variant value;
   GetColumnValue(row, c->valueindex, &value);
@@ -125,19 +112,19 @@ std::u16string CPaxelWGrid::CellDisplayText(int row, int column) {
 
 core::Variant CPaxelWGrid::ExpressionValue(int row, int expression) {
   core::Variant value;
-  m_cells.GetSourceValue(row, 4, expression, u"", &value);
+  m_cells->GetSourceValue(row, 4, expression, u"", &value);
   return value;
 }
 
-IDataSet* CPaxelWGrid::LookupSet(int column) { return m_cells.LookupDataSet(column); }
+IDataSet* CPaxelWGrid::LookupSet(int column) { return m_cells->LookupDataSet(column); }
 
 bool CPaxelWGrid::LookupText(int column, const std::u16string& code, int row, std::u16string* text) {
-  return m_cells.LookupDisplayText(column, code, true, row, text);
+  return m_cells->LookupDisplayText(column, code, true, row, text);
 }
 
 HRESULT CPaxelWGrid::TranslateAccelerator(LPMSG msg) {
   if (!msg) return E_POINTER;
-  const int handled = m_keys.FilterAccelerator(*msg);
+  const int handled = m_keys->FilterAccelerator(*msg);
   if (handled == 1) return S_OK;
   if (handled == 2) return S_FALSE;
   // Not the grid's: the site may take it; otherwise it is dispatched.

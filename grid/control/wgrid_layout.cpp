@@ -7,7 +7,8 @@
 
 namespace folio::grid {
 
-GridViewState CPaxelWGrid::ViewState() const {
+// The view properties; where the view stands is the scroller's.
+GridViewState CPaxelWGrid::ViewSettings() const {
   GridViewState v;
   v.rowHeight = m_rowHeight;
   v.titleHeight = m_titleHeight;
@@ -27,10 +28,6 @@ GridViewState CPaxelWGrid::ViewState() const {
   v.useOneColumnScroll = m_useOneColumnScroll != 0;
   v.flatScrollBars = m_scrollBarStyle == 1;
   v.areaReporting = m_areaReporting;
-  v.topRow = m_topRow;
-  v.currentRow = m_currentRow;
-  v.rowCount = m_rowCount;
-  v.pixelOffset = m_pixelOffset;
   return v;
 }
 

@@ -3,6 +3,7 @@
 // asks for, built on the grid's thread.
 #include <utility>
 
+#include "grid/cells/cell_export_values.h"
 #include "grid/export/export_run.h"
 #include "wgrid.h"
 
@@ -20,7 +21,7 @@ void CPaxelWGrid::WorkerBegins() { UnmarshalSinks(); }
 void CPaxelWGrid::WorkerEnds() { ReleaseWorkerSink(); }
 
 void CPaxelWGrid::FillExportRows(const ExportRun& run, int first, int count, std::vector<ExportRowRecord>* rows) {
-  m_cellExports.FillExportRows(run.model.columns.GetCount(), first, count, rows);
+  m_cellExports->FillExportRows(run.model.columns.GetCount(), first, count, rows);
 }
 
 }  // namespace folio::grid

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "gdi/gdi.h"
+#include "grid/cells/url_picture.h"
 #include "grid_module.h"
 #include "grid_resource.h"
 #include "wgrid.h"

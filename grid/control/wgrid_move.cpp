@@ -6,13 +6,13 @@
 namespace folio::grid {
 
 bool CPaxelWGrid::CurrentCellEditable() const {
-  return m_model.IsCellEditable(m_currentRow, m_model.currentColumn, m_editable != 0, HasEditors());
+  return m_model.IsCellEditable(CurrentRow(), m_model.currentColumn, m_editable != 0, HasEditors());
 }
 
-void CPaxelWGrid::ResetRowMarks() { m_selection.MarkOnlyCurrentRow(m_currentRow, false); }
+void CPaxelWGrid::ResetRowMarks() { m_selection.MarkOnlyCurrentRow(CurrentRow(), false); }
 
 void CPaxelWGrid::CollapseBlock() {
-  m_selection.CollapseBlock(m_currentRow, m_model.currentColumn, m_model.columns.GetCount());
+  m_selection.CollapseBlock(CurrentRow(), m_model.currentColumn, m_model.columns.GetCount());
 }
 
 SelectionModes CPaxelWGrid::CurrentSelectionModes() const {

@@ -2,27 +2,29 @@
 // they do is the follower's (grid/cells); the image set's load error is the
 // grid's own, since the grid lets the image set go.
 #include "com/message_queue.h"
+#include "grid/cells/data_follower.h"
+#include "grid/input/cell_editing.h"
 #include "wgrid.h"
 
 namespace folio::grid {
 
 HRESULT CPaxelWGrid::OnLoadStarted(LONG) {
-  m_follower.LoadStarted();
+  m_follower->LoadStarted();
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::OnLayoutChanged(LONG, LONG) {
-  m_follower.LayoutChanged();
+  m_follower->LayoutChanged();
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::OnLoadProcess(LONG, LONG rowcount) {
-  m_follower.LoadProgress(rowcount);
+  m_follower->LoadProgress(rowcount);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::OnLoadCompleted(LONG index, LONG) {
-  m_follower.LoadCompleted(index);
+  m_follower->LoadCompleted(index);
   return S_OK;
 }
 
@@ -31,37 +33,37 @@ HRESULT CPaxelWGrid::OnLoadCompleted(LONG index, LONG) {
 // holds a text its cell refused; the person is told why.
 HRESULT CPaxelWGrid::CanRowPosChange(LONG, LONG, VARIANT_BOOL* change) {
   if (!change) return E_POINTER;
-  *change = m_editing.TellRefusal() ? VARIANT_FALSE : VARIANT_TRUE;
+  *change = m_editing->TellRefusal() ? VARIANT_FALSE : VARIANT_TRUE;
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::OnRowPosChanged(LONG, LONG row) {
-  m_follower.RowPositionChanged(row);
+  m_follower->RowPositionChanged(row);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::OnRowsetChanged(LONG) {
-  m_follower.RowsetChanged();
+  m_follower->RowsetChanged();
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::OnRowStatChanged(LONG, LONG) {
-  m_follower.RowStatusChanged();
+  m_follower->RowStatusChanged();
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::OnRowInserted(LONG index, LONG) {
-  m_follower.RowInserted(index);
+  m_follower->RowInserted(index);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::OnRowDeleted(LONG, LONG) {
-  m_follower.RowDeleted();
+  m_follower->RowDeleted();
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::OnColumnChanged(LONG index, LONG row, LONG col) {
-  m_follower.ColumnChanged(index, row, col);
+  m_follower->ColumnChanged(index, row, col);
   return S_OK;
 }
 
@@ -81,7 +83,7 @@ HRESULT CPaxelWGrid::OnLoadError(LONG) {
 void CPaxelWGrid::FireColumnPosChanged() {
   const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
   FireEvent(event::kOnColumnPosChanged,
-            {core::Variant(m_currentRow + 1), core::Variant(c ? std::u16string_view(c->id) : u"")});
+            {core::Variant(CurrentRow() + 1), core::Variant(c ? std::u16string_view(c->id) : u"")});
 }
 
 }  // namespace folio::grid

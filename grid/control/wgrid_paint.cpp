@@ -15,6 +15,12 @@
 #include "gdi/syscolor.h"
 #include "gdi/text.h"
 #include "gdi/window_dc.h"
+#include "grid/cells/cell_presenter.h"
+#include "grid/cells/pictures.h"
+#include "grid/input/header_mouse.h"
+#include "grid/view/body_painter.h"
+#include "grid/view/grid_scroller.h"
+#include "grid/view/paint_cycle.h"
 #include "grid_module.h"
 #include "wgrid.h"
 #include "win/input.h"
@@ -51,10 +57,10 @@ bool CPaxelWGrid::DrawPagePicture(int slot, HDC dc, const RECT& rect, int align)
 
 COLORREF CPaxelWGrid::CheckBoxColor(int kind, int color, int row) {
   core::Variant none;
-  return m_cells.ResolveTextColor(kind, color, 0, row, none);
+  return m_cells->ResolveTextColor(kind, color, 0, row, none);
 }
 
-IPicture* CPaxelWGrid::CellPicture(const VARIANT& value) const { return m_pictures.CellPicture(value); }
+IPicture* CPaxelWGrid::CellPicture(const VARIANT& value) const { return m_pictures->CellPicture(value); }
 
 bool CPaxelWGrid::CellHasTip(int row, const std::u16string& tipColumn) const {
   core::Bstr tip;
@@ -90,28 +96,34 @@ void CPaxelWGrid::PaintControl(HDC dc, const RECT& bounds) {
   }
   if (hwnd && GetRowCount() <= 0) FillRect(dc, &bounds, GetSysColorBrush(COLOR_WINDOW));
   if (m_model.columns.GetCount() <= 0) return;
-  if (m_layout.clientWidth <= 0 || m_layout.clientHeight <= 0) {
-    m_layout.clientWidth = bounds.right - bounds.left;
-    m_layout.clientHeight = bounds.bottom - bounds.top;
+  GridLayout& layout = m_scroller->Layout();
+  if (layout.clientWidth <= 0 || layout.clientHeight <= 0) {
+    layout.clientWidth = bounds.right - bounds.left;
+    layout.clientHeight = bounds.bottom - bounds.top;
   }
   if (RecalcLayout()) {
     m_model.scrollColumn = std::max(m_model.scrollColumn, m_model.fixedColumnCount);
     if (m_model.currentColumn < 0) m_model.currentColumn = 0;
     UpdateScrollBars();
-  } else if (m_rowCount > 0 && m_topRow >= m_rowCount) {
+  } else if (m_scroller->RowCount() > 0 && TopRow() >= m_scroller->RowCount()) {
     const int position = GetRowPosition();
-    m_currentRow = position;
-    const int full = m_layout.fullRows;
-    if (position < 0) m_topRow = 0;
-    else if (position < m_topRow) m_topRow = std::max(0, position - full + 1);
-    else if (position >= m_topRow + full) m_topRow = position - full + 1;
+    m_scroller->SetCurrentRow(position);
+    const int full = layout.fullRows;
+    const int top = TopRow();
+    if (position < 0)
+      m_scroller->SetTopRow(0);
+    else if (position < top)
+      m_scroller->SetTopRow(std::max(0, position - full + 1));
+    else if (position >= top + full)
+      m_scroller->SetTopRow(position - full + 1);
   }
   {
     draw::FontScope font(dc, m_font, m_charHeight, m_charWidth);
-    PaintCycle().PaintAreas(dc, true, m_dataSet != nullptr, 0, m_layout.partialRows);
+    PaintCycle().PaintAreas(dc, true, m_dataSet != nullptr, 0, Layout().partialRows);
   }
-  if (m_resizeTrackX >= 0) DrawResizeLine();
-  if (m_enableFixedColumn && (m_appearance.fixLineMode == 2 || m_appearance.fixLineMode == 3) && m_model.fixedColumnCount > 0)
+  if (m_headerMouse->ResizeLineX() >= 0) DrawResizeLine(m_headerMouse->ResizeLineX());
+  if (m_enableFixedColumn && (m_appearance.fixLineMode == 2 || m_appearance.fixLineMode == 3) &&
+      m_model.fixedColumnCount > 0)
     DrawFixLine(m_model.fixedColumnCount - 1, true);
   if (m_borderStyle == 5) DrawOutline();
 }
@@ -131,7 +143,8 @@ void CPaxelWGrid::RepaintRows(bool header, int first, int count) {
       }
       PaintCycle().PaintAreas(dc, header, m_dataSet != nullptr, first, count);
     }
-    if (m_enableFixedColumn && (m_appearance.fixLineMode == 2 || m_appearance.fixLineMode == 3) && m_model.fixedColumnCount > 0)
+    if (m_enableFixedColumn && (m_appearance.fixLineMode == 2 || m_appearance.fixLineMode == 3) &&
+        m_model.fixedColumnCount > 0)
       DrawFixLine(m_model.fixedColumnCount - 1, true);
   } else if (m_viewHeader) {
     BodyPainter().PaintIndicatorCell(dc, -1);

@@ -48,7 +48,7 @@ HRESULT CPaxelWGrid::Save(IPropertyBag* bag, BOOL, BOOL) {
   save(m_colSizing != 0, [&] { return WriteBool(bag, u"ColSizing", m_colSizing); });
   save(m_colSelect != 0, [&] { return WriteBool(bag, u"ColSelect", m_colSelect); });
   // The header height the layout last used, not the property.
-  save(m_layout.headerHeight != 0, [&] { return WriteLong(bag, u"TitleHeight", m_layout.headerHeight); });
+  save(Layout().headerHeight != 0, [&] { return WriteLong(bag, u"TitleHeight", Layout().headerHeight); });
   save(!m_appearance.line.text.empty(), [&] { return WriteText(bag, u"LineColor", m_appearance.line.text); });
   save(!m_appearance.headLine.text.empty(), [&] { return WriteText(bag, u"HeadLineColor", m_appearance.headLine.text); });
   save(m_headBorder != 0, [&] { return WriteLong(bag, u"HeadBorder", m_headBorder); });

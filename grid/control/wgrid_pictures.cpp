@@ -1,5 +1,7 @@
 // Pictures: the script's side of those the page assigns by URL per grid
 // state, and what the pictures (grid/cells) ask of the grid.
+#include "grid/cells/data_follower.h"
+#include "grid/cells/pictures.h"
 #include "grid/grid_messages.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
@@ -9,19 +11,19 @@ namespace folio::grid {
 HRESULT CPaxelWGrid::get_UrlImages(BSTR* pVal) { return Answer(pVal, m_urlImages); }
 HRESULT CPaxelWGrid::put_UrlImages(BSTR newVal) {
   m_urlImages = TextOf(newVal);
-  m_pictures.AssignUrlImages(m_urlImages.view());
+  m_pictures->AssignUrlImages(m_urlImages.view());
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_SingleUrlImage(BSTR useType, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
-  const std::optional<std::u16string> text = m_pictures.UrlImageText(UrlImageType(BstrView(useType)));
+  const std::optional<std::u16string> text = m_pictures->UrlImageText(UrlImageType(BstrView(useType)));
   return text ? Answer(pVal, *text) : S_OK;
 }
 
 HRESULT CPaxelWGrid::put_SingleUrlImage(BSTR useType, BSTR newVal) {
-  m_pictures.AssignUrlImage(UrlImageType(BstrView(useType)), BstrView(newVal));
+  m_pictures->AssignUrlImage(UrlImageType(BstrView(useType)), BstrView(newVal));
   return S_OK;
 }
 
@@ -30,7 +32,7 @@ HRESULT CPaxelWGrid::get_UrlImageProp(BSTR useType, BSTR property, BSTR* pVal) {
   *pVal = nullptr;
   if (!property) return S_OK;
   const std::optional<std::u16string> text =
-      m_pictures.UrlImageAttribute(UrlImageType(BstrView(useType)), BstrView(property));
+      m_pictures->UrlImageAttribute(UrlImageType(BstrView(useType)), BstrView(property));
   return text ? Answer(pVal, *text) : S_OK;
 }
 
@@ -39,9 +41,9 @@ HRESULT CPaxelWGrid::put_UrlImageProp(BSTR useType, BSTR property, BSTR newVal) 
   if (!property) return S_OK;
   const std::u16string_view name = BstrView(property);
   if (core::WcsIEqualAscii(name, u"Url"))
-    m_pictures.SetUrlImageUrl(slot, BstrView(newVal));
+    m_pictures->SetUrlImageUrl(slot, BstrView(newVal));
   else if (newVal)
-    m_pictures.SetUrlImageAttribute(slot, name, BstrView(newVal));
+    m_pictures->SetUrlImageAttribute(slot, name, BstrView(newVal));
   return S_OK;
 }
 
@@ -53,7 +55,7 @@ void CPaxelWGrid::UrlPictureArrived() {
 }
 
 IImageSet* CPaxelWGrid::LoadedImageSet() const {
-  return m_dataSet && m_imageSet && m_follower.SourcesLoaded() ? m_imageSet.get() : nullptr;
+  return m_dataSet && m_imageSet && m_follower->SourcesLoaded() ? m_imageSet.get() : nullptr;
 }
 
 void CPaxelWGrid::PictureColumnCountFailed(std::u16string_view message) {

@@ -2,7 +2,10 @@
 // layout, the scroll bars, the rows to repaint, the top row, the marks.
 #include <algorithm>
 
+#include "grid/input/grid_mouse.h"
+#include "grid/view/grid_scroller.h"
 #include "wgrid.h"
+#include "win/input.h"
 
 namespace folio::grid {
 
@@ -14,12 +17,12 @@ void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
   m_model.currentColumn = std::max(m_model.currentColumn, m_model.currentColumnMin);
   UpdateScrollBars();
   if (bringCurrentIntoView) {
-    m_currentRow = GetRowPosition();
-    const TopRowAfterLayout top = TopRowForCurrent(m_topRow, m_currentRow, changed, HasWindow(), m_layout);
-    m_topRow = top.topRow;
+    m_scroller->SetCurrentRow(GetRowPosition());
+    const TopRowAfterLayout top = TopRowForCurrent(TopRow(), CurrentRow(), changed, HasWindow(), Layout());
+    m_scroller->SetTopRow(top.topRow);
     if (top.setVBar) SetVScrollInfo(true);
   }
-  m_selection.RebuildMarks(m_multiRowSelect != 0, m_addSelectRows != 0, m_currentRow);
+  m_selection.RebuildMarks(m_multiRowSelect != 0, m_addSelectRows != 0, CurrentRow());
   if (m_percentWidthMode && !m_userResized) {
     ApplyPercentWidths();
     RecalcLayout();
@@ -31,7 +34,7 @@ void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
 
 void CPaxelWGrid::RelayoutAfterFormat() {
   // The Format says again which columns are fixed.
-  m_mouse.ForgetRightPressFixing();
+  m_mouse->ForgetRightPressFixing();
   m_fixLineShown = false;
   ForgetSummaries();
   RefreshLayout(false);
@@ -46,11 +49,11 @@ void CPaxelWGrid::RelayoutAndRepaint() {
   if (changed) {
     UpdateScrollBars();
     RepaintAll(true);
-    if (m_layout.vScrollShown) SetVScrollInfo(true);
-    if (m_layout.hScrollShown) SetHScrollInfo(true);
+    if (Layout().vScrollShown) SetVScrollInfo(true);
+    if (Layout().hScrollShown) SetHScrollInfo(true);
   } else {
-    if (m_layout.vScrollShown) SetVScrollInfo(true);
-    if (m_layout.hScrollShown) SetHScrollInfo(true);
+    if (Layout().vScrollShown) SetVScrollInfo(true);
+    if (Layout().hScrollShown) SetHScrollInfo(true);
     RepaintAll(true);
   }
 }
@@ -63,8 +66,8 @@ void CPaxelWGrid::RelayoutIndicator() {
     m_model.currentColumn = std::max(m_model.currentColumn, m_model.currentColumnMin);
     UpdateScrollBars();
   } else {
-    if (m_layout.vScrollShown) SetVScrollInfo(true);
-    if (m_layout.hScrollShown) SetHScrollInfo(true);
+    if (Layout().vScrollShown) SetVScrollInfo(true);
+    if (Layout().hScrollShown) SetHScrollInfo(true);
   }
   RepaintAll(true);
 }

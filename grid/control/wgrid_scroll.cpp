@@ -3,9 +3,11 @@
 // resize.
 #include <algorithm>
 
+#include "grid/view/grid_scroller.h"
 #include "wgrid.h"
-#include "win/scrollbar.h"
+#include "win/input.h"
 #include "win/position.h"
+#include "win/scrollbar.h"
 
 namespace folio::grid {
 
@@ -19,9 +21,9 @@ void CPaxelWGrid::FinishScrollMessage(bool wasEditing) {
   }
   HWND hwnd = ControlWindow();
   const bool resumed = wasEditing && m_resumeEdit;
-  const bool cellShown = m_currentRow >= m_topRow && m_currentRow < m_topRow + m_layout.fullRows &&
-                         (m_model.currentColumn < m_model.fixedColumnCount ||
-                          m_model.currentColumn >= m_model.scrollColumn);
+  const bool cellShown =
+      CurrentRow() >= TopRow() && CurrentRow() < TopRow() + Layout().fullRows &&
+      (m_model.currentColumn < m_model.fixedColumnCount || m_model.currentColumn >= m_model.scrollColumn);
   if (cellShown && (m_allShowEdit || resumed)) StartEdit(true, !resumed);
   if (GetFocus() != hwnd && IsWindow(hwnd)) SetFocus(EditorVisible() ? EditorWindow() : hwnd);
 }
@@ -45,8 +47,8 @@ void CPaxelWGrid::FinishStillScroll() {
 
 void CPaxelWGrid::OnVScroll(WPARAM wParam) {
   m_inputSeen = true;
-  if (!m_scroller.VBarMoves(LOWORD(wParam))) {
-    m_scroller.OnVBar(LOWORD(wParam));
+  if (!m_scroller->VBarMoves(LOWORD(wParam))) {
+    m_scroller->OnVBar(LOWORD(wParam));
     FinishStillScroll();
     return;
   }
@@ -59,31 +61,33 @@ void CPaxelWGrid::OnVScroll(WPARAM wParam) {
   } else if (!wasEditing) {
     m_resumeEdit = 0;
   }
-  m_scroller.OnVBar(LOWORD(wParam));
+  m_scroller->OnVBar(LOWORD(wParam));
   FinishScrollMessage(wasEditing);
 }
 
 void CPaxelWGrid::OnHScroll(WPARAM wParam) {
   m_inputSeen = true;
-  if (!m_scroller.HBarMoves(LOWORD(wParam))) {
+  if (!m_scroller->HBarMoves(LOWORD(wParam))) {
     FinishStillScroll();
     return;
   }
   const bool wasEditing = EditorVisible() || m_wheelTurn.wasEditing;
-  if (m_editable && wasEditing) CommitEdit(m_resumeEdit, false, true);
-  else if (!wasEditing) m_resumeEdit = 0;
-  m_scroller.OnHBar(LOWORD(wParam));
+  if (m_editable && wasEditing)
+    CommitEdit(m_resumeEdit, false, true);
+  else if (!wasEditing)
+    m_resumeEdit = 0;
+  m_scroller->OnHBar(LOWORD(wParam));
   FinishScrollMessage(wasEditing);
 }
 
 HRESULT CPaxelWGrid::SetScrolling(LONG row, LONG col) {
-  if (ScrollRows(row - m_topRow, true, false)) SetVScrollInfo(true);
+  if (ScrollRows(row - TopRow(), true, false)) SetVScrollInfo(true);
   if (ScrollColumns(col - m_model.scrollColumn, true, false)) SetHScrollInfo(true);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::SetVScrolling(LONG row) {
-  if (ScrollRows(row - m_topRow, true, m_syncHiddenScroll != 0)) SetVScrollInfo(true);
+  if (ScrollRows(row - TopRow(), true, m_syncHiddenScroll != 0)) SetVScrollInfo(true);
   return S_OK;
 }
 
@@ -93,14 +97,14 @@ HRESULT CPaxelWGrid::SetHScrolling(LONG col) {
 }
 
 HRESULT CPaxelWGrid::SetScrolling2(LONG row, LONG hscrollpos) {
-  if (!m_layout.oneColumnMode) return S_OK;
-  if (ScrollRows(row - m_topRow, true, false)) SetVScrollInfo(true);
+  if (!Layout().oneColumnMode) return S_OK;
+  if (ScrollRows(row - TopRow(), true, false)) SetVScrollInfo(true);
   return SetHScrolling2(hscrollpos);
 }
 
 HRESULT CPaxelWGrid::SetHScrolling2(LONG scrollpos) {
-  if (!m_layout.oneColumnMode) return S_OK;
-  if (ScrollColumns(scrollpos - m_pixelOffset, true, false)) SetHScrollInfo(true);
+  if (!Layout().oneColumnMode) return S_OK;
+  if (ScrollColumns(scrollpos - m_scroller->PixelOffset(), true, false)) SetHScrollInfo(true);
   return S_OK;
 }
 
@@ -108,7 +112,7 @@ HRESULT CPaxelWGrid::SetHScrolling2(LONG scrollpos) {
 HRESULT CPaxelWGrid::SetColSizing(LONG lColIndex, LONG lColOrgWidth, LONG lColRstWidth) {
   CGridColumn* c = m_model.columns.GetAt(lColIndex);
   if (lColIndex < 0 || !c) return S_OK;
-  if (lColRstWidth > 0 && lColRstWidth < m_layout.clientWidth) {
+  if (lColRstWidth > 0 && lColRstWidth < Layout().clientWidth) {
     // Wide: the original edge comes from the script.
     const long long width = static_cast<long long>(c->width) + lColRstWidth - static_cast<long long>(lColOrgWidth);
     c->width = static_cast<int>(std::clamp<long long>(width, 12, 0x7FFFFFFF));

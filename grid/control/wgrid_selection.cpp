@@ -102,7 +102,7 @@ HRESULT CPaxelWGrid::put_SelEndRow(LONG newVal) {
   if (newVal <= 0) return S_OK;
   if (m_dataSet) {
     LONG position = 0;
-    if (SUCCEEDED(m_dataSet->get_RowPosition(&position)) && position != m_currentRow)
+    if (SUCCEEDED(m_dataSet->get_RowPosition(&position)) && position != CurrentRow())
       m_selection.Block().startRow = position - 1;
   }
   m_selection.Block().endRow = newVal - 1;

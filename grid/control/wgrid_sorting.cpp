@@ -35,8 +35,8 @@ HRESULT CPaxelWGrid::put_MultiSort(VARIANT_BOOL newVal) {
 // mark back to sortable.
 HRESULT CPaxelWGrid::ResetSortView() {
   if (m_sortMarkMode == 0) return S_OK;
-  m_sortColumn = -1;
-  m_sortAscending = 1;
+  m_model.sortColumn = -1;
+  m_model.sortAscending = true;
   if (m_dataSet) {
     core::Bstr empty(u"");
     m_dataSet->put_SortExpr(empty);

@@ -1,6 +1,7 @@
 // Switches of editing, of the mouse and keyboard, and of the clipboard and
 // drag-and-drop, kept as 4.105's conventions say (plain, strict or
 // normalised; see wgrid_util.h).
+#include "grid/input/grid_keys.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 
@@ -124,9 +125,9 @@ HRESULT CPaxelWGrid::put_TranslateKeyDown(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_TranslatedKeyDown(VARIANT_BOOL* pVal) { return Answer(pVal, m_keys.TranslatedKeyDown()); }
+HRESULT CPaxelWGrid::get_TranslatedKeyDown(VARIANT_BOOL* pVal) { return Answer(pVal, m_keys->TranslatedKeyDown()); }
 HRESULT CPaxelWGrid::put_TranslatedKeyDown(VARIANT_BOOL newVal) {
-  m_keys.SetTranslatedKeyDown(newVal);
+  m_keys->SetTranslatedKeyDown(newVal);
   return S_OK;
 }
 
@@ -160,12 +161,12 @@ HRESULT CPaxelWGrid::put_ColIDAdjustMode(VARIANT_BOOL newVal) {
 }
 
 HRESULT CPaxelWGrid::EnableTabKey(VARIANT_BOOL newVal) {
-  m_keys.EnableTabKey(newVal);
+  m_keys->EnableTabKey(newVal);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::IsChangeTabKeyIndex(VARIANT_BOOL* isChanged) {
-  return Answer(isChanged, m_keys.TabIndexChanged() ? VARIANT_TRUE : VARIANT_FALSE);
+  return Answer(isChanged, m_keys->TabIndexChanged() ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 // 0 neither key of the pair down, 1 the left one alone, 2 the right one

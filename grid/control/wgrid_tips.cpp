@@ -1,17 +1,19 @@
 // The grid's side of its tool tip: the pointer handed to the tip window,
 // and the texts the tip's text (grid/view) asks of the grid.
+#include "grid/view/tip_window.h"
 #include "wgrid.h"
 #include "win/input.h"
+#include "win/position.h"
 
 namespace folio::grid {
 
 void CPaxelWGrid::MoveToolTip(int x, int y) {
   HWND hwnd = ControlWindow();
-  if (!m_toolTipUse || !hwnd || !m_tipWindow.Window()) return;
+  if (!m_toolTipUse || !hwnd || !m_tipWindow->Window()) return;
   if (GetActiveWindow() != GetAncestor(hwnd, GA_ROOT)) return;
   POINT p{x, y};
   ClientToScreen(hwnd, &p);
-  m_tipWindow.Move(p.x, p.y);
+  m_tipWindow->Move(p.x, p.y);
 }
 
 std::u16string CPaxelWGrid::CellTipText(int row, int column) {

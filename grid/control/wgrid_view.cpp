@@ -1,6 +1,8 @@
 // What the grid shows: header, summary rows, unbound columns, line breaks,
 // the filled area, redrawing, enabling, scroll bars, fixed columns and the
 // suppression of repeated values.
+#include "grid/input/cell_editing.h"
+#include "grid/view/body_painter.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 
@@ -125,8 +127,8 @@ HRESULT CPaxelWGrid::put_ScrollBarStyle(SHORT newVal) {
   HWND hwnd = ControlWindow();
   if (hwnd && old == 1 && newVal == 0) UninitializeFlatSB(hwnd);
   if (hwnd && old == 0 && newVal == 1) InitializeFlatSB(hwnd);
-  if (old == 1 && newVal == 0) m_editing.List().SetFlatScrollBars(false);
-  if (old == 0 && newVal == 1) m_editing.List().SetFlatScrollBars(true);
+  if (old == 1 && newVal == 0) m_editing->List().SetFlatScrollBars(false);
+  if (old == 0 && newVal == 1) m_editing->List().SetFlatScrollBars(true);
   RedrawHold hold(*this);
   RelayoutAndRefocus();
   return S_OK;

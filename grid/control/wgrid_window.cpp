@@ -9,6 +9,14 @@
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/text.h"
+#include "grid/input/cell_clipboard.h"
+#include "grid/input/cell_drop.h"
+#include "grid/input/cell_editing.h"
+#include "grid/input/grid_keys.h"
+#include "grid/input/grid_mouse.h"
+#include "grid/input/selection_drag.h"
+#include "grid/view/grid_scroller.h"
+#include "grid/view/tip_window.h"
 #include "wgrid.h"
 #include "win/hook.h"
 #include "win/input.h"
@@ -62,47 +70,47 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
     case WM_NCMOUSEMOVE: OnNcMouseMove(lParam); return true;
     case WM_MOUSEWHEEL: OnMouseWheel(wParam); return true;
     case WM_GRID_REPAINT: RepaintAll(true); return true;
-    case WM_GRID_DRAGENTER: m_cellDrop.DragEnter(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
-    case WM_GRID_DRAGOVER: m_cellDrop.DragOver(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
-    case WM_GRID_DROP: m_cellDrop.Drop(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
+    case WM_GRID_DRAGENTER: m_cellDrop->DragEnter(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
+    case WM_GRID_DRAGOVER: m_cellDrop->DragOver(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
+    case WM_GRID_DROP: m_cellDrop->Drop(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
     case WM_GRID_DRAGLEAVE:
-      m_cellDrop.DragLeave();
+      m_cellDrop->DragLeave();
       result = 1;
       return true;
-    case WM_GRID_COPYKEY: m_cellClipboard.CopyRequest(); return true;
-    case WM_GRID_PASTEKEY: m_cellClipboard.PasteRequest(); return true;
+    case WM_GRID_COPYKEY: m_cellClipboard->CopyRequest(); return true;
+    case WM_GRID_PASTEKEY: m_cellClipboard->PasteRequest(); return true;
     // The button handlers let the default procedure see the message too.
-    case WM_LBUTTONDOWN: m_mouse.LeftDown(wParam, PointX(lParam), PointY(lParam)); return false;
-    case WM_LBUTTONUP: m_mouse.LeftUp(PointX(lParam), PointY(lParam)); return false;
-    case WM_LBUTTONDBLCLK: m_mouse.LeftDoubleClick(PointX(lParam), PointY(lParam)); return false;
+    case WM_LBUTTONDOWN: m_mouse->LeftDown(wParam, PointX(lParam), PointY(lParam)); return false;
+    case WM_LBUTTONUP: m_mouse->LeftUp(PointX(lParam), PointY(lParam)); return false;
+    case WM_LBUTTONDBLCLK: m_mouse->LeftDoubleClick(PointX(lParam), PointY(lParam)); return false;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK: m_mouse.RightButton(message, PointX(lParam), PointY(lParam)); return false;
-    case WM_MOUSEMOVE: m_mouse.Move(wParam, PointX(lParam), PointY(lParam)); return true;
+    case WM_RBUTTONDBLCLK: m_mouse->RightButton(message, PointX(lParam), PointY(lParam)); return false;
+    case WM_MOUSEMOVE: m_mouse->Move(wParam, PointX(lParam), PointY(lParam)); return true;
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(wParam) != hwnd || LOWORD(lParam) != HTCLIENT) return false;
-      result = m_mouse.SetCursorShape() ? 1 : 0;
+      result = m_mouse->SetCursorShape() ? 1 : 0;
       return true;
-    case WM_KEYDOWN: m_keys.OnKeyDown(wParam); return false;
-    case WM_CHAR: m_keys.OnChar(wParam); return true;
+    case WM_KEYDOWN: m_keys->OnKeyDown(wParam); return false;
+    case WM_CHAR: m_keys->OnChar(wParam); return true;
     case WM_VSCROLL:
-      if (m_tipWindow.CurrentState() != CToolTip::kIdle) m_tipWindow.Hide();
+      if (m_tipWindow->CurrentState() != CToolTip::kIdle) m_tipWindow->Hide();
       OnVScroll(wParam);
       return false;
     case WM_HSCROLL:
-      if (m_tipWindow.CurrentState() != CToolTip::kIdle) m_tipWindow.Hide();
+      if (m_tipWindow->CurrentState() != CToolTip::kIdle) m_tipWindow->Hide();
       OnHScroll(wParam);
       return false;
     case WM_GRID_TIPTEXT: OnToolTipRequest(reinterpret_cast<GRID_TIP_REQUEST*>(lParam)); return true;
     case WM_TIMER:
       if (wParam != SelectionDrag::kTimer) return false;
-      m_selectionDrag.OnTimer();
+      m_selectionDrag->OnTimer();
       return true;
     case WM_COMMAND:
       if (lParam == 0 && wParam != kEditListChoice) return false;
-      m_editing.OnEditorCommand(wParam, lParam);
+      m_editing->OnEditorCommand(wParam, lParam);
       return true;
-    case WM_GRID_SETCURCELL: m_editing.MakeCurrent(static_cast<int>(wParam), static_cast<int>(lParam)); return true;
+    case WM_GRID_SETCURCELL: m_editing->MakeCurrent(static_cast<int>(wParam), static_cast<int>(lParam)); return true;
     default: return false;
   }
 }
@@ -145,14 +153,14 @@ LRESULT CPaxelWGrid::OnCreate(HWND hwnd) {
     InitializeFlatSB(hwnd);
   }
   // Both bars start hidden; the layout shows what it needs.
-  m_scroller.ShowBar(SB_BOTH, false);
-  m_layout.vScrollShown = m_layout.hScrollShown = false;
+  m_scroller->ShowBar(SB_BOTH, false);
+  m_scroller->Layout().vScrollShown = m_scroller->Layout().hScrollShown = false;
   if (m_allShowEdit) m_resumeEdit = 1;
   EnableWindow(hwnd, m_enable ? TRUE : FALSE);
   ++g_windowCount;
   m_countedWindow = true;
   if (!g_keyboardHook) g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD, GridKeyboardProc, nullptr, GetCurrentThreadId());
-  m_tipWindow.Create(hwnd);
+  m_tipWindow->Create(hwnd);
   m_dropTarget = std::make_unique<common::CDropTarget>(hwnd);
   RECT r{};
   GetWindowRect(hwnd, &r);
@@ -167,9 +175,9 @@ LRESULT CPaxelWGrid::OnDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     m_dropTarget->Revoke(hwnd);
     m_dropTarget.reset();
   }
-  m_selectionDrag.End();
+  m_selectionDrag->End();
   DestroyEditors();
-  m_tipWindow.Destroy();
+  m_tipWindow->Destroy();
   if (m_font) {
     DeleteObject(m_font);
     m_font = nullptr;
@@ -189,14 +197,14 @@ LRESULT CPaxelWGrid::OnDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 void CPaxelWGrid::RepaintFocus() {
   if (m_multiRowSelect)
     RepaintAll(false);
-  else if (m_currentRow >= m_topRow && m_currentRow < m_topRow + m_layout.partialRows)
-    RepaintRows(false, m_currentRow - m_topRow, 1);
+  else if (CurrentRow() >= TopRow() && CurrentRow() < TopRow() + Layout().partialRows)
+    RepaintRows(false, CurrentRow() - TopRow(), 1);
   RepaintRows(false, -1, 0);
 }
 
 void CPaxelWGrid::OnSetFocus(HWND previous) {
   // Back from the grid's own editor or list, the focus never left.
-  if (!m_editing.OwnsWindow(previous)) FireEvent(event::kOnSetFocus);
+  if (!m_editing->OwnsWindow(previous)) FireEvent(event::kOnSetFocus);
   RepaintFocus();
   m_inputSeen = false;
 }
@@ -205,7 +213,7 @@ void CPaxelWGrid::OnKillFocus(HWND next) {
   m_inputSeen = true;
   // The focus going to the grid's own editor or drop-down list stays in
   // the grid: the page hears nothing, and cannot pull it back out.
-  if (!m_editing.OwnsWindow(next)) FocusLeft();
+  if (!m_editing->OwnsWindow(next)) FocusLeft();
   // The window layer still names the grid as the focus while it says the
   // focus leaves: the repaint shows the grid without it all the same.
   m_focusLeaving = GetFocus() == ControlWindow();

@@ -18,10 +18,10 @@ void CellClipboard::CopyCell() {
   const InputSwitches s = m_host.InputSettings();
   if (!s.selection.cellMode) return;
   const CGridModel& model = m_host.Model();
-  const int row = m_host.CurrentRow();
+  const int row = m_scroller.CurrentRow();
   const int column = model.currentColumn;
   const CGridColumn* c = model.columns.GetAt(column);
-  if (!c || row < 0 || row >= m_host.RowCountSeen()) return;
+  if (!c || row < 0 || row >= m_scroller.RowCount()) return;
   if (c->editstyle == kStyleCheckBox || c->imgcol || m_host.IsPasswordCell(row, column)) return;
   const bool editorCopies = s.selection.editable && c->edit != kEditNone &&
                             !(c->popupfix || c->editstyle == kStyleLookup || c->editstyle == kStyleCombo) &&
@@ -53,7 +53,7 @@ void CellClipboard::CopyRequest() {
   const SelectionModes modes = m_host.InputSettings().selection;
   GridSelection& selection = m_host.Selection();
   const CopyArea area = CopyRequestArea(selection.Block(), count, !modes.cellMode && !modes.editable,
-                                        modes.multiRowSelect ? &selection.Marks() : nullptr, m_host.RowCountSeen());
+                                        modes.multiRowSelect ? &selection.Marks() : nullptr, m_scroller.RowCount());
   m_host.FireEvent(
       event::kOnCopy,
       {core::Variant(static_cast<LONG>(area.firstRow + 1)), core::Variant(model.columns.GetAt(area.firstColumn)->id),
@@ -66,18 +66,18 @@ void CellClipboard::PasteRequest() {
   const int column = modes.cellMode || modes.editable ? model.currentColumn : 0;
   const CGridColumn* c = model.columns.GetAt(column);
   m_host.FireEvent(event::kOnPaste,
-                   {core::Variant(static_cast<LONG>(m_host.CurrentRow() + 1)), core::Variant(c ? c->id : u"")});
+                   {core::Variant(static_cast<LONG>(m_scroller.CurrentRow() + 1)), core::Variant(c ? c->id : u"")});
 }
 
 void CellClipboard::PasteFields(std::u16string_view text) {
   const CGridModel& model = m_host.Model();
   const int count = model.columns.GetCount();
-  const int rowCount = m_host.CountRows();
-  const int row = m_host.CurrentRow();
+  const int rowCount = m_scroller.CountRows();
+  const int row = m_scroller.CurrentRow();
   if (!m_host.DataSet() || count == 0 || row < 0) return;
   ForEachPastedField(
       text, CellPos{row, model.currentColumn}, rowCount, count,
-      [&](int column) { return m_host.Geometry().IsColumnVisible(column, true); },
+      [&](int column) { return m_scroller.Geometry().IsColumnVisible(column, true); },
       [&](int r, int column, const std::u16string& field) { PasteField(r, column, field); });
 }
 

@@ -27,7 +27,7 @@ bool DropKeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 DWORD CellDrop::EffectAt(POINT client, DWORD keys, DWORD allowed) {
   const InputSwitches s = m_host.InputSettings();
-  const GridHit hit = m_host.Geometry().CellHitTest(client.x, client.y);
+  const GridHit hit = m_scroller.Geometry().CellHitTest(client.x, client.y);
   if (const CGridColumn* c = hit.row >= 0 ? m_host.Model().columns.GetAt(hit.column) : nullptr) {
     if (c->dropmode == 0 || (c->dropmode == -1 && !s.dropMode)) return DROPEFFECT_NONE;
   }
@@ -38,9 +38,8 @@ DWORD CellDrop::EffectAt(POINT client, DWORD keys, DWORD allowed) {
 // the data set, the drag's kind and the column's settings.
 bool CellDrop::CellAccepts(POINT client) {
   const InputSwitches s = m_host.InputSettings();
-  const GridGeometry geometry = m_host.Geometry();
-  if (client.y < geometry.BodyTop() || client.y >= geometry.BodyBottom() || s.allShowEdit)
-    return false;
+  const GridGeometry geometry = m_scroller.Geometry();
+  if (client.y < geometry.BodyTop() || client.y >= geometry.BodyBottom() || s.allShowEdit) return false;
   const GridHit hit = geometry.CellHitTest(client.x, client.y);
   const CGridColumn* c = m_host.Model().columns.GetAt(hit.column);
   if (!c) return false;
@@ -60,7 +59,7 @@ bool CellDrop::CellAccepts(POINT client) {
 
 bool CellDrop::AutoScroll(POINT client) {
   const bool ctrl = DropKeyDown(VK_LCONTROL) || DropKeyDown(VK_RCONTROL) || DropKeyDown(VK_CONTROL);
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   const GridLayout& layout = geometry.Layout();
   const CGridModel& model = m_host.Model();
   const int lines = std::max(layout.fullRows, 1);
@@ -82,7 +81,7 @@ bool CellDrop::AutoScroll(POINT client) {
   const int topRow = geometry.View().topRow;
   if (client.y >= geometry.BodyBottom() || (ctrl && line == lines - 1))
     return step([&] {
-      if (topRow + lines < m_host.RowCountSeen()) m_host.ScrollRows(1, false, true);
+      if (topRow + lines < m_scroller.RowCount()) m_host.ScrollRows(1, false, true);
     });
   if (client.y < geometry.BodyTop() || (ctrl && line == 0))
     return step([&] {
@@ -108,21 +107,21 @@ bool CellDrop::AutoScroll(POINT client) {
 }
 
 RECT CellDrop::CellRect(POINT client) {
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   const GridViewState& view = geometry.View();
   const CGridModel& model = m_host.Model();
   const GridHit hit = geometry.CellHitTest(client.x, client.y);
   const CGridColumn* c = model.columns.GetAt(hit.column);
-  const int left = c ? m_host.ColumnLeft(hit.column) : -1;
+  const int left = c ? m_scroller.Geometry().ColumnLeft(hit.column) : -1;
   if (!c || left < 0 || client.y < geometry.BodyTop()) return RECT{};
   // Rows are pushed down by a summary on top; the filled area below the
   // rows goes on in lines of the row height.
-  const int line = hit.row >= 0 ? hit.row - view.topRow
-                                : (client.y - geometry.BodyTop()) / std::max(view.rowHeight, 1) -
-                                      (view.viewSummary == 2 ? 1 : 0);
+  const int line =
+      hit.row >= 0 ? hit.row - view.topRow
+                   : (client.y - geometry.BodyTop()) / std::max(view.rowHeight, 1) - (view.viewSummary == 2 ? 1 : 0);
   const int top = geometry.RowTop(line);
   RECT r{left, top, left + c->width, top + view.rowHeight};
-  if (hit.row == m_host.CurrentRow() && hit.column == model.currentColumn && IsListStyle(c->editstyle) &&
+  if (hit.row == m_scroller.CurrentRow() && hit.column == model.currentColumn && IsListStyle(c->editstyle) &&
       m_host.GridHasFocus() && m_host.CurrentCellEditable())
     r.right -= view.rowHeight + 1;
   return r;
@@ -179,7 +178,7 @@ void CellDrop::DragOver(common::GRID_DROP_INFO* info) {
   const bool scrolled = AutoScroll(p);
   const DWORD allowed = info->effect ? *info->effect : DROPEFFECT_COPY | DROPEFFECT_MOVE;
   DWORD effect = EffectAt(p, info->keyState, allowed);
-  const GridHit hit = m_host.Geometry().CellHitTest(p.x, p.y);
+  const GridHit hit = m_scroller.Geometry().CellHitTest(p.x, p.y);
   const CGridColumn* c = m_host.Model().columns.GetAt(hit.column);
   const std::optional<SHORT> answer = m_host.FireDragQuestion(
       event::kOnDataDragging, hit.row + 1, c ? std::u16string_view(c->id) : std::u16string_view(u""));
@@ -210,7 +209,7 @@ void CellDrop::Drop(common::GRID_DROP_INFO* info) {
   if (!filter.empty()) bytes = common::FilterDropText(bytes, core::ToNarrow(filter, codePage), codePage);
   std::u16string text = core::ToWide(bytes, codePage);
   if (text.size() > common::kDragTextBytes) text.resize(common::kDragTextBytes);
-  const GridHit hit = m_host.Geometry().CellHitTest(p.x, p.y);
+  const GridHit hit = m_scroller.Geometry().CellHitTest(p.x, p.y);
   const CGridColumn* c = m_host.Model().columns.GetAt(hit.column);
   if (!c || hit.row < 0) return refuse();
   const LONG row = hit.row + 1;

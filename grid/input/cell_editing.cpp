@@ -73,9 +73,9 @@ int CellEditing::ListItemHeight() const {
 void CellEditing::Start(bool selectAll, bool fireEnter) {
   m_refusal.clear();
   CGridModel& model = m_host.Model();
-  const int row = m_host.CurrentRow();
+  const int row = m_scroller.CurrentRow();
   const int column = model.currentColumn;
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   m_editRow = row;
   m_editColumn = column;
   CGridColumn* c = model.columns.GetAt(column);
@@ -89,7 +89,7 @@ void CellEditing::Start(bool selectAll, bool fireEnter) {
     return;
   m_searchLookupEditing = style == kStyleLookup && c->searchlookup;
   // The box over the cell.
-  int x = m_host.ColumnLeft(column);
+  int x = m_scroller.Geometry().ColumnLeft(column);
   if (x < 0) return;
   const GridViewState& view = geometry.View();
   int width = std::min(c->width, geometry.Layout().clientWidth - x);
@@ -105,8 +105,10 @@ void CellEditing::Start(bool selectAll, bool fireEnter) {
   HWND window = m_windows.GetSingleLine();
   bool password = c->password == 1;
   if (!password && c->passwordexpr >= 0) password = PasswordAnswer(m_host.ExpressionValue(row, c->passwordexpr));
-  if (password) window = m_windows.GetPassword();
-  else if (c->multiline == 1) window = m_windows.GetMultiLine();
+  if (password)
+    window = m_windows.GetPassword();
+  else if (c->multiline == 1)
+    window = m_windows.GetMultiLine();
   HWND hwnd = m_host.Window();
   if (m_edit.Window() != window) m_edit.Attach(window, hwnd);
   CEditManager::ApplyWindowOptions(static_cast<DWORD>(c->textflags), window, window == m_windows.GetMultiLine());
@@ -117,8 +119,11 @@ void CellEditing::Start(bool selectAll, bool fireEnter) {
   IDataSet* set = m_host.DataSet();
   const InputSwitches s = m_host.InputSettings();
   const LONG type = EditedColumnNumber(set, &IDataSet::get_ColumnType, c->valueindex);
-  const int kind = type == 3 ? kKindDecimal : type == 2 ? kKindInteger : type == 4 ? kKindDate : type == 9 ? kKindBigInteger
-                                                                                                          : kKindText;
+  const int kind = type == 3   ? kKindDecimal
+                   : type == 2 ? kKindInteger
+                   : type == 4 ? kKindDate
+                   : type == 9 ? kKindBigInteger
+                               : kKindText;
   int length = EditedColumnNumber(set, &IDataSet::get_ColumnSize, c->valueindex);
   if (c->editlimit > 0) length = std::min(length, c->editlimit);
   int decimals = 0;
@@ -193,7 +198,7 @@ void CellEditing::Commit(int resume, bool force, bool fireExit, bool takeFocus) 
     if (narrow.size() > limit)
       text = core::ToWide(std::string_view(narrow).substr(0, core::CutToBytes(narrow, limit, s.codePage)), s.codePage);
     if (type == 3 && s.decRealData) text = CutDecimalDigits(text, size, decimals);
-    if (!m_searchLookupEditing && m_host.CurrentRow() == m_editRow && model.currentColumn == m_editColumn)
+    if (!m_searchLookupEditing && m_scroller.CurrentRow() == m_editRow && model.currentColumn == m_editColumn)
       set->put_ColumnString(m_editRow + 1, c->valueindex, core::Bstr(text).get());
   }
   m_host.SetResumeEdit(resume);
@@ -222,7 +227,7 @@ void CellEditing::OpenPopup(bool usePress) {
   IDataSet* set = m_host.DataSet();
   if (!set || !m_host.CurrentCellEditable()) return;
   if (EditorVisible()) Commit(m_host.InputSettings().resumeEdit, false, true);
-  const int row = m_host.CurrentRow();
+  const int row = m_scroller.CurrentRow();
   const CGridColumn* c = m_host.Model().columns.GetAt(m_host.Model().currentColumn);
   const std::u16string text = EditedColumnString(set, row, c->valueindex);
   const POINT press = m_host.PressPoint();
@@ -233,18 +238,18 @@ void CellEditing::OpenPopup(bool usePress) {
 }
 
 RECT CellEditing::ListPlace(const CGridColumn& c, int count, int itemHeight, bool lookupRule) {
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   const GridViewState& view = geometry.View();
   RECT window{};
   GetWindowRect(m_host.Window(), &window);
   // Across: from the cell's left edge (the indicator's right when the
   // column is not shown).
   int x = window.left + 2 + geometry.IndicatorWidth();
-  const int left = m_host.ColumnLeft(m_host.Model().currentColumn);
+  const int left = m_scroller.Geometry().ColumnLeft(m_host.Model().currentColumn);
   if (left >= 0) x = window.left + 2 + left;
   const int width = c.listwidth == -1 ? c.width : c.listwidth;
   const int screen = GetSystemMetrics(SM_CYSCREEN);
-  const int top = window.top + geometry.BodyTop() + (m_host.CurrentRow() - view.topRow) * view.rowHeight + 2 +
+  const int top = window.top + geometry.BodyTop() + (m_scroller.CurrentRow() - view.topRow) * view.rowHeight + 2 +
                   (view.viewSummary == 2 ? view.summaryHeight : 0);
   const int bottom = top + view.rowHeight;
   const int n = count;
@@ -301,10 +306,10 @@ int CellEditing::OpenDropDownList() {
   HWND hwnd = m_host.Window();
   IDataSet* set = m_host.DataSet();
   if (!set || !c || c->valueindex < 1 || !hwnd) return 1;
-  const int row = m_host.CurrentRow();
+  const int row = m_scroller.CurrentRow();
   m_list.listWheel = c->listwheel != 0;
   m_host.FireEvent(event::kOnDropDown, {core::Variant(row + 1), core::Variant(c->id)});
-  const std::u16string current = EditedColumnString(set, m_host.CurrentRow(), c->valueindex);
+  const std::u16string current = EditedColumnString(set, m_scroller.CurrentRow(), c->valueindex);
   const int itemHeight = std::max(ListItemHeight(), 1);
   if (c->editstyle == kStyleCombo) {
     const int n = std::max(std::min(c->comboitems.GetCount(), c->listcount), 1);
@@ -341,8 +346,8 @@ int CellEditing::OpenSearchList(const std::u16string& text) {
   IDataSet* set = m_host.DataSet();
   if (!set || !c || c->valueindex < 1 || !hwnd || c->editstyle != kStyleLookup) return 1;
   m_list.listWheel = c->listwheel != 0;
-  m_host.FireEvent(event::kOnDropDown, {core::Variant(m_host.CurrentRow() + 1), core::Variant(c->id)});
-  const std::u16string current = EditedColumnString(set, m_host.CurrentRow(), c->valueindex);
+  m_host.FireEvent(event::kOnDropDown, {core::Variant(m_scroller.CurrentRow() + 1), core::Variant(c->id)});
+  const std::u16string current = EditedColumnString(set, m_scroller.CurrentRow(), c->valueindex);
   const int itemHeight = std::max(ListItemHeight(), 1);
   const LookupListSource source = LookupSource(column);
   int displayColumn = 0;
@@ -350,10 +355,10 @@ int CellEditing::OpenSearchList(const std::u16string& text) {
     if (!c->lookupdisplay.empty() && source.display[i] == c->lookupdisplay) displayColumn = static_cast<int>(i);
   m_list.matchColumn = displayColumn;
   m_list.lastMatch = &m_lastMatch;
-  const BOOL none = m_list.OpenLookupMatches(hwnd, m_host.GridFont(), ListPlace(*c, source.count, itemHeight, false),
-                                             itemHeight, current, source.set, c->lookupcodecolumn, source.display,
-                                             source.filterColumn, source.filterValue, c->listalign,
-                                             c->listline == 1, text);
+  const BOOL none =
+      m_list.OpenLookupMatches(hwnd, m_host.GridFont(), ListPlace(*c, source.count, itemHeight, false), itemHeight,
+                               current, source.set, c->lookupcodecolumn, source.display, source.filterColumn,
+                               source.filterValue, c->listalign, c->listline == 1, text);
   m_searchRowCount = none ? 0 : m_list.MatchCount();
   if (m_searchRowCount == 1 && m_list.Window()) {
     // One match: taken at once when the page asks for it, or when it is
@@ -386,8 +391,8 @@ void CellEditing::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
   const std::u16string id = c ? c->id : std::u16string();
   auto repaintCurrentRow = [&] {
     m_host.RepaintRows(false, -1, 0);
-    const int top = m_host.Geometry().View().topRow;
-    if (m_host.CurrentRow() >= top) m_host.RepaintRows(false, m_host.CurrentRow() - top, 1);
+    const int top = m_scroller.Geometry().View().topRow;
+    if (m_scroller.CurrentRow() >= top) m_host.RepaintRows(false, m_scroller.CurrentRow() - top, 1);
   };
   if (wParam == kEditFocusIn) {
     repaintCurrentRow();
@@ -401,7 +406,7 @@ void CellEditing::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
     if (GetFocus() != m_host.Window() && m_host.CurrentCellEditable()) {
       const VARIANT_BOOL ok = m_host.FireBoolEvent(
           event::kOnValidateCheck,
-          {core::Variant(m_host.CurrentRow() + 1), core::Variant(id), core::Variant(m_edit.GetText())});
+          {core::Variant(m_scroller.CurrentRow() + 1), core::Variant(id), core::Variant(m_edit.GetText())});
       if (ok == VARIANT_FALSE) return;
     }
     Commit(1, true, true, !leaving);
@@ -430,7 +435,7 @@ void CellEditing::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == kEditKeyPress) {
     m_host.FireEvent(event::kOnKeyPress, {core::Variant(static_cast<LONG>(lParam))});
   } else if (wParam == kEditKeyUp) {
-    m_host.FireEvent(event::kOnKeyUp, {core::Variant(m_host.CurrentRow() + 1), core::Variant(id),
+    m_host.FireEvent(event::kOnKeyUp, {core::Variant(m_scroller.CurrentRow() + 1), core::Variant(id),
                                        core::Variant(static_cast<LONG>(lParam))});
   }
 }
@@ -439,7 +444,7 @@ void CellEditing::TakeListChoice(const CGridColumn& c, const std::u16string& id,
   HWND hwnd = m_host.Window();
   const int index = m_list.selectedIndex;
   if (index < 0) {
-    m_host.FireEvent(event::kOnCloseUp, {core::Variant(m_host.CurrentRow() + 1), core::Variant(id)});
+    m_host.FireEvent(event::kOnCloseUp, {core::Variant(m_scroller.CurrentRow() + 1), core::Variant(id)});
     if (takeFocus && IsWindow(hwnd)) SetFocus(hwnd);
     return;
   }
@@ -449,21 +454,21 @@ void CellEditing::TakeListChoice(const CGridColumn& c, const std::u16string& id,
     const size_t colon = item.find(u':');
     std::u16string code = colon == std::u16string::npos ? item : item.substr(0, colon);
     if (code.size() > kEditTextLimit + 1) code.resize(kEditTextLimit + 1);
-    m_host.DataSet()->put_ColumnString(m_host.CurrentRow() + 1, c.valueindex, core::Bstr(code).get());
+    m_host.DataSet()->put_ColumnString(m_scroller.CurrentRow() + 1, c.valueindex, core::Bstr(code).get());
   } else if (!WriteLookupChoice(c)) {
     return;
   }
   // The page's handlers may move the current row or change the columns
   // meanwhile: the column's id was taken before.
   m_host.FireEvent(event::kOnListSelect, {core::Variant(index)});
-  m_host.FireEvent(event::kOnCloseUp, {core::Variant(m_host.CurrentRow() + 1), core::Variant(id)});
+  m_host.FireEvent(event::kOnCloseUp, {core::Variant(m_scroller.CurrentRow() + 1), core::Variant(id)});
   if (takeFocus && IsWindow(hwnd)) SetFocus(hwnd);
 }
 
 bool CellEditing::WriteLookupChoice(const CGridColumn& c) {
   const CGridModel& model = m_host.Model();
   IDataSet* set = m_host.DataSet();
-  const int current = m_host.CurrentRow();
+  const int current = m_scroller.CurrentRow();
   IDataSet* lookup = m_host.LookupSet(model.currentColumn);
   const int row = m_list.SelectedRow();
   LONG rows = 0;
@@ -516,9 +521,9 @@ void CellEditing::ApplyImeMode() {
 
 void CellEditing::MakeCurrent(int row, int column) {
   CGridModel& model = m_host.Model();
-  if (row != m_host.CurrentRow()) m_host.Selection().UnmarkListed();
+  if (row != m_scroller.CurrentRow()) m_host.Selection().UnmarkListed();
   Commit(1, false, true);
-  m_host.SetCurrentRow(row);
+  m_scroller.SetCurrentRow(row);
   if (column >= 0 && column < model.columns.GetCount()) model.currentColumn = column;
   Start(true, true);
   m_edit.FocusIfVisible();

@@ -23,7 +23,7 @@ GridFontDC::~GridFontDC() {
   ReleaseDC(m_hwnd, m_dc);
 }
 
-void FitAllColumns(GridInputHost& host, bool fit) {
+void FitAllColumns(GridInputHost& host, const GridScroller& scroller, bool fit) {
   if (!host.DataSet()) return;
   CGridModel& model = host.Model();
   int treated = 0;
@@ -31,7 +31,7 @@ void FitAllColumns(GridInputHost& host, bool fit) {
     const GridFontDC dc(host);
     for (int i = 0; i < model.columns.GetCount(); ++i) {
       CGridColumn* c = model.columns.GetAt(i);
-      if (!host.Geometry().IsColumnVisible(i, true) || (c->fixed && !host.InputSettings().fixSizing)) continue;
+      if (!scroller.Geometry().IsColumnVisible(i, true) || (c->fixed && !host.InputSettings().fixSizing)) continue;
       const int width =
           fit ? host.FittedWidth(dc.Get(), i, true, host.InputSettings().autoResizingWithHeader) : c->formatwidth;
       const int old = c->width;
@@ -43,7 +43,7 @@ void FitAllColumns(GridInputHost& host, bool fit) {
   if (treated == 0) return;
   if (host.RecalcLayout())
     host.UpdateScrollBars();
-  else if (host.Geometry().Layout().hScrollShown)
+  else if (scroller.Layout().hScrollShown)
     host.SetHScrollInfo(true);
   host.RepaintAll(true);
   host.FireEvent(event::kOnAllColSizing, {core::Variant(treated)});

@@ -12,7 +12,7 @@ namespace folio::grid {
 
 bool CurrentCell::Move(int row, int column) {
   CGridModel& model = m_host.Model();
-  const int oldRow = m_host.CurrentRow(), oldColumn = model.currentColumn;
+  const int oldRow = m_scroller.CurrentRow(), oldColumn = model.currentColumn;
   const int count = model.columns.GetCount();
   if (row == oldRow && (column == oldColumn || column < 0 || column >= count)) return true;
   const CGridColumn* old = model.columns.GetAt(oldColumn);
@@ -23,13 +23,13 @@ bool CurrentCell::Move(int row, int column) {
     m_host.MoveRowPosition(row);
     if (m_host.GetRowPosition() != row) {
       // Refused by a bound control or by the data set.
-      m_host.SetCurrentRow(oldRow);
+      m_scroller.SetCurrentRow(oldRow);
       model.currentColumn = oldColumn;
       m_host.CommitEdit(m_host.InputSettings().resumeEdit, false, true);
       m_host.RepaintAll(false);
       return false;
     }
-    m_host.SetCurrentRow(row);
+    m_scroller.SetCurrentRow(row);
   }
   return true;
 }
@@ -39,11 +39,11 @@ void CurrentCell::MoveToColumn(std::u16string_view id) {
   const int found = model.FindColumnNoCase(id);
   const HWND hwnd = m_host.Window();
   auto repaintRow = [&] {
-    const int row = m_host.CurrentRow(), top = m_host.Geometry().View().topRow;
+    const int row = m_scroller.CurrentRow(), top = m_scroller.Geometry().View().topRow;
     if (row >= top) m_host.RepaintRows(true, row - top, 1);
   };
   const InputSwitches s = m_host.InputSettings();
-  if (found < 0 || found == model.currentColumn || !m_host.Geometry().IsColumnVisible(found, true)) {
+  if (found < 0 || found == model.currentColumn || !m_scroller.Geometry().IsColumnVisible(found, true)) {
     // Nothing to move to: the row again and the focus settled.
     repaintRow();
     if (s.selection.editable && m_host.CurrentCellEditable() && (s.allShowEdit || m_host.EditorVisible())) {
@@ -61,7 +61,7 @@ void CurrentCell::MoveToColumn(std::u16string_view id) {
   }
   const CGridColumn* old = model.columns.GetAt(model.currentColumn);
   const std::u16string oldId = old ? old->id : std::u16string();
-  if (!m_host.CurrentCellEditable() || m_host.FireCanColumnPosChange(m_host.CurrentRow() + 1, oldId)) {
+  if (!m_host.CurrentCellEditable() || m_host.FireCanColumnPosChange(m_scroller.CurrentRow() + 1, oldId)) {
     model.currentColumn = found;
     m_host.SetImeMode();
     if (m_host.InputSettings().selection.blockSelect) m_host.Selection().Block().startColumn = found;
@@ -69,7 +69,7 @@ void CurrentCell::MoveToColumn(std::u16string_view id) {
     if (found < model.scrollColumn) {
       scrolled = m_host.ScrollColumns(found - model.scrollColumn, false, false);
     } else if (found > model.fixedColumnCount) {
-      const GridGeometry now = m_host.Geometry();
+      const GridGeometry now = m_scroller.Geometry();
       int right = now.Layout().fixedWidth + now.IndicatorWidth();
       for (int c = model.scrollColumn; c <= found; ++c)
         if (now.IsColumnVisible(c, true)) right += model.columns.GetAt(c)->width;
@@ -82,7 +82,7 @@ void CurrentCell::MoveToColumn(std::u16string_view id) {
     const InputSwitches after = m_host.InputSettings();
     if (after.selection.cellMode)
       m_host.FireEvent(event::kOnColumnPosChanged,
-                       {core::Variant(m_host.CurrentRow() + 1),
+                       {core::Variant(m_scroller.CurrentRow() + 1),
                         core::Variant(after.colIdAdjust ? model.columns.GetAt(found)->id : oldId)});
   }
   const InputSwitches last = m_host.InputSettings();
@@ -94,7 +94,7 @@ void CurrentCell::MoveToColumn(std::u16string_view id) {
 
 bool CurrentCell::ShowRow(int row) {
   if (row < 0) return false;
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   const int top = geometry.View().topRow;
   const int fullRows = geometry.Layout().fullRows;
   bool scrolled = false;
@@ -117,8 +117,8 @@ void CurrentCell::ShowColumn(int column, bool byKey) {
   }
   const CGridColumn* c = model.columns.GetAt(column);
   auto shownWhole = [&] {
-    const int left = m_host.ColumnLeft(column);
-    return left >= 0 && left + c->width <= m_host.Geometry().Layout().clientWidth;
+    const int left = m_scroller.Geometry().ColumnLeft(column);
+    return left >= 0 && left + c->width <= m_scroller.Geometry().Layout().clientWidth;
   };
   if (shownWhole()) return;
   m_movingRight = true;

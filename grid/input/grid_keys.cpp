@@ -27,9 +27,9 @@ int GridKeys::FilterAccelerator(MSG& msg) {
   if (msg.message == WM_KEYUP) {
     if (msg.wParam == VK_PROCESSKEY || msg.wParam == VK_TAB) return 0;
     if (m_host.EditorVisible()) return 2;
-    m_host.FireEvent(event::kOnKeyUp, {core::Variant(m_host.CurrentRow() + 1),
-                                       core::Variant(model.ColumnId(model.currentColumn)),
-                                       core::Variant(static_cast<LONG>(msg.wParam))});
+    m_host.FireEvent(event::kOnKeyUp,
+                     {core::Variant(m_scroller.CurrentRow() + 1), core::Variant(model.ColumnId(model.currentColumn)),
+                      core::Variant(static_cast<LONG>(msg.wParam))});
     return 1;
   }
   m_tabIndexChanged = 0;
@@ -98,10 +98,10 @@ int GridKeys::FilterAccelerator(MSG& msg) {
 bool GridKeys::FindEditableCell(bool backward, bool fromCurrent, int* foundRow, int* foundColumn) {
   const CGridModel& model = m_host.Model();
   const int count = model.columns.GetCount();
-  const int rowCount = m_host.RowCountSeen();
+  const int rowCount = m_scroller.RowCount();
   if (count == 0 || rowCount == 0) return false;
   // Only columns that may be edited at all are tried on each row.
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   std::vector<int> candidates;
   for (int c = 0; c < count; ++c) {
     const CGridColumn* column = model.columns.GetAt(c);
@@ -110,7 +110,7 @@ bool GridKeys::FindEditableCell(bool backward, bool fromCurrent, int* foundRow, 
   }
   auto editable = [&](int r, int c) { return m_host.CellEditable(r, c); };
   CellPos found;
-  if (!grid::FindEditableCell(candidates, count, rowCount, CellPos{m_host.CurrentRow(), model.currentColumn},
+  if (!grid::FindEditableCell(candidates, count, rowCount, CellPos{m_scroller.CurrentRow(), model.currentColumn},
                               backward, fromCurrent, editable, &found))
     return false;
   *foundRow = found.row;
@@ -119,11 +119,11 @@ bool GridKeys::FindEditableCell(bool backward, bool fromCurrent, int* foundRow, 
 }
 
 void GridKeys::MoveToNextEditableCell(bool backward) {
-  if (m_host.RowCountSeen() <= 0 || !m_host.InputSettings().selection.editable) return;
+  if (m_scroller.RowCount() <= 0 || !m_host.InputSettings().selection.editable) return;
   CGridModel& model = m_host.Model();
   m_host.CommitEdit(m_host.InputSettings().resumeEdit, false, true);
   if (m_host.CurrentCellEditable() && m_enableTabKey &&
-      !m_host.FireCanColumnPosChange(m_host.CurrentRow() + 1, std::u16string(model.ColumnId(model.currentColumn))))
+      !m_host.FireCanColumnPosChange(m_scroller.CurrentRow() + 1, std::u16string(model.ColumnId(model.currentColumn))))
     return;
   const bool fromCurrent = !backward && !m_enableTabKey;
   if (fromCurrent) m_enableTabKey = VARIANT_TRUE;
@@ -132,8 +132,8 @@ void GridKeys::MoveToNextEditableCell(bool backward) {
   int editColumns = 0;
   for (int c = 0; c < model.columns.GetCount(); ++c)
     if (model.columns.GetAt(c)->edit != kEditNone) ++editColumns;
-  if (row == m_host.CurrentRow() && column == model.currentColumn && editColumns != 1) return;
-  const int oldRow = m_host.CurrentRow(), oldColumn = model.currentColumn;
+  if (row == m_scroller.CurrentRow() && column == model.currentColumn && editColumns != 1) return;
+  const int oldRow = m_scroller.CurrentRow(), oldColumn = model.currentColumn;
   model.currentColumn = column;
   if (row != oldRow) {
     m_host.MoveRowPosition(row);
@@ -142,7 +142,7 @@ void GridKeys::MoveToNextEditableCell(bool backward) {
       m_host.RepaintAll(false);
       return;
     }
-    m_host.SetCurrentRow(row);
+    m_scroller.SetCurrentRow(row);
     m_host.ResetRowMarks();
   }
   m_host.EnsureRowVisible(row);
@@ -162,10 +162,10 @@ void GridKeys::MoveByRows(int key) {
     if (HWND list = m_host.ListWindow()) SendMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
     return;
   }
-  const int row = m_host.CurrentRow();
-  const int rowCount = m_host.RowCountSeen();
+  const int row = m_scroller.CurrentRow();
+  const int rowCount = m_scroller.RowCount();
   auto target = [&] {
-    return RowKeyTarget(static_cast<WPARAM>(key), row, rowCount, m_host.Geometry().Layout().fullRows,
+    return RowKeyTarget(static_cast<WPARAM>(key), row, rowCount, m_scroller.Geometry().Layout().fullRows,
                         m_host.InputSettings().rejectHomeEnd);
   };
   const RowKeyMove move = target();
@@ -185,7 +185,7 @@ void GridKeys::MoveByRows(int key) {
     return;
   }
   if (!m_host.MoveCurrentCell(to, model.currentColumn)) return;
-  m_host.Selection().ApplyKey(m_host.InputSettings().selection, row, m_host.CurrentRow(), model.currentColumn,
+  m_host.Selection().ApplyKey(m_host.InputSettings().selection, row, m_scroller.CurrentRow(), model.currentColumn,
                               model.columns.GetCount(), ShiftDown(), ControlDown());
   m_host.EnsureRowVisible(to);
   m_host.RepaintAll(false);
@@ -207,11 +207,12 @@ void GridKeys::MoveByColumns(bool left, bool shift) {
   m_host.CommitEdit(1, false, true);
   const int count = model.columns.GetCount();
   const int from = model.currentColumn;
-  if (m_host.CurrentCellEditable() && !m_host.FireCanColumnPosChange(m_host.CurrentRow() + 1, std::u16string(model.ColumnId(from)))) {
+  if (m_host.CurrentCellEditable() &&
+      !m_host.FireCanColumnPosChange(m_scroller.CurrentRow() + 1, std::u16string(model.ColumnId(from)))) {
     if (wasEditing) m_host.StartEdit(true, false);
     return;
   }
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   const int target = NextShownColumn(from, left, model.currentColumnMin, count,
                                      [&](int c) { return geometry.IsColumnVisible(c, true); });
   if (target < 0) {
@@ -222,7 +223,7 @@ void GridKeys::MoveByColumns(bool left, bool shift) {
   m_host.SetImeMode();
   if (shift && m_host.InputSettings().selection.blockSelect) {
     m_host.Selection().Block().endColumn = target;
-    m_host.Selection().Block().endRow = m_host.CurrentRow();
+    m_host.Selection().Block().endRow = m_scroller.CurrentRow();
   } else {
     m_host.ResetRowMarks();
     m_host.CollapseBlock();
@@ -242,7 +243,7 @@ void GridKeys::MoveByColumns(bool left, bool shift) {
 
 void GridKeys::OnKeyDown(WPARAM key) {
   m_host.NoteInput();
-  const int rowCount = m_host.CountRows();
+  const int rowCount = m_scroller.CountRows();
   CGridModel& model = m_host.Model();
   const int count = model.columns.GetCount();
   const CGridColumn* c = model.columns.GetAt(model.currentColumn);
@@ -257,7 +258,7 @@ void GridKeys::OnKeyDown(WPARAM key) {
         if (s.selection.editable) {
           const bool editable = m_host.CurrentCellEditable();
           if (c && c->editstyle == kStyleCheckBox && editable) {
-            m_host.ToggleCheckBox(m_host.CurrentRow(), model.currentColumn);
+            m_host.ToggleCheckBox(m_scroller.CurrentRow(), model.currentColumn);
           } else if (c && (c->editstyle == kStyleCombo || c->editstyle == kStyleLookup) && editable) {
             if (!(c->editstyle == kStyleLookup && c->searchlookup)) m_host.OpenDropDownList();
             if (m_host.InputSettings().targetEnterKey != 1)
@@ -275,7 +276,7 @@ void GridKeys::OnKeyDown(WPARAM key) {
             m_host.OpenPopup(false);
           }
         } else if (s.targetEnterKey != 1) {
-          m_host.FireEvent(event::kOnReturn, {core::Variant(m_host.CurrentRow() + 1), core::Variant(id)});
+          m_host.FireEvent(event::kOnReturn, {core::Variant(m_scroller.CurrentRow() + 1), core::Variant(id)});
         }
         keyPress = m_host.InputSettings().targetEnterKey != 1;
         break;
@@ -284,12 +285,12 @@ void GridKeys::OnKeyDown(WPARAM key) {
         const InputSwitches s = m_host.InputSettings();
         if (s.selection.editable) {
           if (c && c->editstyle == kStyleCheckBox && m_host.CurrentCellEditable()) {
-            const bool set = m_host.ToggleCheckBox(m_host.CurrentRow(), model.currentColumn);
+            const bool set = m_host.ToggleCheckBox(m_scroller.CurrentRow(), model.currentColumn);
             m_host.FireEvent(event::kOnCheckClick,
                              {core::Variant(m_host.GetRowPosition() + 1), core::Variant(id), core::Variant(set)});
           }
-        } else if (s.selection.multiRowSelect && m_host.CurrentRow() >= 0) {
-          m_host.Selection().ApplySpaceKey(m_host.CurrentRow(), ShiftDown(), ControlDown());
+        } else if (s.selection.multiRowSelect && m_scroller.CurrentRow() >= 0) {
+          m_host.Selection().ApplySpaceKey(m_scroller.CurrentRow(), ShiftDown(), ControlDown());
           m_host.RepaintAll(false);
         }
         break;

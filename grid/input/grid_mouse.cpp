@@ -62,8 +62,8 @@ void GridMouse::TakeFocus() {
 
 bool GridMouse::NearDropButton(int x, int y, int row, int column) {
   const CGridColumn* c = m_host.Model().columns.GetAt(column);
-  const int left = m_host.ColumnLeft(column);
-  const GridGeometry geometry = m_host.Geometry();
+  const int left = m_scroller.Geometry().ColumnLeft(column);
+  const GridGeometry geometry = m_scroller.Geometry();
   const int middle = geometry.RowTop(row - geometry.View().topRow) + geometry.View().rowHeight / 2;
   return c && left >= 0 && x >= left + c->width - kDropButtonWidth && std::abs(y - middle) <= kDropButtonHalfHeight;
 }
@@ -88,9 +88,9 @@ void GridMouse::LeftDown(WPARAM keys, int x, int y) {
     bool& flag;
   } inPress(m_inPress);
   {
-    const GridGeometry geometry = m_host.Geometry();
-    m_headerDragCandidate = m_host.InputSettings().dragDropEnable && y < geometry.BodyTop() &&
-                            x >= geometry.IndicatorWidth() + geometry.Layout().fixedWidth;
+    const GridGeometry geometry = m_scroller.Geometry();
+    m_headerDrag.SetCandidate(m_host.InputSettings().dragDropEnable && y < geometry.BodyTop() &&
+                              x >= geometry.IndicatorWidth() + geometry.Layout().fixedWidth);
   }
   // A composition still open in the editor ends as typed text first.
   if (m_host.EditorVisible()) {
@@ -103,13 +103,13 @@ void GridMouse::LeftDown(WPARAM keys, int x, int y) {
   }
   TakeFocus();
   const int oldColumn = model.currentColumn;
-  const GridEventHit event = m_host.Geometry().EventHitTest(x, y);
+  const GridEventHit event = m_scroller.Geometry().EventHitTest(x, y);
   auto eventText = [&] { return event.text == u"__INDICATOR__" ? std::u16string(u"NULL") : event.text; };
 
-  if (y < m_host.Geometry().BodyTop()) {
+  if (y < m_scroller.Geometry().BodyTop()) {
     m_header.Press(x, y, eventText());
   } else {
-    const GridGeometry geometry = m_host.Geometry();
+    const GridGeometry geometry = m_scroller.Geometry();
     const GridHit hit = geometry.CellHitTest(x, y);
     const bool summaryLine = hit.row == -2 || (geometry.View().viewSummary == 2 &&
                                                (y - geometry.BodyTop()) / std::max(geometry.View().rowHeight, 1) == 0);
@@ -117,7 +117,7 @@ void GridMouse::LeftDown(WPARAM keys, int x, int y) {
       m_host.CommitEdit(m_host.InputSettings().resumeEdit, false, true);
       if (hit.column != -13) {
         const std::u16string text = hit.column < 0 ? u"NULL" : model.columns.GetAt(hit.column)->id;
-        const bool areaReporting = m_host.Geometry().View().areaReporting;
+        const bool areaReporting = m_scroller.Geometry().View().areaReporting;
         m_host.FireEvent(event::kOnClick, {core::Variant(areaReporting ? event.row : 0), core::Variant(text)});
       }
     } else if (hit.row < 0 || x >= geometry.Layout().clientWidth) {
@@ -126,7 +126,7 @@ void GridMouse::LeftDown(WPARAM keys, int x, int y) {
     } else {
       const int row = hit.row;
       const int column = hit.column >= 0 && hit.column < count ? hit.column : model.currentColumn;
-      const int oldRow = m_host.CurrentRow();
+      const int oldRow = m_scroller.CurrentRow();
       const bool rowMoved = row != oldRow;
       const bool wasCurrent = !rowMoved && column == model.currentColumn;
       selection.BeginPress(m_host.InputSettings().selection.dragRows);
@@ -149,18 +149,18 @@ void GridMouse::LeftDown(WPARAM keys, int x, int y) {
         press.shift = (keys & MK_SHIFT) != 0;
         press.ctrl = (keys & MK_CONTROL) != 0;
         press.rowMoved = rowMoved;
-        press.onIndicator = x < m_host.Geometry().IndicatorWidth();
-        selection.ApplyPress(m_host.InputSettings().selection, press, m_host.CurrentRow(), model.currentColumn,
+        press.onIndicator = x < m_scroller.Geometry().IndicatorWidth();
+        selection.ApplyPress(m_host.InputSettings().selection, press, m_scroller.CurrentRow(), model.currentColumn,
                              model.columns.GetCount());
         if (m_host.EnsureRowVisible(row)) m_pressScrolled = true;
         const CGridColumn* c = model.columns.GetAt(column);
         const InputSwitches s = m_host.InputSettings();
-        const int left = m_host.ColumnLeft(column);
+        const int left = m_scroller.Geometry().ColumnLeft(column);
         const bool cutOff = s.selection.cellMode && count > 1 && c && left >= 0 &&
-                            left + c->width > m_host.Geometry().Layout().clientWidth;
+                            left + c->width > m_scroller.Geometry().Layout().clientWidth;
         if (cutOff) m_host.EnsureColumnVisible(column, false);
         {
-          const GridGeometry now = m_host.Geometry();
+          const GridGeometry now = m_scroller.Geometry();
           const int top = now.View().topRow;
           if (oldRow >= top && oldRow < top + now.Layout().partialRows && oldRow != row)
             m_host.RepaintRows(false, oldRow - top, 1);
@@ -193,12 +193,12 @@ void GridMouse::LeftDown(WPARAM keys, int x, int y) {
         }
         const InputSwitches after = m_host.InputSettings();
         selection.SetBlockDragging((after.selection.blockSelect || after.selection.cellMode) &&
-                                   x >= m_host.Geometry().IndicatorWidth() && !selection.IndicatorSelecting());
+                                   x >= m_scroller.Geometry().IndicatorWidth() && !selection.IndicatorSelecting());
         if (after.allShowEdit && selection.DraggingRows()) m_selectionDrag.End();
       }
     }
   }
-  const GridEventHit after = m_host.Geometry().EventHitTest(x, y);
+  const GridEventHit after = m_scroller.Geometry().EventHitTest(x, y);
   m_host.FireEvent(event::kOnLButtonDown,
                    {core::Variant(after.row), core::Variant(after.text), core::Variant(x), core::Variant(y)});
   if (!IsWindow(hwnd)) return;
@@ -216,7 +216,7 @@ void GridMouse::LeftUp(int x, int y) {
   }
   m_header.Release(x, y);
   m_selectionDrag.End();
-  const GridEventHit event = m_host.Geometry().EventHitTest(x, y);
+  const GridEventHit event = m_scroller.Geometry().EventHitTest(x, y);
   m_host.FireEvent(event::kOnLButtonUp,
                    {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
 }
@@ -227,12 +227,12 @@ void GridMouse::LeftDoubleClick(int x, int y) {
   m_host.NoteInput();
   HWND hwnd = m_host.Window();
   if (!m_inPress && m_host.Selection().MarkBreadth() < 2) m_host.ResetRowMarks();
-  const GridEventHit event = m_host.Geometry().EventHitTest(x, y);
+  const GridEventHit event = m_scroller.Geometry().EventHitTest(x, y);
   const std::u16string text = event.text == u"__INDICATOR__" ? std::u16string(u"NULL") : event.text;
-  if (y < m_host.Geometry().BodyTop()) {
+  if (y < m_scroller.Geometry().BodyTop()) {
     if (m_header.DoubleClick(x, y, text)) return;
   } else {
-    const GridGeometry geometry = m_host.Geometry();
+    const GridGeometry geometry = m_scroller.Geometry();
     const GridHit hit = geometry.CellHitTest(x, y);
     const int shift = m_pressScrolled ? 1 : 0;
     if (hit.row >= 0) {
@@ -243,7 +243,7 @@ void GridMouse::LeftDoubleClick(int x, int y) {
         if (m_host.EditorVisible()) {
           m_host.CommitEdit(m_host.InputSettings().resumeEdit, false, true);
         } else {
-          const bool onButton = NearDropButton(x, y, m_host.CurrentRow(), model.currentColumn);
+          const bool onButton = NearDropButton(x, y, m_scroller.CurrentRow(), model.currentColumn);
           if (!(c && c->editstyle == kStyleLookup && c->searchlookup && onButton)) m_host.StartEdit(true, true);
         }
       }
@@ -252,7 +252,7 @@ void GridMouse::LeftDoubleClick(int x, int y) {
     }
   }
   if (IsWindow(hwnd)) TakeFocus();
-  const GridEventHit after = m_host.Geometry().EventHitTest(x, y);
+  const GridEventHit after = m_scroller.Geometry().EventHitTest(x, y);
   m_host.FireEvent(event::kOnLButtonDblClk,
                    {core::Variant(after.row), core::Variant(after.text), core::Variant(x), core::Variant(y)});
 }
@@ -285,11 +285,11 @@ void GridMouse::RightButton(UINT message, int x, int y) {
   } else if (message == WM_RBUTTONDBLCLK) {
     id = event::kOnRButtonDblClk;
   }
-  const GridEventHit event = m_host.Geometry().EventHitTest(x, y);
+  const GridEventHit event = m_scroller.Geometry().EventHitTest(x, y);
   m_host.FireEvent(id, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
   if (message == WM_RBUTTONDOWN && m_host.InputSettings().enableFixedColumn && y >= 0 &&
-      y < m_host.Geometry().BodyTop() && m_host.Window()) {
-    const int divider = m_host.DividerAt(x);
+      y < m_scroller.Geometry().BodyTop() && m_host.Window()) {
+    const int divider = m_scroller.Geometry().DividerAt(x);
     if (divider >= 0) ToggleFixedColumns(divider);
   }
 }
@@ -302,7 +302,7 @@ void GridMouse::Move(WPARAM keys, int x, int y) {
     m_header.TrackResize(x);
   } else if (m_headerDrag.Dragging()) {
     m_headerDrag.Track(x, y);
-  } else if (m_headerDragCandidate && (keys & MK_LBUTTON)) {
+  } else if (m_headerDrag.Candidate() && (keys & MK_LBUTTON)) {
     // The unit pressed is the one dragged, wherever the first move the
     // grid hears already is; the picture then goes to the pointer.
     m_headerDrag.Start(m_pressPoint.x, m_pressPoint.y);
@@ -315,7 +315,7 @@ void GridMouse::Move(WPARAM keys, int x, int y) {
     } else if (selection.IndicatorSelecting()) {
       m_selectionDrag.FollowPointer(x, y);
       const int row = m_selectionDrag.RowAt(y);
-      if (row != selection.Block().endRow && m_host.RowCountSeen() > 0) {
+      if (row != selection.Block().endRow && m_scroller.RowCount() > 0) {
         selection.Block().endRow = row;
         m_host.RepaintAll(false);
       }
@@ -325,8 +325,8 @@ void GridMouse::Move(WPARAM keys, int x, int y) {
   }
   const InputSwitches s = m_host.InputSettings();
   if (s.enableFixedColumn && (s.fixLineMode == 1 || s.fixLineMode == 3) && !(keys & MK_LBUTTON))
-    m_host.HighlightDivider(y >= 0 && y < m_host.Geometry().BodyTop() ? m_host.DividerAt(x) : -1);
-  const GridEventHit event = m_host.Geometry().EventHitTest(x, y);
+    m_host.HighlightDivider(y >= 0 && y < m_scroller.Geometry().BodyTop() ? m_scroller.Geometry().DividerAt(x) : -1);
+  const GridEventHit event = m_scroller.Geometry().EventHitTest(x, y);
   m_host.FireEvent(event::kOnMouseMove,
                    {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
 }
@@ -360,7 +360,7 @@ bool GridMouse::SetCursorShape() {
     return true;
   }
   int kind = 0;
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   if (p.y >= geometry.BodyTop()) {
     const GridHit hit = geometry.CellHitTest(p.x, p.y);
     const CGridColumn* c = hit.row >= 0 ? m_host.Model().columns.GetAt(hit.column) : nullptr;

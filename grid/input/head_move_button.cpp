@@ -15,7 +15,7 @@ constexpr int kHeadMoveButtonSide = 18;
 bool HeadMoveButton::Press(int x, int y) {
   HWND hwnd = m_host.Window();
   const CGridModel& model = m_host.Model();
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   const InputSwitches s = m_host.InputSettings();
   const int column = geometry.ColumnAt(x);
   const CGridColumn* c = model.columns.GetAt(column);
@@ -25,7 +25,7 @@ bool HeadMoveButton::Press(int x, int y) {
   RECT cell{};
   if (unit.kind == u'c') {
     if (!c->show || c->fixed || !c->headmove) return false;
-    const int left = m_host.ColumnLeft(column);
+    const int left = m_scroller.Geometry().ColumnLeft(column);
     cell = RECT{left, UnitBandTop(model, geometry, unit), left + c->width, geometry.BodyTop()};
     if (s.sortMarkMode == 2 && c->sort) {
       HDC dc = GetDC(hwnd);
@@ -37,8 +37,8 @@ bool HeadMoveButton::Press(int x, int y) {
     if (!g || !g->show || g->fixed || !g->headmove) return false;
     cell = UnitExtent(model, geometry, unit);
     cell.right = std::min<int>(cell.right, geometry.Layout().clientWidth + 1);
-    cell.bottom = unit.kind == u'x' ? geometry.Level1BandHeight()
-                                    : geometry.Level1BandHeight() + geometry.Level2BandHeight();
+    cell.bottom =
+        unit.kind == u'x' ? geometry.Level1BandHeight() : geometry.Level1BandHeight() + geometry.Level2BandHeight();
   }
   const int middle = (cell.top + cell.bottom) / 2;
   if (x < std::max<int>(cell.left, cell.right - kHeadMoveButtonSide) || x >= cell.right ||
@@ -47,8 +47,8 @@ bool HeadMoveButton::Press(int x, int y) {
 
   // The units it may move among; not itself, in mode 1 not the one right
   // after it either (it stands before that one already).
-  const std::vector<std::u16string> items = HeadMoveList(
-      model, unit, s.headMoveMode, [&](int column) { return m_host.GetHeaderDisplayText(-3, column); });
+  const std::vector<std::u16string> items =
+      HeadMoveList(model, unit, s.headMoveMode, [&](int column) { return m_host.GetHeaderDisplayText(-3, column); });
   if (items.empty()) return true;
   m_listShown = true;
   m_unit = unit;
@@ -71,7 +71,7 @@ void HeadMoveButton::TakeChoice() {
   if (chosen < 0 || chosen >= static_cast<int>(m_items.size())) return;
   const std::u16string& item = m_items[static_cast<size_t>(chosen)];
   CGridModel& model = m_host.Model();
-  const CGridColumn* sorted = model.columns.GetAt(m_host.SortColumn());
+  const CGridColumn* sorted = model.columns.GetAt(model.sortColumn);
   const bool moved = ApplyHeadMoveChoice(model, static_cast<int>(m_host.InputSettings().headMoveMode), m_unit, item);
   if (moved) m_host.AfterColumnOrderChange(sorted, true);
 }

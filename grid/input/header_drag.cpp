@@ -21,16 +21,15 @@ constexpr COLORREF kDropLineColor = 0x00FF0000;
 }  // namespace
 
 void HeaderDrag::Start(int x, int y) {
-  m_host.ForgetHeaderDragCandidate();
+  m_candidate = false;
   HWND hwnd = m_host.Window();
   if (!hwnd) return;
   SetCapture(hwnd);
   const CGridModel& model = m_host.Model();
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   const GridLayout& layout = geometry.Layout();
   const int count = model.columns.GetCount();
-  if (y < 0 || y >= geometry.BodyTop() || x < geometry.IndicatorWidth() + layout.fixedWidth ||
-      x >= layout.clientWidth)
+  if (y < 0 || y >= geometry.BodyTop() || x < geometry.IndicatorWidth() + layout.fixedWidth || x >= layout.clientWidth)
     return;
   const int column = geometry.ColumnAt(x);
   if (column < 0 || column >= count) return;
@@ -80,22 +79,22 @@ void HeaderDrag::Start(int x, int y) {
     }
   }
   if (list) {
-    m_imageOn = ImageList_BeginDrag(list, 0, hotspot.x, hotspot.y) &&
-                ImageList_DragEnter(hwnd, x + m_imageAt.x, m_imageAt.y);
+    m_imageOn =
+        ImageList_BeginDrag(list, 0, hotspot.x, hotspot.y) && ImageList_DragEnter(hwnd, x + m_imageAt.x, m_imageAt.y);
     ImageList_Destroy(list);
   }
 }
 
 int HeaderDrag::DropTargetAt(int x, int* lineX) {
   const CGridModel& model = m_host.Model();
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   const int column = geometry.ColumnAt(x);
   if (column < 0 || column >= model.columns.GetCount()) {
     *lineX = m_dropLineX;
     return m_dropTarget;
   }
   const HeaderDrop drop = HeaderDropAt(model, m_unit, column, x, m_direction,
-                                      [&](const HeaderUnit& unit) { return UnitExtent(model, geometry, unit); });
+                                       [&](const HeaderUnit& unit) { return UnitExtent(model, geometry, unit); });
   *lineX = drop.lineX;
   return drop.before;
 }
@@ -104,7 +103,8 @@ void HeaderDrag::DrawDropLine() {
   HWND hwnd = m_host.Window();
   if (!hwnd || m_dropLineX < 0) return;
   HDC dc = GetDC(hwnd);
-  gdi::FillColor(dc, RECT{m_dropLineX - 1, m_bandTop, m_dropLineX + 1, m_host.Geometry().BodyTop()}, kDropLineColor);
+  gdi::FillColor(dc, RECT{m_dropLineX - 1, m_bandTop, m_dropLineX + 1, m_scroller.Geometry().BodyTop()},
+                 kDropLineColor);
   ReleaseDC(hwnd, dc);
 }
 
@@ -112,7 +112,7 @@ void HeaderDrag::Track(int x, int y) {
   const CGridModel& model = m_host.Model();
   // Hidden while the header is painted under it.
   if (m_imageOn) ImageList_DragShowNolock(FALSE);
-  if (x >= m_host.Geometry().Layout().clientWidth) {
+  if (x >= m_scroller.Geometry().Layout().clientWidth) {
     End(true);
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     return;
@@ -120,8 +120,8 @@ void HeaderDrag::Track(int x, int y) {
   if (x != m_lastX) m_direction = x > m_lastX ? 1 : -1;
   m_lastX = x;
   int cursor = 0;
-  if (y < m_host.Geometry().BodyTop() + kDropDepth) {
-    const GridGeometry geometry = m_host.Geometry();
+  if (y < m_scroller.Geometry().BodyTop() + kDropDepth) {
+    const GridGeometry geometry = m_scroller.Geometry();
     const GridLayout& layout = geometry.Layout();
     const int scrollStart = geometry.IndicatorWidth() + layout.fixedWidth;
     const int firstAllowed = std::max(model.firstScrollColumn, model.fixedColumnCount);
@@ -142,7 +142,7 @@ void HeaderDrag::Track(int x, int y) {
         m_dropLineX = lineX;
         DrawDropLine();
       }
-      if (m_host.Geometry().ColumnAt(x) >= model.columns.GetCount()) cursor = -1;
+      if (m_scroller.Geometry().ColumnAt(x) >= model.columns.GetCount()) cursor = -1;
     }
     if (m_imageOn) {
       ImageList_DragMove(x + m_imageAt.x, m_imageAt.y);
@@ -150,8 +150,10 @@ void HeaderDrag::Track(int x, int y) {
     }
   }
   m_cursor = cursor;
-  if (cursor > 0) m_host.SetLibraryCursor(cursor);
-  else SetCursor(LoadCursorW(nullptr, cursor < 0 ? IDC_NO : IDC_ARROW));
+  if (cursor > 0)
+    m_host.SetLibraryCursor(cursor);
+  else
+    SetCursor(LoadCursorW(nullptr, cursor < 0 ? IDC_NO : IDC_ARROW));
 }
 
 void HeaderDrag::End(bool repaint) {
@@ -176,7 +178,7 @@ void HeaderDrag::Drop() {
     return;
   }
   CGridModel& model = m_host.Model();
-  const CGridColumn* sorted = model.columns.GetAt(m_host.SortColumn());
+  const CGridColumn* sorted = model.columns.GetAt(model.sortColumn);
   model.MoveColumnBlock(unit.first, unit.Count(), target);
   m_host.AfterColumnOrderChange(sorted, false);
   m_host.FireEvent(event::kOnColIndexChanged, {core::Variant(unit.first), core::Variant(target)});

@@ -19,7 +19,7 @@ namespace folio::grid {
 int HeaderMouse::SizingDividerAt(int x) {
   const CGridModel& model = m_host.Model();
   const bool fixSizing = m_host.InputSettings().fixSizing;
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   int found = -1;
   geometry.WalkColumns(geometry.IndicatorWidth(), [&](int c, int at) {
     const int right = at + model.columns.GetAt(c)->width;
@@ -31,14 +31,16 @@ int HeaderMouse::SizingDividerAt(int x) {
 
 RECT HeaderMouse::CheckBoxRect(int column) {
   const CGridColumn* c = m_host.Model().columns.GetAt(column);
-  const int left = m_host.ColumnLeft(column);
+  const int left = m_scroller.Geometry().ColumnLeft(column);
   if (!c || left < 0) return RECT{};
   // The box as the header paints it: in the column's own title area, at
   // the left unless the title is right-aligned.
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   int top = 0;
-  if (c->groupindex >= 0) top = geometry.Level1BandHeight() + geometry.Level2BandHeight();
-  else if (c->topgroupindex >= 0) top = geometry.Level1BandHeight();
+  if (c->groupindex >= 0)
+    top = geometry.Level1BandHeight() + geometry.Level2BandHeight();
+  else if (c->topgroupindex >= 0)
+    top = geometry.Level1BandHeight();
   const int side = m_host.LibraryBitmapSize(IDB_CHECK).cx + 2;
   const int middle = (top + geometry.BodyTop()) / 2;
   const int boxLeft = c->titlealign == 3 ? left + c->width - 3 - side : left + 3;
@@ -59,62 +61,65 @@ void HeaderMouse::Press(int x, int y, const std::u16string& clickText) {
   const int divider = m_host.InputSettings().colSizing ? SizingDividerAt(x) : -1;
   if (divider >= 0) {
     m_resizeColumn = divider;
-    m_resizeEdgeX = m_host.ColumnLeft(divider) + model.columns.GetAt(divider)->width;
-    m_host.SetResizeLineX(m_resizeEdgeX);
+    m_resizeEdgeX = m_scroller.Geometry().ColumnLeft(divider) + model.columns.GetAt(divider)->width;
+    m_resizeLineX = m_resizeEdgeX;
     m_resizeOffset = m_resizeEdgeX - x;
-    m_host.ForgetHeaderDragCandidate();
+    m_drag.ForgetCandidate();
     SetCapture(m_host.Window());
-    if (!committed) m_host.DrawResizeLine();
+    if (!committed) m_host.DrawResizeLine(m_resizeLineX);
     return;
   }
-  if (x < m_host.Geometry().Layout().clientWidth) {
+  if (x < m_scroller.Geometry().Layout().clientWidth) {
     // The level-1 band reports its group's title, not its id.
     std::u16string text = clickText;
-    const GridHit hit = m_host.Geometry().CellHitTest(x, y);
+    const GridHit hit = m_scroller.Geometry().CellHitTest(x, y);
     if (hit.row == -5 && hit.column >= 0 && hit.column < model.columns.GetCount())
       if (const CGridHeaderGroup* g = model.topGroups.GetAt(model.columns.GetAt(hit.column)->topgroupindex))
         text = g->title;
     m_host.FireEvent(event::kOnClick, {core::Variant(0), core::Variant(text)});
   }
-  const int column = m_host.Geometry().ColumnAt(x);
+  const int column = m_scroller.Geometry().ColumnAt(x);
   if (column >= 0 && column < model.columns.GetCount() && OnCheckBox(column, x, y)) {
     if (m_host.InputSettings().selection.editable) {
       m_checkColumn = column;
       m_checkPending = true;
     }
-    m_host.ForgetHeaderDragCandidate();
+    m_drag.ForgetCandidate();
   }
-  if (m_host.InputSettings().headMoveMode > 0 && x < m_host.Geometry().Layout().clientWidth &&
+  if (m_host.InputSettings().headMoveMode > 0 && x < m_scroller.Geometry().Layout().clientWidth &&
       m_host.HeadMoveButtonPress(x, y))
-    m_host.ForgetHeaderDragCandidate();
+    m_drag.ForgetCandidate();
 }
 
 void HeaderMouse::TrackResize(int x) {
-  m_host.DrawResizeLine();
-  m_host.SetResizeLineX(x + m_resizeOffset);
-  m_host.DrawResizeLine();
+  m_host.DrawResizeLine(m_resizeLineX);
+  m_resizeLineX = x + m_resizeOffset;
+  m_host.DrawResizeLine(m_resizeLineX);
   m_host.SetLibraryCursor(IDC_GRID_SIZE);
 }
 
 void HeaderMouse::Release(int x, int y) {
   CGridModel& model = m_host.Model();
-  const int bodyTop = m_host.Geometry().BodyTop();
+  const int bodyTop = m_scroller.Geometry().BodyTop();
   const bool inHeader = y >= 0 && y < bodyTop;
   const POINT press = m_host.PressPoint();
   // A click on a title sorts by its column.
   if (!m_host.HeadMoveListShown() && m_resizeColumn < 0 && !m_drag.Dragging() && inHeader && press.y >= 0 &&
       press.y < bodyTop && std::abs(x - press.x) <= 2 && !m_checkPending) {
-    const GridGeometry geometry = m_host.Geometry();
+    const GridGeometry geometry = m_scroller.Geometry();
     const int column = geometry.ColumnAt(x);
     const GridHit hit = geometry.CellHitTest(x, y);
-    if (column >= 0 && column < model.columns.GetCount() && m_host.DividerAt(x) < 0 && hit.row == -3) SortBy(column);
+    if (column >= 0 && column < model.columns.GetCount() && m_scroller.Geometry().DividerAt(x) < 0 && hit.row == -3)
+      SortBy(column);
   }
   // A dragged unit lands where the line shows, unless released beyond the
   // client or well below the header.
   if (m_drag.Dragging()) {
-    const GridGeometry geometry = m_host.Geometry();
-    if (y < geometry.BodyTop() + 20 && x < geometry.Layout().clientWidth) m_drag.Drop();
-    else m_drag.End(true);
+    const GridGeometry geometry = m_scroller.Geometry();
+    if (y < geometry.BodyTop() + 20 && x < geometry.Layout().clientWidth)
+      m_drag.Drop();
+    else
+      m_drag.End(true);
   }
   if (m_checkPending && !m_checkDblClk && OnCheckBox(m_checkColumn, x, y)) {
     CGridColumn* c = model.columns.GetAt(m_checkColumn);
@@ -124,21 +129,21 @@ void HeaderMouse::Release(int x, int y) {
                      {core::Variant(m_checkColumn), core::Variant(c->id), core::Variant(c->headcheck != 0)});
   }
   if (m_resizeColumn >= 0) {
-    m_host.DrawResizeLine();
+    m_host.DrawResizeLine(m_resizeLineX);
     const int column = m_resizeColumn, from = m_resizeEdgeX, to = x + m_resizeOffset;
     m_resizeColumn = -1;
-    m_host.SetResizeLineX(-1);
-    if (to > 0 && to < m_host.Geometry().Layout().clientWidth) m_host.NoteUserResized();
+    m_resizeLineX = -1;
+    if (to > 0 && to < m_scroller.Geometry().Layout().clientWidth) m_host.NoteUserResized();
     if (to != from) {
       m_host.SetColSizing(column, from, to);
       m_host.FireEvent(event::kOnColSizing, {core::Variant(column), core::Variant(from), core::Variant(to)});
     }
   }
   m_resizeColumn = -1;
-  m_host.SetResizeLineX(-1);
+  m_resizeLineX = -1;
   m_checkColumn = -1;
   m_checkPending = m_checkDblClk = false;
-  m_host.ForgetHeaderDragCandidate();
+  m_drag.ForgetCandidate();
 }
 
 bool HeaderMouse::DoubleClick(int x, int y, const std::u16string& clickText) {
@@ -155,7 +160,7 @@ bool HeaderMouse::DoubleClick(int x, int y, const std::u16string& clickText) {
   }
   if (m_host.EditorVisible()) m_host.CommitEdit(m_host.InputSettings().resumeEdit, false, true);
   m_host.FireEvent(event::kOnDblClick, {core::Variant(0), core::Variant(clickText)});
-  const int column = m_host.Geometry().ColumnAt(x);
+  const int column = m_scroller.Geometry().ColumnAt(x);
   if (m_host.InputSettings().selection.editable && column >= 0 && column < m_host.Model().columns.GetCount() &&
       OnCheckBox(column, x, y)) {
     m_checkColumn = column;
@@ -169,7 +174,7 @@ void HeaderMouse::AutoSizeAtDivider(int x) {
   CGridModel& model = m_host.Model();
   const InputSwitches s = m_host.InputSettings();
   HWND hwnd = m_host.Window();
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   std::vector<int> columns;
   geometry.WalkColumns(geometry.IndicatorWidth(), [&](int c, int at) {
     const int right = at + model.columns.GetAt(c)->width;
@@ -204,12 +209,13 @@ void HeaderMouse::SortBy(int column) {
   IDataSet* dataSet = m_host.DataSet();
   if (s.sortMarkMode == 0 || !c || !c->sort || !dataSet) return;
   if (!s.multiSort) {
-    const bool ascending = column == m_host.SortColumn() ? !m_host.SortAscending() : s.descendSortView != 1;
+    const bool ascending = column == model.sortColumn ? !model.sortAscending : s.descendSortView != 1;
     const std::u16string text = (ascending ? u"" : u"-") + c->id;
     dataSet->put_SortExpr(core::Bstr(text).get());
     dataSet->Sort();
     // The data set's notifications forget the sorted column; it is this one.
-    m_host.SetSortColumn(column, ascending);
+    model.sortColumn = column;
+    model.sortAscending = ascending;
     m_host.Repaint(true, true);
     m_host.FireEvent(event::kOnSort, {core::Variant(text), core::Variant(ascending ? 1 : 2)});
     return;

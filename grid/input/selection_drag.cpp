@@ -10,10 +10,10 @@
 namespace folio::grid {
 
 int SelectionDrag::RowAt(int y) {
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   const GridViewState& view = geometry.View();
   const int rowHeight = std::max(view.rowHeight, 1);
-  const int lastRow = m_host.RowCountSeen() - 1;
+  const int lastRow = m_scroller.RowCount() - 1;
   int row;
   if (y < geometry.BodyTop()) {
     row = view.topRow;
@@ -27,7 +27,7 @@ int SelectionDrag::RowAt(int y) {
 
 void SelectionDrag::FollowPointer(int x, int y) {
   HWND hwnd = m_host.Window();
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   const bool outside =
       y < geometry.BodyTop() || y >= geometry.BodyBottom() || x < 0 || x >= geometry.Layout().clientWidth;
   if (outside && !m_timerOn) {
@@ -43,12 +43,14 @@ void SelectionDrag::ExtendBlockTo(int x, int y) {
   FollowPointer(x, y);
   CGridModel& model = m_host.Model();
   const int count = model.columns.GetCount();
-  if (count == 0 || m_host.RowCountSeen() == 0) return;
-  const GridGeometry geometry = m_host.Geometry();
+  if (count == 0 || m_scroller.RowCount() == 0) return;
+  const GridGeometry geometry = m_scroller.Geometry();
   const int clientWidth = geometry.Layout().clientWidth;
   int column = geometry.ColumnAt(std::max(x, 0));
-  if (x < 0) column = model.fixedColumnCount > 0 ? 0 : model.scrollColumn;
-  else if (x >= clientWidth) column = geometry.ColumnAt(clientWidth - 1);
+  if (x < 0)
+    column = model.fixedColumnCount > 0 ? 0 : model.scrollColumn;
+  else if (x >= clientWidth)
+    column = geometry.ColumnAt(clientWidth - 1);
   if (column < 0) column = 0;
   if (column >= count) column = count - 1;
   const int row = RowAt(y);
@@ -64,7 +66,7 @@ void SelectionDrag::ExtendBlockTo(int x, int y) {
 
 void SelectionDrag::ExtendRows(int x, int y) {
   FollowPointer(x, y);
-  if (m_host.RowCountSeen() == 0) return;
+  if (m_scroller.RowCount() == 0) return;
   const int row = RowAt(y);
   GridSelection& selection = m_host.Selection();
   if (row == selection.DragEnd()) return;
@@ -87,10 +89,10 @@ void SelectionDrag::OnTimer() {
   ScreenToClient(hwnd, &p);
   CGridModel& model = m_host.Model();
   GridSelection& selection = m_host.Selection();
-  const GridGeometry geometry = m_host.Geometry();
+  const GridGeometry geometry = m_scroller.Geometry();
   const GridLayout& layout = geometry.Layout();
   const int topRow = geometry.View().topRow;
-  const int rowCount = m_host.RowCountSeen();
+  const int rowCount = m_scroller.RowCount();
   const int bodyTop = geometry.BodyTop();
   const int bodyBottom = geometry.BodyBottom();
   const bool dragSelection = m_host.InputSettings().selection.dragRows && selection.DraggingRows();
@@ -113,7 +115,7 @@ void SelectionDrag::OnTimer() {
     period = 250 - 30 * ((0 - p.x) / 30 + 1);
   } else if (p.x >= layout.clientWidth) {
     selection.Block().endColumn =
-        std::min(m_host.Geometry().ColumnAt(layout.clientWidth - 1), model.columns.GetCount() - 1);
+        std::min(m_scroller.Geometry().ColumnAt(layout.clientWidth - 1), model.columns.GetCount() - 1);
     const bool moved = m_host.ScrollColumns(1, false, false);
     period = 250 - 30 * ((p.x - layout.clientWidth) / 30 + 1);
     if (!moved && step == 0) stop = true;

@@ -34,7 +34,7 @@ TEST(CellClipboardTest, TheCopyAndPasteRequestsReportTheBlockAndTheCurrentCell) 
     grid.switches.selection.cellMode = c.cellMode;
     // Dragged from the bottom right up to the left.
     grid.selection.Block() = CellBlock{3, 5, 1, 3};
-    CellClipboard clipboard(grid);
+    CellClipboard clipboard(grid, grid.scroller);
     clipboard.CopyRequest();
     clipboard.PasteRequest();
     EXPECT_EQ(grid.log, c.log);
@@ -47,7 +47,7 @@ TEST(CellClipboardTest, PastedFieldsReachOnlyTheCellsAUserCouldTypeInto) {
   grid.switches.selection.editable = true;
   grid.At(18, 0);
   grid.locked.insert({19, 0});
-  CellClipboard clipboard(grid);
+  CellClipboard clipboard(grid, grid.scroller);
   // A B C D on row 18, A (locked) and B on row 19, and a row past the last.
   clipboard.PasteFields(u"a\tb\tc\td\te\r\nf\tg\r\nh");
   // The check box and the combo take no text; the fifth field has no column.

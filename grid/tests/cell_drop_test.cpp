@@ -24,14 +24,13 @@ int DropRowY(int row) { return 30 + 20 * row; }
 
 struct DropGrid {
   InputGrid grid;
-  CellDrop drop{grid};
+  CellDrop drop{grid, grid.scroller};
 
   DropGrid() {
     grid.switches.dropMode = true;
-    grid.view.rowCount = grid.rowCount;
-    grid.layout.partialRows = 5;
+    grid.scroller.Layout().partialRows = 5;
     for (const char16_t* id : {u"A", u"B", u"C", u"D"}) grid.rows->AddColumn(id, 1);
-    for (int r = 0; r < grid.rowCount; ++r) grid.rows->AppendRow({core::Variant(u"a"), core::Variant(u"b")});
+    for (int r = 0; r < grid.scroller.RowCount(); ++r) grid.rows->AppendRow({core::Variant(u"a"), core::Variant(u"b")});
   }
   // The drop target's record for a client point.
   common::GRID_DROP_INFO Info(IDataObject* data, int x, int y, DWORD* effect) {

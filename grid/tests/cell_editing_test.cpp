@@ -34,22 +34,21 @@ int EditColumnX(int column) { return 46 + 60 * column; }
 
 struct EditGrid {
   InputGrid grid;
-  CellEditing editing{grid};
-  GridKeys keys{grid};
-  HeaderDrag headerDrag{grid};
-  HeaderMouse header{grid, headerDrag};
-  SelectionDrag selectionDrag{grid};
-  GridMouse mouse{grid, header, headerDrag, selectionDrag};
+  CellEditing editing{grid, grid.scroller};
+  GridKeys keys{grid, grid.scroller};
+  HeaderDrag headerDrag{grid, grid.scroller};
+  HeaderMouse header{grid, grid.scroller, headerDrag};
+  SelectionDrag selectionDrag{grid, grid.scroller};
+  GridMouse mouse{grid, grid.scroller, header, headerDrag, selectionDrag};
   WNDPROC previous = nullptr;
 
   EditGrid() {
     grid.cellEditing = &editing;
     grid.Editable();
-    grid.view.rowCount = grid.rowCount;
-    grid.layout.partialRows = 5;
+    grid.scroller.Layout().partialRows = 5;
     // Text columns (type 1), each cell "<column><row>".
     for (const char16_t* id : {u"A", u"B", u"C", u"D"}) grid.rows->AddColumn(id, 1);
-    for (int r = 0; r < grid.rowCount; ++r) {
+    for (int r = 0; r < grid.scroller.RowCount(); ++r) {
       std::vector<core::Variant> values;
       for (const char16_t* id : {u"a", u"b", u"c", u"d"})
         values.emplace_back(id + core::Utf8ToUtf16(std::to_string(r)));
@@ -182,7 +181,12 @@ TEST(CellEditingTest, EnterWritesTheTextBeforeOnExitAndEscapeLeavesTheEdit) {
     bool editing;
   };
   const Case cases[] = {
-      {"Enter", VK_RETURN, false, {"commit 1", "OnExit(3,A,a2)", "OnKeyPress(13)"}, {"put_ColumnString(3,1,new)"}, false},
+      {"Enter",
+       VK_RETURN,
+       false,
+       {"commit 1", "OnExit(3,A,a2)", "OnKeyPress(13)"},
+       {"put_ColumnString(3,1,new)"},
+       false},
       // The editor keeps the text: nothing is written, nothing fired but
       // the key.
       {"Escape", VK_ESCAPE, false, {"OnKeyPress(27)"}, {}, true},
@@ -193,7 +197,7 @@ TEST(CellEditingTest, EnterWritesTheTextBeforeOnExitAndEscapeLeavesTheEdit) {
     SCOPED_TRACE(c.what);
     EditGrid g;
     g.Edit(2, 0, u"new");
-    if (c.moved) g.grid.currentRow = 3;
+    if (c.moved) g.grid.scroller.SetCurrentRow(3);
     g.Key(g.Editor(), c.key);
     EXPECT_EQ(g.grid.log, c.log);
     EXPECT_EQ(g.grid.dataSet->changes, c.changes);
@@ -232,7 +236,9 @@ TEST(CellEditingTest, AComboChoiceWritesItsCodeAndEscapeLeavesTheListWithoutOne)
     std::vector<std::string> changes;
   };
   const Case cases[] = {
-      {"the second entry", {VK_DOWN, VK_DOWN, VK_RETURN}, {"OnListSelect(1)", "OnCloseUp(3,C)"},
+      {"the second entry",
+       {VK_DOWN, VK_DOWN, VK_RETURN},
+       {"OnListSelect(1)", "OnCloseUp(3,C)"},
        {"put_ColumnString(3,3,2)"}},
       {"Escape", {VK_ESCAPE}, {"OnCloseUp(3,C)"}, {}},
   };

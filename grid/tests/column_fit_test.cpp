@@ -26,13 +26,28 @@ TEST(ColumnFitTest, AllColumnsFitOrGoBackToTheirFormatAndReportIt) {
     Log log;
   };
   const Case cases[] = {
-      {"fitted", true, false, false, 60, 43,
+      {"fitted",
+       true,
+       false,
+       false,
+       60,
+       43,
        {"fit 2 summary", "OnColSizing(2,60,42)", "fit 3 summary", "OnColSizing(3,60,43)", "recalc", "repaint",
         "OnAllColSizing(2)"}},
-      {"the fixed ones too, under a scroll bar", true, true, true, 40, 43,
+      {"the fixed ones too, under a scroll bar",
+       true,
+       true,
+       true,
+       40,
+       43,
        {"fit 0 summary", "OnColSizing(0,60,40)", "fit 2 summary", "OnColSizing(2,60,42)", "fit 3 summary",
         "OnColSizing(3,60,43)", "recalc", "hbar", "repaint", "OnAllColSizing(3)"}},
-      {"back to the format", false, false, false, 60, 50,
+      {"back to the format",
+       false,
+       false,
+       false,
+       60,
+       50,
        {"OnColSizing(2,60,50)", "OnColSizing(3,60,50)", "recalc", "repaint", "OnAllColSizing(2)"}},
   };
   for (const Case& c : cases) {
@@ -43,8 +58,8 @@ TEST(ColumnFitTest, AllColumnsFitOrGoBackToTheirFormatAndReportIt) {
     grid.model.fixedColumnCount = 1;
     grid.model.columns.GetAt(1)->show = 0;
     grid.switches.fixSizing = c.fixSizing;
-    grid.layout.hScrollShown = c.hScrollShown;
-    FitAllColumns(grid, c.fit);
+    grid.scroller.Layout().hScrollShown = c.hScrollShown;
+    FitAllColumns(grid, grid.scroller, c.fit);
     EXPECT_EQ(grid.model.columns.GetAt(0)->width, c.widthA);
     EXPECT_EQ(grid.model.columns.GetAt(1)->width, 60);
     EXPECT_EQ(grid.model.columns.GetAt(3)->width, c.widthD);
@@ -53,7 +68,7 @@ TEST(ColumnFitTest, AllColumnsFitOrGoBackToTheirFormatAndReportIt) {
   // Without a data set nothing changes.
   InputGrid unbound;
   unbound.dataSet = nullptr;
-  FitAllColumns(unbound, true);
+  FitAllColumns(unbound, unbound.scroller, true);
   EXPECT_EQ(unbound.log, Log{});
 }
 

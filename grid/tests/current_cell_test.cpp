@@ -32,8 +32,7 @@ TEST(CurrentCellTest, AMoveAsksThePageAndTheDataSetAndGoesBackWhenEitherRefuses)
       {"a column in the row", false, false, false, 2, 0, true, 2, 0, {}},
       {"the cell it is on", true, true, false, 2, 2, true, 2, 2, {}},
       {"a column out of range keeps the column", false, false, false, 2, 9, true, 2, 2, {}},
-      {"an editable cell asks first", true, false, false, 3, 1, true, 3, 1,
-       {"CanColumnPosChange(3,C)", "position 3"}},
+      {"an editable cell asks first", true, false, false, 3, 1, true, 3, 1, {"CanColumnPosChange(3,C)", "position 3"}},
       {"the page refuses", true, true, false, 3, 1, false, 2, 2, {"CanColumnPosChange(3,C)"}},
       {"the data set refuses", false, false, true, 3, 1, false, 2, 2, {"position 3", "commit 1", "repaint"}},
   };
@@ -44,9 +43,9 @@ TEST(CurrentCellTest, AMoveAsksThePageAndTheDataSetAndGoesBackWhenEitherRefuses)
     grid.switches.selection.editable = c.editable;
     grid.refuseColumnChange = c.refuseColumn;
     grid.refuseRowPosition = c.refuseRow;
-    CurrentCell cell(grid);
+    CurrentCell cell(grid, grid.scroller);
     EXPECT_EQ(cell.Move(c.toRow, c.toColumn), c.moved);
-    EXPECT_EQ(grid.currentRow, c.row);
+    EXPECT_EQ(grid.scroller.CurrentRow(), c.row);
     EXPECT_EQ(grid.model.currentColumn, c.column);
     EXPECT_EQ(grid.log, c.log);
   }
@@ -70,8 +69,8 @@ TEST(CurrentCellTest, ARowScrollsIntoViewByAsLittleAsItTakes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     InputGrid grid;
-    grid.view.topRow = 5;
-    CurrentCell cell(grid);
+    grid.scroller.SetTopRow(5);
+    CurrentCell cell(grid, grid.scroller);
     EXPECT_EQ(cell.ShowRow(c.row), c.scrolled);
     EXPECT_EQ(grid.log, c.log);
   }
@@ -80,8 +79,8 @@ TEST(CurrentCellTest, ARowScrollsIntoViewByAsLittleAsItTakes) {
 TEST(CurrentCellTest, AClickedColumnCutOffOnTheRightBecomesTheFirstScrollableOne) {
   // A 150-pixel window shows A whole (16..76), B whole (76..136) and C cut off.
   InputGrid grid;
-  grid.layout.clientWidth = 150;
-  CurrentCell cell(grid);
+  grid.scroller.Layout().clientWidth = 150;
+  CurrentCell cell(grid, grid.scroller);
   cell.ShowColumn(1, false);
   EXPECT_EQ(grid.log, Log{});
   cell.ShowColumn(2, false);
@@ -142,8 +141,8 @@ TEST(CurrentCellTest, AScriptMovesToANamedColumnOfTheRowAndEditsAgain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     InputGrid grid;
-    grid.layout.clientWidth = 180;
-    grid.view.topRow = 1;
+    grid.scroller.Layout().clientWidth = 180;
+    grid.scroller.SetTopRow(1);
     grid.At(2, 2);
     grid.model.columns.GetAt(0)->show = 0;
     if (c.editable) {
@@ -154,7 +153,7 @@ TEST(CurrentCellTest, AScriptMovesToANamedColumnOfTheRowAndEditsAgain) {
     grid.switches.allShowEdit = c.allShowEdit;
     grid.switches.colIdAdjust = c.colIdAdjust;
     grid.refuseColumnChange = c.refuse;
-    CurrentCell(grid).MoveToColumn(c.id);
+    CurrentCell(grid, grid.scroller).MoveToColumn(c.id);
     EXPECT_EQ(grid.model.currentColumn, c.column);
     EXPECT_EQ(grid.selection.Block().startColumn, c.blockStart);
     EXPECT_EQ(grid.log, c.log);

@@ -26,30 +26,21 @@ using Log = std::vector<std::string>;
 
 // The grid as the follower sees it, logging what it is asked to do; its
 // summaries are real ones over the model.
-class FollowedGrid final : public DataFollowHost, public RowMarks {
+class FollowedGrid final : public DataFollowHost, public GridScrollHost, public RowMarks {
  public:
   FollowedGrid(CGridModel& model, CellHost& cells) : model(model), summaries(model, cells) {
-    layout.fullRows = 4;
-    layout.partialRows = 5;
+    scroller.Layout().fullRows = 4;
+    scroller.Layout().partialRows = 5;
   }
 
   bool RedrawOn() const override { return redraw; }
   SelectionModes FollowModes() const override { return modes; }
-  GridSelection& Selection() override { return selection; }
-  GridGeometry Geometry() const override { return GridGeometry(model, layout, view); }
   std::u16string_view FormatText() const override { return u""; }
-  int CurrentRow() const override { return currentRow; }
-  void SetCurrentRow(int row) override { currentRow = row; }
-  int RowCountSeen() const override { return rowCount; }
-  void SetRowCountSeen(int count) override { rowCount = count; }
-  int CountRows() override { return rowCount = rowsInData; }
-  int TopRowShown() const override { return topRow; }
-  void SetTopRow(int row) override { topRow = row; }
   LONG GetRowPosition() const override { return position; }
   bool PointerPressed() const override { return pressed; }
   bool ScrollRows(int delta, bool, bool) override {
     Add("scroll " + std::to_string(delta));
-    topRow += delta;
+    scroller.SetTopRow(scroller.TopRow() + delta);
     return true;
   }
   void SetVScrollInfo(bool) override { Add("scroll bar"); }
@@ -64,21 +55,29 @@ class FollowedGrid final : public DataFollowHost, public RowMarks {
     redraw = kept;
   }
   void RefreshLayout(bool bringCurrentIntoView) override { Add(bringCurrentIntoView ? "layout, current" : "layout"); }
-  void SetSortColumn(int column, bool) override { sortColumn = column; }
   void ReadSortColumn() override { Add("sort mark"); }
   void CountPendingKeyColumns() override { Add("key columns"); }
-  void ForgetSummaries() override { summaries.Forget(); }
   void ReloadColumnPictures() override { Add("pictures"); }
   void ReloadCellPicture(int row, int dataColumn) override {
     Add("picture " + std::to_string(row) + "," + std::to_string(dataColumn));
   }
   void FireColumnPosChanged() override { Add("OnColumnPosChanged"); }
 
+  // ---- GridScrollHost: the scroller here keeps where the view stands ----
+  GridViewState ViewSettings() const override { return {}; }
+  HWND Window() const override { return nullptr; }
+  bool ScrollShowsCurrentWhole() const override { return false; }
+  bool SuspendEdit() override { return false; }
+  void ResumeEdit() override {}
+  core::Variant FireEvent(DISPID, std::initializer_list<core::Variant>) override { return {}; }
+
   // ---- RowMarks: the marked rows ----
   LONG GetRowMark(int row) const override { return row == marked ? 1 : 0; }
   HRESULT SetRowMark(int row, LONG mark) override {
-    if (mark) marked = row;
-    else if (row == marked) marked = -1;
+    if (mark)
+      marked = row;
+    else if (row == marked)
+      marked = -1;
     return S_OK;
   }
   HRESULT MarkRows(int, int) override { return E_NOTIMPL; }
@@ -91,19 +90,14 @@ class FollowedGrid final : public DataFollowHost, public RowMarks {
   CGridModel& model;
   GridSummaries summaries;
   GridSelection selection{*this};
-  GridLayout layout;
-  GridViewState view;
   SelectionModes modes;
   bool redraw = true;
   bool pressed = false;
-  int currentRow = -1;
-  int rowCount = 0;
   int rowsInData = 20;
-  int topRow = 0;
   LONG position = -1;
-  int sortColumn = 0;
   int marked = -1;
   Log log;
+  GridScroller scroller{model, *this};
 };
 
 class DataSetFollowerTest : public ::testing::Test {
@@ -128,7 +122,7 @@ class DataSetFollowerTest : public ::testing::Test {
   testing::FakeCellHost cells;
   CGridModel model;
   FollowedGrid grid{model, cells};
-  DataSetFollower follower{model, grid};
+  DataSetFollower follower{model, grid.scroller, grid.selection, grid.summaries, grid};
 };
 
 TEST_F(DataSetFollowerTest, ASumStaysCurrentAfterAChangedValueAndADeletedRow) {
@@ -154,15 +148,15 @@ TEST_F(DataSetFollowerTest, ASumStaysCurrentAfterAChangedValueAndADeletedRow) {
 }
 
 TEST_F(DataSetFollowerTest, TheCurrentRowFollowsThePositionRepaintingWhatItLeavesAndReaches) {
-  grid.currentRow = 1;
+  grid.scroller.SetCurrentRow(1);
   // Within the rows shown: the row left and the row reached.
   EXPECT_EQ(MoveTo(2), (Log{"repaint 1+1", "repaint 2+1"}));
-  EXPECT_EQ(grid.currentRow, 2);
-  EXPECT_EQ(grid.rowCount, 20);
+  EXPECT_EQ(grid.scroller.CurrentRow(), 2);
+  EXPECT_EQ(grid.scroller.RowCount(), 20);
   EXPECT_EQ(grid.marked, 2);
   // Past the rows that fit whole: scrolled so that it is the last of them.
   EXPECT_EQ(MoveTo(6), (Log{"repaint 2+1", "scroll 3", "scroll bar"}));
-  EXPECT_EQ(grid.topRow, 3);
+  EXPECT_EQ(grid.scroller.TopRow(), 3);
   // Above the top: scrolled to the top; the same row again does nothing.
   EXPECT_EQ(MoveTo(0), (Log{"repaint 3+1", "scroll -3", "scroll bar"}));
   EXPECT_EQ(MoveTo(0), Log{});
@@ -181,33 +175,33 @@ TEST_F(DataSetFollowerTest, TheCurrentRowFollowsThePositionRepaintingWhatItLeave
   // With Redraw off the grid does not follow.
   grid.redraw = false;
   EXPECT_EQ(MoveTo(3), Log{});
-  EXPECT_EQ(grid.currentRow, 2);
+  EXPECT_EQ(grid.scroller.CurrentRow(), 2);
 }
 
 TEST_F(DataSetFollowerTest, ALoadLaysOutOnceItsRowsComeAndThenMovesOnlyTheScrollBar) {
-  grid.topRow = 7;
+  grid.scroller.SetTopRow(7);
   follower.LoadStarted();
-  EXPECT_EQ(grid.topRow, 0);
+  EXPECT_EQ(grid.scroller.TopRow(), 0);
   EXPECT_EQ(grid.Take(), Log{"layout"});
   // No rows yet: each progress lays out.
   follower.LoadProgress(0);
   EXPECT_EQ(grid.Take(), Log{"layout"});
-  grid.rowCount = 10;
+  grid.scroller.SetRowCount(10);
   follower.LoadProgress(50);
   follower.LoadProgress(80);
-  EXPECT_EQ(grid.rowCount, 80);
+  EXPECT_EQ(grid.scroller.RowCount(), 80);
   EXPECT_EQ(grid.Take(), (Log{"scroll bar", "layout", "scroll bar"}));
   // While it loads, a layout change waits for the end; with Redraw off so
   // does progress.
   follower.LayoutChanged();
   grid.redraw = false;
   follower.LoadProgress(90);
-  EXPECT_EQ(grid.rowCount, 80);
+  EXPECT_EQ(grid.scroller.RowCount(), 80);
   grid.redraw = true;
   EXPECT_EQ(grid.Take(), Log{});
-  grid.sortColumn = 3;
+  model.sortColumn = 3;
   follower.LoadCompleted(DataSetFollower::kDataSetSink);
-  EXPECT_EQ(grid.sortColumn, -1);
+  EXPECT_EQ(model.sortColumn, -1);
   EXPECT_EQ(grid.Take(), (Log{"sort mark", "pictures", "layout", "key columns"}));
   EXPECT_FALSE(follower.SourcesLoaded());
   follower.LoadCompleted(DataSetFollower::kImageSetSink);
@@ -224,10 +218,10 @@ TEST_F(DataSetFollowerTest, ALoadLaysOutOnceItsRowsComeAndThenMovesOnlyTheScroll
 TEST_F(DataSetFollowerTest, TheImageUpdateWaitsForTheFirstRow) {
   follower.RequestImageUpdate();
   EXPECT_EQ(grid.Take(), Log{});
-  grid.rowCount = 3;
+  grid.scroller.SetRowCount(3);
   follower.RowInserted(DataSetFollower::kDataSetSink);
   EXPECT_EQ(grid.Take(), (Log{"pictures", "layout", "layout, current"}));
-  grid.currentRow = 0;
+  grid.scroller.SetCurrentRow(0);
   grid.position = 0;
   follower.RowPositionChanged(0);
   follower.RequestImageUpdate();

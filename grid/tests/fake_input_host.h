@@ -18,6 +18,7 @@
 #include "grid/grid_interfaces.h"
 #include "grid/input/cell_editing.h"
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 #include "win/win.h"
 
 namespace folio::grid::testing {
@@ -27,7 +28,7 @@ using Log = std::vector<std::string>;
 // Columns A (text), B (check box), C (combo), D (pop-up), 60 pixels wide
 // after a 16-pixel indicator and under a 20-pixel header, each bound to a
 // data column so that it may be edited; twenty rows, four to a page.
-class InputGrid final : public GridInputHost, public RowMarks {
+class InputGrid final : public GridInputHost, public GridScrollHost, public RowMarks {
  public:
   InputGrid() {
     model.ParseFormat(u"<C> id=A </C><C> id=B </C><C> id=C </C><C> id=D </C>");
@@ -39,10 +40,13 @@ class InputGrid final : public GridInputHost, public RowMarks {
       column->edit = kEditAny;
       column->width = 60;
     }
+    GridLayout& layout = scroller.Layout();
     layout.fullRows = 4;
     layout.clientWidth = 400;
     layout.clientHeight = 200;
     layout.headerHeight = 20;
+    scroller.SetCurrentRow(0);
+    scroller.SetRowCount(20);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = DefWindowProcW;
@@ -60,12 +64,7 @@ class InputGrid final : public GridInputHost, public RowMarks {
   InputSwitches InputSettings() const override { return switches; }
   CGridModel& Model() override { return model; }
   GridSelection& Selection() override { return selection; }
-  GridGeometry Geometry() const override { return GridGeometry(model, layout, view); }
   HWND Window() const override { return window; }
-  int CurrentRow() const override { return currentRow; }
-  void SetCurrentRow(int row) override { currentRow = row; }
-  int RowCountSeen() const override { return rowCount; }
-  int CountRows() override { return rowCount; }
   LONG GetRowPosition() const override { return rowPosition; }
   void MoveRowPosition(int row) override {
     Log("position " + std::to_string(row));
@@ -74,18 +73,18 @@ class InputGrid final : public GridInputHost, public RowMarks {
   bool CellEditable(int row, int column) const override {
     return switches.selection.editable && !locked.count({row, column});
   }
-  bool CurrentCellEditable() const override { return CellEditable(currentRow, model.currentColumn); }
+  bool CurrentCellEditable() const override { return CellEditable(scroller.CurrentRow(), model.currentColumn); }
   bool MoveCurrentCell(int row, int column) override {
     Log("move " + std::to_string(row));
     if (refuseMove) return false;
-    currentRow = rowPosition = row;
+    scroller.SetCurrentRow(rowPosition = row);
     model.currentColumn = column;
     return true;
   }
   void ResetRowMarks() override { Log("marks"); }
   void CollapseBlock() override {
     Log("collapse");
-    selection.CollapseBlock(currentRow, model.currentColumn, model.columns.GetCount());
+    selection.CollapseBlock(scroller.CurrentRow(), model.currentColumn, model.columns.GetCount());
   }
   bool EnsureRowVisible(int row) override {
     Log("show row " + std::to_string(row));
@@ -98,7 +97,7 @@ class InputGrid final : public GridInputHost, public RowMarks {
   }
   bool ScrollRows(int delta, bool, bool) override {
     Log("scroll rows " + std::to_string(delta));
-    view.topRow += delta;
+    scroller.SetTopRow(scroller.TopRow() + delta);
     return true;
   }
   void SetHScrollInfo(bool) override { Log("hbar"); }
@@ -119,33 +118,10 @@ class InputGrid final : public GridInputHost, public RowMarks {
     Log("recalc");
     return false;
   }
-  int ColumnLeft(int column) override {
-    const GridGeometry geometry = Geometry();
-    int left = -1;
-    geometry.WalkColumns(geometry.IndicatorWidth(), [&](int c, int at) {
-      if (c == column) left = at;
-    });
-    return left;
-  }
-  int DividerAt(int x) override {
-    const GridGeometry geometry = Geometry();
-    int found = -1;
-    geometry.WalkColumns(geometry.IndicatorWidth(), [&](int c, int at) {
-      const int right = at + model.columns.GetAt(c)->width;
-      if (found < 0 && x >= right - 5 && x <= right + 5) found = c;
-    });
-    return found;
-  }
   void HighlightDivider(int column) override { Log("fixed line " + std::to_string(column)); }
   bool HitsCheckBox(int, int, int, int) override { return onCheckBox; }
   core::Variant ExpressionValue(int, int) override { return core::Variant(); }
   IDataSet* DataSet() const override { return dataSet.get(); }
-  int SortColumn() const override { return sortColumn; }
-  bool SortAscending() const override { return sortAscending; }
-  void SetSortColumn(int column, bool ascending) override {
-    sortColumn = column;
-    sortAscending = ascending;
-  }
   HRESULT SetColSizing(LONG column, LONG from, LONG to) override {
     Log("size " + std::to_string(column) + " " + std::to_string(from) + "->" + std::to_string(to));
     return S_OK;
@@ -156,15 +132,13 @@ class InputGrid final : public GridInputHost, public RowMarks {
     return 40 + column;
   }
   HFONT GridFont() const override { return nullptr; }
-  int DrawResizeLine() override {
-    Log("line " + std::to_string(resizeLineX));
+  int DrawResizeLine(int x) override {
+    Log("line " + std::to_string(x));
     return 0;
   }
-  void SetResizeLineX(int x) override { resizeLineX = x; }
   SIZE LibraryBitmapSize(int) const override { return SIZE{13, 13}; }
   HBITMAP LibraryBitmap(int) const override { return nullptr; }
   void SetLibraryCursor(int) override {}
-  void ForgetHeaderDragCandidate() override {}
   bool HeadMoveListShown() const override { return false; }
   void ForgetClosedHeadMoveList() override {}
   bool HeadMoveButtonPress(int, int) override { return false; }
@@ -262,7 +236,14 @@ class InputGrid final : public GridInputHost, public RowMarks {
   HRESULT SetRowMark(int, LONG) override { return S_OK; }
   HRESULT MarkRows(int, int) override { return S_OK; }
   HRESULT ClearAllMarks() override { return S_OK; }
-  LONG GetRowCount() const override { return rowCount; }
+  LONG GetRowCount() const override { return scroller.RowCount(); }
+
+  // ---- GridScrollHost: the scroller keeps where the view stands; the
+  // scrolling itself is logged above, not run ----
+  GridViewState ViewSettings() const override { return view; }
+  bool ScrollShowsCurrentWhole() const override { return false; }
+  bool SuspendEdit() override { return false; }
+  void ResumeEdit() override {}
 
   void Log(std::string entry) { log.push_back(std::move(entry)); }
   static std::string EventName(DISPID id) {
@@ -302,7 +283,7 @@ class InputGrid final : public GridInputHost, public RowMarks {
   }
   // Puts the current cell at (row, column) with the block on it alone.
   void At(int row, int column) {
-    currentRow = rowPosition = row;
+    scroller.SetCurrentRow(rowPosition = row);
     model.currentColumn = column;
     selection.CollapseBlock(row, column, model.columns.GetCount());
   }
@@ -312,14 +293,12 @@ class InputGrid final : public GridInputHost, public RowMarks {
   }
 
   CGridModel model;
-  GridLayout layout;
+  // The view properties; the scroller fills in where the view stands.
   GridViewState view;
   GridSelection selection{*this};
   InputSwitches switches;
   HWND window = nullptr;
-  int currentRow = 0;
   int rowPosition = 0;
-  int rowCount = 20;
   bool editing = false;
   bool inputSeen = false;
   bool onCheckBox = false;  // a press falls on a check-box cell's box
@@ -328,20 +307,18 @@ class InputGrid final : public GridInputHost, public RowMarks {
   bool refuseColumnChange = false;
   bool refuseValidate = false;  // OnValidateCheck answers false
   CellEditing* cellEditing = nullptr;
-  int dragKind = 0;                   // the grid's own drag
+  int dragKind = 0;  // the grid's own drag
   std::u16string dropCharFilter;
-  std::optional<SHORT> dragAnswer;    // OnDataDragging's
+  std::optional<SHORT> dragAnswer;  // OnDataDragging's
   std::set<std::pair<int, int>> locked;
   std::set<std::pair<int, int>> passwords;
   // What the handlers tell the data set, in `changes`.
   com::ComPtr<common::testing::FakeDataSet> rows{com::Make<common::testing::FakeDataSet>()};
   com::ComPtr<common::testing::CountingDataSet> dataSet{
       com::Make<common::testing::CountingDataSet>(static_cast<IDataSet*>(rows.get()))};
-  int sortColumn = -1;
-  bool sortAscending = true;
-  int resizeLineX = -1;
   POINT pressPoint{0, 0};
   std::vector<std::string> log;
+  GridScroller scroller{model, *this};
 };
 
 }  // namespace folio::grid::testing

@@ -39,7 +39,8 @@ TEST(GridExports, HeaderPlanReadsGroupsTitlesWidthsAndLineColour) {
   CGridModel& model = grid.model;
   (model.groups.GetCount() ? model.groups : model.topGroups).GetAt(0)->title = u"G\\H;I";
   model.columns.GetAt(0)->title = u"One;Two";
-  GridExports exports(grid, grid);
+  ExportSettings settings;
+  GridExports exports(grid, grid, settings);
   // Column B left out: the group covers A alone, C moves up a position.
   const ExcelHeaderPlan plan = exports.PlanExcelHeader({0, -1, 1}, 2);
   EXPECT_TRUE(plan.shown);
@@ -68,7 +69,8 @@ TEST(GridExports, ColumnMapsLeaveOutUnboundHiddenAndNamedColumns) {
   Bind(grid.model);
   grid.model.columns.GetAt(3)->valueindex = -1;  // no data column
   grid.hidden.insert(1);
-  GridExports exports(grid, grid);
+  ExportSettings settings;
+  GridExports exports(grid, grid, settings);
   exports.Settings().SetHiddenColumns(u" c ;");
   struct Case {
     bool hidden, byName;
@@ -93,7 +95,8 @@ TEST(GridExports, BodyChunkWritesCellsLevelsAndSummaryOverTheView) {
   grid.levels[2] = 1;  // a subtotal row
   grid.viewSummary = 2;
   grid.summaries[0] = u"Sum";
-  GridExports exports(grid, grid);
+  ExportSettings settings;
+  GridExports exports(grid, grid, settings);
   const BodyChunk chunk = exports.BuildBodyChunk(Request(grid.model, BodyDocumentKind::kExcel, 3), 0, nullptr);
   const std::string& doc = chunk.text;
   // The summary row on top, then every row: numbers grouped and right

@@ -157,6 +157,30 @@ TEST(GridGeometry, WalkAndScrollRanges) {
   EXPECT_EQ(met, (std::vector<std::pair<int, int>>{{0, 16}, {1, 66}, {3, 166}}));
 }
 
+TEST(GridGeometry, ColumnEdgesAndDividers) {
+  // F fixed at 16-66; the scroll position on B (66-166), C after it (166-266).
+  Grid g(kFixedAndThree);
+  g.model.scrollColumn = 2;
+  g.LayOut(300, 200, 50);
+  const GridGeometry geometry = g.Geometry();
+  struct Case {
+    int column, left;
+  } lefts[] = {{0, 16}, {1, -1}, {2, 66}, {3, 166}, {4, -1}, {-1, -1}};
+  for (const Case& c : lefts) EXPECT_EQ(geometry.ColumnLeft(c.column), c.left) << "column " << c.column;
+
+  // A divider is a right edge within 5 pixels; the fixed part's comes first.
+  struct Hit {
+    int x, divider;
+  } dividers[] = {{60, -1}, {61, 0}, {66, 0}, {71, 0}, {72, -1}, {161, 2}, {171, 2}, {266, 3}, {272, -1}};
+  for (const Hit& h : dividers) EXPECT_EQ(geometry.DividerAt(h.x), h.divider) << "x " << h.x;
+
+  // A hidden column has neither.
+  g.model.columns.GetAt(2)->show = 0;
+  EXPECT_EQ(g.Geometry().ColumnLeft(2), -1);
+  EXPECT_EQ(g.Geometry().ColumnLeft(3), 66);
+  EXPECT_EQ(g.Geometry().DividerAt(166), 3);
+}
+
 TEST(GridGeometry, HorizontalScrollTargets) {
   // F fixed (50), A..E scrolling (100 each) in a 300-pixel window: 230
   // pixels beside the fixed part, so at most D and E fit (position 4).

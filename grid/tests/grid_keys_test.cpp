@@ -41,25 +41,108 @@ TEST(GridKeysTest, AcceleratorFilterKeepsTurnsOrHandsOnKeys) {
     Log log;
   };
   const Case cases[] = {
-      {"key up fires OnKeyUp", WM_KEYUP, 'X', false, false, false, true, 0, 0, false, 0, 1, 'X',
-       {"OnKeyUp(4,A,88)"}},
+      {"key up fires OnKeyUp", WM_KEYUP, 'X', false, false, false, true, 0, 0, false, 0, 1, 'X', {"OnKeyUp(4,A,88)"}},
       {"key up while editing is the editor's", WM_KEYUP, 'X', true, true, false, true, 0, 0, false, 0, 2, 'X', {}},
       {"Tab up is nobody's", WM_KEYUP, VK_TAB, false, false, false, true, 0, 0, false, 0, 0, VK_TAB, {}},
-      {"a typed key starts the edit on the current cell", WM_KEYDOWN, 'X', true, false, true, true, 0, 0, false, 0,
-       0, 'X', {"collapse", "edit"}},
-      {"a typed key in a grid that is not editable", WM_KEYDOWN, 'X', false, false, false, true, 0, 0, false, 0, 0,
-       'X', {}},
+      {"a typed key starts the edit on the current cell",
+       WM_KEYDOWN,
+       'X',
+       true,
+       false,
+       true,
+       true,
+       0,
+       0,
+       false,
+       0,
+       0,
+       'X',
+       {"collapse", "edit"}},
+      {"a typed key in a grid that is not editable",
+       WM_KEYDOWN,
+       'X',
+       false,
+       false,
+       false,
+       true,
+       0,
+       0,
+       false,
+       0,
+       0,
+       'X',
+       {}},
       {"Tab with a cell to go to", WM_KEYDOWN, VK_TAB, true, false, false, true, 0, 0, false, 0, 0, kNextCellKey, {}},
-      {"Tab on a grid that is not editable", WM_KEYDOWN, VK_TAB, false, false, false, true, 0, 0, false, 0, 0, VK_TAB,
+      {"Tab on a grid that is not editable",
+       WM_KEYDOWN,
+       VK_TAB,
+       false,
+       false,
+       false,
+       true,
+       0,
+       0,
+       false,
+       0,
+       0,
+       VK_TAB,
        {}},
       {"Enter as Tab", WM_KEYDOWN, VK_RETURN, true, false, false, true, 1, 0, false, 0, 0, kNextCellKey, {}},
-      {"Enter on a list column goes to the window", WM_KEYDOWN, VK_RETURN, true, false, true, true, 0, 0, false, 2, 2,
-       VK_RETURN, {"collapse"}},
-      {"Enter on a list column once TargetEnterkey is set", WM_KEYDOWN, VK_RETURN, true, false, false, true, 0, 1, true,
-       2, 0, VK_RETURN, {}},
-      {"Enter with TargetEnterkey 2", WM_KEYDOWN, VK_RETURN, false, false, false, true, 0, 2, true, 0, 2, VK_RETURN,
+      {"Enter on a list column goes to the window",
+       WM_KEYDOWN,
+       VK_RETURN,
+       true,
+       false,
+       true,
+       true,
+       0,
+       0,
+       false,
+       2,
+       2,
+       VK_RETURN,
+       {"collapse"}},
+      {"Enter on a list column once TargetEnterkey is set",
+       WM_KEYDOWN,
+       VK_RETURN,
+       true,
+       false,
+       false,
+       true,
+       0,
+       1,
+       true,
+       2,
+       0,
+       VK_RETURN,
        {}},
-      {"a row key collapses a block", WM_KEYDOWN, VK_NEXT, false, false, true, true, 0, 0, false, 0, 2, VK_NEXT,
+      {"Enter with TargetEnterkey 2",
+       WM_KEYDOWN,
+       VK_RETURN,
+       false,
+       false,
+       false,
+       true,
+       0,
+       2,
+       true,
+       0,
+       2,
+       VK_RETURN,
+       {}},
+      {"a row key collapses a block",
+       WM_KEYDOWN,
+       VK_NEXT,
+       false,
+       false,
+       true,
+       true,
+       0,
+       0,
+       false,
+       0,
+       2,
+       VK_NEXT,
        {"collapse", "repaint"}},
       {"a row key on a single cell", WM_KEYDOWN, VK_DOWN, false, false, false, true, 0, 0, false, 0, 2, VK_DOWN, {}},
   };
@@ -74,7 +157,7 @@ TEST(GridKeysTest, AcceleratorFilterKeepsTurnsOrHandsOnKeys) {
     grid.switches.targetEnterKeySet = c.targetEnterKeySet;
     grid.At(3, c.column);
     if (c.multiCellBlock) grid.selection.Block().endRow = 5;
-    GridKeys keys(grid);
+    GridKeys keys(grid, grid.scroller);
     MSG msg = KeyMessage(c.message, c.key);
     EXPECT_EQ(keys.FilterAccelerator(msg), c.handled);
     EXPECT_EQ(msg.wParam, c.keyAfter);
@@ -86,7 +169,7 @@ TEST(GridKeysTest, TabPastTheLastEditableCellLeavesTheGridUnlessTabTossIsOff) {
   InputGrid grid;
   grid.Editable();
   grid.At(19, 3);
-  GridKeys keys(grid);
+  GridKeys keys(grid, grid.scroller);
   MSG msg = KeyMessage(WM_KEYDOWN, VK_TAB);
   EXPECT_EQ(keys.FilterAccelerator(msg), 0);
   EXPECT_EQ(msg.wParam, static_cast<WPARAM>(VK_TAB));
@@ -127,11 +210,21 @@ TEST(GridKeysTest, EnterAndSpaceActOnTheCurrentCellBeforeOnKeyPress) {
       {"Enter kept by TargetEnterkey 1", VK_RETURN, false, false, 0, 1, {}},
       {"Enter starts an edit", VK_RETURN, true, false, 0, 0, {"edit", "OnKeyPress(13)"}},
       {"Enter ends an edit", VK_RETURN, true, true, 0, 0, {"commit 1", "OnKeyPress(13)"}},
-      {"Enter ends a pop-up column's edit and opens the pop-up", VK_RETURN, true, true, 3, 0,
+      {"Enter ends a pop-up column's edit and opens the pop-up",
+       VK_RETURN,
+       true,
+       true,
+       3,
+       0,
        {"commit 1", "popup", "OnKeyPress(13)"}},
       {"Enter ticks a check box", VK_RETURN, true, false, 1, 0, {"toggle 2,1", "OnKeyPress(13)"}},
       {"Enter opens a combo column's list", VK_RETURN, true, false, 2, 0, {"list", "OnKeyPress(13)"}},
-      {"Space ticks a check box", VK_SPACE, true, false, 1, 0,
+      {"Space ticks a check box",
+       VK_SPACE,
+       true,
+       false,
+       1,
+       0,
        {"toggle 2,1", "OnCheckClick(3,B,true)", "OnKeyPress(32)"}},
       {"Space on a text cell", VK_SPACE, true, false, 0, 0, {"OnKeyPress(32)"}},
   };
@@ -142,7 +235,7 @@ TEST(GridKeysTest, EnterAndSpaceActOnTheCurrentCellBeforeOnKeyPress) {
     grid.editing = c.editing;
     grid.switches.targetEnterKey = c.targetEnterKey;
     grid.At(2, c.column);
-    GridKeys keys(grid);
+    GridKeys keys(grid, grid.scroller);
     keys.OnKeyDown(c.key);
     EXPECT_EQ(grid.log, c.log);
   }
@@ -157,12 +250,21 @@ TEST(GridKeysTest, RowKeysEndTheEditMoveAndReportTheEdges) {
     Log log;
   };
   const Case cases[] = {
-      {"Down on the last row", VK_DOWN, 19, true, false, false,
-       {"commit 1", "OnLastDown()", "OnKeyPress(40)"}},
+      {"Down on the last row", VK_DOWN, 19, true, false, false, {"commit 1", "OnLastDown()", "OnKeyPress(40)"}},
       {"Up on the first row", VK_UP, 0, false, false, false, {"commit 1", "OnFirstUp()", "OnKeyPress(38)"}},
-      {"Page Down", VK_NEXT, 5, false, false, false,
+      {"Page Down",
+       VK_NEXT,
+       5,
+       false,
+       false,
+       false,
        {"commit 1", "move 9", "show row 9", "repaint", "OnColumnPosChanged", "OnKeyPress(34)"}},
-      {"Down with every cell shown in its editor", VK_DOWN, 5, true, true, false,
+      {"Down with every cell shown in its editor",
+       VK_DOWN,
+       5,
+       true,
+       true,
+       false,
        {"commit 1", "move 6", "show row 6", "repaint", "OnColumnPosChanged", "edit", "OnKeyPress(40)"}},
       {"Down refused", VK_DOWN, 5, true, false, true, {"commit 1", "move 6", "OnKeyPress(40)"}},
       {"Home on the first row", VK_HOME, 0, false, false, false, {"OnKeyPress(36)"}},
@@ -175,7 +277,7 @@ TEST(GridKeysTest, RowKeysEndTheEditMoveAndReportTheEdges) {
     grid.switches.allShowEdit = c.allShowEdit;
     grid.refuseMove = c.refuseMove;
     grid.At(c.row, 0);
-    GridKeys keys(grid);
+    GridKeys keys(grid, grid.scroller);
     keys.OnKeyDown(c.key);
     EXPECT_EQ(grid.log, c.log);
   }
@@ -184,7 +286,7 @@ TEST(GridKeysTest, RowKeysEndTheEditMoveAndReportTheEdges) {
 TEST(GridKeysTest, ColumnKeysMoveTheCellOrScrollARowGrid) {
   InputGrid grid;
   grid.At(2, 0);
-  GridKeys keys(grid);
+  GridKeys keys(grid, grid.scroller);
   // Rows only: the columns scroll, the current column stays.
   keys.OnKeyDown(VK_RIGHT);
   EXPECT_EQ(grid.log, (Log{"scroll 1", "hbar", "OnKeyPress(39)"}));
@@ -212,11 +314,11 @@ TEST(GridKeysTest, NextCellKeyGoesToTheNextEditableCellAcrossRows) {
   grid.switches.allShowEdit = true;
   grid.locked = {{4, 0}, {4, 1}};
   grid.At(3, 3);
-  GridKeys keys(grid);
+  GridKeys keys(grid, grid.scroller);
   keys.OnKeyDown(kNextCellKey);
-  EXPECT_EQ(grid.log, (Log{"commit 1", "CanColumnPosChange(4,D)", "position 4", "marks", "show row 4",
-                           "show column 2", "repaint", "OnColumnPosChanged", "edit", "OnKeyPress(255)"}));
-  EXPECT_EQ(grid.currentRow, 4);
+  EXPECT_EQ(grid.log, (Log{"commit 1", "CanColumnPosChange(4,D)", "position 4", "marks", "show row 4", "show column 2",
+                           "repaint", "OnColumnPosChanged", "edit", "OnKeyPress(255)"}));
+  EXPECT_EQ(grid.scroller.CurrentRow(), 4);
   EXPECT_EQ(grid.model.currentColumn, 2);
 
   // The data set keeps its row: the cell stays where it was.
@@ -225,7 +327,7 @@ TEST(GridKeysTest, NextCellKeyGoesToTheNextEditableCellAcrossRows) {
   grid.At(4, 3);
   keys.OnKeyDown(kNextCellKey);
   EXPECT_EQ(grid.log, (Log{"commit 1", "CanColumnPosChange(5,D)", "position 5", "repaint", "OnKeyPress(255)"}));
-  EXPECT_EQ(grid.currentRow, 4);
+  EXPECT_EQ(grid.scroller.CurrentRow(), 4);
   EXPECT_EQ(grid.model.currentColumn, 3);
 
   // With the Tab key turned off, the next Tab may stay on the current

@@ -27,15 +27,12 @@ int ColumnX(int column) { return 46 + 60 * column; }
 
 struct MouseGrid {
   InputGrid grid;
-  HeaderDrag headerDrag{grid};
-  HeaderMouse header{grid, headerDrag};
-  SelectionDrag selectionDrag{grid};
-  GridMouse mouse{grid, header, headerDrag, selectionDrag};
+  HeaderDrag headerDrag{grid, grid.scroller};
+  HeaderMouse header{grid, grid.scroller, headerDrag};
+  SelectionDrag selectionDrag{grid, grid.scroller};
+  GridMouse mouse{grid, grid.scroller, header, headerDrag, selectionDrag};
 
-  MouseGrid() {
-    grid.view.rowCount = grid.rowCount;
-    grid.layout.partialRows = 5;
-  }
+  MouseGrid() { grid.scroller.Layout().partialRows = 5; }
   void Press(int x, int y) {
     mouse.LeftDown(0, x, y);
     mouse.LeftUp(x, y);
@@ -85,7 +82,7 @@ TEST(GridMouseTest, APressMovesTheCurrentCellAndFiresItsEventsInOrder) {
     grid.editing = c.editing;
     grid.refuseMove = c.refuse;
     EXPECT_EQ(m.PressLog(ColumnX(0), RowY(1)), c.log);
-    EXPECT_EQ(grid.currentRow, c.row);
+    EXPECT_EQ(grid.scroller.CurrentRow(), c.row);
     EXPECT_EQ(grid.model.currentColumn, c.column);
     EXPECT_EQ(m.mouse.PressPoint().y, RowY(1));
     EXPECT_FALSE(m.mouse.InPress());

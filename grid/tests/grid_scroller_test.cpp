@@ -2,6 +2,8 @@
 // size applied to its scroll bars, the rows and the columns scrolled and
 // kept inside what there is to show, the bars' requests, and the widths of
 // columns given in percent.
+#include "grid/view/grid_scroller.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,10 +11,9 @@
 
 #include "grid/grid_interfaces.h"
 #include "grid/grid_model.h"
-#include "grid/view/grid_scroller.h"
+#include "plain_window.h"
 #include "win/position.h"
 #include "win/scrollbar.h"
-#include "plain_window.h"
 
 using namespace folio::grid;
 
@@ -31,15 +32,10 @@ class ScrollGrid final : public GridScrollHost {
     model.ParseFormat(format);
   }
 
-  CGridModel& Model() override { return model; }
-  GridLayout& LayoutFigures() override { return layout; }
-  GridViewState ViewState() const override { return view; }
+  GridViewState ViewSettings() const override { return view; }
   HWND Window() const override { return window.hwnd; }
-  int CountRows() override { return view.rowCount = dataRows; }
+  LONG GetRowCount() const override { return dataRows; }
   LONG GetRowPosition() const override { return 0; }
-  void SetCurrentRow(int row) override { view.currentRow = row; }
-  void SetTopRow(int row) override { view.topRow = row; }
-  void SetPixelOffset(int offset) override { view.pixelOffset = offset; }
   bool ScrollShowsCurrentWhole() const override { return false; }
   bool SuspendEdit() override {
     if (editing) log.push_back("suspend");
@@ -65,7 +61,8 @@ class ScrollGrid final : public GridScrollHost {
     SetWindowPos(window.hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   bool BarShown(int bar) const {
-    return (static_cast<DWORD>(GetWindowLongW(window.hwnd, GWL_STYLE)) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+    return (static_cast<DWORD>(GetWindowLongW(window.hwnd, GWL_STYLE)) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) !=
+           0;
   }
   std::vector<int> Bar(int bar) const {
     SCROLLINFO si{};
@@ -76,13 +73,12 @@ class ScrollGrid final : public GridScrollHost {
   }
 
   CGridModel model;
-  GridLayout layout;
   GridViewState view;
   folio::grid::testing::PlainWindow window;
   int dataRows = 0;
   bool editing = false;
   std::vector<std::string> log;
-  GridScroller scroller{*this};
+  GridScroller scroller{model, *this};
 };
 
 TEST(GridScroller, AResizeRecomputesTheBars) {
@@ -96,22 +92,22 @@ TEST(GridScroller, AResizeRecomputesTheBars) {
   g.Resize(300, 200, 50);
   EXPECT_TRUE(g.scroller.Relayout());
   g.scroller.UpdateBars();
-  EXPECT_EQ(g.view.rowCount, 50);
-  EXPECT_EQ(g.layout.fullRows, 8);
+  EXPECT_EQ(g.scroller.RowCount(), 50);
+  EXPECT_EQ(g.scroller.Layout().fullRows, 8);
   EXPECT_TRUE(g.BarShown(SB_VERT));
   EXPECT_TRUE(g.BarShown(SB_HORZ));
   EXPECT_EQ(g.Bar(SB_VERT), std::vector<int>({1, 50, 8, 1}));
   EXPECT_EQ(g.Bar(SB_HORZ), std::vector<int>({51, 367, 225, 51}));
-  EXPECT_EQ(g.layout.maxPixelPosition, 367 - 225 + 1);
+  EXPECT_EQ(g.scroller.Layout().maxPixelPosition, 367 - 225 + 1);
 
   // Wide and short again: the bars go and the rows back to the top.
-  g.view.topRow = 5;
+  g.scroller.SetTopRow(5);
   g.Resize(400, 200, 3);
   EXPECT_TRUE(g.scroller.Relayout());
   g.scroller.UpdateBars();
   EXPECT_FALSE(g.BarShown(SB_VERT));
   EXPECT_FALSE(g.BarShown(SB_HORZ));
-  EXPECT_EQ(g.view.topRow, 0);
+  EXPECT_EQ(g.scroller.TopRow(), 0);
 
   // DisableNoVScroll and DisableNoHScroll keep the bars in place.
   g.view.disableNoVScroll = g.view.disableNoHScroll = true;
@@ -121,16 +117,16 @@ TEST(GridScroller, AResizeRecomputesTheBars) {
 
   // Without a window nothing is laid out.
   DestroyWindow(g.window.hwnd);
-  g.layout.clientWidth = 7;
+  g.scroller.Layout().clientWidth = 7;
   EXPECT_FALSE(g.scroller.Relayout());
-  EXPECT_EQ(g.layout.clientWidth, 7);
+  EXPECT_EQ(g.scroller.Layout().clientWidth, 7);
 }
 
 TEST(GridScroller, AScrollPastTheEndClamps) {
   ScrollGrid g(kFixedThenThree, 300, 200, 50);
   g.LayOut();
-  ASSERT_EQ(g.layout.fullRows, 8);
-  ASSERT_EQ(g.layout.maxScrollColumn, 2);
+  ASSERT_EQ(g.scroller.Layout().fullRows, 8);
+  ASSERT_EQ(g.scroller.Layout().maxScrollColumn, 2);
 
   struct Case {
     int top, delta;
@@ -140,10 +136,10 @@ TEST(GridScroller, AScrollPastTheEndClamps) {
       {0, 100, true, 42}, {42, 1, false, 42}, {42, -100, true, 0}, {0, -1, false, 0}, {10, 0, false, 10},
   };
   for (const Case& c : rows) {
-    g.view.topRow = c.top;
+    g.scroller.SetTopRow(c.top);
     g.log.clear();
     EXPECT_EQ(g.scroller.ScrollRows(c.delta, true, false), c.scrolled) << c.top << " by " << c.delta;
-    EXPECT_EQ(g.view.topRow, c.newTop) << c.top << " by " << c.delta;
+    EXPECT_EQ(g.scroller.TopRow(), c.newTop) << c.top << " by " << c.delta;
     // A scroll repaints the rows and tells the page where the view went.
     const std::vector<std::string> told =
         c.scrolled ? std::vector<std::string>{"repaint rows", "event 76 " + std::to_string(c.newTop) + " 1 true"}
@@ -153,7 +149,7 @@ TEST(GridScroller, AScrollPastTheEndClamps) {
 
   // The editor is committed before the rows move under it and comes back
   // after.
-  g.view.topRow = 0;
+  g.scroller.SetTopRow(0);
   g.editing = true;
   g.log.clear();
   EXPECT_TRUE(g.scroller.ScrollRows(3, false, false));
@@ -186,18 +182,18 @@ TEST(GridScroller, OneColumnScrollsByPixels) {
   ScrollGrid g(u"<C> id=W, width=500 </C>", 300, 200, 3);
   g.view.useOneColumnScroll = true;
   g.LayOut();
-  ASSERT_TRUE(g.layout.oneColumnMode);
+  ASSERT_TRUE(g.scroller.Layout().oneColumnMode);
   EXPECT_TRUE(g.scroller.ScrollColumns(1000, true, false));
-  EXPECT_EQ(g.view.pixelOffset, 220);
+  EXPECT_EQ(g.scroller.PixelOffset(), 220);
   EXPECT_EQ(g.log, (std::vector<std::string>{"repaint all", "event 76 0 0 true", "event 87 0 220 true"}));
   EXPECT_FALSE(g.scroller.ScrollColumns(1, true, false));
 
   // The bar's page goes by the client width, its line by a pixel.
-  g.view.pixelOffset = 0;
+  g.scroller.SetPixelOffset(0);
   g.scroller.OnHBar(SB_PAGERIGHT);
-  EXPECT_EQ(g.view.pixelOffset, 220);
+  EXPECT_EQ(g.scroller.PixelOffset(), 220);
   g.scroller.OnHBar(SB_LINELEFT);
-  EXPECT_EQ(g.view.pixelOffset, 219);
+  EXPECT_EQ(g.scroller.PixelOffset(), 219);
 }
 
 TEST(GridScroller, AColumnScrollThatMovesNothingLeavesTheEditorOpen) {
@@ -220,13 +216,15 @@ TEST(GridScroller, AColumnScrollThatMovesNothingLeavesTheEditorOpen) {
     ScrollGrid g(c.format, 300, 200, 50);
     g.view.useOneColumnScroll = c.byPixels;
     g.LayOut();
-    ASSERT_EQ(g.layout.oneColumnMode, c.byPixels);
-    int& position = c.byPixels ? g.view.pixelOffset : g.model.scrollColumn;
-    position = c.start;
+    ASSERT_EQ(g.scroller.Layout().oneColumnMode, c.byPixels);
+    if (c.byPixels)
+      g.scroller.SetPixelOffset(c.start);
+    else
+      g.model.scrollColumn = c.start;
     g.editing = true;
     EXPECT_FALSE(g.scroller.HBarMoves(c.code));
     g.scroller.OnHBar(c.code);
-    EXPECT_EQ(position, c.start);
+    EXPECT_EQ(c.byPixels ? g.scroller.PixelOffset() : g.model.scrollColumn, c.start);
     EXPECT_EQ(g.log, std::vector<std::string>{});
   }
 
@@ -251,13 +249,18 @@ TEST(GridScroller, BarRequests) {
   struct Case {
     int code, top;
   } vertical[] = {
-      {SB_PAGEDOWN, 8}, {SB_LINEDOWN, 9}, {SB_LINEUP, 8}, {SB_PAGEUP, 0}, {SB_PAGEUP, 0},
+      {SB_PAGEDOWN, 8},
+      {SB_LINEDOWN, 9},
+      {SB_LINEUP, 8},
+      {SB_PAGEUP, 0},
+      {SB_PAGEUP, 0},
       // The thumb where it rests moves nothing.
-      {SB_THUMBPOSITION, 0}, {SB_ENDSCROLL, 0},
+      {SB_THUMBPOSITION, 0},
+      {SB_ENDSCROLL, 0},
   };
   for (const Case& c : vertical) {
     g.scroller.OnVBar(c.code);
-    EXPECT_EQ(g.view.topRow, c.top) << c.code;
+    EXPECT_EQ(g.scroller.TopRow(), c.top) << c.code;
     EXPECT_EQ(g.Bar(SB_VERT)[3], c.top + 1) << c.code;
   }
 
@@ -279,7 +282,8 @@ TEST(GridScroller, PercentWidthsFillTheWidth) {
     std::vector<int> widths;
   } cases[] = {
       {"halves", u"<C> id=A, width=50% </C> <C> id=B, width=50% </C>", {190, 190}},
-      {"beside a fixed width", u"<C> id=A, width=100 </C> <C> id=B, width=50% </C> <C> id=C, width=25% </C>",
+      {"beside a fixed width",
+       u"<C> id=A, width=100 </C> <C> id=B, width=50% </C> <C> id=C, width=25% </C>",
        {100, 140, 70}},
       {"more than the whole, shared equally", u"<C> id=A, width=80% </C> <C> id=B, width=80% </C>", {190, 190}},
       {"a hidden column takes no room", u"<C> id=A, width=300, show=0 </C> <C> id=B, width=100% </C>", {300, 380}},

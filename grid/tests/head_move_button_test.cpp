@@ -45,8 +45,8 @@ TEST(HeadMoveButtonTest, APressOnTheButtonOpensThePlacesAndTheChoiceMovesTheColu
     grid.switches.headMoveMode = 1;
     grid.switches.sortMarkMode = c.sortMark ? 2 : 0;
     grid.model.columns.GetAt(0)->sort = c.sortMark ? 1 : 0;
-    CellEditing editing(grid);
-    HeadMoveButton button(grid, editing);
+    CellEditing editing(grid, grid.scroller);
+    HeadMoveButton button(grid, grid.scroller, editing);
     EXPECT_EQ(button.Press(c.x, 10), c.hits);
     EXPECT_EQ(button.ListShown(), c.hits);
     EXPECT_EQ(editing.List().Visible(), c.hits);

@@ -5,14 +5,13 @@
 // header dragged moves its column.
 #include "grid/input/header_mouse.h"
 
-#include "grid/input/header_drag.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "fake_input_host.h"
+#include "grid/input/header_drag.h"
 
 namespace folio::grid {
 namespace {
@@ -40,11 +39,18 @@ TEST(HeaderMouseTest, ATitleClickSortsByItsColumnAndAgainTheOtherWay) {
     Log log;
   };
   const Case cases[] = {
-      {"sortable", 1, 0, 1, {"put_SortExpr(B)", "Sort()", "put_SortExpr(-B)", "Sort()", "put_SortExpr(A)", "Sort()"},
+      {"sortable",
+       1,
+       0,
+       1,
+       {"put_SortExpr(B)", "Sort()", "put_SortExpr(-B)", "Sort()", "put_SortExpr(A)", "Sort()"},
        {"OnClick(0,text)", "repaint with header", "OnSort(B,1)", "OnClick(0,text)", "repaint with header",
         "OnSort(-B,2)", "OnClick(0,text)", "repaint with header", "OnSort(A,1)"}},
-      {"descending first", 2, 1, 1, {"put_SortExpr(-B)", "Sort()", "put_SortExpr(B)", "Sort()", "put_SortExpr(-A)",
-                                     "Sort()"},
+      {"descending first",
+       2,
+       1,
+       1,
+       {"put_SortExpr(-B)", "Sort()", "put_SortExpr(B)", "Sort()", "put_SortExpr(-A)", "Sort()"},
        {"OnClick(0,text)", "repaint with header", "OnSort(-B,2)", "OnClick(0,text)", "repaint with header",
         "OnSort(B,1)", "OnClick(0,text)", "repaint with header", "OnSort(-A,2)"}},
       {"sort marks off", 0, 0, 1, {}, {"OnClick(0,text)", "OnClick(0,text)", "OnClick(0,text)"}},
@@ -56,14 +62,14 @@ TEST(HeaderMouseTest, ATitleClickSortsByItsColumnAndAgainTheOtherWay) {
     grid.switches.sortMarkMode = c.sortMarkMode;
     grid.switches.descendSortView = c.descendSortView;
     for (int i = 0; i < grid.model.columns.GetCount(); ++i) grid.model.columns.GetAt(i)->sort = c.sortable;
-    HeaderDrag drag(grid);
-    HeaderMouse header(grid, drag);
+    HeaderDrag drag(grid, grid.scroller);
+    HeaderMouse header(grid, grid.scroller, drag);
     Click(header, grid, 100, kHeaderY);
     Click(header, grid, 100, kHeaderY);
     Click(header, grid, 40, kHeaderY);
     EXPECT_EQ(grid.dataSet->changes, c.changes);
     EXPECT_EQ(grid.log, c.log);
-    if (!c.changes.empty()) EXPECT_EQ(grid.sortColumn, 0);
+    if (!c.changes.empty()) EXPECT_EQ(grid.model.sortColumn, 0);
   }
 }
 
@@ -71,8 +77,8 @@ TEST(HeaderMouseTest, NoSortWhenThePointerMovedOrOnADivider) {
   InputGrid grid;
   grid.switches.sortMarkMode = 1;
   grid.model.columns.GetAt(1)->sort = 1;
-  HeaderDrag drag(grid);
-  HeaderMouse header(grid, drag);
+  HeaderDrag drag(grid, grid.scroller);
+  HeaderMouse header(grid, grid.scroller, drag);
   // Released three pixels away from the press.
   grid.pressPoint = POINT{100, kHeaderY};
   header.Press(100, kHeaderY, u"B");
@@ -88,8 +94,8 @@ TEST(HeaderMouseTest, MultiSortCyclesEachColumnAndSortsByAllOfThem) {
   grid.switches.sortMarkMode = 1;
   grid.switches.multiSort = true;
   for (int i = 0; i < grid.model.columns.GetCount(); ++i) grid.model.columns.GetAt(i)->sort = 1;
-  HeaderDrag drag(grid);
-  HeaderMouse header(grid, drag);
+  HeaderDrag drag(grid, grid.scroller);
+  HeaderMouse header(grid, grid.scroller, drag);
   Click(header, grid, 40, kHeaderY);   // A ascending
   Click(header, grid, 100, kHeaderY);  // B ascending
   Click(header, grid, 100, kHeaderY);  // B descending
@@ -98,8 +104,8 @@ TEST(HeaderMouseTest, MultiSortCyclesEachColumnAndSortsByAllOfThem) {
   Click(header, grid, 40, kHeaderY);   // A off: nothing to sort by
   EXPECT_EQ(grid.dataSet->changes,
             (std::vector<std::string>{"put_SortExpr(+A)", "Sort()", "put_SortExpr(+A+B)", "Sort()",
-                                      "put_SortExpr(+A-B)", "Sort()", "put_SortExpr(+A)", "Sort()",
-                                      "put_SortExpr(-A)", "Sort()", "put_SortExpr()"}));
+                                      "put_SortExpr(+A-B)", "Sort()", "put_SortExpr(+A)", "Sort()", "put_SortExpr(-A)",
+                                      "Sort()", "put_SortExpr()"}));
   // The data set is told with Redraw off; the grid lays itself out after.
   EXPECT_EQ((Log(grid.log.begin(), grid.log.begin() + 5)),
             (Log{"OnClick(0,text)", "hold redraw", "redraw", "layout", "OnSort(A,1)"}));
@@ -109,8 +115,8 @@ TEST(HeaderMouseTest, MultiSortCyclesEachColumnAndSortsByAllOfThem) {
 TEST(HeaderMouseTest, ADividerDragResizesItsColumnFromWhereItWasTaken) {
   InputGrid grid;
   grid.switches.colSizing = true;
-  HeaderDrag drag(grid);
-  HeaderMouse header(grid, drag);
+  HeaderDrag drag(grid, grid.scroller);
+  HeaderMouse header(grid, grid.scroller, drag);
   // Taken two pixels left of A's right edge (76): the edge keeps that
   // distance from the pointer.
   grid.pressPoint = POINT{74, kHeaderY};
@@ -121,7 +127,7 @@ TEST(HeaderMouseTest, ADividerDragResizesItsColumnFromWhereItWasTaken) {
   EXPECT_FALSE(header.Resizing());
   EXPECT_EQ(grid.log, (Log{"line 76", "line 76", "line 92", "line 92", "user resized", "size 0 76->102",
                            "OnColSizing(0,76,102)"}));
-  EXPECT_EQ(grid.resizeLineX, -1);
+  EXPECT_EQ(header.ResizeLineX(), -1);
   EXPECT_TRUE(grid.dataSet->changes.empty());
 
   // A fixed column's divider is not taken without FixSizing: the press is
@@ -146,8 +152,8 @@ TEST(HeaderMouseTest, ADividerDoubleClickFitsTheColumnsAndReportsIt) {
   grid.switches.colSizing = true;
   grid.switches.autoResizing = true;
   grid.switches.autoResizingWithHeader = true;
-  HeaderDrag drag(grid);
-  HeaderMouse header(grid, drag);
+  HeaderDrag drag(grid, grid.scroller);
+  HeaderMouse header(grid, grid.scroller, drag);
   EXPECT_TRUE(header.DoubleClick(135, kHeaderY, u"B"));
   EXPECT_TRUE(header.DividerDoubleClicked());
   EXPECT_EQ(grid.model.columns.GetAt(1)->width, 41);
@@ -178,8 +184,8 @@ TEST(HeaderMouseTest, TheHeaderCheckBoxTicksOnReleaseInAnEditableGrid) {
   b->headcheckshow = 1;
   // B's box: 3 pixels in from its left edge, 15 pixels high in the middle
   // of the header.
-  HeaderDrag drag(grid);
-  HeaderMouse header(grid, drag);
+  HeaderDrag drag(grid, grid.scroller);
+  HeaderMouse header(grid, grid.scroller, drag);
   Click(header, grid, 85, kHeaderY);
   // Not editable: the press on the box is a title's click.
   EXPECT_EQ(b->headcheck, 0);
@@ -189,8 +195,8 @@ TEST(HeaderMouseTest, TheHeaderCheckBoxTicksOnReleaseInAnEditableGrid) {
   grid.log.clear();
   Click(header, grid, 85, kHeaderY);
   EXPECT_EQ(b->headcheck, 1);
-  EXPECT_EQ(grid.log, (Log{"OnClick(0,text)", "hold redraw", "repaint rows 1,0,0", "redraw",
-                           "OnHeadCheckClick(1,B,true)"}));
+  EXPECT_EQ(grid.log,
+            (Log{"OnClick(0,text)", "hold redraw", "repaint rows 1,0,0", "redraw", "OnHeadCheckClick(1,B,true)"}));
   // A box that may not be changed reports its state as it is.
   b->headcheckenable = 0;
   grid.log.clear();
@@ -215,9 +221,9 @@ std::string ColumnOrder(const CGridModel& model) {
 
 TEST(HeaderMouseTest, AHeaderDraggedPastItsNeighbourMovesItsColumnThere) {
   InputGrid grid;
-  grid.sortColumn = 1;
-  HeaderDrag drag(grid);
-  HeaderMouse header(grid, drag);
+  grid.model.sortColumn = 1;
+  HeaderDrag drag(grid, grid.scroller);
+  HeaderMouse header(grid, grid.scroller, drag);
   // B taken by its title and dragged onto the right half of C.
   grid.pressPoint = POINT{100, kHeaderY};
   header.Press(100, kHeaderY, u"B");
@@ -246,7 +252,7 @@ TEST(HeaderMouseTest, AHeaderDraggedPastItsNeighbourMovesItsColumnThere) {
 
   // The fixed columns do not move, nor does a column before them.
   grid.model.fixedColumnCount = 1;
-  grid.layout.fixedWidth = 60;
+  grid.scroller.Layout().fixedWidth = 60;
   drag.Start(40, kHeaderY);
   EXPECT_FALSE(drag.Dragging());
   grid.model.firstScrollColumn = 2;

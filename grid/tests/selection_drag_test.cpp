@@ -24,20 +24,19 @@ TEST(SelectionDragTest, APointStandsForARowShownWithinTheRows) {
     int row;
   };
   const Case cases[] = {
-      {-30, 0, 20, 4},  // above the body: the first row shown
-      {25, 0, 20, 4},   {65, 0, 20, 6},
-      {500, 0, 20, 7},  // below: the last whole row shown
-      {45, 2, 20, 4},   // the summary line on top takes the first line
-      {25, 2, 20, 4},   {500, 0, 6, 5},  // never past the last row
+      {-30, 0, 20, 4},                                   // above the body: the first row shown
+      {25, 0, 20, 4},  {65, 0, 20, 6}, {500, 0, 20, 7},  // below: the last whole row shown
+      {45, 2, 20, 4},                                    // the summary line on top takes the first line
+      {25, 2, 20, 4},  {500, 0, 6, 5},                   // never past the last row
       {25, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "y " << c.y << " summary " << c.viewSummary << " rows " << c.rowCount);
     InputGrid grid;
-    grid.view.topRow = 4;
+    grid.scroller.SetTopRow(4);
     grid.view.viewSummary = c.viewSummary;
-    grid.rowCount = c.rowCount;
-    SelectionDrag drag(grid);
+    grid.scroller.SetRowCount(c.rowCount);
+    SelectionDrag drag(grid, grid.scroller);
     EXPECT_EQ(drag.RowAt(c.y), c.row);
   }
 }
@@ -45,8 +44,8 @@ TEST(SelectionDragTest, APointStandsForARowShownWithinTheRows) {
 TEST(SelectionDragTest, TheBlockFollowsThePointerAndTheTimerRunsOutsideOnly) {
   InputGrid grid;
   grid.At(5, 0);
-  grid.view.topRow = 4;
-  SelectionDrag drag(grid);
+  grid.scroller.SetTopRow(4);
+  SelectionDrag drag(grid, grid.scroller);
   // Onto C (x 136..196) of the third row shown.
   drag.ExtendBlockTo(150, 65);
   EXPECT_EQ(grid.selection.Block().endRow, 6);
@@ -74,13 +73,13 @@ TEST(SelectionDragTest, TheDraggedRunOfRowsFollowsThePointer) {
   grid.switches.selection.multiRowSelect = true;
   grid.switches.selection.dragRows = true;
   grid.At(5, 0);
-  grid.view.topRow = 4;
+  grid.scroller.SetTopRow(4);
   CellPress press;
   press.row = 5;
   press.rowMoved = true;
   grid.selection.BeginPress(true);
   grid.selection.ApplyPress(grid.switches.selection, press, 5, 0, 4);
-  SelectionDrag drag(grid);
+  SelectionDrag drag(grid, grid.scroller);
   drag.ExtendRows(40, 85);
   EXPECT_TRUE(grid.selection.DraggingRows());
   EXPECT_EQ(grid.selection.DragEnd(), 7);

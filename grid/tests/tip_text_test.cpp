@@ -24,17 +24,15 @@ namespace {
 constexpr char16_t kTipColumns[] =
     u"<C> id=A, name=Alpha, width=100 </C> <C> id=B, name=Bee, ttt=Bee-tip, tts=true, ttc=NOTE, width=100 </C>";
 
-class TipGrid final : public GridTipHost {
+class TipGrid final : public GridTipHost, public GridScrollHost {
  public:
   TipGrid() {
     model.ParseFormat(kTipColumns);
     view.borderStyle = 0;
-    view.rowCount = 3;
-    LayOutGrid(layout, model, view, 300, 200, 3);
+    scroller.SetRowCount(3);
+    LayOutGrid(scroller.Layout(), model, scroller.View(), 300, 200, 3);
   }
 
-  CGridModel& Model() override { return model; }
-  GridGeometry Geometry() const override { return GridGeometry(model, layout, view); }
   HWND Window() const override { return window.hwnd; }
   HFONT GridFont() const override { return nullptr; }
   UINT CodePage() override { return 1252; }
@@ -62,13 +60,22 @@ class TipGrid final : public GridTipHost {
     GRID_TIP_REQUEST request{};
     request.x = x;
     request.y = y;
-    GridTipText(*this).Answer(&request);
+    GridTipText(model, scroller, *this).Answer(&request);
     if (split) *split = request.splitAtSemicolon;
     return std::string(request.text, static_cast<size_t>(request.length));
   }
 
+  // ---- GridScrollHost: the scroller keeps the layout and the rows ----
+  GridViewState ViewSettings() const override { return view; }
+  LONG GetRowCount() const override { return 3; }
+  LONG GetRowPosition() const override { return 0; }
+  bool ScrollShowsCurrentWhole() const override { return false; }
+  bool SuspendEdit() override { return false; }
+  void ResumeEdit() override {}
+  void RepaintAll(bool) override {}
+  folio::core::Variant FireEvent(DISPID, std::initializer_list<folio::core::Variant>) override { return {}; }
+
   CGridModel model;
-  GridLayout layout;
   GridViewState view;
   ToolTipSettings settings;
   folio::grid::testing::PlainWindow window{u"FolioTipGrid", WS_POPUP | WS_VISIBLE, 300, 200};
@@ -76,6 +83,7 @@ class TipGrid final : public GridTipHost {
   std::vector<std::string> log;
   // What the page's handler does when a tip event reaches it.
   std::function<void()> onEvent;
+  GridScroller scroller{model, *this};
 };
 
 TEST(GridTipText, TheGridsOwnTextForAPoint) {

@@ -198,6 +198,23 @@ int GridGeometry::ColumnAt(int x) const {
   return found >= 0 ? found : m_model.columns.GetCount();
 }
 
+int GridGeometry::ColumnLeft(int column) const {
+  int left = -1;
+  WalkColumns(IndicatorWidth(), [&](int c, int at) {
+    if (c == column) left = at;
+  });
+  return left;
+}
+
+int GridGeometry::DividerAt(int x) const {
+  int found = -1;
+  WalkColumns(IndicatorWidth(), [&](int c, int at) {
+    const int right = at + m_model.columns.GetAt(c)->width;
+    if (found < 0 && x >= right - 5 && x <= right + 5) found = c;
+  });
+  return found;
+}
+
 GridHit GridGeometry::CellHitTest(int x, int y) const {
   const int count = m_model.columns.GetCount();
   const int column = ColumnAt(x);

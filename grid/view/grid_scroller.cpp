@@ -27,6 +27,15 @@ TopRowAfterLayout TopRowForCurrent(int topRow, int row, bool changed, bool hasWi
   return {topRow, false};
 }
 
+GridViewState GridScroller::View() const {
+  GridViewState view = m_host.ViewSettings();
+  view.topRow = m_topRow;
+  view.currentRow = m_currentRow;
+  view.rowCount = m_rowCount;
+  view.pixelOffset = m_pixelOffset;
+  return view;
+}
+
 bool GridScroller::Relayout() {
   HWND hwnd = m_host.Window();
   if (!hwnd || !IsWindow(hwnd)) return false;
@@ -34,19 +43,16 @@ bool GridScroller::Relayout() {
   GetWindowRect(hwnd, &window);
   const int windowWidth = window.right - window.left;
   if (windowWidth != 0) {
-    const int rows = m_host.CountRows();
-    const int current = m_host.ViewState().currentRow;
-    if (current < 0 || current >= rows) m_host.SetCurrentRow(m_host.GetRowPosition());
+    const int rows = CountRows();
+    if (m_currentRow < 0 || m_currentRow >= rows) m_currentRow = m_host.GetRowPosition();
   }
-  const GridViewState view = m_host.ViewState();
-  return LayOutGrid(m_host.LayoutFigures(), m_host.Model(), view, windowWidth, window.bottom - window.top,
-                    view.rowCount);
+  return LayOutGrid(m_layout, m_model, View(), windowWidth, window.bottom - window.top, m_rowCount);
 }
 
 void GridScroller::ShowBar(int bar, bool show) {
   HWND hwnd = m_host.Window();
   if (!hwnd) return;
-  if (m_host.ViewState().flatScrollBars)
+  if (m_host.ViewSettings().flatScrollBars)
     FlatSB_ShowScrollBar(hwnd, bar, show ? TRUE : FALSE);
   else
     ShowScrollBar(hwnd, bar, show ? TRUE : FALSE);
@@ -62,14 +68,14 @@ void GridScroller::EnableBar(int bar, UINT arrows, bool flat) {
 
 void GridScroller::UpdateBars() {
   if (!m_host.Window()) return;
-  const GridLayout& layout = m_host.LayoutFigures();
-  const GridViewState view = m_host.ViewState();
+  const GridLayout& layout = m_layout;
+  const GridViewState view = m_host.ViewSettings();
   if (layout.vScrollShown) {
     ShowBar(SB_VERT, true);
     EnableBar(SB_VERT, ESB_ENABLE_BOTH, view.flatScrollBars);
     SetVBarInfo(true);
   } else {
-    m_host.SetTopRow(0);
+    m_topRow = 0;
     if (view.disableNoVScroll) {
       ShowBar(SB_VERT, true);
       EnableBar(SB_VERT, ESB_DISABLE_BOTH, view.flatScrollBars);
@@ -90,16 +96,14 @@ void GridScroller::UpdateBars() {
 }
 
 void GridScroller::SetVBarInfo(bool redraw) {
-  if (!m_host.Window() || !m_host.LayoutFigures().vScrollShown) return;
+  if (!m_host.Window() || !m_layout.vScrollShown) return;
   SetBarRange(SB_VERT, Geometry().VScrollRange(), redraw);
 }
 
 void GridScroller::SetHBarInfo(bool redraw) {
-  GridLayout& layout = m_host.LayoutFigures();
-  const CGridModel& model = m_host.Model();
-  const int count = model.columns.GetCount();
-  if (!m_host.Window() || !layout.hScrollShown || model.currentColumn < 0 || model.currentColumn >= count) return;
-  SetBarRange(SB_HORZ, Geometry().HScrollRange(&layout.maxPixelPosition), redraw);
+  const int count = m_model.columns.GetCount();
+  if (!m_host.Window() || !m_layout.hScrollShown || m_model.currentColumn < 0 || m_model.currentColumn >= count) return;
+  SetBarRange(SB_HORZ, Geometry().HScrollRange(&m_layout.maxPixelPosition), redraw);
 }
 
 void GridScroller::SetBarRange(int bar, const GridScrollRange& range, bool redraw) {
@@ -110,7 +114,7 @@ void GridScroller::SetBarRange(int bar, const GridScrollRange& range, bool redra
   si.nMax = range.max;
   si.nPage = static_cast<UINT>(range.page);
   si.nPos = range.pos;
-  if (m_host.ViewState().flatScrollBars)
+  if (m_host.ViewSettings().flatScrollBars)
     FlatSB_SetScrollInfo(m_host.Window(), bar, &si, redraw ? TRUE : FALSE);
   else
     SetScrollInfo(m_host.Window(), bar, &si, redraw ? TRUE : FALSE);
@@ -120,7 +124,7 @@ GridScrollRange GridScroller::BarState(int bar, int* trackPos) const {
   SCROLLINFO si{};
   si.cbSize = sizeof si;
   si.fMask = SIF_ALL;
-  if (m_host.ViewState().flatScrollBars)
+  if (m_host.ViewSettings().flatScrollBars)
     FlatSB_GetScrollInfo(m_host.Window(), bar, &si);
   else
     GetScrollInfo(m_host.Window(), bar, &si);
@@ -129,22 +133,21 @@ GridScrollRange GridScroller::BarState(int bar, int* trackPos) const {
 }
 
 std::optional<int> GridScroller::RowsTarget(int delta, bool force) const {
-  const GridLayout& layout = m_host.LayoutFigures();
-  const GridViewState view = m_host.ViewState();
-  if (delta == 0 || !(force || layout.vScrollShown) || layout.fullRows <= 0 || layout.fullRows > view.rowCount)
+  const GridLayout& layout = m_layout;
+  if (delta == 0 || !(force || layout.vScrollShown) || layout.fullRows <= 0 || layout.fullRows > m_rowCount)
     return std::nullopt;
-  const int top = std::clamp(view.topRow + delta, 0, view.rowCount - layout.fullRows);
-  if (top == view.topRow) return std::nullopt;
+  const int top = std::clamp(m_topRow + delta, 0, m_rowCount - layout.fullRows);
+  if (top == m_topRow) return std::nullopt;
   return top;
 }
 
 std::optional<int> GridScroller::ColumnsTarget(int delta, bool force) const {
-  const CGridModel& model = m_host.Model();
-  const GridLayout& layout = m_host.LayoutFigures();
+  const CGridModel& model = m_model;
+  const GridLayout& layout = m_layout;
   if (delta == 0 || (!force && !layout.hScrollShown) || model.fixedColumnCount >= model.columns.GetCount())
     return std::nullopt;
   const bool byPixels = layout.oneColumnMode;
-  const int now = byPixels ? m_host.ViewState().pixelOffset : model.scrollColumn;
+  const int now = byPixels ? m_pixelOffset : model.scrollColumn;
   const int target = byPixels ? Geometry().ClampPixelOffset(now + delta)
                               : Geometry().ScrollColumnTarget(delta, m_host.ScrollShowsCurrentWhole());
   if (target == now) return std::nullopt;
@@ -157,7 +160,7 @@ bool GridScroller::ScrollRows(int delta, bool fromScript, bool force) {
   const std::optional<int> top = RowsTarget(delta, force);
   if (!top) return false;
   const bool wasEditing = m_host.SuspendEdit();
-  m_host.SetTopRow(*top);
+  m_topRow = *top;
   m_host.RepaintAll(false);
   if (wasEditing) m_host.ResumeEdit();
   FireScrolling(fromScript);
@@ -168,10 +171,10 @@ bool GridScroller::ScrollColumns(int delta, bool fromScript, bool force) {
   const std::optional<int> target = ColumnsTarget(delta, force);
   if (!target) return false;
   const bool wasEditing = m_host.SuspendEdit();
-  if (m_host.LayoutFigures().oneColumnMode)
-    m_host.SetPixelOffset(*target);
+  if (m_layout.oneColumnMode)
+    m_pixelOffset = *target;
   else
-    m_host.Model().scrollColumn = *target;
+    m_model.scrollColumn = *target;
   Relayout();
   m_host.RepaintAll(true);
   if (wasEditing) m_host.ResumeEdit();
@@ -182,17 +185,15 @@ bool GridScroller::ScrollColumns(int delta, bool fromScript, bool force) {
 void GridScroller::FireScrolling(bool fromScript) {
   // A handler of the first event may scroll again: the second reports
   // where the grid stands after it.
-  m_host.FireEvent(event::kOnScrolling, {core::Variant(m_host.ViewState().topRow),
-                                         core::Variant(m_host.Model().scrollColumn), core::Variant(fromScript)});
-  if (m_host.LayoutFigures().oneColumnMode) {
-    const GridViewState view = m_host.ViewState();
+  m_host.FireEvent(event::kOnScrolling,
+                   {core::Variant(m_topRow), core::Variant(m_model.scrollColumn), core::Variant(fromScript)});
+  if (m_layout.oneColumnMode)
     m_host.FireEvent(event::kOnScrolling2,
-                     {core::Variant(view.topRow), core::Variant(view.pixelOffset), core::Variant(fromScript)});
-  }
+                     {core::Variant(m_topRow), core::Variant(m_pixelOffset), core::Variant(fromScript)});
 }
 
 int GridScroller::VBarDelta(int code) const {
-  const GridLayout& layout = m_host.LayoutFigures();
+  const GridLayout& layout = m_layout;
   switch (code) {
     case SB_LINEUP: return -1;
     case SB_LINEDOWN: return 1;
@@ -203,16 +204,16 @@ int GridScroller::VBarDelta(int code) const {
       // The bar counts the rows from 1.
       int track = 0;
       BarState(SB_VERT, &track);
-      return track - m_host.ViewState().topRow - 1;
+      return track - m_topRow - 1;
     }
     default: return 0;
   }
 }
 
 int GridScroller::HBarDelta(int code) const {
-  const GridLayout& layout = m_host.LayoutFigures();
+  const GridLayout& layout = m_layout;
   if (layout.oneColumnMode) {
-    const int offset = m_host.ViewState().pixelOffset;
+    const int offset = m_pixelOffset;
     int position = offset;
     switch (code) {
       case SB_LINELEFT: position -= 1; break;
@@ -225,7 +226,7 @@ int GridScroller::HBarDelta(int code) const {
     }
     return Geometry().ClampPixelOffset(position) - offset;
   }
-  const int first = m_host.Model().scrollColumn;
+  const int first = m_model.scrollColumn;
   switch (code) {
     case SB_LINELEFT: return -1;
     case SB_LINERIGHT: return 1;
@@ -264,7 +265,7 @@ void GridScroller::ApplyPercentWidths() {
   GetWindowRect(hwnd, &r);
   const GridGeometry geometry = Geometry();
   int space = UsableWidth(geometry.Layout(), geometry.View(), r.right - r.left);
-  CGridModel& model = m_host.Model();
+  CGridModel& model = m_model;
   const int count = model.columns.GetCount();
   int shares = 0, total = 0;
   for (int i = 0; i < count; ++i) {
@@ -288,7 +289,7 @@ void GridScroller::ApplyPercentWidths() {
 
 int GridScroller::DrawResizeLine(int x) {
   HWND hwnd = m_host.Window();
-  if (!hwnd || x <= 0 || x >= m_host.LayoutFigures().clientWidth) return 1;
+  if (!hwnd || x <= 0 || x >= m_layout.clientWidth) return 1;
   HDC dc = GetDC(hwnd);
   PatBlt(dc, x, 0, 1, Geometry().ContentHeight(), PATINVERT);
   ReleaseDC(hwnd, dc);

@@ -15,7 +15,7 @@
 namespace folio::grid {
 
 std::u16string GridTipText::OwnText(const GridHit& hit, bool cellTextMode) {
-  const CGridModel& model = m_host.Model();
+  const CGridModel& model = m_model;
   const CGridColumn* c = model.columns.GetAt(hit.column);
   if (!c) return {};
   switch (hit.row) {
@@ -55,13 +55,13 @@ void GridTipText::Answer(GRID_TIP_REQUEST* request) {
   request->text[0] = '\0';
   POINT p{request->x, request->y};
   ScreenToClient(m_host.Window(), &p);
-  const GridHit hit = m_host.Geometry().CellHitTest(p.x, p.y);
+  const GridHit hit = m_scroller.Geometry().CellHitTest(p.x, p.y);
   // Past the rows or the columns: nothing.
   if (hit.row < -6 || hit.column == -13) return;
   ToolTipSettings& settings = m_host.TipSettings();
   const bool header = hit.row <= -3 && hit.row >= -6;
   if (header && !settings.header && hit.column >= 0) return;
-  const CGridModel& model = m_host.Model();
+  const CGridModel& model = m_model;
   const CGridColumn* c = model.columns.GetAt(hit.column);
   std::u16string id = u"__INDICATOR__";
   if (c) {

@@ -135,6 +135,10 @@ class CGridModel {
   int currentColumnMin = 0;
   int scrollColumn = 0;
   int currentColumn = 0;
+  // The column the data set is sorted by (-1: none) and its direction, as
+  // a title's click or the data set's sort text last set them.
+  int sortColumn = -1;
+  bool sortAscending = true;
 
  private:
   struct ParseState;

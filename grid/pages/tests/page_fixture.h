@@ -19,6 +19,7 @@
 #include "win/commdlg.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/position.h"
 #include "win/responder.h"
 #include "win/send.h"
 #include "win/window.h"

@@ -12,9 +12,10 @@
 #include <thread>
 
 #include "com/git.h"
-#include "gdi/ole_picture.h"
-#include "grid_events.h"
 #include "fake_imageset.h"
+#include "gdi/ole_picture.h"
+#include "grid/picture_cache.h"
+#include "grid_events.h"
 #include "grid_fixture.h"
 
 namespace folio::grid::testing {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid/input/cell_editors.h"
 #include "input_fixture.h"
 #include "win/metrics.h"
 #include "win/position.h"

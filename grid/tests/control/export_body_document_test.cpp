@@ -8,6 +8,7 @@
 
 #include "book_check.h"
 #include "grid/export/export_html.h"
+#include "grid/export/grid_exports.h"
 #include "grid_window_fixture.h"
 #include "office/excel_automation.h"
 #include "grid/export/paxel_excel.h"

@@ -11,6 +11,7 @@
 #include "book_check.h"
 #include "com/registry.h"
 #include "core/codepage.h"
+#include "grid/export/grid_exports.h"
 #include "net/running_objects.h"
 #include "office/excel_automation.h"
 #include "grid/export/paxel_excel.h"

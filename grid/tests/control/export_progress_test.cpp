@@ -19,6 +19,7 @@
 #include "fake_dataset.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
+#include "grid/export/export_run.h"
 #include "grid_resource.h"
 #include "grid_window_fixture.h"
 #include "spreadsheet_export_fixture.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/export/grid_exports.h"
 #include "grid_window_fixture.h"
 
 namespace folio::grid::testing {

@@ -9,6 +9,7 @@
 
 #include "gdi/imagelist.h"
 #include "gdi/window_dc.h"
+#include "grid/input/cell_editors.h"
 #include "input_fixture.h"
 
 namespace folio::grid::testing {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/export/export_html.h"
 #include "input_fixture.h"
 #include "win/responder.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/colors.h"
+#include "grid/input/cell_editors.h"
 #include "grid_window_fixture.h"
 
 namespace folio::grid::testing {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/view/tip_window.h"
 #include "input_fixture.h"
 
 namespace folio::grid::testing {

@@ -3,75 +3,34 @@
 // the layout is redone and which rows are repainted, and where the current
 // row and the top row go. It keeps the loads' bookkeeping (a load running,
 // its first progress, which sources have loaded, an image update asked
-// for) and asks the grid the rest through DataFollowHost. Redraw doubles as
-// the guard against re-entry: a handler that repaints holds it off while it
-// runs, and a notification that comes while it is off does only its
-// bookkeeping.
+// for), moves the rows counted, the current row and the top row the
+// scroller keeps, and asks the grid the rest through DataFollowHost.
+// Redraw doubles as the guard against re-entry: a handler that repaints
+// holds it off while it runs, and a notification that comes while it is
+// off does only its bookkeeping.
 #pragma once
 
 #include <functional>
 #include <string_view>
 
 #include "core/types.h"
+#include "grid/cells/data_follow_host.h"
 #include "grid/grid_model.h"
 #include "grid/input/grid_selection.h"
-#include "grid/view/grid_geometry.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
-class DataFollowHost {
- public:
-  // Redraw is on.
-  virtual bool RedrawOn() const = 0;
-  virtual SelectionModes FollowModes() const = 0;
-  virtual GridSelection& Selection() = 0;
-  // Where the grid's parts lie now (the rows that fit).
-  virtual GridGeometry Geometry() const = 0;
-  // The Format text the columns were built from.
-  virtual std::u16string_view FormatText() const = 0;
-  // The current row (0-based), the rows as the grid last counted them and
-  // the first row shown.
-  virtual int CurrentRow() const = 0;
-  virtual void SetCurrentRow(int row) = 0;
-  virtual int RowCountSeen() const = 0;
-  virtual void SetRowCountSeen(int count) = 0;
-  // Counts the rows anew (the count seen after it).
-  virtual int CountRows() = 0;
-  virtual int TopRowShown() const = 0;
-  virtual void SetTopRow(int row) = 0;
-  virtual LONG GetRowPosition() const = 0;
-  // A press of the pointer is under way.
-  virtual bool PointerPressed() const = 0;
-  // Scrolls the rows by `delta`; true when the top row changed.
-  virtual bool ScrollRows(int delta, bool fromScript, bool force) = 0;
-  virtual void SetVScrollInfo(bool redraw) = 0;
-  virtual void RepaintAll(bool header) = 0;
-  virtual void RepaintRows(bool header, int first, int count) = 0;
-  virtual void WithRedrawHeld(const std::function<void()>& body) = 0;
-  // After the rows, the columns or their widths changed.
-  virtual void RefreshLayout(bool bringCurrentIntoView) = 0;
-  // The sort mark: set, and read from the data set's sort text.
-  virtual void SetSortColumn(int column, bool ascending) = 0;
-  virtual void ReadSortColumn() = 0;
-  // The key columns, counted once a new Format has met its data.
-  virtual void CountPendingKeyColumns() = 0;
-  virtual void ForgetSummaries() = 0;
-  // The cell pictures filled anew from every picture column, or asked anew
-  // for one changed cell (0-based row, 1-based data-set column).
-  virtual void ReloadColumnPictures() = 0;
-  virtual void ReloadCellPicture(int row, int dataColumn) = 0;
-  virtual void FireColumnPosChanged() = 0;
-
- protected:
-  ~DataFollowHost() = default;
-};
+class GridSummaries;
 
 class DataSetFollower {
  public:
   static constexpr LONG kDataSetSink = 1;
   static constexpr LONG kImageSetSink = 2;
 
-  DataSetFollower(CGridModel& model, DataFollowHost& host) : m_model(model), m_host(host) {}
+  DataSetFollower(CGridModel& model, GridScroller& scroller, GridSelection& selection, GridSummaries& summaries,
+                  DataFollowHost& host)
+      : m_model(model), m_scroller(scroller), m_selection(selection), m_summaries(summaries), m_host(host) {}
 
   // ---- The sinks' notifications ----
   void LoadStarted();
@@ -106,6 +65,13 @@ class DataSetFollower {
   void Rebind();
 
   CGridModel& m_model;
+  // Where the view stands: the current row, the rows counted and the top
+  // row, which the notifications move.
+  GridScroller& m_scroller;
+  // The block the current row's move collapses, and the summary texts a
+  // change makes stale.
+  GridSelection& m_selection;
+  GridSummaries& m_summaries;
   DataFollowHost& m_host;
   bool m_loading = false;
   bool m_firstProgressPending = false;

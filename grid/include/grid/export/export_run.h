@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "common/export_progress.h"
 #include "core/types.h"
 #include "core/variant.h"
-#include "common/export_progress.h"
 #include "core/windef.h"
 #include "gdi/gdi_types.h"
+#include "grid/export/export_run_host.h"
 #include "grid/grid_model.h"
 
 namespace folio::com {
@@ -29,36 +30,6 @@ class MessageQueue;
 }
 
 namespace folio::grid {
-
-class ExportRun;
-struct ExportOutcome;
-struct ExportRowRecord;
-struct ExportRunArgs;
-enum class ExportFamily;
-
-// What a run needs of the grid it exports; the grid implements it. Every
-// call but WorkerBegins and WorkerEnds comes on the grid's thread.
-class ExportRunHost {
- public:
-  // The records of rows [first, first + count) as the grid shows them now,
-  // one cell per column of the run's model.
-  virtual void FillExportRows(const ExportRun& run, int first, int count, std::vector<ExportRowRecord>* rows) = 0;
-  // The worker thread runs: events the grid fires on it go to the page's
-  // sink marshalled for it.
-  virtual void WorkerStarted(DWORD threadId) = 0;
-  // On the worker thread, first and last: it takes the sink marshalled for
-  // it, and lets it go.
-  virtual void WorkerBegins() = 0;
-  virtual void WorkerEnds() = 0;
-  // Runs `worker` behind the family's progress dialog (RunExportBehindDialog
-  // over the grid's window and column model) with the page's sinks
-  // marshalled for it; returns once the worker has ended.
-  virtual ExportOutcome RunLongExport(ExportFamily family, const ExportRunArgs& args,
-                                      std::function<int(ExportRun&)> worker) = 0;
-
- protected:
-  ~ExportRunHost() = default;
-};
 
 enum class ExportFamily { Excel, Viroza, Office };
 
@@ -89,14 +60,14 @@ struct ExportRunArgs {
 // What the worker leaves for the calling method, which reports it once the
 // dialog is gone.
 struct ExportRunResult {
-  LONG error = 0;                     // the grid error of the step that failed, 0 for none
-  std::u16string errorReason;         // why it failed, shown below the error's text
-  std::u16string busyPath;            // a target file another program holds
-  std::u16string tempWorkbookPath;    // the work book of option 0x0020 without a path
-  bool cargoSet = false;              // the book was saved: Cargo becomes `cargo`
+  LONG error = 0;                   // the grid error of the step that failed, 0 for none
+  std::u16string errorReason;       // why it failed, shown below the error's text
+  std::u16string busyPath;          // a target file another program holds
+  std::u16string tempWorkbookPath;  // the work book of option 0x0020 without a path
+  bool cargoSet = false;            // the book was saved: Cargo becomes `cargo`
   std::u16string cargo;
-  std::u16string resultPath;          // the office book's, when the run chose its name
-  std::u16string savedFileName;       // the office book's file, for GetVURSaveFileName
+  std::u16string resultPath;     // the office book's, when the run chose its name
+  std::u16string savedFileName;  // the office book's file, for GetVURSaveFileName
 };
 
 // A body cell as the grid shows it, built on the grid's thread.
@@ -111,7 +82,7 @@ struct ExportCellRecord {
 
 struct ExportRowRecord {
   int row = 0;
-  LONG level = 0;  // above 0 for subtotal rows
+  LONG level = 0;                       // above 0 for subtotal rows
   std::vector<ExportCellRecord> cells;  // one per column of the run's model
 };
 
@@ -169,7 +140,7 @@ class ExportRun final : public common::ExportProgressRun {
 
  private:
   friend ExportOutcome RunExportBehindDialog(ExportRunHost& host, HWND owner, ExportFamily family,
-                                            const ExportRunArgs& args, const CGridModel& model, Worker worker);
+                                             const ExportRunArgs& args, const CGridModel& model, Worker worker);
   static DWORD ThreadRoutine(LPVOID run);
 
   ExportRunHost* m_grid = nullptr;

@@ -35,7 +35,8 @@ struct OfficeRunPlan;
 
 class GridExports {
  public:
-  GridExports(ExportGridView& grid, ExportRunHost& host) : m_grid(grid), m_host(host) {}
+  GridExports(ExportGridView& grid, ExportRunHost& host, ExportSettings& settings)
+      : m_grid(grid), m_host(host), m_settings(settings) {}
   GridExports(const GridExports&) = delete;
   GridExports& operator=(const GridExports&) = delete;
 
@@ -250,7 +251,8 @@ class GridExports {
 
   ExportGridView& m_grid;
   ExportRunHost& m_host;
-  ExportSettings m_settings;
+  // The export properties, which the grid keeps.
+  ExportSettings& m_settings;
   bool m_mergeAcrossSubtotals = false;
 };
 

@@ -9,12 +9,13 @@
 #include <string_view>
 
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
 class CellClipboard {
  public:
-  explicit CellClipboard(GridInputHost& host) : m_host(host) {}
+  CellClipboard(GridInputHost& host, GridScroller& scroller) : m_host(host), m_scroller(scroller) {}
   CellClipboard(const CellClipboard&) = delete;
   CellClipboard& operator=(const CellClipboard&) = delete;
 
@@ -37,6 +38,8 @@ class CellClipboard {
   void PasteField(int row, int column, const std::u16string& text);
 
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
 };
 
 }  // namespace folio::grid

@@ -9,12 +9,13 @@
 #include "common/drag_objects.h"
 #include "core/clock.h"
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
 class CellDrop {
  public:
-  explicit CellDrop(GridInputHost& host) : m_host(host) {}
+  CellDrop(GridInputHost& host, GridScroller& scroller) : m_host(host), m_scroller(scroller) {}
   CellDrop(const CellDrop&) = delete;
   CellDrop& operator=(const CellDrop&) = delete;
 
@@ -44,6 +45,8 @@ class CellDrop {
   POINT ClientPoint(const common::GRID_DROP_INFO& info);
 
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
   RECT m_frame{};
   bool m_frameShown = false;
   bool m_scrolled = false;

@@ -13,12 +13,13 @@
 
 #include "grid/input/cell_editors.h"
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
 class CellEditing {
  public:
-  explicit CellEditing(GridInputHost& host) : m_host(host) {}
+  CellEditing(GridInputHost& host, GridScroller& scroller) : m_host(host), m_scroller(scroller) {}
   CellEditing(const CellEditing&) = delete;
   CellEditing& operator=(const CellEditing&) = delete;
 
@@ -102,6 +103,8 @@ class CellEditing {
   bool WriteLookupChoice(const CGridColumn& c);
 
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
   CEditManager m_windows;
   CPaxelEditCtrl m_edit;
   CPaxelEditList m_list;

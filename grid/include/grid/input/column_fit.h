@@ -7,6 +7,7 @@
 
 #include "core/windef.h"
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
@@ -29,7 +30,7 @@ class GridFontDC {
 // (its summary too, its header with AutoResizingWithHeader), or with fit
 // false back to its format's width, each with OnColSizing; then the layout,
 // the repaint and OnAllColSizing. Nothing without a data set.
-void FitAllColumns(GridInputHost& host, bool fit);
+void FitAllColumns(GridInputHost& host, const GridScroller& scroller, bool fit);
 // The columns `list` names (ids separated by ";", letter case ignored;
 // none: all) from the scroll position on, fixed columns left alone, to the
 // width of their cell texts and header, with no event; then the layout

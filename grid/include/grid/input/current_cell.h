@@ -8,12 +8,13 @@
 #include <string_view>
 
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
 class CurrentCell {
  public:
-  explicit CurrentCell(GridInputHost& host) : m_host(host) {}
+  CurrentCell(GridInputHost& host, GridScroller& scroller) : m_host(host), m_scroller(scroller) {}
   CurrentCell(const CurrentCell&) = delete;
   CurrentCell& operator=(const CurrentCell&) = delete;
 
@@ -40,6 +41,8 @@ class CurrentCell {
 
  private:
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
   bool m_movingRight = false;
 };
 

@@ -9,6 +9,7 @@
 #include "core/types.h"
 #include "core/windef.h"
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
@@ -19,7 +20,7 @@ inline constexpr UINT WM_GRID_COPYKEY = 0x85F;
 
 class GridKeys {
  public:
-  explicit GridKeys(GridInputHost& host) : m_host(host) {}
+  GridKeys(GridInputHost& host, GridScroller& scroller) : m_host(host), m_scroller(scroller) {}
   GridKeys(const GridKeys&) = delete;
   GridKeys& operator=(const GridKeys&) = delete;
 
@@ -50,6 +51,8 @@ class GridKeys {
   void MoveByColumns(bool left, bool shift);
 
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
   VARIANT_BOOL m_translatedKeyDown = VARIANT_FALSE;
   int m_tabIndexChanged = 0;
   VARIANT_BOOL m_enableTabKey = VARIANT_TRUE;

@@ -13,6 +13,7 @@
 #include "grid/input/header_mouse.h"
 #include "grid/input/input_host.h"
 #include "grid/input/selection_drag.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
@@ -23,8 +24,13 @@ bool NextCheckValue(const VARIANT& value, core::Variant* next);
 
 class GridMouse {
  public:
-  GridMouse(GridInputHost& host, HeaderMouse& header, HeaderDrag& headerDrag, SelectionDrag& selectionDrag)
-      : m_host(host), m_header(header), m_headerDrag(headerDrag), m_selectionDrag(selectionDrag) {}
+  GridMouse(GridInputHost& host, GridScroller& scroller, HeaderMouse& header, HeaderDrag& headerDrag,
+            SelectionDrag& selectionDrag)
+      : m_host(host),
+        m_scroller(scroller),
+        m_header(header),
+        m_headerDrag(headerDrag),
+        m_selectionDrag(selectionDrag) {}
   GridMouse(const GridMouse&) = delete;
   GridMouse& operator=(const GridMouse&) = delete;
 
@@ -45,8 +51,6 @@ class GridMouse {
   // A left press or release is being handled (the row moves it makes
   // leave the row marks to it).
   bool InPress() const { return m_inPress; }
-  // A press may start dragging a header unit until the header takes it.
-  void ForgetHeaderDragCandidate() { m_headerDragCandidate = false; }
   // The Format says again which columns are fixed.
   void ForgetRightPressFixing() { m_fixedByRightPress = false; }
 
@@ -63,6 +67,8 @@ class GridMouse {
   void SetCursorKind(int kind);
 
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
   HeaderMouse& m_header;
   HeaderDrag& m_headerDrag;
   SelectionDrag& m_selectionDrag;
@@ -70,7 +76,6 @@ class GridMouse {
   // The press scrolled the rows to its row: the double click that follows
   // reports the row it was made on.
   bool m_pressScrolled = false;
-  bool m_headerDragCandidate = false;
   bool m_inPress = false;
   bool m_fixedByRightPress = false;  // the fixed columns come from a right press
 };

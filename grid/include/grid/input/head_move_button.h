@@ -11,12 +11,14 @@
 #include "grid/input/cell_editing.h"
 #include "grid/input/header_units.h"
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
 class HeadMoveButton {
  public:
-  HeadMoveButton(GridInputHost& host, CellEditing& editing) : m_host(host), m_editing(editing) {}
+  HeadMoveButton(GridInputHost& host, GridScroller& scroller, CellEditing& editing)
+      : m_host(host), m_scroller(scroller), m_editing(editing) {}
   HeadMoveButton(const HeadMoveButton&) = delete;
   HeadMoveButton& operator=(const HeadMoveButton&) = delete;
 
@@ -32,6 +34,8 @@ class HeadMoveButton {
 
  private:
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
   CellEditing& m_editing;
   bool m_listShown = false;
   HeaderUnit m_unit;

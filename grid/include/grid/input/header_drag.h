@@ -9,12 +9,13 @@
 #include "core/windef.h"
 #include "grid/input/header_units.h"
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
 class HeaderDrag {
  public:
-  explicit HeaderDrag(GridInputHost& host) : m_host(host) {}
+  HeaderDrag(GridInputHost& host, GridScroller& scroller) : m_host(host), m_scroller(scroller) {}
   HeaderDrag(const HeaderDrag&) = delete;
   HeaderDrag& operator=(const HeaderDrag&) = delete;
 
@@ -30,6 +31,13 @@ class HeaderDrag {
   // The drag image and the drag state gone; `repaint` the header too.
   void End(bool repaint);
 
+  // A press in the scrolling part of the header may start a drag with the
+  // next move, until the header takes the press (a divider, a check box,
+  // the head-move button) or the drag starts.
+  void SetCandidate(bool candidate) { m_candidate = candidate; }
+  bool Candidate() const { return m_candidate; }
+  void ForgetCandidate() { m_candidate = false; }
+
   bool Dragging() const { return m_dragging; }
   // The cursor the drag shows: 0 the arrow, -1 no drop, else the library's.
   int Cursor() const { return m_cursor; }
@@ -41,6 +49,9 @@ class HeaderDrag {
   void DrawDropLine();
 
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
+  bool m_candidate = false;
   bool m_dragging = false;
   HeaderUnit m_unit;
   int m_bandTop = 0;

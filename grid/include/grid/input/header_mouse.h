@@ -10,12 +10,14 @@
 #include "core/windef.h"
 #include "grid/input/header_drag.h"
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
 class HeaderMouse {
  public:
-  HeaderMouse(GridInputHost& host, HeaderDrag& drag) : m_host(host), m_drag(drag) {}
+  HeaderMouse(GridInputHost& host, GridScroller& scroller, HeaderDrag& drag)
+      : m_host(host), m_scroller(scroller), m_drag(drag) {}
   HeaderMouse(const HeaderMouse&) = delete;
   HeaderMouse& operator=(const HeaderMouse&) = delete;
 
@@ -34,6 +36,8 @@ class HeaderMouse {
   bool DoubleClick(int x, int y, const std::u16string& clickText);
 
   bool Resizing() const { return m_resizeColumn >= 0; }
+  // Where the resize line is drawn while a divider is dragged (-1: none).
+  int ResizeLineX() const { return m_resizeLineX; }
   bool DividerDoubleClicked() const { return m_dividerDblClk; }
   void ForgetDividerDoubleClick() { m_dividerDblClk = false; }
 
@@ -47,10 +51,13 @@ class HeaderMouse {
   void SortBy(int column);
 
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
   HeaderDrag& m_drag;
   int m_resizeColumn = -1;  // the column being resized
   int m_resizeEdgeX = 0;    // its right edge at the press
   int m_resizeOffset = 0;   // from the press to that edge
+  int m_resizeLineX = -1;   // the line drawn, following the pointer
   int m_checkColumn = -1;   // the header check box pressed
   bool m_checkPending = false;
   bool m_checkDblClk = false;  // a double click handled it already

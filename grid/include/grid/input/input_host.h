@@ -1,7 +1,9 @@
 // What the grid's input handlers ask of the grid they serve: its switches,
-// the column model and the selection, the current cell and the rows, the
-// geometry, the editor, the data set's row position, the events and the
-// repaints. The control implements it; every call comes on the grid's
+// the column model and the selection, moving the current cell, the
+// editor, the data set's row position, the events and the repaints. Where
+// the view stands (the layout, the top row, the current row and the rows
+// counted) they read from the grid's scroller, which each of them holds.
+// The control implements the host; every call comes on the grid's
 // thread, and the handlers read the switches anew at each use, since the
 // page's event handlers may change them between two steps of one key.
 #pragma once
@@ -18,48 +20,47 @@
 #include "core/windef.h"
 #include "grid/grid_model.h"
 #include "grid/input/grid_selection.h"
-#include "grid/view/grid_geometry.h"
 
 namespace folio::grid {
 
 // The grid's properties and DoMethod switches the input handlers follow.
 struct InputSwitches {
-  bool enable = true;                // Enable
-  bool allShowEdit = false;          // AllShowEdit
-  bool blockPaste = false;           // BlockPasteMode
-  bool dragRowsMode = false;         // MultiRowSelectMDragMode, with MultiRowSelect or not
-  LONG translateKeyDown = 0;         // TranslateKeyDown: 1 Enter acts as Tab
-  bool tabToss = true;               // TabToss: Tab past the last cell leaves the grid
-  SHORT targetEnterKey = 0;          // TargetEnterkey
-  bool targetEnterKeySet = false;    // given by the page
-  bool rejectEnterKeyOnPopup = false;  // RejectEnterKeyOnPopupStyle
-  bool rejectHomeEnd = false;        // DoMethod: Home and End stay
-  bool cellMoveLeftRight = false;    // DoMethod: the caret follows Left and Right into the cell
-  int resumeEdit = 1;                // how an edit the grid ends resumes
-  bool colSizing = false;            // ColSizing: dividers resize columns
-  bool fixSizing = false;            // FixSizing: the fixed columns' too
-  bool autoResizing = false;         // AutoResizing: a divider's double click fits
-  bool autoResizingAllCol = false;   // AutoResizingAllCol: every column
+  bool enable = true;                   // Enable
+  bool allShowEdit = false;             // AllShowEdit
+  bool blockPaste = false;              // BlockPasteMode
+  bool dragRowsMode = false;            // MultiRowSelectMDragMode, with MultiRowSelect or not
+  LONG translateKeyDown = 0;            // TranslateKeyDown: 1 Enter acts as Tab
+  bool tabToss = true;                  // TabToss: Tab past the last cell leaves the grid
+  SHORT targetEnterKey = 0;             // TargetEnterkey
+  bool targetEnterKeySet = false;       // given by the page
+  bool rejectEnterKeyOnPopup = false;   // RejectEnterKeyOnPopupStyle
+  bool rejectHomeEnd = false;           // DoMethod: Home and End stay
+  bool cellMoveLeftRight = false;       // DoMethod: the caret follows Left and Right into the cell
+  int resumeEdit = 1;                   // how an edit the grid ends resumes
+  bool colSizing = false;               // ColSizing: dividers resize columns
+  bool fixSizing = false;               // FixSizing: the fixed columns' too
+  bool autoResizing = false;            // AutoResizing: a divider's double click fits
+  bool autoResizingAllCol = false;      // AutoResizingAllCol: every column
   bool autoResizingWithHeader = false;  // AutoResizingWithHeader
-  LONG headMoveMode = 0;             // HeadMoveMode
-  int sortMarkMode = 0;              // SortView: 0 off, 1 left, 2 right, 3 hidden
-  bool multiSort = false;            // MultiSort
-  int descendSortView = 0;           // DescendSortView: 1 the first click sorts descending
-  bool dragDropImg = false;          // DragDropImg: a dragged header shows the page mark
-  bool dragDropEnable = false;       // DragDropEnable: header units and cell texts may be dragged
-  bool enableFixedColumn = false;    // EnableFixedColumn: a right press on a divider fixes columns
-  LONG fixLineMode = 1;              // FixLineMode: 1 and 3 show the fixed line under the pointer
-  SHORT scrollMoveType = 0;          // ScrollMoveType: 1 a column scrolls in only as far as it takes
-  UINT codePage = 0;                 // the page's code page, for clipboard text
-  SelectionModes selection;          // the selection switches and the cell cursor
-  bool limitDecimals = false;        // DoMethod: a decimal cell edits with the digits it shows
-  bool decRealData = false;          // DecRealData: the written decimals are cut to the column's
-  bool acceptSingleMatch = false;    // DoMethod: a type-ahead list's one match is taken at once
-  bool dropMode = false;             // DropMode: cells take dropped text unless their column says
-  bool dropEffectMove = false;       // DropEffectMove: a drop moves unless the keys say
-  bool fillArea = false;             // FillArea: the area below the rows takes drops too
-  LONG language = -1;                // Language: the input method's mode where a column sets none
-  bool colIdAdjust = false;          // ColIDAdjustMode: OnColumnPosChanged names the new column
+  LONG headMoveMode = 0;                // HeadMoveMode
+  int sortMarkMode = 0;                 // SortView: 0 off, 1 left, 2 right, 3 hidden
+  bool multiSort = false;               // MultiSort
+  int descendSortView = 0;              // DescendSortView: 1 the first click sorts descending
+  bool dragDropImg = false;             // DragDropImg: a dragged header shows the page mark
+  bool dragDropEnable = false;          // DragDropEnable: header units and cell texts may be dragged
+  bool enableFixedColumn = false;       // EnableFixedColumn: a right press on a divider fixes columns
+  LONG fixLineMode = 1;                 // FixLineMode: 1 and 3 show the fixed line under the pointer
+  SHORT scrollMoveType = 0;             // ScrollMoveType: 1 a column scrolls in only as far as it takes
+  UINT codePage = 0;                    // the page's code page, for clipboard text
+  SelectionModes selection;             // the selection switches and the cell cursor
+  bool limitDecimals = false;           // DoMethod: a decimal cell edits with the digits it shows
+  bool decRealData = false;             // DecRealData: the written decimals are cut to the column's
+  bool acceptSingleMatch = false;       // DoMethod: a type-ahead list's one match is taken at once
+  bool dropMode = false;                // DropMode: cells take dropped text unless their column says
+  bool dropEffectMove = false;          // DropEffectMove: a drop moves unless the keys say
+  bool fillArea = false;                // FillArea: the area below the rows takes drops too
+  LONG language = -1;                   // Language: the input method's mode where a column sets none
+  bool colIdAdjust = false;             // ColIDAdjustMode: OnColumnPosChanged names the new column
 };
 
 class GridInputHost {
@@ -67,16 +68,10 @@ class GridInputHost {
   virtual InputSwitches InputSettings() const = 0;
   virtual CGridModel& Model() = 0;
   virtual GridSelection& Selection() = 0;
-  // Where the grid's parts lie now (the rows that fit, the columns shown).
-  virtual GridGeometry Geometry() const = 0;
   virtual HWND Window() const = 0;
 
-  // ---- The current cell and the rows (0-based) ----
-  virtual int CurrentRow() const = 0;
-  virtual void SetCurrentRow(int row) = 0;
-  // The rows as the grid last counted them, and counted anew.
-  virtual int RowCountSeen() const = 0;
-  virtual int CountRows() = 0;
+  // ---- The current cell and the rows (0-based; where they stand is the
+  // scroller's) ----
   virtual LONG GetRowPosition() const = 0;
   // The data set's row position moved by the grid itself: the notification
   // it raises changes nothing.
@@ -112,10 +107,6 @@ class GridInputHost {
   virtual void RefreshLayout(bool bringCurrentIntoView) = 0;
   // The layout figured anew; true when a scroll bar came or went.
   virtual bool RecalcLayout() = 0;
-  // The left edge of a visible column (-1 when it is not shown), and the
-  // visible column whose right edge lies within 5 pixels of x (-1: none).
-  virtual int ColumnLeft(int column) = 0;
-  virtual int DividerAt(int x) = 0;
   // The moving fixed line over a divider (-1: none shown).
   virtual void HighlightDivider(int column) = 0;
   // Whether a point falls on the check box a check-box cell draws.
@@ -125,10 +116,6 @@ class GridInputHost {
 
   // ---- The data set and the columns' sizes and order ----
   virtual IDataSet* DataSet() const = 0;
-  // The column the data set is sorted by, and its direction.
-  virtual int SortColumn() const = 0;
-  virtual bool SortAscending() const = 0;
-  virtual void SetSortColumn(int column, bool ascending) = 0;
   // A column resized by its divider from one right edge to another.
   virtual HRESULT SetColSizing(LONG column, LONG from, LONG to) = 0;
   // The user resized a column inside the window.
@@ -137,15 +124,12 @@ class GridInputHost {
   // asked), on a DC with the grid font.
   virtual int FittedWidth(HDC dc, int column, bool withSummary, bool withHeader) = 0;
   virtual HFONT GridFont() const = 0;
-  // The resize line: drawn (or erased, it inverts) where it is, and moved.
-  virtual int DrawResizeLine() = 0;
-  virtual void SetResizeLineX(int x) = 0;
+  // The resize line drawn at x down the rows (or erased: it inverts).
+  virtual int DrawResizeLine(int x) = 0;
   // A bitmap of the grid's library, and its cursors.
   virtual SIZE LibraryBitmapSize(int id) const = 0;
   virtual HBITMAP LibraryBitmap(int id) const = 0;
   virtual void SetLibraryCursor(int id) = 0;
-  // A press may start dragging a header unit until the header takes it.
-  virtual void ForgetHeaderDragCandidate() = 0;
   // The head-move button's list is open; one closed without a choice is
   // over.
   virtual bool HeadMoveListShown() const = 0;

@@ -6,6 +6,7 @@
 
 #include "core/types.h"
 #include "grid/input/input_host.h"
+#include "grid/view/grid_scroller.h"
 
 namespace folio::grid {
 
@@ -14,7 +15,7 @@ class SelectionDrag {
   // The grid window's timer that scrolls while the pointer is outside.
   static constexpr UINT_PTR kTimer = 1;
 
-  explicit SelectionDrag(GridInputHost& host) : m_host(host) {}
+  SelectionDrag(GridInputHost& host, GridScroller& scroller) : m_host(host), m_scroller(scroller) {}
   SelectionDrag(const SelectionDrag&) = delete;
   SelectionDrag& operator=(const SelectionDrag&) = delete;
 
@@ -38,6 +39,8 @@ class SelectionDrag {
 
  private:
   GridInputHost& m_host;
+  // Where the view stands: the layout, the rows and the current row.
+  GridScroller& m_scroller;
   bool m_timerOn = false;
 };
 

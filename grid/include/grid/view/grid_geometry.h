@@ -158,6 +158,11 @@ class GridGeometry {
   // The column under x: -1 left of the indicator's right edge, the column
   // count when none.
   int ColumnAt(int x) const;
+  // The left edge of a visible column; -1 when it is not shown.
+  int ColumnLeft(int column) const;
+  // The visible column whose right edge lies within 5 pixels of x (-1:
+  // none), fixed columns first.
+  int DividerAt(int x) const;
   GridHit CellHitTest(int x, int y) const;
   GridEventHit EventHitTest(int x, int y) const;
 

@@ -3,9 +3,12 @@
 // their ranges, the rows scrolled and the columns (by columns, or by pixels
 // inside a single column), a scroll bar's requests turned into steps, the
 // widths of the columns given in percent, and the resize line drawn across
-// the rows. It works on the window's own scroll bars (the flat ones with
-// ScrollBarStyle 1) and asks the rest of GridScrollHost, which the control
-// implements; every call comes on the grid's thread.
+// the rows. The scroller owns the layout figures and where the view stands
+// (the top row, the current row, the rows last counted and the pixel
+// offset of one-column mode); the painters, the hit tests and the input
+// handlers read them from it. It works on the window's own scroll bars (the
+// flat ones with ScrollBarStyle 1) and asks the rest of GridScrollHost,
+// which the control implements; every call comes on the grid's thread.
 #pragma once
 
 #include <initializer_list>
@@ -16,43 +19,9 @@
 #include "core/windef.h"
 #include "grid/grid_model.h"
 #include "grid/view/grid_geometry.h"
+#include "grid/view/scroll_host.h"
 
 namespace folio::grid {
-
-class GridScrollHost {
- public:
-  virtual CGridModel& Model() = 0;
-  // The layout the scroller keeps up to date, which the painters and the
-  // hit tests read.
-  virtual GridLayout& LayoutFigures() = 0;
-  // The view properties and where the rows stand, as they are now.
-  virtual GridViewState ViewState() const = 0;
-  // The grid's window; null before it is made.
-  virtual HWND Window() const = 0;
-  // The data set's rows counted anew (the count is kept and read back
-  // through ViewState), its row position, and the current row taken from
-  // it.
-  virtual int CountRows() = 0;
-  virtual LONG GetRowPosition() const = 0;
-  virtual void SetCurrentRow(int row) = 0;
-  // The first row shown, and the pixel offset inside the single column of
-  // one-column mode.
-  virtual void SetTopRow(int row) = 0;
-  virtual void SetPixelOffset(int offset) = 0;
-  // A column scroll stops where the current column shows whole
-  // (ScrollMoveType 1, while the current column is brought into view from
-  // the right).
-  virtual bool ScrollShowsCurrentWhole() const = 0;
-  // The editor, when it shows, committed before the view moves under it
-  // (true when it showed), and started again on the current cell after.
-  virtual bool SuspendEdit() = 0;
-  virtual void ResumeEdit() = 0;
-  virtual void RepaintAll(bool header) = 0;
-  virtual core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args = {}) = 0;
-
- protected:
-  ~GridScrollHost() = default;
-};
 
 // The top row after the rows, the columns or their widths changed, for a
 // current row `row` (-1: none) and the layout just figured; `changed` when
@@ -70,9 +39,30 @@ TopRowAfterLayout TopRowForCurrent(int topRow, int row, bool changed, bool hasWi
 
 class GridScroller {
  public:
-  explicit GridScroller(GridScrollHost& host) : m_host(host) {}
+  GridScroller(CGridModel& model, GridScrollHost& host) : m_model(model), m_host(host) {}
   GridScroller(const GridScroller&) = delete;
   GridScroller& operator=(const GridScroller&) = delete;
+
+  // The layout figures, as the last layout left them.
+  const GridLayout& Layout() const { return m_layout; }
+  GridLayout& Layout() { return m_layout; }
+  // Where the view stands (0-based rows): the first row shown, the data
+  // set's row position as the grid last took it, the rows as last counted,
+  // and the pixel offset inside the single column of one-column mode.
+  int TopRow() const { return m_topRow; }
+  void SetTopRow(int row) { m_topRow = row; }
+  int CurrentRow() const { return m_currentRow; }
+  void SetCurrentRow(int row) { m_currentRow = row; }
+  int RowCount() const { return m_rowCount; }
+  void SetRowCount(int count) { m_rowCount = count; }
+  // The data set's rows counted anew, kept and returned.
+  int CountRows() { return m_rowCount = m_host.GetRowCount(); }
+  int PixelOffset() const { return m_pixelOffset; }
+  void SetPixelOffset(int offset) { m_pixelOffset = offset; }
+  // The view properties with where the view stands, and the geometry over
+  // them, the column model and the layout.
+  GridViewState View() const;
+  GridGeometry Geometry() const { return GridGeometry(m_model, m_layout, View()); }
 
   // The layout for the window's size (the rows counted anew, the current
   // row taken from the data set when it lies outside them); true when a
@@ -115,7 +105,6 @@ class GridScroller {
   int DrawResizeLine(int x);
 
  private:
-  GridGeometry Geometry() const { return GridGeometry(m_host.Model(), m_host.LayoutFigures(), m_host.ViewState()); }
   void SetBarRange(int bar, const GridScrollRange& range, bool redraw);
   void EnableBar(int bar, UINT arrows, bool flat);
   // A bar's range, page, position and the thumb's position while dragged.
@@ -132,7 +121,13 @@ class GridScroller {
   // OnScrolling, and OnScrolling2 while a single column scrolls by pixels.
   void FireScrolling(bool fromScript);
 
+  CGridModel& m_model;
   GridScrollHost& m_host;
+  GridLayout m_layout;
+  int m_topRow = 0;
+  int m_currentRow = -1;
+  int m_rowCount = 0;
+  int m_pixelOffset = 0;
 };
 
 }  // namespace folio::grid
