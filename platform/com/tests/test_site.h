@@ -3,6 +3,8 @@
 // mode and element id, on a container of the test's choosing.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -140,26 +142,48 @@ class RecordingBag final : public com::Object<IPropertyBag> {
   std::vector<std::pair<std::u16string, core::Variant>> written;
 };
 
-// A control's result properties, early bound.
+// A control's property read and written by name, as a script does: many
+// are fields its member table reads and stores without a get or put.
+template <class Control>
+ComPtr<IDispatch> DispatchOf(Control* control, std::u16string_view name, DISPID* id) {
+  ComPtr<IDispatch> dispatch;
+  if (FAILED(control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.put()))) ||
+      FAILED(GetDispId(dispatch.get(), name, id))) {
+    ADD_FAILURE() << "the control has no property " << core::Utf16ToUtf8(name);
+    return nullptr;
+  }
+  return dispatch;
+}
+template <class Control>
+core::Variant ReadProperty(Control* control, std::u16string_view name) {
+  core::Variant value;
+  DISPID id = DISPID_UNKNOWN;
+  ComPtr<IDispatch> dispatch = DispatchOf(control, name, &id);
+  if (dispatch && FAILED(GetProperty(dispatch.get(), id, &value)))
+    ADD_FAILURE() << "the control's " << core::Utf16ToUtf8(name) << " cannot be read";
+  return value;
+}
+template <class Control>
+HRESULT WriteProperty(Control* control, std::u16string_view name, const core::Variant& value) {
+  DISPID id = DISPID_UNKNOWN;
+  ComPtr<IDispatch> dispatch = DispatchOf(control, name, &id);
+  return dispatch ? PutProperty(dispatch.get(), id, value) : DISP_E_UNKNOWNNAME;
+}
+
+// Its result properties.
 template <class Control>
 LONG ErrorCodeOf(Control* control) {
-  LONG code = 0;
-  control->get_ErrorCode(&code);
-  return code;
+  const core::Variant code = ReadProperty(control, u"ErrorCode");
+  return code.vt == VT_I4 ? code.lVal : 0;
 }
 template <class Control>
 std::u16string ErrorMsgOf(Control* control) {
-  BSTR msg = nullptr;
-  control->get_ErrorMsg(&msg);
-  std::u16string text(core::BstrView(msg));
-  SysFreeString(msg);
-  return text;
+  return core::VariantToText(ReadProperty(control, u"ErrorMsg"));
 }
 template <class Control>
 LONG StatusOf(Control* control) {
-  LONG status = 0;
-  control->get_Status(&status);
-  return status;
+  const core::Variant status = ReadProperty(control, u"Status");
+  return status.vt == VT_I4 ? status.lVal : 0;
 }
 
 // What a container does when it places a control: quick activation with the
