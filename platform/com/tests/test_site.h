@@ -3,8 +3,6 @@
 // mode and element id, on a container of the test's choosing.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,38 +141,41 @@ class RecordingBag final : public com::Object<IPropertyBag> {
 };
 
 // A control's property read and written by name, as a script does: many
-// are fields its member table reads and stores without a get or put.
+// are fields its member table reads and stores without a get or put. A
+// read that fails answers VT_ERROR with the failure, which no property
+// reads as.
 template <class Control>
-ComPtr<IDispatch> DispatchOf(Control* control, std::u16string_view name, DISPID* id) {
-  ComPtr<IDispatch> dispatch;
-  if (FAILED(control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.put()))) ||
-      FAILED(GetDispId(dispatch.get(), name, id))) {
-    ADD_FAILURE() << "the control has no property " << core::Utf16ToUtf8(name);
-    return nullptr;
-  }
-  return dispatch;
+HRESULT DispatchOf(Control* control, std::u16string_view name, ComPtr<IDispatch>& dispatch, DISPID* id) {
+  HRESULT hr = control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.put()));
+  return FAILED(hr) ? hr : GetDispId(dispatch.get(), name, id);
 }
 template <class Control>
 core::Variant ReadProperty(Control* control, std::u16string_view name) {
   core::Variant value;
+  ComPtr<IDispatch> dispatch;
   DISPID id = DISPID_UNKNOWN;
-  ComPtr<IDispatch> dispatch = DispatchOf(control, name, &id);
-  if (dispatch && FAILED(GetProperty(dispatch.get(), id, &value)))
-    ADD_FAILURE() << "the control's " << core::Utf16ToUtf8(name) << " cannot be read";
+  HRESULT hr = DispatchOf(control, name, dispatch, &id);
+  if (SUCCEEDED(hr)) hr = GetProperty(dispatch.get(), id, &value);
+  if (FAILED(hr)) {
+    value = core::Variant();
+    value.vt = VT_ERROR;
+    value.scode = hr;
+  }
   return value;
 }
 template <class Control>
 HRESULT WriteProperty(Control* control, std::u16string_view name, const core::Variant& value) {
+  ComPtr<IDispatch> dispatch;
   DISPID id = DISPID_UNKNOWN;
-  ComPtr<IDispatch> dispatch = DispatchOf(control, name, &id);
-  return dispatch ? PutProperty(dispatch.get(), id, value) : DISP_E_UNKNOWNNAME;
+  const HRESULT hr = DispatchOf(control, name, dispatch, &id);
+  return FAILED(hr) ? hr : PutProperty(dispatch.get(), id, value);
 }
 
-// Its result properties.
+// Its result properties; a number that cannot be read is the failure.
 template <class Control>
 LONG ErrorCodeOf(Control* control) {
   const core::Variant code = ReadProperty(control, u"ErrorCode");
-  return code.vt == VT_I4 ? code.lVal : 0;
+  return code.vt == VT_I4 ? code.lVal : code.scode;
 }
 template <class Control>
 std::u16string ErrorMsgOf(Control* control) {
@@ -183,7 +184,7 @@ std::u16string ErrorMsgOf(Control* control) {
 template <class Control>
 LONG StatusOf(Control* control) {
   const core::Variant status = ReadProperty(control, u"Status");
-  return status.vt == VT_I4 ? status.lVal : 0;
+  return status.vt == VT_I4 ? status.lVal : status.scode;
 }
 
 // What a container does when it places a control: quick activation with the
