@@ -65,10 +65,10 @@ void ControlLoad(benchmark::State& state) {
   auto site = com::Make<com::testing::PlaceSite>(com::testing::CodePage(1252), true, nullptr, p.page.get());
   auto combo = com::Make<combo::CDravoWCombo>();
   combo->SetClientSite(site.get());
-  combo->put_ComboStyle(3);
+  com::testing::WriteProperty(combo.get(), u"ComboStyle", core::Variant(3));
   combo->put_ListExprFormat(core::Bstr(u"CODE^0^60,NAME^0^140").get());
   combo->put_SearchColumn(core::Bstr(u"NAME").get());
-  combo->put_Sort(VARIANT_TRUE);
+  com::testing::WriteProperty(combo.get(), u"Sort", core::Variant(true));
   combo->put_ComboDataID(core::Bstr(u"ds").get());
   RECT place{0, 0, 200, 22};
   site->Place(p.window, place);

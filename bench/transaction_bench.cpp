@@ -88,11 +88,13 @@ class Bench {
   // One post by the transaction; false unless every row went and every
   // row of the answer came back.
   bool Post() {
-    LONG status = 0, in = 0, out = 0;
-    if (FAILED(m_tr->Post()) || FAILED(m_tr->get_Status(&status)) || status != 4) {
-      Bstr message;
-      m_tr->get_ErrorMsg(&message);
-      m_error = "the post failed: " + folio::core::Utf16ToUtf8(message.view());
+    namespace dispid = folio::common::transaction_dispid;
+    LONG in = 0, out = 0;
+    Variant status, message;
+    if (FAILED(m_tr->Post()) || FAILED(folio::com::GetProperty(m_tr.get(), dispid::kStatus, &status)) ||
+        status.vt != VT_I4 || status.lVal != 4) {
+      folio::com::GetProperty(m_tr.get(), dispid::kErrorMsg, &message);
+      m_error = "the post failed: " + folio::core::Utf16ToUtf8(folio::core::VariantToText(message));
       return false;
     }
     m_in->get_CountRow(&in);

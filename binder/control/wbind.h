@@ -33,9 +33,7 @@ struct IBinder : IDispatch {
   virtual HRESULT put_DataID(BSTR newVal) = 0;
   virtual HRESULT get_BindInfo(BSTR* pVal) = 0;
   virtual HRESULT put_BindInfo(BSTR newVal) = 0;
-  virtual HRESULT get_ActiveBind(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ActiveBind(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_ViewNumFormat(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ViewNumFormat(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_Version(BSTR* pVal) = 0;
 
@@ -59,9 +57,7 @@ class CPaxelWBind final : public com::Object<com::DispatchImpl<IBinder, BinderTa
   HRESULT put_DataID(BSTR newVal) override;
   HRESULT get_BindInfo(BSTR* pVal) override;
   HRESULT put_BindInfo(BSTR newVal) override;
-  HRESULT get_ActiveBind(VARIANT_BOOL* pVal) override;
   HRESULT put_ActiveBind(VARIANT_BOOL newVal) override;
-  HRESULT get_ViewNumFormat(VARIANT_BOOL* pVal) override;
   HRESULT put_ViewNumFormat(VARIANT_BOOL newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
 
@@ -88,6 +84,9 @@ class CPaxelWBind final : public com::Object<com::DispatchImpl<IBinder, BinderTa
   HRESULT PersistLoadExtent(com::PropertyEntry::Kind kind, const VARIANT& value) override;
 
  private:
+  // The table binds the plain properties to their fields.
+  friend const com::DispatchTable& BinderTable();
+
   class Walk;
   ~CPaxelWBind() override;
 

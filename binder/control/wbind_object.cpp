@@ -109,8 +109,6 @@ HRESULT CPaxelWBind::put_BindInfo(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWBind::get_ActiveBind(VARIANT_BOOL* pVal) { return Answer(pVal, m_activeBind); }
-
 HRESULT CPaxelWBind::put_ActiveBind(VARIANT_BOOL newVal) {
   if (newVal != VARIANT_TRUE) Saved().Mark(DISPID_BINDER_ACTIVEBIND);
   if (newVal == m_activeBind) return S_OK;
@@ -118,8 +116,6 @@ HRESULT CPaxelWBind::put_ActiveBind(VARIANT_BOOL newVal) {
   if (m_activeBind != VARIANT_FALSE) RefreshFromData(0);
   return S_OK;
 }
-
-HRESULT CPaxelWBind::get_ViewNumFormat(VARIANT_BOOL* pVal) { return Answer(pVal, m_viewNumFormat); }
 
 HRESULT CPaxelWBind::put_ViewNumFormat(VARIANT_BOOL newVal) {
   m_viewNumFormat = newVal;

@@ -82,7 +82,6 @@ class CountingDataSet final : public com::Object<FakeDataSetBase> {
   FOLIO_CHANGE(ResetSubsum, (), (), std::string())
   FOLIO_FORWARD(AddDataSink, (IUnknown * s, LONG n), (s, n))
   FOLIO_FORWARD(RemoveDataSink, (IUnknown * s), (s))
-  FOLIO_FORWARD(get_Status, (LONG * p), (p))
 #undef FOLIO_FORWARD
 #undef FOLIO_CHANGE
 

@@ -23,29 +23,20 @@ class FakeDataSetBase : public IDataSet {
   HRESULT put_Logical(VARIANT_BOOL) override { return E_NOTIMPL; }
   HRESULT get_DataID(BSTR*) override { return E_NOTIMPL; }
   HRESULT put_DataID(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_Protocol(short*) override { return E_NOTIMPL; }
   HRESULT put_Protocol(short) override { return E_NOTIMPL; }
-  HRESULT get_ReadOnly(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_ReadOnly(VARIANT_BOOL) override { return E_NOTIMPL; }
   HRESULT get_ViewDeletedRow(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_ViewDeletedRow(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_SyncLoad(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_SyncLoad(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_CacheLoad(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_CacheLoad(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_SecurityID(BSTR*) override { return E_NOTIMPL; }
   HRESULT put_SecurityID(BSTR) override { return E_NOTIMPL; }
   HRESULT get_SubsumExpr(BSTR*) override { return E_NOTIMPL; }
   HRESULT put_SubsumExpr(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_GroupExpr(BSTR*) override { return E_NOTIMPL; }
   HRESULT put_GroupExpr(BSTR) override { return E_NOTIMPL; }
   HRESULT get_SortExpr(BSTR*) override { return E_NOTIMPL; }
   HRESULT put_SortExpr(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_UseFilter(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_UseFilter(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_UseUpdate(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_UseUpdate(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_UseChangeInfo(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_UseChangeInfo(VARIANT_BOOL) override { return E_NOTIMPL; }
   HRESULT get_IsUpdated(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT get_ColumnIndex(BSTR, LONG*) override { return E_NOTIMPL; }
@@ -107,7 +98,6 @@ class FakeDataSetBase : public IDataSet {
   HRESULT get_ValueRow(LONG, BSTR, LONG*) override { return E_NOTIMPL; }
   HRESULT get_NameValueRow(BSTR, BSTR, LONG*) override { return E_NOTIMPL; }
   HRESULT get_SyncData(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT get_ErrorCode(LONG*) override { return E_NOTIMPL; }
   HRESULT get_ErrorMsg(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_ExportData(LONG, LONG, VARIANT_BOOL, BSTR*) override { return E_NOTIMPL; }
   HRESULT ImportData(BSTR) override { return E_NOTIMPL; }
@@ -132,34 +122,23 @@ class FakeDataSetBase : public IDataSet {
   HRESULT UndoMarked() override { return E_NOTIMPL; }
   HRESULT Sort() override { return E_NOTIMPL; }
   HRESULT Filter() override { return E_NOTIMPL; }
-  HRESULT get_ReadyState(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_ReadyState(LONG) override { return E_NOTIMPL; }
   HRESULT AddDataSink(IUnknown*, LONG) override { return E_NOTIMPL; }
   HRESULT RemoveDataSink(IUnknown*) override { return E_NOTIMPL; }
-  HRESULT get_EncodeColumns(BSTR*) override { return E_NOTIMPL; }
   HRESULT put_EncodeColumns(BSTR) override { return E_NOTIMPL; }
   HRESULT get_Version(BSTR*) override { return E_NOTIMPL; }
   HRESULT get_SrvErrCode(BSTR, LONG, VARIANT*) override { return E_NOTIMPL; }
   HRESULT get_SrvErrMsg(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
   HRESULT get_SrvErrCount(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT get_Status(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_StatusDetail(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_TimeOut(LONG*) override { return E_NOTIMPL; }
   HRESULT put_TimeOut(LONG) override { return E_NOTIMPL; }
   HRESULT get_ExtProp(BSTR, VARIANT, BSTR*) override { return E_NOTIMPL; }
   HRESULT put_ExtProp(BSTR, VARIANT, BSTR) override { return E_NOTIMPL; }
   HRESULT Do(BSTR, VARIANT) override { return E_NOTIMPL; }
-  HRESULT get_SortExpr2(BSTR*) override { return E_NOTIMPL; }
   HRESULT put_SortExpr2(BSTR) override { return E_NOTIMPL; }
   HRESULT SetSendDataHeader(VARIANT_BOOL) override { return E_NOTIMPL; }
   HRESULT get_DataHeader(BSTR*) override { return E_NOTIMPL; }
-  HRESULT get_UseEncrypt(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_UseEncrypt(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_EncryptMethod(BSTR*) override { return E_NOTIMPL; }
   HRESULT put_EncryptMethod(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_RSAPK(BSTR*) override { return E_NOTIMPL; }
   HRESULT put_RSAPK(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_EditableSubSumColumn(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_EditableSubSumColumn(VARIANT_BOOL) override { return E_NOTIMPL; }
   HRESULT get_RunTimeCheck(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_RunTimeCheck(VARIANT_BOOL) override { return E_NOTIMPL; }
@@ -167,7 +146,6 @@ class FakeDataSetBase : public IDataSet {
   HRESULT put_SizeOverCheck(VARIANT_BOOL) override { return E_NOTIMPL; }
   HRESULT get_SendUUIDKey(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_SendUUIDKey(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_UUIDKeyType(LONG*) override { return E_NOTIMPL; }
   HRESULT put_UUIDKeyType(LONG) override { return E_NOTIMPL; }
 
  protected:

@@ -25,9 +25,7 @@ inline const com::DispatchTable& ImageSetTable() {
 // notifications it sends its sinks from inside its loop over them.
 class FakeImageSet final : public com::Object<com::DispatchImpl<IImageSet, ImageSetTable>, IImageSetBuf> {
  public:
-  HRESULT get_SyncLoad(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_SyncLoad(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_CacheLoad(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_CacheLoad(VARIANT_BOOL) override { return E_NOTIMPL; }
   HRESULT get_ErrorMsg(BSTR*) override { return E_NOTIMPL; }
   HRESULT Reset() override { return E_NOTIMPL; }
@@ -51,7 +49,6 @@ class FakeImageSet final : public com::Object<com::DispatchImpl<IImageSet, Image
   }
   HRESULT get_Name(BSTR*) override { return S_OK; }
   HRESULT put_Name(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_ErrorCode(LONG*) override { return E_NOTIMPL; }
   HRESULT get_Version(BSTR*) override { return E_NOTIMPL; }
   HRESULT GetPicture(LPSTR name, IPicture** picture) override {
     asked.push_back(name);

@@ -57,16 +57,8 @@ class PlacedControlTest : public PlacedControlsTest<Control, Interface> {
     ds->get_NameString(row, Bstr(column).get(), &value);
     return U8(value.view());
   }
-  static LONG ErrorOf(Control* control) {
-    LONG code = 0;
-    control->get_ErrorCode(&code);
-    return code;
-  }
-  static std::string ErrorText(Control* control) {
-    Bstr text;
-    control->get_ErrorMsg(&text);
-    return U8(text.view());
-  }
+  static LONG ErrorOf(Control* control) { return com::testing::ErrorCodeOf(control); }
+  static std::string ErrorText(Control* control) { return U8(com::testing::ErrorMsgOf(control)); }
 };
 
 }  // namespace folio::common::testing

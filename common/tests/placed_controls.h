@@ -21,6 +21,7 @@
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "test_page.h"
+#include "test_site.h"
 #include "test_support.h"
 #include "win/win.h"
 

@@ -84,43 +84,23 @@ class CPaxelWData final
   HRESULT get_Logical(VARIANT_BOOL* pVal) override;
   HRESULT put_Logical(VARIANT_BOOL newVal) override;  // wdata_follow.cpp
   HRESULT get_DataID(BSTR* pVal) override;
-  HRESULT get_Protocol(short* pVal) override;
   HRESULT put_Protocol(short newVal) override;
-  HRESULT get_ReadOnly(VARIANT_BOOL* pVal) override;
   HRESULT put_ReadOnly(VARIANT_BOOL newVal) override;
   HRESULT get_ViewDeletedRow(VARIANT_BOOL* pVal) override;
-  HRESULT get_SyncLoad(VARIANT_BOOL* pVal) override;
   HRESULT put_SyncLoad(VARIANT_BOOL newVal) override;
-  HRESULT get_CacheLoad(VARIANT_BOOL* pVal) override;
   HRESULT put_CacheLoad(VARIANT_BOOL newVal) override;
-  HRESULT get_SecurityID(BSTR* pVal) override;
   HRESULT get_SubsumExpr(BSTR* pVal) override;
-  HRESULT get_GroupExpr(BSTR* pVal) override;
   HRESULT get_SortExpr(BSTR* pVal) override;
-  HRESULT get_SortExpr2(BSTR* pVal) override;
-  HRESULT get_UseFilter(VARIANT_BOOL* pVal) override;
   HRESULT put_UseFilter(VARIANT_BOOL newVal) override;
-  HRESULT get_UseUpdate(VARIANT_BOOL* pVal) override;
   HRESULT put_UseUpdate(VARIANT_BOOL newVal) override;
-  HRESULT get_UseChangeInfo(VARIANT_BOOL* pVal) override;
   HRESULT put_UseChangeInfo(VARIANT_BOOL newVal) override;
-  HRESULT get_ReadyState(LONG* pVal) override;
-  HRESULT put_ReadyState(LONG newVal) override;
-  HRESULT get_EncodeColumns(BSTR* pVal) override;
   HRESULT put_EncodeColumns(BSTR newVal) override;
   HRESULT get_Version(BSTR* pVal) override;  // wdata_object.cpp
-  HRESULT get_Status(LONG* pVal) override;
-  HRESULT get_StatusDetail(LONG* pVal) override;
-  HRESULT get_TimeOut(LONG* pVal) override;
   HRESULT put_TimeOut(LONG newVal) override;
   HRESULT SetSendDataHeader(VARIANT_BOOL send) override;
-  HRESULT get_UseEncrypt(VARIANT_BOOL* pVal) override;
   HRESULT put_UseEncrypt(VARIANT_BOOL newVal) override;
-  HRESULT get_EncryptMethod(BSTR* pVal) override;
   HRESULT put_EncryptMethod(BSTR newVal) override;
-  HRESULT get_RSAPK(BSTR* pVal) override;
   HRESULT put_RSAPK(BSTR newVal) override;
-  HRESULT get_EditableSubSumColumn(VARIANT_BOOL* pVal) override;
   HRESULT put_EditableSubSumColumn(VARIANT_BOOL newVal) override;
   HRESULT get_RunTimeCheck(VARIANT_BOOL* pVal) override;
   HRESULT put_RunTimeCheck(VARIANT_BOOL newVal) override;
@@ -128,11 +108,9 @@ class CPaxelWData final
   HRESULT put_SizeOverCheck(VARIANT_BOOL newVal) override;
   HRESULT get_SendUUIDKey(VARIANT_BOOL* pVal) override;
   HRESULT put_SendUUIDKey(VARIANT_BOOL newVal) override;
-  HRESULT get_UUIDKeyType(LONG* pVal) override;
   HRESULT put_UUIDKeyType(LONG newVal) override;
 
   // ---- Errors (wdata_errors.cpp) ----------------------------------------------
-  HRESULT get_ErrorCode(LONG* pVal) override;
   HRESULT get_ErrorMsg(BSTR* pVal) override;
 
   // ---- Bound controls (wdata_sinks.cpp) ---------------------------------------
@@ -304,6 +282,9 @@ class CPaxelWData final
   IOleClientSite* NotifySite() override { return ClientSite(); }
 
  private:
+  // The table binds the plain properties to their fields.
+  friend const com::DispatchTable& DataSetTable();
+
   // ---- Errors and script events (wdata_errors.cpp) ----------------------------------
   // Sets ErrorCode and ErrorMsg ("[DSET-n] " and the catalogue text in the
   // page's language, then the detail on a new line); fires nothing.

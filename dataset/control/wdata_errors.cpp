@@ -28,12 +28,6 @@ void CPaxelWData::ReportError(int number, std::optional<std::u16string_view> det
   m_errorMsg = core::Bstr(ComposeErrorText(common::DataMessageCatalog(), kErrorTag, m_codePage, number, detail));
 }
 
-HRESULT CPaxelWData::get_ErrorCode(LONG* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = m_errorCode;
-  return S_OK;
-}
-
 HRESULT CPaxelWData::get_ErrorMsg(BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = m_errorMsg.Copy();

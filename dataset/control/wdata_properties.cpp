@@ -30,7 +30,6 @@ HRESULT CPaxelWData::put_Name(BSTR newVal) {
 HRESULT CPaxelWData::get_Logical(VARIANT_BOOL* pVal) { return Answer(pVal, m_logical); }
 HRESULT CPaxelWData::get_DataID(BSTR* pVal) { return Answer(pVal, m_dataId); }
 
-HRESULT CPaxelWData::get_Protocol(short* pVal) { return Answer(pVal, m_protocol); }
 HRESULT CPaxelWData::put_Protocol(short newVal) {
   if (newVal != 0) Saved().Mark(kProtocol);
   if (newVal == m_protocol) return S_OK;
@@ -41,52 +40,37 @@ HRESULT CPaxelWData::put_Protocol(short newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWData::get_ReadOnly(VARIANT_BOOL* pVal) { return Answer(pVal, m_readOnly); }
 HRESULT CPaxelWData::put_ReadOnly(VARIANT_BOOL newVal) {
   return Keep(m_readOnly, newVal, newVal != VARIANT_FALSE, kReadOnly);
 }
 
 HRESULT CPaxelWData::get_ViewDeletedRow(VARIANT_BOOL* pVal) { return Answer(pVal, m_viewDeletedRow); }
 
-HRESULT CPaxelWData::get_SyncLoad(VARIANT_BOOL* pVal) { return Answer(pVal, m_syncLoad); }
 HRESULT CPaxelWData::put_SyncLoad(VARIANT_BOOL newVal) {
   return Keep(m_syncLoad, newVal, newVal != VARIANT_FALSE, kSyncLoad);
 }
 
-HRESULT CPaxelWData::get_CacheLoad(VARIANT_BOOL* pVal) { return Answer(pVal, m_cacheLoad); }
 HRESULT CPaxelWData::put_CacheLoad(VARIANT_BOOL newVal) {
   return Keep(m_cacheLoad, newVal, newVal != VARIANT_FALSE, kCacheLoad);
 }
 
-HRESULT CPaxelWData::get_SecurityID(BSTR* pVal) { return Answer(pVal, m_securityId); }
 HRESULT CPaxelWData::get_SubsumExpr(BSTR* pVal) { return Answer(pVal, m_subsumExpr); }
-HRESULT CPaxelWData::get_GroupExpr(BSTR* pVal) { return Answer(pVal, m_groupExpr); }
 HRESULT CPaxelWData::get_SortExpr(BSTR* pVal) { return Answer(pVal, m_sortExpr); }
-HRESULT CPaxelWData::get_SortExpr2(BSTR* pVal) { return Answer(pVal, m_sortExpr2); }
 
-HRESULT CPaxelWData::get_UseFilter(VARIANT_BOOL* pVal) { return Answer(pVal, m_useFilter); }
 HRESULT CPaxelWData::put_UseFilter(VARIANT_BOOL newVal) {
   return Keep(m_useFilter, newVal, newVal != VARIANT_FALSE, kUseFilter);
 }
 
-HRESULT CPaxelWData::get_UseUpdate(VARIANT_BOOL* pVal) { return Answer(pVal, m_useUpdate); }
 HRESULT CPaxelWData::put_UseUpdate(VARIANT_BOOL newVal) {
   return Keep(m_useUpdate, newVal, newVal == VARIANT_FALSE, kUseUpdate);
 }
 
-HRESULT CPaxelWData::get_UseChangeInfo(VARIANT_BOOL* pVal) { return Answer(pVal, m_useChangeInfo); }
 HRESULT CPaxelWData::put_UseChangeInfo(VARIANT_BOOL newVal) {
   return Keep(m_useChangeInfo, newVal, newVal == VARIANT_FALSE, kUseChangeInfo);
 }
 
 // The data set itself never changes ReadyState, and sends no event for it.
-HRESULT CPaxelWData::get_ReadyState(LONG* pVal) { return Answer(pVal, m_readyState); }
-HRESULT CPaxelWData::put_ReadyState(LONG newVal) {
-  m_readyState = newVal;
-  return S_OK;
-}
 
-HRESULT CPaxelWData::get_EncodeColumns(BSTR* pVal) { return Answer(pVal, m_encodeColumns); }
 HRESULT CPaxelWData::put_EncodeColumns(BSTR newVal) {
   if (BstrView(newVal) == m_encodeColumns.view()) return S_OK;
   m_encodeColumns = Bstr(BstrView(newVal));
@@ -101,10 +85,6 @@ HRESULT CPaxelWData::put_EncodeColumns(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWData::get_Status(LONG* pVal) { return Answer(pVal, m_status); }
-HRESULT CPaxelWData::get_StatusDetail(LONG* pVal) { return Answer(pVal, m_statusDetail); }
-
-HRESULT CPaxelWData::get_TimeOut(LONG* pVal) { return Answer(pVal, m_timeOut); }
 HRESULT CPaxelWData::put_TimeOut(LONG newVal) {
   if (newVal > 0) m_timeOut = newVal;
   return S_OK;
@@ -115,22 +95,18 @@ HRESULT CPaxelWData::SetSendDataHeader(VARIANT_BOOL send) {
   return S_OK;
 }
 
-HRESULT CPaxelWData::get_UseEncrypt(VARIANT_BOOL* pVal) { return Answer(pVal, m_useEncrypt); }
 HRESULT CPaxelWData::put_UseEncrypt(VARIANT_BOOL newVal) {
   return Keep(m_useEncrypt, newVal, newVal != VARIANT_FALSE, kUseEncrypt);
 }
 
-HRESULT CPaxelWData::get_EncryptMethod(BSTR* pVal) { return Answer(pVal, m_encryptMethod); }
 HRESULT CPaxelWData::put_EncryptMethod(BSTR newVal) {
   return Keep(m_encryptMethod, Bstr(BstrView(newVal)), !BstrView(newVal).empty(), kEncryptMethod);
 }
 
-HRESULT CPaxelWData::get_RSAPK(BSTR* pVal) { return Answer(pVal, m_rsapk); }
 HRESULT CPaxelWData::put_RSAPK(BSTR newVal) {
   return Keep(m_rsapk, Bstr(BstrView(newVal)), !BstrView(newVal).empty(), kRSAPK);
 }
 
-HRESULT CPaxelWData::get_EditableSubSumColumn(VARIANT_BOOL* pVal) { return Answer(pVal, m_editableSubSumColumn); }
 HRESULT CPaxelWData::put_EditableSubSumColumn(VARIANT_BOOL newVal) {
   return Keep(m_editableSubSumColumn, newVal, newVal != VARIANT_FALSE, kEditableSubSumColumn);
 }
@@ -156,7 +132,6 @@ HRESULT CPaxelWData::put_SendUUIDKey(VARIANT_BOOL newVal) {
   return Keep(m_sendUUIDKey, FlagOf(newVal), FlagOf(newVal) != 0, kSendUUIDKey);
 }
 
-HRESULT CPaxelWData::get_UUIDKeyType(LONG* pVal) { return Answer(pVal, m_uuidKeyType); }
 HRESULT CPaxelWData::put_UUIDKeyType(LONG newVal) { return Keep(m_uuidKeyType, newVal, newVal != 1, kUUIDKeyType); }
 
 }  // namespace folio::dataset

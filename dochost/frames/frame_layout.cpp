@@ -223,28 +223,6 @@ HRESULT CFrameProvider::put_ShowMaxCaption(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CFrameProvider::get_FrameLock(VARIANT_BOOL* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = m_frameLock;
-  return S_OK;
-}
-
-HRESULT CFrameProvider::put_FrameLock(VARIANT_BOOL newVal) {
-  m_frameLock = newVal;
-  return S_OK;
-}
-
-HRESULT CFrameProvider::get_SizeEventEnable(VARIANT_BOOL* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = m_sizeEvents;
-  return S_OK;
-}
-
-HRESULT CFrameProvider::put_SizeEventEnable(VARIANT_BOOL newVal) {
-  m_sizeEvents = newVal;
-  return S_OK;
-}
-
 // ---- the active child and the z-order
 
 HRESULT CFrameProvider::get_ActiveFrame(IDispatch** pVal) {

@@ -139,8 +139,8 @@ const com::DispatchTable& FrameProviderTable() {
           Prop(u"Width", 30, &P::get_Width, &P::put_Width),
           Prop(u"Height", 31, &P::get_Height, &P::put_Height),
           Method(u"FrameModify", 32, &P::FrameModify, {u"removeStyle", u"addStyle"}),
-          Prop(u"EventChainEnable", 33, &P::get_EventChainEnable, &P::put_EventChainEnable).Type(VT_BOOL),
-          Prop(u"NavigateLock", 34, &P::get_NavigateLock, &P::put_NavigateLock).Type(VT_BOOL),
+          FieldProp<P>(u"EventChainEnable", 33, &CFrameProvider::m_eventChain, &P::put_EventChainEnable).Type(VT_BOOL),
+          FieldProp<P>(u"NavigateLock", 34, &CFrameProvider::m_navigateLock, &P::put_NavigateLock).Type(VT_BOOL),
           Method(u"_OnSizeFrame", 40, &P::_OnSizeFrame, {u"x", u"y", u"Width", u"Height"}),
           Method(u"_ModifyDocking", 41, &P::_ModifyDocking),
           Method(u"DockingLeft", 42, &P::DockingLeft),
@@ -152,10 +152,10 @@ const com::DispatchTable& FrameProviderTable() {
           Prop(u"DockingSizeLeft", 48, &P::get_DockingSizeLeft, &P::put_DockingSizeLeft),
           Prop(u"DockingSizeRight", 49, &P::get_DockingSizeRight, &P::put_DockingSizeRight),
           Method(u"_ResouceFree", 50, &P::_ResouceFree),
-          Prop(u"FrameLock", 51, &P::get_FrameLock, &P::put_FrameLock).Type(VT_BOOL),
+          FieldProp<P>(u"FrameLock", 51, &CFrameProvider::m_frameLock).Type(VT_BOOL),
           Method(u"MsgBox", 52, &P::MsgBox, {u"msg"}),
           Method(u"GetFrame", 53, &P::GetFrame, {opt(u"htmlWindow")}),
-          Prop(u"SizeEventEnable", 54, &P::get_SizeEventEnable, &P::put_SizeEventEnable).Type(VT_BOOL),
+          FieldProp<P>(u"SizeEventEnable", 54, &CFrameProvider::m_sizeEvents).Type(VT_BOOL),
           Method(u"_EventProxy", 55, &P::_EventProxy, {u"eventCmd", u"lParam", u"wParam"}),
           Method(u"_SetStartRoot", 56, &P::_SetStartRoot, {u"dispParentWindow"}),
           Method(u"WindowResize", 57, &P::WindowResize),
@@ -169,7 +169,7 @@ const com::DispatchTable& FrameProviderTable() {
                  {u"bstrMethod", u"bstrOption", Default(u"nReserve1", core::Variant(LONG{0})),
                   Default(u"nReserve2", core::Variant(LONG{0}))}),
           Method(u"StopLoad", 65, &P::StopLoad),
-          Prop(u"EnableGlobalID", 66, &P::get_EnableGlobalID, &P::put_EnableGlobalID).Type(VT_BOOL),
+          FieldProp<P>(u"EnableGlobalID", 66, &CFrameProvider::m_enableGlobalId).Type(VT_BOOL),
           Method(u"CreateSessionProvider", 67, &P::CreateSessionProvider, {u"bstrURL", u"bstrSessionMode"}),
           Method(u"CallSessionScript", 68, &P::CallSessionScript, {u"bstrScriptMethodName"}),
           Method(u"CreateDialogFrame", 69, &P::CreateDialogFrame,
@@ -534,24 +534,13 @@ void CFrameProvider::OnDocumentComplete() {
 
 HRESULT CFrameProvider::StopLoad() { return m_webBrowser ? m_webBrowser->Stop() : S_OK; }
 
-HRESULT CFrameProvider::get_NavigateLock(VARIANT_BOOL* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = m_navigateLock;
-  return S_OK;
-}
-
 HRESULT CFrameProvider::put_NavigateLock(VARIANT_BOOL newVal) {
   m_navigateLock = newVal;
   if (!newVal) m_documentDone = 0;
   return S_OK;
 }
 
-HRESULT CFrameProvider::get_EventChainEnable(VARIANT_BOOL* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = m_eventChain;
-  return S_OK;
-}
-
+// Also set in C++ on each child frame as it is made.
 HRESULT CFrameProvider::put_EventChainEnable(VARIANT_BOOL newVal) {
   m_eventChain = newVal;
   return S_OK;

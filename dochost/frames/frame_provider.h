@@ -116,9 +116,7 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT get_Height(VARIANT* pVal) override;
   HRESULT put_Height(VARIANT newVal) override;
   HRESULT FrameModify(VARIANT removeStyle, VARIANT addStyle) override;
-  HRESULT get_EventChainEnable(VARIANT_BOOL* pVal) override;
   HRESULT put_EventChainEnable(VARIANT_BOOL newVal) override;
-  HRESULT get_NavigateLock(VARIANT_BOOL* pVal) override;
   HRESULT put_NavigateLock(VARIANT_BOOL newVal) override;
   HRESULT _OnSizeFrame(VARIANT x, VARIANT y, VARIANT Width, VARIANT Height) override;
   HRESULT _ModifyDocking() override;
@@ -135,12 +133,8 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT get_DockingSizeRight(LONG* pVal) override;
   HRESULT put_DockingSizeRight(LONG newVal) override;
   HRESULT _ResouceFree() override;
-  HRESULT get_FrameLock(VARIANT_BOOL* pVal) override;
-  HRESULT put_FrameLock(VARIANT_BOOL newVal) override;
   HRESULT MsgBox(BSTR msg) override;
   HRESULT GetFrame(VARIANT htmlWindow, IDispatch** retVal) override;
-  HRESULT get_SizeEventEnable(VARIANT_BOOL* pVal) override;
-  HRESULT put_SizeEventEnable(VARIANT_BOOL newVal) override;
   HRESULT _EventProxy(LONG eventCmd, LONG_PTR lParam, LONG wParam) override;
   HRESULT _SetStartRoot(IDispatch* dispParentWindow) override;
   HRESULT WindowResize() override;
@@ -154,8 +148,6 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT _IsFramesetWindow() override;
   HRESULT SortFrameEx(BSTR bstrMethod, BSTR bstrOption, LONG nReserve1, LONG nReserve2) override;
   HRESULT StopLoad() override;
-  HRESULT get_EnableGlobalID(VARIANT_BOOL* pVal) override;
-  HRESULT put_EnableGlobalID(VARIANT_BOOL newVal) override;
   HRESULT CreateSessionProvider(BSTR bstrURL, BSTR bstrSessionMode) override;
   HRESULT CallSessionScript(BSTR bstrScriptMethodName, VARIANT* pVal) override;
   HRESULT CreateDialogFrame(BSTR bstrID, BSTR bstrSRC, BSTR bstrTitle, VARIANT _X, VARIANT _Y, VARIANT _vCX,
@@ -229,6 +221,9 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT QueryExtraInterface(REFIID riid, void** ppv) override;
 
  private:
+  // The table binds the plain properties to their fields.
+  friend const com::DispatchTable& FrameProviderTable();
+
   using DispatchImpl = com::DispatchImpl<IFrameProvider, FrameProviderTable>;
   struct DialogStart;
   // A caption image button.

@@ -62,9 +62,7 @@ struct IFrameProvider : IDispatch {
   virtual HRESULT get_Height(VARIANT* pVal) = 0;
   virtual HRESULT put_Height(VARIANT newVal) = 0;
   virtual HRESULT FrameModify(VARIANT removeStyle, VARIANT addStyle) = 0;
-  virtual HRESULT get_EventChainEnable(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_EventChainEnable(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_NavigateLock(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_NavigateLock(VARIANT_BOOL newVal) = 0;
   virtual HRESULT _OnSizeFrame(VARIANT x, VARIANT y, VARIANT Width, VARIANT Height) = 0;
   virtual HRESULT _ModifyDocking() = 0;
@@ -81,12 +79,8 @@ struct IFrameProvider : IDispatch {
   virtual HRESULT get_DockingSizeRight(LONG* pVal) = 0;
   virtual HRESULT put_DockingSizeRight(LONG newVal) = 0;
   virtual HRESULT _ResouceFree() = 0;
-  virtual HRESULT get_FrameLock(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_FrameLock(VARIANT_BOOL newVal) = 0;
   virtual HRESULT MsgBox(BSTR msg) = 0;
   virtual HRESULT GetFrame(VARIANT htmlWindow, IDispatch** retVal) = 0;
-  virtual HRESULT get_SizeEventEnable(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_SizeEventEnable(VARIANT_BOOL newVal) = 0;
   virtual HRESULT _EventProxy(LONG eventCmd, LONG_PTR lParam, LONG wParam) = 0;
   virtual HRESULT _SetStartRoot(IDispatch* dispParentWindow) = 0;
   virtual HRESULT WindowResize() = 0;
@@ -100,8 +94,6 @@ struct IFrameProvider : IDispatch {
   virtual HRESULT _IsFramesetWindow() = 0;
   virtual HRESULT SortFrameEx(BSTR bstrMethod, BSTR bstrOption, LONG nReserve1, LONG nReserve2) = 0;
   virtual HRESULT StopLoad() = 0;
-  virtual HRESULT get_EnableGlobalID(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_EnableGlobalID(VARIANT_BOOL newVal) = 0;
   virtual HRESULT CreateSessionProvider(BSTR bstrURL, BSTR bstrSessionMode) = 0;
   virtual HRESULT CallSessionScript(BSTR bstrScriptMethodName, VARIANT* pVal) = 0;
   virtual HRESULT CreateDialogFrame(BSTR bstrID, BSTR bstrSRC, BSTR bstrTitle, VARIANT _X, VARIANT _Y, VARIANT _vCX,

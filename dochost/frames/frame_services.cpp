@@ -167,17 +167,6 @@ HRESULT CFrameProvider::EventProxyFromScript(DISPPARAMS* params) {
   return static_cast<HRESULT>(DispatchEvent(command.lVal, std::move(name), code.lVal));
 }
 
-HRESULT CFrameProvider::get_EnableGlobalID(VARIANT_BOOL* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = m_enableGlobalId;
-  return S_OK;
-}
-
-HRESULT CFrameProvider::put_EnableGlobalID(VARIANT_BOOL newVal) {
-  m_enableGlobalId = newVal;
-  return S_OK;
-}
-
 // ---- frames by name and path
 
 PageFolder* CFrameProvider::FrameByName(std::u16string_view name) const {

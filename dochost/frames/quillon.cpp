@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "core/bstr_text.h"
 #include "core/property_answer.h"
 #include "core/wtext.h"
 #include "dochost/frames/frame_provider.h"
@@ -64,13 +65,6 @@ void CQuillon::UnregisterThread() {
 
 // ---- properties
 
-HRESULT CQuillon::get_src(BSTR* pVal) { return core::Answer(pVal, m_src); }
-
-HRESULT CQuillon::put_src(BSTR newVal) {
-  m_src = Text(newVal);
-  return S_OK;
-}
-
 HRESULT CQuillon::get_port(UINT* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = static_cast<UINT>(GetBrokerAddress().port);
@@ -82,24 +76,16 @@ HRESULT CQuillon::put_port(UINT newVal) {
   return S_OK;
 }
 
-HRESULT CQuillon::get_TransMap(BSTR* pVal) { return core::Answer(pVal, m_transMap); }
-
-HRESULT CQuillon::put_TransMap(BSTR newVal) {
-  m_transMap = Text(newVal);
-  return S_OK;
-}
-
-HRESULT CQuillon::get_BrokerType(BSTR* pVal) { return core::Answer(pVal, m_brokerType); }
-
 HRESULT CQuillon::put_BrokerType(BSTR newVal) {
-  m_brokerType = Text(newVal);
+  m_brokerType = core::TextOf(newVal);
   const MachineAddress machine = ReadMachineAddress();
   if (machine.hostName.empty()) return S_OK;
   // The names are compared exactly: "HOSTNAME" chooses nothing.
-  if (m_brokerType == u"hostname") SetBrokerHost(machine.hostName);
-  else if (m_brokerType == u"hostaddr") SetBrokerHost(machine.address);
-  else if (m_brokerType == u"localhost") SetBrokerHost(u"localhost");
-  else if (m_brokerType == u"localaddr") SetBrokerHost(u"127.0.0.1");
+  const std::u16string_view type = m_brokerType.view();
+  if (type == u"hostname") SetBrokerHost(machine.hostName);
+  else if (type == u"hostaddr") SetBrokerHost(machine.address);
+  else if (type == u"localhost") SetBrokerHost(u"localhost");
+  else if (type == u"localaddr") SetBrokerHost(u"127.0.0.1");
   return S_OK;
 }
 
@@ -165,7 +151,7 @@ HRESULT CQuillon::CreateClientArea(BSTR bstrURL, BSTR bstrTitle, VARIANT varByRe
       if (SUCCEEDED(object->GetClientSite(site.put())) && site) SetClientSite(site.get());
     }
   }
-  m_src = Text(bstrURL);
+  m_src = core::TextOf(bstrURL);
   m_clientArea.reset();
   m_clientArea = std::make_unique<CClientArea>();
   const std::u16string title = Text(bstrTitle);
@@ -279,7 +265,8 @@ LRESULT CQuillon::OnCreate(HWND hwnd) {
   ReadLocation(pageWindow);
 
   // 8. The mapping table; the manager tells its own errors.
-  m_envManager->LoadTable(m_transMap.empty() ? nullptr : &m_transMap, m_baseUrl);
+  const std::u16string transMap(m_transMap.view());
+  m_envManager->LoadTable(transMap.empty() ? nullptr : &transMap, m_baseUrl);
 
   // 9. The provider starts: its browser navigates to the document.
   IFrameProvider* provider = m_frameProvider.get();
@@ -409,8 +396,8 @@ void CQuillon::TearDown() {
   m_frameProvider = nullptr;
   if (m_envManager) m_envManager->Destroy();
   m_envManager.reset();
-  m_src.clear();
-  m_transMap.clear();
+  m_src = core::Bstr(u"");
+  m_transMap = core::Bstr(u"");
 }
 
 }  // namespace folio::dochost

@@ -42,13 +42,8 @@ inline constexpr UINT WM_QUILLON_RESERVED2 = WM_USER + 125;
 
 struct IQuillon : IDispatch {
   FOLIO_IID("6A3E2F10-58C4-4B7D-9E21-3C8D5F0A7B11");
-  virtual HRESULT get_src(BSTR* pVal) = 0;
-  virtual HRESULT put_src(BSTR newVal) = 0;
   virtual HRESULT get_port(UINT* pVal) = 0;
   virtual HRESULT put_port(UINT newVal) = 0;
-  virtual HRESULT get_TransMap(BSTR* pVal) = 0;
-  virtual HRESULT put_TransMap(BSTR newVal) = 0;
-  virtual HRESULT get_BrokerType(BSTR* pVal) = 0;
   virtual HRESULT put_BrokerType(BSTR newVal) = 0;
   virtual HRESULT get_Provider(IDispatch** pVal) = 0;
   virtual HRESULT get_OuterWindow(IDispatch** pVal) = 0;
@@ -96,13 +91,8 @@ class CQuillon final : public com::Object<com::DispatchImpl<IQuillon, QuillonTab
   static com::ClassRegistration Registration();
 
   // IQuillon
-  HRESULT get_src(BSTR* pVal) override;
-  HRESULT put_src(BSTR newVal) override;
   HRESULT get_port(UINT* pVal) override;
   HRESULT put_port(UINT newVal) override;
-  HRESULT get_TransMap(BSTR* pVal) override;
-  HRESULT put_TransMap(BSTR newVal) override;
-  HRESULT get_BrokerType(BSTR* pVal) override;
   HRESULT put_BrokerType(BSTR newVal) override;
   HRESULT get_Provider(IDispatch** pVal) override;
   HRESULT get_OuterWindow(IDispatch** pVal) override;
@@ -137,6 +127,9 @@ class CQuillon final : public com::Object<com::DispatchImpl<IQuillon, QuillonTab
   DWORD WindowStyle() const override { return WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS; }
 
  private:
+  // The table binds the plain properties to their fields.
+  friend const com::DispatchTable& QuillonTable();
+
   LRESULT OnCreate(HWND hwnd);
   void OnSize();
   void OnDestroy();
@@ -152,9 +145,9 @@ class CQuillon final : public com::Object<com::DispatchImpl<IQuillon, QuillonTab
   com::ComPtr<IDispatch> m_outerWindow;
   std::u16string m_href;
   std::u16string m_baseUrl;
-  std::u16string m_src;
-  std::u16string m_transMap;
-  std::u16string m_brokerType;
+  core::Bstr m_src{u""};
+  core::Bstr m_transMap{u""};
+  core::Bstr m_brokerType{u""};
   bool m_created = false;
   bool m_clientAreaMode = false;
   std::unique_ptr<CClientArea> m_clientArea;

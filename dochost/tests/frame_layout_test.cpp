@@ -82,7 +82,9 @@ TEST_F(FrameLayoutTest, PerCentSizesFollowTheParent) {
   MoveWindow(host, 0, 0, 600, 600, TRUE);
   ASSERT_EQ(provider->_OnSizeFrame(Variant(LONG{0}), Variant(LONG{0}), Variant(LONG{600}), Variant(LONG{600})), S_OK);
   EXPECT_EQ(Rect(u"A"), Box(0, 20, 301, 150));
-  ASSERT_EQ(a->put_SizeEventEnable(VARIANT_TRUE), S_OK);
+  DISPID sizeEvents = DISPID_UNKNOWN;
+  ASSERT_EQ(folio::com::GetDispId(a.get(), u"SizeEventEnable", &sizeEvents), S_OK);
+  ASSERT_EQ(folio::com::PutProperty(a.get(), sizeEvents, Variant(true)), S_OK);
   a->_OnSizeFrame(Variant(LONG{0}), Variant(LONG{0}), Variant(LONG{301}), Variant(LONG{150}));
   Pump();
   ASSERT_FALSE(onWinStat->calls.empty());

@@ -346,7 +346,9 @@ TEST_F(FrameProviderTest, FramesAreFoundByIdPathAndAsNamesOfExternal) {
   folio::com::ComPtr<IDispatch> none;
   EXPECT_EQ(a1->get_Provider(nullptr, none.put()), E_INVALIDARG);
   // With the global ids, a frame elsewhere by its id.
-  a1->put_EnableGlobalID(VARIANT_TRUE);
+  DISPID globalIds = DISPID_UNKNOWN;
+  ASSERT_EQ(folio::com::GetDispId(a1.get(), u"EnableGlobalID", &globalIds), S_OK);
+  ASSERT_EQ(folio::com::PutProperty(a1.get(), globalIds, Variant(true)), S_OK);
   EXPECT_EQ(IdOf(Named(a1.get(), u"B").get()), u"B");
 
   // window.external.A1 in A's page: the same DISPID however often it is

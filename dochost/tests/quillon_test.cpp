@@ -130,9 +130,11 @@ TEST_F(QuillonTest, PortAndBrokerTypeSetTheProcesssBrokerAddress) {
     core::Bstr type(c.type);
     ASSERT_EQ(quillon->put_BrokerType(type.get()), S_OK);
     EXPECT_EQ(GetBrokerAddress().host, c.host) << core::Utf16ToUtf8(c.type);
-    core::Bstr back;
-    quillon->get_BrokerType(&back);
-    EXPECT_EQ(back.view(), std::u16string_view(c.type));
+    core::Variant back;
+    DISPID id = DISPID_UNKNOWN;
+    ASSERT_EQ(com::GetDispId(static_cast<IQuillon*>(quillon.get()), u"BrokerType", &id), S_OK);
+    ASSERT_EQ(com::GetProperty(static_cast<IQuillon*>(quillon.get()), id, &back), S_OK);
+    EXPECT_EQ(core::VariantToText(back), std::u16string_view(c.type));
   }
   EXPECT_EQ(GetBrokerAddress().port, 50123);
 }

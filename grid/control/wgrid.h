@@ -121,35 +121,23 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   CPaxelWGrid();
 
   // ---- Binding and format (wgrid_binding.cpp) ---------------------------------
-  HRESULT get_DataID(BSTR* pVal) override;
   HRESULT put_DataID(BSTR newVal) override;
-  HRESULT get_ImgDataID(BSTR* pVal) override;
   HRESULT put_ImgDataID(BSTR newVal) override;
   HRESULT UpdateImageSet() override;
-  HRESULT get_Format(BSTR* pVal) override;
   HRESULT put_Format(BSTR newVal) override;
   HRESULT get_ColumnProp(BSTR colid, BSTR propid, VARIANT* pVal) override;
   HRESULT put_ColumnProp(BSTR colid, BSTR propid, VARIANT newVal) override;
   HRESULT get_CountColumn(LONG* pVal) override;
 
   // ---- Sizes (wgrid_sizes.cpp) -------------------------------------------------
-  HRESULT get_RowHeight(LONG* pVal) override;
   HRESULT put_RowHeight(LONG newVal) override;
   HRESULT get_TitleHeight(LONG* pVal) override;
   HRESULT put_TitleHeight(LONG newVal) override;
-  HRESULT get_XTitleHeight(LONG* pVal) override;
   HRESULT put_XTitleHeight(LONG newVal) override;
-  HRESULT get_GTitleHeight(LONG* pVal) override;
   HRESULT put_GTitleHeight(LONG newVal) override;
-  HRESULT get_IndWidth(LONG* pVal) override;
   HRESULT put_IndWidth(LONG newVal) override;
-  HRESULT get_SummaryHeight(LONG* pVal) override;
-  HRESULT put_SummaryHeight(LONG newVal) override;
-  HRESULT get_HeaderLineSpace(LONG* pVal) override;
   HRESULT put_HeaderLineSpace(LONG newVal) override;
-  HRESULT get_BorderStyle(LONG* pVal) override;
   HRESULT put_BorderStyle(LONG newVal) override;
-  HRESULT get_HeadBorder(LONG* pVal) override;
   HRESULT put_HeadBorder(LONG newVal) override;
 
   // ---- Lines and colours (wgrid_colors.cpp) ------------------------------------
@@ -191,31 +179,17 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT put_HeadLeftTopLine(VARIANT_BOOL newVal) override;
 
   // ---- View switches (wgrid_view.cpp) ------------------------------------------
-  HRESULT get_ViewHeader(VARIANT_BOOL* pVal) override;
   HRESULT put_ViewHeader(VARIANT_BOOL newVal) override;
-  HRESULT get_ViewSummary(LONG* pVal) override;
   HRESULT put_ViewSummary(LONG newVal) override;
   HRESULT get_ViewMultiSummary(VARIANT_BOOL* pVal) override;
   HRESULT put_ViewMultiSummary(VARIANT_BOOL newVal) override;
-  HRESULT get_ViewUnbind(VARIANT_BOOL* pVal) override;
   HRESULT put_ViewUnbind(VARIANT_BOOL newVal) override;
-  HRESULT get_ViewCRLF(VARIANT_BOOL* pVal) override;
   HRESULT put_ViewCRLF(VARIANT_BOOL newVal) override;
-  HRESULT get_FillArea(VARIANT_BOOL* pVal) override;
-  HRESULT put_FillArea(VARIANT_BOOL newVal) override;
-  HRESULT get_Redraw(VARIANT_BOOL* pVal) override;
-  HRESULT put_Redraw(VARIANT_BOOL newVal) override;
-  HRESULT get_Enable(VARIANT_BOOL* pVal) override;
   HRESULT put_Enable(VARIANT_BOOL newVal) override;
-  HRESULT get_HiddenHScroll(VARIANT_BOOL* pVal) override;
   HRESULT put_HiddenHScroll(VARIANT_BOOL newVal) override;
-  HRESULT get_HiddenVScroll(VARIANT_BOOL* pVal) override;
   HRESULT put_HiddenVScroll(VARIANT_BOOL newVal) override;
-  HRESULT get_DisableNoVScroll(VARIANT_BOOL* pVal) override;
   HRESULT put_DisableNoVScroll(VARIANT_BOOL newVal) override;
-  HRESULT get_DisableNoHScroll(VARIANT_BOOL* pVal) override;
   HRESULT put_DisableNoHScroll(VARIANT_BOOL newVal) override;
-  HRESULT get_ScrollBarStyle(SHORT* pVal) override;
   HRESULT put_ScrollBarStyle(SHORT newVal) override;
   HRESULT get_SyncHiddenScroll(VARIANT_BOOL* pVal) override;
   HRESULT put_SyncHiddenScroll(VARIANT_BOOL newVal) override;
@@ -223,13 +197,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT put_EnableFixedColumn(VARIANT_BOOL newVal) override;
   HRESULT get_PercentWidthMode(VARIANT_BOOL* pVal) override;
   HRESULT put_PercentWidthMode(VARIANT_BOOL newVal) override;
-  HRESULT get_DecRealData(VARIANT_BOOL* pVal) override;
-  HRESULT put_DecRealData(VARIANT_BOOL newVal) override;
-  HRESULT get_UsePartMask(VARIANT_BOOL* pVal) override;
-  HRESULT put_UsePartMask(VARIANT_BOOL newVal) override;
   HRESULT get_SuppressOption(LONG* pVal) override;
   HRESULT put_SuppressOption(LONG newVal) override;
-  HRESULT get_SuppressLineExpr(BSTR* pVal) override;
   HRESULT put_SuppressLineExpr(BSTR newVal) override;
 
   // ---- Font (wgrid_font.cpp) ---------------------------------------------------
@@ -237,11 +206,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT put_FontName(BSTR newVal) override;
   HRESULT get_FontSize(float* pVal) override;
   HRESULT put_FontSize(float newVal) override;
-  HRESULT get_Language(LONG* pVal) override;
   HRESULT put_Language(LONG newVal) override;
 
   // ---- Pictures (wgrid_pictures.cpp) -------------------------------------------
-  HRESULT get_UrlImages(BSTR* pVal) override;
   HRESULT put_UrlImages(BSTR newVal) override;
   HRESULT get_SingleUrlImage(BSTR useType, BSTR* pVal) override;
   HRESULT put_SingleUrlImage(BSTR useType, BSTR newVal) override;
@@ -249,7 +216,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT put_UrlImageProp(BSTR useType, BSTR property, BSTR newVal) override;
 
   // ---- Sorting (wgrid_sorting.cpp) ---------------------------------------------
-  HRESULT get_SortView(BSTR* pVal) override;
   HRESULT put_SortView(BSTR newVal) override;
   HRESULT get_DescendSortView(VARIANT_BOOL* pVal) override;
   HRESULT put_DescendSortView(VARIANT_BOOL newVal) override;
@@ -258,29 +224,16 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT ResetSortView() override;
 
   // ---- Editing switches (wgrid_switches.cpp) -----------------------------------
-  HRESULT get_Editable(VARIANT_BOOL* pVal) override;
   HRESULT put_Editable(VARIANT_BOOL newVal) override;
-  HRESULT get_AllShowEdit(VARIANT_BOOL* pVal) override;
-  HRESULT put_AllShowEdit(VARIANT_BOOL newVal) override;
-  HRESULT get_AutoInsert(VARIANT_BOOL* pVal) override;
-  HRESULT put_AutoInsert(VARIANT_BOOL newVal) override;
-  HRESULT get_InvalidateCell(VARIANT_BOOL* pVal) override;
-  HRESULT put_InvalidateCell(VARIANT_BOOL newVal) override;
   HRESULT get_BlockInvalidateGridForEdit(VARIANT_BOOL* pVal) override;
   HRESULT put_BlockInvalidateGridForEdit(VARIANT_BOOL newVal) override;
   HRESULT get_RejectEnterKeyOnPopupStyle(VARIANT_BOOL* pVal) override;
   HRESULT put_RejectEnterKeyOnPopupStyle(VARIANT_BOOL newVal) override;
-  HRESULT get_TargetEnterkey(SHORT* pVal) override;
   HRESULT put_TargetEnterkey(SHORT newVal) override;
 
   // ---- Selection (wgrid_selection.cpp) -----------------------------------------
-  HRESULT get_ColSelect(VARIANT_BOOL* pVal) override;
   HRESULT put_ColSelect(VARIANT_BOOL newVal) override;
-  HRESULT get_MultiRowSelect(VARIANT_BOOL* pVal) override;
   HRESULT put_MultiRowSelect(VARIANT_BOOL newVal) override;
-  HRESULT get_AddSelectRows(VARIANT_BOOL* pVal) override;
-  HRESULT put_AddSelectRows(VARIANT_BOOL newVal) override;
-  HRESULT get_BlockSelectMode(VARIANT_BOOL* pVal) override;
   HRESULT put_BlockSelectMode(VARIANT_BOOL newVal) override;
   HRESULT get_IndicatorBlockSelectMode(VARIANT_BOOL* pVal) override;
   HRESULT put_IndicatorBlockSelectMode(VARIANT_BOOL newVal) override;
@@ -299,33 +252,16 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT ClearBlockSelect() override;
 
   // ---- Mouse and keyboard switches (wgrid_switches.cpp) ------------------------
-  HRESULT get_ColSizing(VARIANT_BOOL* pVal) override;
-  HRESULT put_ColSizing(VARIANT_BOOL newVal) override;
-  HRESULT get_FixSizing(VARIANT_BOOL* pVal) override;
-  HRESULT put_FixSizing(VARIANT_BOOL newVal) override;
   HRESULT get_AutoResizing(VARIANT_BOOL* pVal) override;
   HRESULT put_AutoResizing(VARIANT_BOOL newVal) override;
-  HRESULT get_AutoResizingAllCol(VARIANT_BOOL* pVal) override;
   HRESULT put_AutoResizingAllCol(VARIANT_BOOL newVal) override;
-  HRESULT get_AutoResizingWithHeader(VARIANT_BOOL* pVal) override;
   HRESULT put_AutoResizingWithHeader(VARIANT_BOOL newVal) override;
-  HRESULT get_HeadMoveMode(LONG* pVal) override;
   HRESULT put_HeadMoveMode(LONG newVal) override;
-  HRESULT get_UsingOneClick(LONG* pVal) override;
-  HRESULT put_UsingOneClick(LONG newVal) override;
-  HRESULT get_TabToss(VARIANT_BOOL* pVal) override;
-  HRESULT put_TabToss(VARIANT_BOOL newVal) override;
-  HRESULT get_TranslateKeyDown(LONG* pVal) override;
-  HRESULT put_TranslateKeyDown(LONG newVal) override;
   HRESULT get_TranslatedKeyDown(VARIANT_BOOL* pVal) override;
   HRESULT put_TranslatedKeyDown(VARIANT_BOOL newVal) override;
   HRESULT get_FocusState(LONG* pVal) override;
-  HRESULT get_MouseWheelCountAtScroll(LONG* pVal) override;
-  HRESULT put_MouseWheelCountAtScroll(LONG newVal) override;
   HRESULT get_UseOneColumnScroll(VARIANT_BOOL* pVal) override;
   HRESULT put_UseOneColumnScroll(VARIANT_BOOL newVal) override;
-  HRESULT get_ScrollMoveType(SHORT* pVal) override;
-  HRESULT put_ScrollMoveType(SHORT newVal) override;
   HRESULT get_ColIDAdjustMode(VARIANT_BOOL* pVal) override;
   HRESULT put_ColIDAdjustMode(VARIANT_BOOL newVal) override;
   HRESULT EnableTabKey(VARIANT_BOOL newVal) override;
@@ -334,31 +270,12 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT GetVorlaKeyPress(LONG* pVal) override;
 
   // ---- Clipboard and drag-and-drop switches (wgrid_switches.cpp) ---------------
-  HRESULT get_BlockPasteMode(VARIANT_BOOL* pVal) override;
-  HRESULT put_BlockPasteMode(VARIANT_BOOL newVal) override;
-  HRESULT get_DragDropEnable(VARIANT_BOOL* pVal) override;
-  HRESULT put_DragDropEnable(VARIANT_BOOL newVal) override;
-  HRESULT get_DragDropImg(SHORT* pVal) override;
-  HRESULT put_DragDropImg(SHORT newVal) override;
-  HRESULT get_DragMode(VARIANT_BOOL* pVal) override;
-  HRESULT put_DragMode(VARIANT_BOOL newVal) override;
-  HRESULT get_DropMode(VARIANT_BOOL* pVal) override;
-  HRESULT put_DropMode(VARIANT_BOOL newVal) override;
-  HRESULT get_DropEffectMove(VARIANT_BOOL* pVal) override;
-  HRESULT put_DropEffectMove(VARIANT_BOOL newVal) override;
-  HRESULT get_DropCharFilter(BSTR* pVal) override;
-  HRESULT put_DropCharFilter(BSTR newVal) override;
   HRESULT get_ClipData(BSTR type, VARIANT* pVal) override;
   HRESULT put_ClipData(BSTR type, VARIANT newVal) override;
   HRESULT SetDragData(BSTR data) override;
 
   // ---- Tool tip, menu and commands (wgrid_commands.cpp) ------------------------
-  HRESULT get_ToolTip(BSTR* pVal) override;
   HRESULT put_ToolTip(BSTR newVal) override;
-  HRESULT get_ToolTipMarkShow(VARIANT_BOOL* pVal) override;
-  HRESULT put_ToolTipMarkShow(VARIANT_BOOL newVal) override;
-  HRESULT get_MenuData(BSTR* pVal) override;
-  HRESULT put_MenuData(BSTR newVal) override;
   HRESULT TrackPopupMenu(LONG x, LONG y) override;
   HRESULT DoMethod(BSTR command, BSTR parameter, BSTR* result) override;
   HRESULT GetHdrDispName(LONG band, BSTR colid, BSTR* text) override;
@@ -464,10 +381,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   GridExports& Exports() { return *m_exports; }
 
   // ---- Errors and the object (wgrid_object.cpp) --------------------------------
-  HRESULT get_ErrorCode(LONG* pVal) override;
-  HRESULT get_ErrorMsg(BSTR* pVal) override;
-  HRESULT get_Cargo(BSTR* pVal) override;
-  HRESULT put_Cargo(BSTR newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
 
   // ---- Columns and focus (wgrid_columns.cpp) -----------------------------------
@@ -1047,6 +960,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The summary rows' texts, kept between data-set changes.
   std::unique_ptr<GridSummaries> m_summaries;
 
+  // The table binds the plain properties to their fields.
+  friend const com::DispatchTable& GridTable();
+
   // ---- Binding and the column model ---------------------------------------------
   CGridModel m_model;
   core::Bstr m_dataId{u""};
@@ -1130,7 +1046,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   VARIANT_BOOL m_enableFixedColumn = VARIANT_FALSE;
   VARIANT_BOOL m_percentWidthMode = VARIANT_FALSE;
   VARIANT_BOOL m_decRealData = VARIANT_FALSE;
-  LONG m_usePartMask = 0;  // the 16-bit value widened
+  VARIANT_BOOL m_usePartMask = VARIANT_FALSE;
   // SuppressOption: value 1 sets the first flag; value 2 clears the second
   // (kept inverted).
   bool m_suppressFirst = false;
@@ -1182,7 +1098,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   VARIANT_BOOL m_autoResizingWithHeader = VARIANT_FALSE;  // normalised
   LONG m_headMoveMode = 0;
   LONG m_usingOneClick = 0;
-  LONG m_tabToss = VARIANT_TRUE;  // the 16-bit value widened
+  VARIANT_BOOL m_tabToss = VARIANT_TRUE;
   LONG m_translateKeyDown = 0;
   LONG m_mouseWheelCountAtScroll = -1;
   int m_useOneColumnScroll = 0;  // strict

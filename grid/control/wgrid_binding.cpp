@@ -6,8 +6,6 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_DataID(BSTR* pVal) { return Answer(pVal, m_dataId); }
-
 // An id equal but for ASCII case changes nothing; a data set that is not on
 // the page leaves the grid unbound, and nothing is reported.
 HRESULT CPaxelWGrid::put_DataID(BSTR newVal) {
@@ -83,8 +81,6 @@ void CPaxelWGrid::ReadSortColumn() {
   }
 }
 
-HRESULT CPaxelWGrid::get_ImgDataID(BSTR* pVal) { return Answer(pVal, m_imgDataId); }
-
 // Binding keeps the pictures cached until the image set's next load.
 HRESULT CPaxelWGrid::put_ImgDataID(BSTR newVal) {
   m_follower->ImageSetBound();
@@ -101,8 +97,6 @@ HRESULT CPaxelWGrid::UpdateImageSet() {
   m_follower->RequestImageUpdate();
   return S_OK;
 }
-
-HRESULT CPaxelWGrid::get_Format(BSTR* pVal) { return Answer(pVal, m_format); }
 
 // The text is parsed again even when it equals the one kept.
 HRESULT CPaxelWGrid::put_Format(BSTR newVal) {

@@ -7,7 +7,10 @@
 namespace folio::grid {
 
 using namespace dispid;
+using com::FieldProp;
+using com::FieldPropGet;
 using com::Method;
+using com::OnPut;
 using com::Optional;
 using com::Param;
 using com::Prop;
@@ -19,29 +22,28 @@ const com::DispatchTable& GridTable() {
       I::iid, u"IGrid",
       {
           // Binding and format.
-          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
-          Prop(u"ImgDataID", kImgDataID, &I::get_ImgDataID, &I::put_ImgDataID),
+          FieldProp<I>(u"DataID", kDataID, &CPaxelWGrid::m_dataId, &I::put_DataID),
+          FieldProp<I>(u"ImgDataID", kImgDataID, &CPaxelWGrid::m_imgDataId, &I::put_ImgDataID),
           Method(u"UpdateImageSet", kUpdateImageSet, &I::UpdateImageSet),
-          Prop(u"Format", kFormat, &I::get_Format, &I::put_Format),
+          FieldProp<I>(u"Format", kFormat, &CPaxelWGrid::m_format, &I::put_Format),
           Prop(u"ColumnProp", kColumnProp, &I::get_ColumnProp, &I::put_ColumnProp, {u"colid", u"propid"}),
           PropGet(u"CountColumn", kCountColumn, &I::get_CountColumn),
           // Sizes.
-          Prop(u"RowHeight", kRowHeight, &I::get_RowHeight, &I::put_RowHeight),
+          FieldProp<I>(u"RowHeight", kRowHeight, &CPaxelWGrid::m_rowHeight, &I::put_RowHeight),
           Prop(u"TitleHeight", kTitleHeight, &I::get_TitleHeight, &I::put_TitleHeight),
-          Prop(u"XTitleHeight", kXTitleHeight, &I::get_XTitleHeight, &I::put_XTitleHeight),
-          Prop(u"GTitleHeight", kGTitleHeight, &I::get_GTitleHeight, &I::put_GTitleHeight),
-          Prop(u"IndWidth", kIndWidth, &I::get_IndWidth, &I::put_IndWidth),
-          Prop(u"SummaryHeight", kSummaryHeight, &I::get_SummaryHeight, &I::put_SummaryHeight),
-          Prop(u"HeaderLineSpace", kHeaderLineSpace, &I::get_HeaderLineSpace, &I::put_HeaderLineSpace),
-          Prop(u"BorderStyle", kBorderStyle, &I::get_BorderStyle, &I::put_BorderStyle),
-          Prop(u"HeadBorder", kHeadBorder, &I::get_HeadBorder, &I::put_HeadBorder),
+          FieldProp<I>(u"XTitleHeight", kXTitleHeight, &CPaxelWGrid::m_xTitleHeight, &I::put_XTitleHeight),
+          FieldProp<I>(u"GTitleHeight", kGTitleHeight, &CPaxelWGrid::m_gTitleHeight, &I::put_GTitleHeight),
+          FieldProp<I>(u"IndWidth", kIndWidth, &CPaxelWGrid::m_indWidth, &I::put_IndWidth),
+          FieldProp<I>(u"SummaryHeight", kSummaryHeight, &CPaxelWGrid::m_summaryHeight),
+          FieldProp<I>(u"HeaderLineSpace", kHeaderLineSpace, &CPaxelWGrid::m_headerLineSpace, &I::put_HeaderLineSpace),
+          FieldProp<I>(u"BorderStyle", kBorderStyle, &CPaxelWGrid::m_borderStyle, &I::put_BorderStyle),
+          FieldProp<I>(u"HeadBorder", kHeadBorder, &CPaxelWGrid::m_headBorder, &I::put_HeadBorder),
           // Lines and colours.
           Prop(u"HeadLineColor", kHeadLineColor, &I::get_HeadLineColor, &I::put_HeadLineColor),
           Prop(u"LineColor", kLineColor, &I::get_LineColor, &I::put_LineColor),
           Prop(u"EdgeLLineColor", kEdgeLLineColor, &I::get_EdgeLLineColor, &I::put_EdgeLLineColor),
           Prop(u"IndicatorBkColor", kIndicatorBkColor, &I::get_IndicatorBkColor, &I::put_IndicatorBkColor),
-          Prop(u"IndicatorColBkColor", kIndicatorColBkColor, &I::get_IndicatorColBkColor,
-               &I::put_IndicatorColBkColor),
+          Prop(u"IndicatorColBkColor", kIndicatorColBkColor, &I::get_IndicatorColBkColor, &I::put_IndicatorColBkColor),
           Prop(u"EmptyAreaColor", kEmptyAreaColor, &I::get_EmptyAreaColor, &I::put_EmptyAreaColor),
           Prop(u"FixedHeadBgColor", kFixedHeadBgColor, &I::get_FixedHeadBgColor, &I::put_FixedHeadBgColor),
           Prop(u"FixLineColor", kFixLineColor, &I::get_FixLineColor, &I::put_FixLineColor),
@@ -60,64 +62,71 @@ const com::DispatchTable& GridTable() {
           Prop(u"FocusRect", kFocusRect, &I::get_FocusRect, &I::put_FocusRect).Type(VT_BOOL),
           Prop(u"HeadLeftTopLine", kHeadLeftTopLine, &I::get_HeadLeftTopLine, &I::put_HeadLeftTopLine).Type(VT_BOOL),
           // View switches.
-          Prop(u"ViewHeader", kViewHeader, &I::get_ViewHeader, &I::put_ViewHeader).Type(VT_BOOL),
-          Prop(u"ViewSummary", kViewSummary, &I::get_ViewSummary, &I::put_ViewSummary),
+          FieldProp<I>(u"ViewHeader", kViewHeader, &CPaxelWGrid::m_viewHeader, &I::put_ViewHeader).Type(VT_BOOL),
+          FieldProp<I>(u"ViewSummary", kViewSummary, &CPaxelWGrid::m_viewSummary, &I::put_ViewSummary),
           Prop(u"ViewMultiSummary", kViewMultiSummary, &I::get_ViewMultiSummary, &I::put_ViewMultiSummary)
               .Type(VT_BOOL),
-          Prop(u"ViewUnbind", kViewUnbind, &I::get_ViewUnbind, &I::put_ViewUnbind).Type(VT_BOOL),
-          Prop(u"ViewCRLF", kViewCRLF, &I::get_ViewCRLF, &I::put_ViewCRLF).Type(VT_BOOL),
-          Prop(u"FillArea", kFillArea, &I::get_FillArea, &I::put_FillArea).Type(VT_BOOL),
-          Prop(u"Redraw", kRedraw, &I::get_Redraw, &I::put_Redraw).Type(VT_BOOL),
-          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
-          Prop(u"HiddenHScroll", kHiddenHScroll, &I::get_HiddenHScroll, &I::put_HiddenHScroll).Type(VT_BOOL),
-          Prop(u"HiddenVScroll", kHiddenVScroll, &I::get_HiddenVScroll, &I::put_HiddenVScroll).Type(VT_BOOL),
-          Prop(u"DisableNoVScroll", kDisableNoVScroll, &I::get_DisableNoVScroll, &I::put_DisableNoVScroll)
+          FieldProp<I>(u"ViewUnbind", kViewUnbind, &CPaxelWGrid::m_viewUnbind, &I::put_ViewUnbind).Type(VT_BOOL),
+          FieldProp<I>(u"ViewCRLF", kViewCRLF, &CPaxelWGrid::m_viewCRLF, &I::put_ViewCRLF).Type(VT_BOOL),
+          FieldProp<I>(u"FillArea", kFillArea, &CPaxelWGrid::m_fillArea).Type(VT_BOOL),
+          FieldProp<I>(u"Redraw", kRedraw, &CPaxelWGrid::m_redraw).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, &CPaxelWGrid::m_enable, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"HiddenHScroll", kHiddenHScroll, &CPaxelWGrid::m_hiddenHScroll, &I::put_HiddenHScroll)
               .Type(VT_BOOL),
-          Prop(u"DisableNoHScroll", kDisableNoHScroll, &I::get_DisableNoHScroll, &I::put_DisableNoHScroll)
+          FieldProp<I>(u"HiddenVScroll", kHiddenVScroll, &CPaxelWGrid::m_hiddenVScroll, &I::put_HiddenVScroll)
               .Type(VT_BOOL),
-          Prop(u"ScrollBarStyle", kScrollBarStyle, &I::get_ScrollBarStyle, &I::put_ScrollBarStyle).Type(VT_I2),
+          FieldProp<I>(u"DisableNoVScroll", kDisableNoVScroll, &CPaxelWGrid::m_disableNoVScroll,
+                       &I::put_DisableNoVScroll)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"DisableNoHScroll", kDisableNoHScroll, &CPaxelWGrid::m_disableNoHScroll,
+                       &I::put_DisableNoHScroll)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"ScrollBarStyle", kScrollBarStyle, &CPaxelWGrid::m_scrollBarStyle, &I::put_ScrollBarStyle)
+              .Type(VT_I2),
           Prop(u"SyncHiddenScroll", kSyncHiddenScroll, &I::get_SyncHiddenScroll, &I::put_SyncHiddenScroll)
               .Type(VT_BOOL),
           Prop(u"EnableFixedColumn", kEnableFixedColumn, &I::get_EnableFixedColumn, &I::put_EnableFixedColumn)
               .Type(VT_BOOL),
           Prop(u"PercentWidthMode", kPercentWidthMode, &I::get_PercentWidthMode, &I::put_PercentWidthMode)
               .Type(VT_BOOL),
-          Prop(u"DecRealData", kDecRealData, &I::get_DecRealData, &I::put_DecRealData).Type(VT_BOOL),
-          Prop(u"UsePartMask", kUsePartMask, &I::get_UsePartMask, &I::put_UsePartMask).Type(VT_BOOL),
+          FieldProp<I>(u"DecRealData", kDecRealData, &CPaxelWGrid::m_decRealData).Type(VT_BOOL),
+          FieldProp<I>(u"UsePartMask", kUsePartMask, &CPaxelWGrid::m_usePartMask).Type(VT_BOOL),
           Prop(u"SuppressOption", kSuppressOption, &I::get_SuppressOption, &I::put_SuppressOption),
-          Prop(u"SuppressLineExpr", kSuppressLineExpr, &I::get_SuppressLineExpr, &I::put_SuppressLineExpr),
+          FieldProp<I>(u"SuppressLineExpr", kSuppressLineExpr, &CPaxelWGrid::m_suppressLineExpr,
+                       &I::put_SuppressLineExpr),
           // Font.
           Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
           Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
-          Prop(u"Language", kLanguage, &I::get_Language, &I::put_Language),
+          FieldProp<I>(u"Language", kLanguage, &CPaxelWGrid::m_language, &I::put_Language),
           // Pictures.
-          Prop(u"UrlImages", kUrlImages, &I::get_UrlImages, &I::put_UrlImages),
+          FieldProp<I>(u"UrlImages", kUrlImages, &CPaxelWGrid::m_urlImages, &I::put_UrlImages),
           Prop(u"SingleUrlImage", kSingleUrlImage, &I::get_SingleUrlImage, &I::put_SingleUrlImage, {u"UseType"}),
-          Prop(u"UrlImageProp", kUrlImageProp, &I::get_UrlImageProp, &I::put_UrlImageProp,
-               {u"UseType", u"Property"}),
+          Prop(u"UrlImageProp", kUrlImageProp, &I::get_UrlImageProp, &I::put_UrlImageProp, {u"UseType", u"Property"}),
           // Sorting.
-          Prop(u"SortView", kSortView, &I::get_SortView, &I::put_SortView),
-          Prop(u"DescendSortView", kDescendSortView, &I::get_DescendSortView, &I::put_DescendSortView)
-              .Type(VT_BOOL),
+          FieldProp<I>(u"SortView", kSortView, &CPaxelWGrid::m_sortView, &I::put_SortView),
+          Prop(u"DescendSortView", kDescendSortView, &I::get_DescendSortView, &I::put_DescendSortView).Type(VT_BOOL),
           Prop(u"MultiSort", kMultiSort, &I::get_MultiSort, &I::put_MultiSort).Type(VT_BOOL),
           Method(u"ResetSortView", kResetSortView, &I::ResetSortView),
           // Editing.
-          Prop(u"Editable", kEditable, &I::get_Editable, &I::put_Editable).Type(VT_BOOL),
-          Prop(u"AllShowEdit", kAllShowEdit, &I::get_AllShowEdit, &I::put_AllShowEdit).Type(VT_BOOL),
-          Prop(u"AutoInsert", kAutoInsert, &I::get_AutoInsert, &I::put_AutoInsert).Type(VT_BOOL),
-          Prop(u"InvalidateCell", kInvalidateCell, &I::get_InvalidateCell, &I::put_InvalidateCell).Type(VT_BOOL),
+          FieldProp<I>(u"Editable", kEditable, &CPaxelWGrid::m_editable, &I::put_Editable).Type(VT_BOOL),
+          FieldProp<I>(u"AllShowEdit", kAllShowEdit, &CPaxelWGrid::m_allShowEdit).Type(VT_BOOL),
+          FieldProp<I>(u"AutoInsert", kAutoInsert, &CPaxelWGrid::m_autoInsert).Type(VT_BOOL),
+          FieldProp<I>(u"InvalidateCell", kInvalidateCell, &CPaxelWGrid::m_invalidateCell).Type(VT_BOOL),
           Prop(u"BlockInvalidateGridForEdit", kBlockInvalidateGridForEdit, &I::get_BlockInvalidateGridForEdit,
                &I::put_BlockInvalidateGridForEdit)
               .Type(VT_BOOL),
           Prop(u"RejectEnterKeyOnPopupStyle", kRejectEnterKeyOnPopupStyle, &I::get_RejectEnterKeyOnPopupStyle,
                &I::put_RejectEnterKeyOnPopupStyle)
               .Type(VT_BOOL),
-          Prop(u"TargetEnterkey", kTargetEnterkey, &I::get_TargetEnterkey, &I::put_TargetEnterkey).Type(VT_I2),
+          FieldProp<I>(u"TargetEnterkey", kTargetEnterkey, &CPaxelWGrid::m_targetEnterKey, &I::put_TargetEnterkey)
+              .Type(VT_I2),
           // Selection.
-          Prop(u"ColSelect", kColSelect, &I::get_ColSelect, &I::put_ColSelect).Type(VT_BOOL),
-          Prop(u"MultiRowSelect", kMultiRowSelect, &I::get_MultiRowSelect, &I::put_MultiRowSelect).Type(VT_BOOL),
-          Prop(u"AddSelectRows", kAddSelectRows, &I::get_AddSelectRows, &I::put_AddSelectRows).Type(VT_BOOL),
-          Prop(u"BlockSelectMode", kBlockSelectMode, &I::get_BlockSelectMode, &I::put_BlockSelectMode).Type(VT_BOOL),
+          FieldProp<I>(u"ColSelect", kColSelect, &CPaxelWGrid::m_colSelect, &I::put_ColSelect).Type(VT_BOOL),
+          FieldProp<I>(u"MultiRowSelect", kMultiRowSelect, &CPaxelWGrid::m_multiRowSelect, &I::put_MultiRowSelect)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"AddSelectRows", kAddSelectRows, &CPaxelWGrid::m_addSelectRows).Type(VT_BOOL),
+          FieldProp<I>(u"BlockSelectMode", kBlockSelectMode, &CPaxelWGrid::m_blockSelectMode, &I::put_BlockSelectMode)
+              .Type(VT_BOOL),
           Prop(u"IndicatorBlockSelectMode", kIndicatorBlockSelectMode, &I::get_IndicatorBlockSelectMode,
                &I::put_IndicatorBlockSelectMode)
               .Type(VT_BOOL),
@@ -133,45 +142,45 @@ const com::DispatchTable& GridTable() {
           Prop(u"SelEndRow", kSelEndRow, &I::get_SelEndRow, &I::put_SelEndRow),
           Method(u"ClearBlockSelect", kClearBlockSelect, &I::ClearBlockSelect),
           // Mouse and keyboard.
-          Prop(u"ColSizing", kColSizing, &I::get_ColSizing, &I::put_ColSizing).Type(VT_BOOL),
-          Prop(u"FixSizing", kFixSizing, &I::get_FixSizing, &I::put_FixSizing).Type(VT_BOOL),
+          FieldProp<I>(u"ColSizing", kColSizing, &CPaxelWGrid::m_colSizing).Type(VT_BOOL),
+          FieldProp<I>(u"FixSizing", kFixSizing, &CPaxelWGrid::m_fixSizing).Type(VT_BOOL),
           Prop(u"AutoResizing", kAutoResizing, &I::get_AutoResizing, &I::put_AutoResizing).Type(VT_BOOL),
-          Prop(u"AutoResizingAllCol", kAutoResizingAllCol, &I::get_AutoResizingAllCol, &I::put_AutoResizingAllCol)
+          FieldProp<I>(u"AutoResizingAllCol", kAutoResizingAllCol, &CPaxelWGrid::m_autoResizingAllCol,
+                       &I::put_AutoResizingAllCol)
               .Type(VT_BOOL),
-          Prop(u"AutoResizingWithHeader", kAutoResizingWithHeader, &I::get_AutoResizingWithHeader,
-               &I::put_AutoResizingWithHeader)
+          FieldProp<I>(u"AutoResizingWithHeader", kAutoResizingWithHeader, &CPaxelWGrid::m_autoResizingWithHeader,
+                       &I::put_AutoResizingWithHeader)
               .Type(VT_BOOL),
-          Prop(u"HeadMoveMode", kHeadMoveMode, &I::get_HeadMoveMode, &I::put_HeadMoveMode),
-          Prop(u"UsingOneClick", kUsingOneClick, &I::get_UsingOneClick, &I::put_UsingOneClick),
-          Prop(u"TabToss", kTabToss, &I::get_TabToss, &I::put_TabToss).Type(VT_BOOL),
-          Prop(u"TranslateKeyDown", kTranslateKeyDown, &I::get_TranslateKeyDown, &I::put_TranslateKeyDown),
+          FieldProp<I>(u"HeadMoveMode", kHeadMoveMode, &CPaxelWGrid::m_headMoveMode, &I::put_HeadMoveMode),
+          FieldProp<I>(u"UsingOneClick", kUsingOneClick, &CPaxelWGrid::m_usingOneClick),
+          FieldProp<I>(u"TabToss", kTabToss, &CPaxelWGrid::m_tabToss).Type(VT_BOOL),
+          FieldProp<I>(u"TranslateKeyDown", kTranslateKeyDown, &CPaxelWGrid::m_translateKeyDown),
           Prop(u"TranslatedKeyDown", kTranslatedKeyDown, &I::get_TranslatedKeyDown, &I::put_TranslatedKeyDown)
               .Type(VT_BOOL),
           PropGet(u"FocusState", kFocusState, &I::get_FocusState),
-          Prop(u"MouseWheelCountAtScroll", kMouseWheelCountAtScroll, &I::get_MouseWheelCountAtScroll,
-               &I::put_MouseWheelCountAtScroll),
+          FieldProp<I>(u"MouseWheelCountAtScroll", kMouseWheelCountAtScroll, &CPaxelWGrid::m_mouseWheelCountAtScroll),
           Prop(u"UseOneColumnScroll", kUseOneColumnScroll, &I::get_UseOneColumnScroll, &I::put_UseOneColumnScroll)
               .Type(VT_BOOL),
-          Prop(u"ScrollMoveType", kScrollMoveType, &I::get_ScrollMoveType, &I::put_ScrollMoveType).Type(VT_I2),
+          FieldProp<I>(u"ScrollMoveType", kScrollMoveType, &CPaxelWGrid::m_scrollMoveType).Type(VT_I2),
           Prop(u"ColIDAdjustMode", kColIDAdjustMode, &I::get_ColIDAdjustMode, &I::put_ColIDAdjustMode).Type(VT_BOOL),
           Method(u"EnableTabKey", kEnableTabKey, &I::EnableTabKey, {Param(u"newVal", VT_BOOL)}),
           Method(u"IsChangeTabKeyIndex", kIsChangeTabKeyIndex, &I::IsChangeTabKeyIndex).Type(VT_BOOL),
           Method(u"GetCtrlKeyPress", kGetCtrlKeyPress, &I::GetCtrlKeyPress),
           Method(u"GetVorlaKeyPress", kGetVorlaKeyPress, &I::GetVorlaKeyPress),
           // Clipboard and drag-and-drop.
-          Prop(u"BlockPasteMode", kBlockPasteMode, &I::get_BlockPasteMode, &I::put_BlockPasteMode).Type(VT_BOOL),
-          Prop(u"DragDropEnable", kDragDropEnable, &I::get_DragDropEnable, &I::put_DragDropEnable).Type(VT_BOOL),
-          Prop(u"DragDropImg", kDragDropImg, &I::get_DragDropImg, &I::put_DragDropImg).Type(VT_I2),
-          Prop(u"DragMode", kDragMode, &I::get_DragMode, &I::put_DragMode).Type(VT_BOOL),
-          Prop(u"DropMode", kDropMode, &I::get_DropMode, &I::put_DropMode).Type(VT_BOOL),
-          Prop(u"DropEffectMove", kDropEffectMove, &I::get_DropEffectMove, &I::put_DropEffectMove).Type(VT_BOOL),
-          Prop(u"DropCharFilter", kDropCharFilter, &I::get_DropCharFilter, &I::put_DropCharFilter),
+          FieldProp<I>(u"BlockPasteMode", kBlockPasteMode, &CPaxelWGrid::m_blockPasteMode).Type(VT_BOOL),
+          FieldProp<I>(u"DragDropEnable", kDragDropEnable, &CPaxelWGrid::m_dragDropEnable).Type(VT_BOOL),
+          FieldProp<I>(u"DragDropImg", kDragDropImg, &CPaxelWGrid::m_dragDropImg).Type(VT_I2),
+          FieldProp<I>(u"DragMode", kDragMode, &CPaxelWGrid::m_dragMode).Type(VT_BOOL),
+          FieldProp<I>(u"DropMode", kDropMode, &CPaxelWGrid::m_dropMode).Type(VT_BOOL),
+          FieldProp<I>(u"DropEffectMove", kDropEffectMove, &CPaxelWGrid::m_dropEffectMove).Type(VT_BOOL),
+          FieldProp<I>(u"DropCharFilter", kDropCharFilter, &CPaxelWGrid::m_dropCharFilter),
           Prop(u"ClipData", kClipData, &I::get_ClipData, &I::put_ClipData, {u"bstrType"}),
           Method(u"SetDragData", kSetDragData, &I::SetDragData, {u"bstrData"}),
           // Tool tip, menu and commands.
-          Prop(u"ToolTip", kToolTip, &I::get_ToolTip, &I::put_ToolTip),
-          Prop(u"ToolTipMarkShow", kToolTipMarkShow, &I::get_ToolTipMarkShow, &I::put_ToolTipMarkShow).Type(VT_BOOL),
-          Prop(u"MenuData", kMenuData, &I::get_MenuData, &I::put_MenuData),
+          FieldProp<I>(u"ToolTip", kToolTip, &CPaxelWGrid::m_toolTip, &I::put_ToolTip),
+          FieldProp<I>(u"ToolTipMarkShow", kToolTipMarkShow, &CPaxelWGrid::m_toolTipMarkShow).Type(VT_BOOL),
+          FieldProp<I>(u"MenuData", kMenuData, &CPaxelWGrid::m_menuData),
           Method(u"TrackPopupMenu", kTrackPopupMenu, &I::TrackPopupMenu, {u"x", u"y"}),
           Method(u"DoMethod", kDoMethod, &I::DoMethod, {u"command", u"parameter"}),
           Method(u"GetHdrDispName", kGetHdrDispName, &I::GetHdrDispName, {u"band", u"colid"}),
@@ -231,9 +240,9 @@ const com::DispatchTable& GridTable() {
                  {u"bstrSheetName", u"bstrPath", u"lOptionFlag", u"lOpenType"})
               .Type(VT_BSTR),
           // Errors and the rest.
-          PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
-          Prop(u"Cargo", kCargo, &I::get_Cargo, &I::put_Cargo),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, &CPaxelWGrid::m_errorCode),
+          FieldPropGet<I>(u"ErrorMsg", kErrorMsg, &CPaxelWGrid::m_errorMsg),
+          FieldProp<I>(u"Cargo", kCargo, &CPaxelWGrid::m_cargo),
           PropGet(u"Version", kVersion, &I::get_Version),
           // Columns and focus.
           Method(u"GetColumnIndex", kGetColumnIndex, &I::GetColumnIndex, {u"bstrColID"}),

@@ -11,25 +11,12 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_ToolTip(BSTR* pVal) { return Answer(pVal, m_toolTip); }
 // The look starts from the defaults each time.
 HRESULT CPaxelWGrid::put_ToolTip(BSTR newVal) {
   if (!newVal) return S_OK;
   m_toolTip = TextOf(newVal);
   m_toolTipSettings.Reset();
   ParseToolTipText(BstrView(newVal), m_codePage, m_toolTipSettings, m_toolTipUse);
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_ToolTipMarkShow(VARIANT_BOOL* pVal) { return Answer(pVal, m_toolTipMarkShow); }
-HRESULT CPaxelWGrid::put_ToolTipMarkShow(VARIANT_BOOL newVal) {
-  m_toolTipMarkShow = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_MenuData(BSTR* pVal) { return Answer(pVal, m_menuData); }
-HRESULT CPaxelWGrid::put_MenuData(BSTR newVal) {
-  m_menuData = TextOf(newVal);
   return S_OK;
 }
 

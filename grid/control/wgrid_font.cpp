@@ -66,7 +66,6 @@ HRESULT CPaxelWGrid::put_FontSize(float newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_Language(LONG* pVal) { return Answer(pVal, m_language); }
 HRESULT CPaxelWGrid::put_Language(LONG newVal) {
   m_language = newVal;
   SetImeMode();

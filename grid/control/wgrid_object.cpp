@@ -113,14 +113,6 @@ void CPaxelWGrid::RecordModifierKeys() {
   m_rightShift = (GetAsyncKeyState(VK_RSHIFT) & 0x8000) != 0;
 }
 
-HRESULT CPaxelWGrid::get_ErrorCode(LONG* pVal) { return Answer(pVal, m_errorCode); }
-HRESULT CPaxelWGrid::get_ErrorMsg(BSTR* pVal) { return Answer(pVal, m_errorMsg); }
-HRESULT CPaxelWGrid::get_Cargo(BSTR* pVal) { return Answer(pVal, m_cargo); }
-HRESULT CPaxelWGrid::put_Cargo(BSTR newVal) {
-  m_cargo = TextOf(newVal);
-  return S_OK;
-}
-
 // The file version of the grid's own library.
 HRESULT CPaxelWGrid::get_Version(BSTR* pVal) {
   return Answer(pVal, shell::FileVersionText(com::ModulePathOf(&kInThisModule)));

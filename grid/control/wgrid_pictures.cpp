@@ -8,7 +8,6 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_UrlImages(BSTR* pVal) { return Answer(pVal, m_urlImages); }
 HRESULT CPaxelWGrid::put_UrlImages(BSTR newVal) {
   m_urlImages = TextOf(newVal);
   m_pictures->AssignUrlImages(m_urlImages.view());

@@ -4,7 +4,6 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_ColSelect(VARIANT_BOOL* pVal) { return Answer(pVal, m_colSelect); }
 HRESULT CPaxelWGrid::put_ColSelect(VARIANT_BOOL newVal) {
   m_colSelect = newVal;
   m_cellMode = newVal != 0 || m_editable != 0;
@@ -13,7 +12,6 @@ HRESULT CPaxelWGrid::put_ColSelect(VARIANT_BOOL newVal) {
 }
 
 // Turning it off (0) unmarks every row of the data set.
-HRESULT CPaxelWGrid::get_MultiRowSelect(VARIANT_BOOL* pVal) { return Answer(pVal, m_multiRowSelect); }
 HRESULT CPaxelWGrid::put_MultiRowSelect(VARIANT_BOOL newVal) {
   m_multiRowSelect = newVal;
   if (newVal == 0) ClearAllMarks();
@@ -21,13 +19,6 @@ HRESULT CPaxelWGrid::put_MultiRowSelect(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_AddSelectRows(VARIANT_BOOL* pVal) { return Answer(pVal, m_addSelectRows); }
-HRESULT CPaxelWGrid::put_AddSelectRows(VARIANT_BOOL newVal) {
-  m_addSelectRows = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_BlockSelectMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_blockSelectMode); }
 HRESULT CPaxelWGrid::put_BlockSelectMode(VARIANT_BOOL newVal) {
   m_blockSelectMode = newVal;
   Repaint(false, false);

@@ -4,7 +4,6 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_RowHeight(LONG* pVal) { return Answer(pVal, m_rowHeight); }
 HRESULT CPaxelWGrid::put_RowHeight(LONG newVal) {
   if (newVal == 0) newVal = -1;
   if (newVal == m_rowHeight) return S_OK;
@@ -26,7 +25,6 @@ HRESULT CPaxelWGrid::put_TitleHeight(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_XTitleHeight(LONG* pVal) { return Answer(pVal, m_xTitleHeight); }
 HRESULT CPaxelWGrid::put_XTitleHeight(LONG newVal) {
   if (newVal == m_xTitleHeight) return S_OK;
   m_xTitleHeight = newVal;
@@ -34,7 +32,6 @@ HRESULT CPaxelWGrid::put_XTitleHeight(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_GTitleHeight(LONG* pVal) { return Answer(pVal, m_gTitleHeight); }
 HRESULT CPaxelWGrid::put_GTitleHeight(LONG newVal) {
   if (newVal == m_gTitleHeight) return S_OK;
   m_gTitleHeight = newVal;
@@ -42,7 +39,6 @@ HRESULT CPaxelWGrid::put_GTitleHeight(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_IndWidth(LONG* pVal) { return Answer(pVal, m_indWidth); }
 HRESULT CPaxelWGrid::put_IndWidth(LONG newVal) {
   if (newVal < 0) newVal = 0;
   if (newVal == m_indWidth) return S_OK;
@@ -51,13 +47,6 @@ HRESULT CPaxelWGrid::put_IndWidth(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SummaryHeight(LONG* pVal) { return Answer(pVal, m_summaryHeight); }
-HRESULT CPaxelWGrid::put_SummaryHeight(LONG newVal) {
-  m_summaryHeight = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_HeaderLineSpace(LONG* pVal) { return Answer(pVal, m_headerLineSpace); }
 HRESULT CPaxelWGrid::put_HeaderLineSpace(LONG newVal) {
   if (newVal < 0) return S_OK;
   m_headerLineSpace = newVal;
@@ -65,7 +54,6 @@ HRESULT CPaxelWGrid::put_HeaderLineSpace(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_BorderStyle(LONG* pVal) { return Answer(pVal, m_borderStyle); }
 HRESULT CPaxelWGrid::put_BorderStyle(LONG newVal) {
   if (newVal == m_borderStyle) return S_OK;
   m_borderStyle = newVal;
@@ -77,7 +65,6 @@ HRESULT CPaxelWGrid::put_BorderStyle(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_HeadBorder(LONG* pVal) { return Answer(pVal, m_headBorder); }
 HRESULT CPaxelWGrid::put_HeadBorder(LONG newVal) {
   if (newVal == m_headBorder) return S_OK;
   m_headBorder = newVal;

@@ -4,8 +4,6 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_SortView(BSTR* pVal) { return Answer(pVal, m_sortView); }
-
 // "FALSE" 0, "LEFT" 1, "RIGHT" 2, "HIDDEN" 3; another word is kept as text
 // and keeps the mode.
 HRESULT CPaxelWGrid::put_SortView(BSTR newVal) {

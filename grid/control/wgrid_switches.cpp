@@ -9,7 +9,6 @@ namespace folio::grid {
 
 // ---- Editing ------------------------------------------------------------------------
 
-HRESULT CPaxelWGrid::get_Editable(VARIANT_BOOL* pVal) { return Answer(pVal, m_editable); }
 HRESULT CPaxelWGrid::put_Editable(VARIANT_BOOL newVal) {
   if (newVal == m_editable) return S_OK;
   m_editable = newVal;
@@ -25,24 +24,10 @@ HRESULT CPaxelWGrid::put_Editable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_AllShowEdit(VARIANT_BOOL* pVal) { return Answer(pVal, m_allShowEdit); }
-HRESULT CPaxelWGrid::put_AllShowEdit(VARIANT_BOOL newVal) {
-  m_allShowEdit = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_AutoInsert(VARIANT_BOOL* pVal) { return Answer(pVal, m_autoInsert); }
-HRESULT CPaxelWGrid::put_AutoInsert(VARIANT_BOOL newVal) {
-  m_autoInsert = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_InvalidateCell(VARIANT_BOOL* pVal) { return Answer(pVal, m_invalidateCell); }
-HRESULT CPaxelWGrid::put_InvalidateCell(VARIANT_BOOL newVal) {
+HRESULT CPaxelWGrid::SetInvalidateCell(VARIANT_BOOL newVal) {
   m_invalidateCell = newVal;
   return S_OK;
 }
-HRESULT CPaxelWGrid::SetInvalidateCell(VARIANT_BOOL newVal) { return put_InvalidateCell(newVal); }
 
 HRESULT CPaxelWGrid::get_BlockInvalidateGridForEdit(VARIANT_BOOL* pVal) {
   return Answer(pVal, FromStrict(m_blockInvalidateGridForEdit));
@@ -60,7 +45,6 @@ HRESULT CPaxelWGrid::put_RejectEnterKeyOnPopupStyle(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_TargetEnterkey(SHORT* pVal) { return Answer(pVal, m_targetEnterKey); }
 HRESULT CPaxelWGrid::put_TargetEnterkey(SHORT newVal) {
   m_targetEnterKey = newVal;
   m_targetEnterKeySet = true;
@@ -69,59 +53,26 @@ HRESULT CPaxelWGrid::put_TargetEnterkey(SHORT newVal) {
 
 // ---- Mouse and keyboard -------------------------------------------------------------
 
-HRESULT CPaxelWGrid::get_ColSizing(VARIANT_BOOL* pVal) { return Answer(pVal, m_colSizing); }
-HRESULT CPaxelWGrid::put_ColSizing(VARIANT_BOOL newVal) {
-  m_colSizing = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_FixSizing(VARIANT_BOOL* pVal) { return Answer(pVal, m_fixSizing); }
-HRESULT CPaxelWGrid::put_FixSizing(VARIANT_BOOL newVal) {
-  m_fixSizing = newVal;
-  return S_OK;
-}
-
 HRESULT CPaxelWGrid::get_AutoResizing(VARIANT_BOOL* pVal) { return Answer(pVal, FromStrict(m_autoResizing)); }
 HRESULT CPaxelWGrid::put_AutoResizing(VARIANT_BOOL newVal) {
   m_autoResizing = Strict(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_AutoResizingAllCol(VARIANT_BOOL* pVal) { return Answer(pVal, m_autoResizingAllCol); }
 HRESULT CPaxelWGrid::put_AutoResizingAllCol(VARIANT_BOOL newVal) {
   m_autoResizingAllCol = Normalised(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_AutoResizingWithHeader(VARIANT_BOOL* pVal) { return Answer(pVal, m_autoResizingWithHeader); }
 HRESULT CPaxelWGrid::put_AutoResizingWithHeader(VARIANT_BOOL newVal) {
   m_autoResizingWithHeader = Normalised(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_HeadMoveMode(LONG* pVal) { return Answer(pVal, m_headMoveMode); }
 HRESULT CPaxelWGrid::put_HeadMoveMode(LONG newVal) {
   if (newVal == m_headMoveMode) return S_OK;
   m_headMoveMode = newVal;
   Repaint(true, true);
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_UsingOneClick(LONG* pVal) { return Answer(pVal, m_usingOneClick); }
-HRESULT CPaxelWGrid::put_UsingOneClick(LONG newVal) {
-  m_usingOneClick = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_TabToss(VARIANT_BOOL* pVal) { return Answer(pVal, static_cast<VARIANT_BOOL>(m_tabToss)); }
-HRESULT CPaxelWGrid::put_TabToss(VARIANT_BOOL newVal) {
-  m_tabToss = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_TranslateKeyDown(LONG* pVal) { return Answer(pVal, m_translateKeyDown); }
-HRESULT CPaxelWGrid::put_TranslateKeyDown(LONG newVal) {
-  m_translateKeyDown = newVal;
   return S_OK;
 }
 
@@ -134,23 +85,11 @@ HRESULT CPaxelWGrid::put_TranslatedKeyDown(VARIANT_BOOL newVal) {
 // 1 while the keyboard focus is in the grid, its editor or its list.
 HRESULT CPaxelWGrid::get_FocusState(LONG* pVal) { return Answer(pVal, static_cast<LONG>(FocusInGrid() ? 1 : 0)); }
 
-HRESULT CPaxelWGrid::get_MouseWheelCountAtScroll(LONG* pVal) { return Answer(pVal, m_mouseWheelCountAtScroll); }
-HRESULT CPaxelWGrid::put_MouseWheelCountAtScroll(LONG newVal) {
-  m_mouseWheelCountAtScroll = newVal;
-  return S_OK;
-}
-
 HRESULT CPaxelWGrid::get_UseOneColumnScroll(VARIANT_BOOL* pVal) {
   return Answer(pVal, FromStrict(m_useOneColumnScroll));
 }
 HRESULT CPaxelWGrid::put_UseOneColumnScroll(VARIANT_BOOL newVal) {
   m_useOneColumnScroll = Strict(newVal);
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_ScrollMoveType(SHORT* pVal) { return Answer(pVal, m_scrollMoveType); }
-HRESULT CPaxelWGrid::put_ScrollMoveType(SHORT newVal) {
-  m_scrollMoveType = newVal;
   return S_OK;
 }
 
@@ -179,48 +118,6 @@ HRESULT CPaxelWGrid::GetVorlaKeyPress(LONG* pVal) {
 }
 
 // ---- Clipboard and drag-and-drop -----------------------------------------------------
-
-HRESULT CPaxelWGrid::get_BlockPasteMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_blockPasteMode); }
-HRESULT CPaxelWGrid::put_BlockPasteMode(VARIANT_BOOL newVal) {
-  m_blockPasteMode = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_DragDropEnable(VARIANT_BOOL* pVal) { return Answer(pVal, m_dragDropEnable); }
-HRESULT CPaxelWGrid::put_DragDropEnable(VARIANT_BOOL newVal) {
-  m_dragDropEnable = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_DragDropImg(SHORT* pVal) { return Answer(pVal, m_dragDropImg); }
-HRESULT CPaxelWGrid::put_DragDropImg(SHORT newVal) {
-  m_dragDropImg = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_DragMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_dragMode); }
-HRESULT CPaxelWGrid::put_DragMode(VARIANT_BOOL newVal) {
-  m_dragMode = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_DropMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_dropMode); }
-HRESULT CPaxelWGrid::put_DropMode(VARIANT_BOOL newVal) {
-  m_dropMode = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_DropEffectMove(VARIANT_BOOL* pVal) { return Answer(pVal, m_dropEffectMove); }
-HRESULT CPaxelWGrid::put_DropEffectMove(VARIANT_BOOL newVal) {
-  m_dropEffectMove = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_DropCharFilter(BSTR* pVal) { return Answer(pVal, m_dropCharFilter); }
-HRESULT CPaxelWGrid::put_DropCharFilter(BSTR newVal) {
-  m_dropCharFilter = TextOf(newVal);
-  return S_OK;
-}
 
 // Reading gives an empty text whatever the type.
 HRESULT CPaxelWGrid::get_ClipData(BSTR, VARIANT* pVal) {

@@ -8,7 +8,6 @@
 
 namespace folio::grid {
 
-HRESULT CPaxelWGrid::get_ViewHeader(VARIANT_BOOL* pVal) { return Answer(pVal, m_viewHeader); }
 HRESULT CPaxelWGrid::put_ViewHeader(VARIANT_BOOL newVal) {
   if (newVal == m_viewHeader) return S_OK;
   m_viewHeader = newVal;
@@ -16,7 +15,6 @@ HRESULT CPaxelWGrid::put_ViewHeader(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ViewSummary(LONG* pVal) { return Answer(pVal, m_viewSummary); }
 HRESULT CPaxelWGrid::put_ViewSummary(LONG newVal) {
   if (newVal == m_viewSummary) return S_OK;
   m_viewSummary = newVal;
@@ -38,7 +36,6 @@ HRESULT CPaxelWGrid::put_ViewMultiSummary(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ViewUnbind(VARIANT_BOOL* pVal) { return Answer(pVal, m_viewUnbind); }
 HRESULT CPaxelWGrid::put_ViewUnbind(VARIANT_BOOL newVal) {
   if (newVal == m_viewUnbind) return S_OK;
   m_viewUnbind = newVal;
@@ -46,7 +43,6 @@ HRESULT CPaxelWGrid::put_ViewUnbind(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ViewCRLF(VARIANT_BOOL* pVal) { return Answer(pVal, m_viewCRLF); }
 HRESULT CPaxelWGrid::put_ViewCRLF(VARIANT_BOOL newVal) {
   if (newVal == m_viewCRLF) return S_OK;
   m_viewCRLF = newVal;
@@ -54,20 +50,6 @@ HRESULT CPaxelWGrid::put_ViewCRLF(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_FillArea(VARIANT_BOOL* pVal) { return Answer(pVal, m_fillArea); }
-HRESULT CPaxelWGrid::put_FillArea(VARIANT_BOOL newVal) {
-  m_fillArea = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_Redraw(VARIANT_BOOL* pVal) { return Answer(pVal, m_redraw); }
-HRESULT CPaxelWGrid::put_Redraw(VARIANT_BOOL newVal) {
-  if (newVal == m_redraw) return S_OK;
-  m_redraw = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
 HRESULT CPaxelWGrid::put_Enable(VARIANT_BOOL newVal) {
   if (newVal == m_enable) return S_OK;
   m_enable = newVal;
@@ -79,7 +61,6 @@ HRESULT CPaxelWGrid::put_Enable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_HiddenHScroll(VARIANT_BOOL* pVal) { return Answer(pVal, m_hiddenHScroll); }
 HRESULT CPaxelWGrid::put_HiddenHScroll(VARIANT_BOOL newVal) {
   if (newVal == m_hiddenHScroll) return S_OK;
   m_hiddenHScroll = newVal;
@@ -88,7 +69,6 @@ HRESULT CPaxelWGrid::put_HiddenHScroll(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_HiddenVScroll(VARIANT_BOOL* pVal) { return Answer(pVal, m_hiddenVScroll); }
 HRESULT CPaxelWGrid::put_HiddenVScroll(VARIANT_BOOL newVal) {
   if (newVal == m_hiddenVScroll) return S_OK;
   m_hiddenVScroll = newVal;
@@ -105,21 +85,18 @@ void CPaxelWGrid::ShowDisabledBars() {
   RepaintAll(false);
 }
 
-HRESULT CPaxelWGrid::get_DisableNoVScroll(VARIANT_BOOL* pVal) { return Answer(pVal, m_disableNoVScroll); }
 HRESULT CPaxelWGrid::put_DisableNoVScroll(VARIANT_BOOL newVal) {
   m_disableNoVScroll = newVal;
   ShowDisabledBars();
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_DisableNoHScroll(VARIANT_BOOL* pVal) { return Answer(pVal, m_disableNoHScroll); }
 HRESULT CPaxelWGrid::put_DisableNoHScroll(VARIANT_BOOL newVal) {
   m_disableNoHScroll = newVal;
   ShowDisabledBars();
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ScrollBarStyle(SHORT* pVal) { return Answer(pVal, m_scrollBarStyle); }
 HRESULT CPaxelWGrid::put_ScrollBarStyle(SHORT newVal) {
   if (newVal == m_scrollBarStyle) return S_OK;
   const SHORT old = m_scrollBarStyle;
@@ -154,20 +131,6 @@ HRESULT CPaxelWGrid::put_PercentWidthMode(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_DecRealData(VARIANT_BOOL* pVal) { return Answer(pVal, m_decRealData); }
-HRESULT CPaxelWGrid::put_DecRealData(VARIANT_BOOL newVal) {
-  m_decRealData = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::get_UsePartMask(VARIANT_BOOL* pVal) {
-  return Answer(pVal, static_cast<VARIANT_BOOL>(m_usePartMask));
-}
-HRESULT CPaxelWGrid::put_UsePartMask(VARIANT_BOOL newVal) {
-  m_usePartMask = newVal;
-  return S_OK;
-}
-
 // Bit 1 suppresses with the first flag, bit 2 clears the second (kept the
 // other way round); other bits are not kept.
 HRESULT CPaxelWGrid::get_SuppressOption(LONG* pVal) {
@@ -180,7 +143,6 @@ HRESULT CPaxelWGrid::put_SuppressOption(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SuppressLineExpr(BSTR* pVal) { return Answer(pVal, m_suppressLineExpr); }
 HRESULT CPaxelWGrid::put_SuppressLineExpr(BSTR newVal) {
   if (BstrView(newVal) == m_suppressLineExpr.view()) return S_OK;
   m_suppressLineExpr = TextOf(newVal);

@@ -8,6 +8,7 @@
 #include "core/wtext.h"
 #include "gdi/objects.h"
 #include "grid/grid_interfaces.h"
+#include "grid_property.h"
 #include "page_registration.h"
 #include "pages_resource.h"
 #include "win/commctrl.h"
@@ -163,15 +164,11 @@ bool CPaxelGridColumnPropPg::OnInitDialog() {
     com::ComPtr<IGrid> grid = object.As<IGrid>();
     com::ComPtr<IOleObject> ole = object.As<IOleObject>();
     if (!grid || !ole) continue;
-    core::Bstr dataId;
-    grid->get_DataID(&dataId);
-    gridDataId = std::u16string(dataId.view());
+    gridDataId = ReadText(grid.get(), dispid::kDataID);
     clientSite = nullptr;
     ole->GetClientSite(clientSite.put());
-    grid->get_ViewSummary(&viewSummary);
-    VARIANT_BOOL value = VARIANT_FALSE;
-    grid->get_Editable(&value);
-    editable = value;
+    viewSummary = ReadNumber(grid.get(), dispid::kViewSummary);
+    editable = ReadNumber(grid.get(), dispid::kEditable);
   }
   CollectDataSets();
   CheckDlgButton(Dialog(), IDC_CP_EDITABLE, editable ? BST_CHECKED : BST_UNCHECKED);
@@ -200,9 +197,8 @@ void CPaxelGridColumnPropPg::CollectDataSets() {
 void CPaxelGridColumnPropPg::LoadFromGrid() {
   com::ComPtr<IGrid> grid = FirstObject<IGrid>();
   if (!grid) return;
-  formatText.Reset();
-  grid->get_Format(&formatText);
-  grid->get_ViewSummary(&viewSummary);
+  formatText = core::Bstr(ReadText(grid.get(), dispid::kFormat));
+  viewSummary = ReadNumber(grid.get(), dispid::kViewSummary);
   FillList(Control(IDC_CP_VIEWSUMMARY), kViewSummaries);
   SendMessageW(Control(IDC_CP_VIEWSUMMARY), CB_SETCURSEL, static_cast<WPARAM>(viewSummary), 0);
   FillList(Control(IDC_CP_CURSOR), kCursors);

@@ -2,11 +2,14 @@
 
 #include <initializer_list>
 
+#include "com/dispatch.h"
 #include "common/colors.h"
 #include "core/bstr.h"
+#include "core/variant.h"
 #include "core/wtext.h"
 #include "gdi/objects.h"
 #include "grid/grid_interfaces.h"
+#include "grid_property.h"
 #include "page_registration.h"
 #include "pages_resource.h"
 #include "win/controls.h"
@@ -23,32 +26,28 @@ namespace {
 // loaded.
 COLORREF g_customColors[16] = {};
 
-using BoolGet = HRESULT (IGrid::*)(VARIANT_BOOL*);
-using BoolPut = HRESULT (IGrid::*)(VARIANT_BOOL);
-
-// The check boxes and their switches.
+// The check boxes and their switches, read and written by DISPID.
 struct Switch {
   int id;
-  BoolGet get;
-  BoolPut put;
+  DISPID property;
 };
 
 // In the order Apply writes them.
 const Switch kSwitches[] = {
-    {IDC_GP_ALLSHOWEDIT, &IGrid::get_AllShowEdit, &IGrid::put_AllShowEdit},
-    {IDC_GP_COLSELECT, &IGrid::get_ColSelect, &IGrid::put_ColSelect},
-    {IDC_GP_COLSIZING, &IGrid::get_ColSizing, &IGrid::put_ColSizing},
-    {IDC_GP_FILLAREA, &IGrid::get_FillArea, &IGrid::put_FillArea},
-    {IDC_GP_VIEWHEADER, &IGrid::get_ViewHeader, &IGrid::put_ViewHeader},
-    {IDC_GP_MULTIROWSELECT, &IGrid::get_MultiRowSelect, &IGrid::put_MultiRowSelect},
-    {IDC_GP_VIEWUNBIND, &IGrid::get_ViewUnbind, &IGrid::put_ViewUnbind},
-    {IDC_GP_OPENSAVEASDLG, &IGrid::get_OpenSaveAsDlg, &IGrid::put_OpenSaveAsDlg},
-    {IDC_GP_ENABLE, &IGrid::get_Enable, &IGrid::put_Enable},
-    {IDC_GP_REDRAW, &IGrid::get_Redraw, &IGrid::put_Redraw},
-    {IDC_GP_HIDDENHSCROLL, &IGrid::get_HiddenHScroll, &IGrid::put_HiddenHScroll},
-    {IDC_GP_HIDDENVSCROLL, &IGrid::get_HiddenVScroll, &IGrid::put_HiddenVScroll},
-    {IDC_GP_AUTOINSERT, &IGrid::get_AutoInsert, &IGrid::put_AutoInsert},
-    {IDC_GP_FIXSIZING, &IGrid::get_FixSizing, &IGrid::put_FixSizing},
+    {IDC_GP_ALLSHOWEDIT, dispid::kAllShowEdit},
+    {IDC_GP_COLSELECT, dispid::kColSelect},
+    {IDC_GP_COLSIZING, dispid::kColSizing},
+    {IDC_GP_FILLAREA, dispid::kFillArea},
+    {IDC_GP_VIEWHEADER, dispid::kViewHeader},
+    {IDC_GP_MULTIROWSELECT, dispid::kMultiRowSelect},
+    {IDC_GP_VIEWUNBIND, dispid::kViewUnbind},
+    {IDC_GP_OPENSAVEASDLG, dispid::kOpenSaveAsDlg},
+    {IDC_GP_ENABLE, dispid::kEnable},
+    {IDC_GP_REDRAW, dispid::kRedraw},
+    {IDC_GP_HIDDENHSCROLL, dispid::kHiddenHScroll},
+    {IDC_GP_HIDDENVSCROLL, dispid::kHiddenVScroll},
+    {IDC_GP_AUTOINSERT, dispid::kAutoInsert},
+    {IDC_GP_FIXSIZING, dispid::kFixSizing},
 };
 
 constexpr const char16_t* kBorderStyles[] = {u"None", u"Line", u"Sunken", u"Raised", u"Frame"};
@@ -100,23 +99,19 @@ void CGridPropertyPg::LoadFromGrid() {
   if (!grid) return;
   m_loading = true;
   for (const Switch& s : kSwitches) {
-    VARIANT_BOOL value = VARIANT_FALSE;
-    (grid.get()->*s.get)(&value);
-    CheckDlgButton(Dialog(), s.id, value ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(Dialog(), s.id, ReadNumber(grid.get(), s.property) ? BST_CHECKED : BST_UNCHECKED);
   }
-  LONG titleHeight = 0, headBorder = 0, indWidth = 0, rowHeight = 0, borderStyle = 0, language = 0;
+  LONG titleHeight = 0;
   grid->get_TitleHeight(&titleHeight);
-  grid->get_HeadBorder(&headBorder);
-  grid->get_IndWidth(&indWidth);
-  grid->get_RowHeight(&rowHeight);
+  const LONG headBorder = ReadNumber(grid.get(), dispid::kHeadBorder);
+  const LONG indWidth = ReadNumber(grid.get(), dispid::kIndWidth);
+  const LONG rowHeight = ReadNumber(grid.get(), dispid::kRowHeight);
   FillList(Control(IDC_GP_HEADBORDER), kHeadBorders, headBorder);
   SetControlText(IDC_GP_TITLEHEIGHT, core::FormatInt(titleHeight));
   SetControlText(IDC_GP_ROWHEIGHT, core::FormatInt(rowHeight));
   SetControlText(IDC_GP_INDWIDTH, core::FormatInt(indWidth));
-  grid->get_BorderStyle(&borderStyle);
-  FillList(Control(IDC_GP_BORDERSTYLE), kBorderStyles, borderStyle);
-  grid->get_Language(&language);
-  FillList(Control(IDC_GP_LANGUAGE), kLanguages, language + 1);
+  FillList(Control(IDC_GP_BORDERSTYLE), kBorderStyles, ReadNumber(grid.get(), dispid::kBorderStyle));
+  FillList(Control(IDC_GP_LANGUAGE), kLanguages, ReadNumber(grid.get(), dispid::kLanguage) + 1);
 
   core::Bstr headLine, line;
   grid->get_HeadLineColor(&headLine);
@@ -175,9 +170,7 @@ void CGridPropertyPg::OnColorClick(int swatch) {
 
 HRESULT CGridPropertyPg::Apply() {
   if (!Dialog()) return S_OK;
-  auto checked = [this](int id) -> VARIANT_BOOL {
-    return IsDlgButtonChecked(Dialog(), id) == BST_CHECKED ? VARIANT_TRUE : VARIANT_FALSE;
-  };
+  auto checked = [this](int id) { return core::Variant(IsDlgButtonChecked(Dialog(), id) == BST_CHECKED); };
   auto number = [this](int id) { return static_cast<LONG>(core::WToL(ControlText(id).c_str())); };
   // The objects are held while they are written: a put may make the frame
   // let go of them.
@@ -185,7 +178,7 @@ HRESULT CGridPropertyPg::Apply() {
   for (const com::ComPtr<IUnknown>& object : objects) {
     com::ComPtr<IGrid> grid = object.As<IGrid>();
     if (!grid) continue;
-    for (const Switch& s : kSwitches) (grid.get()->*s.put)(checked(s.id));
+    for (const Switch& s : kSwitches) com::PutProperty(grid.get(), s.property, checked(s.id));
     grid->put_TitleHeight(number(IDC_GP_TITLEHEIGHT));
     grid->put_HeadBorder(Selected(Control(IDC_GP_HEADBORDER)));
     grid->put_IndWidth(number(IDC_GP_INDWIDTH));

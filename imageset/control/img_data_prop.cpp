@@ -55,13 +55,16 @@ bool CImgDataProp::OnInitDialog() {
   com::ComPtr<IImageSet> imageSet = FirstObject<IImageSet>();
   if (imageSet) {
     core::Bstr dataId;
-    VARIANT_BOOL cacheLoad = VARIANT_FALSE, syncLoad = VARIANT_FALSE;
     imageSet->get_DataID(&dataId);
-    imageSet->get_CacheLoad(&cacheLoad);
-    imageSet->get_SyncLoad(&syncLoad);
     SetText(IDC_IMG_DATAID, dataId.view());
-    CheckDlgButton(Dialog(), IDC_IMG_CACHELOAD, cacheLoad ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(Dialog(), IDC_IMG_SYNCLOAD, syncLoad ? BST_CHECKED : BST_UNCHECKED);
+    // The flags are fields the member table reads: read as a script does.
+    const auto flag = [&](DISPID id) {
+      core::Variant value;
+      return SUCCEEDED(com::GetProperty(imageSet.get(), id, &value)) && value.vt == VT_BOOL && value.boolVal;
+    };
+    CheckDlgButton(Dialog(), IDC_IMG_CACHELOAD,
+                   flag(common::imageset_dispid::kCacheLoad) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(Dialog(), IDC_IMG_SYNCLOAD, flag(common::imageset_dispid::kSyncLoad) ? BST_CHECKED : BST_UNCHECKED);
     if (common::HasDataIdMarker(dataId.view())) {
       common::CDataIDParts parts;
       const bool whole = common::ParseDataID(dataId.view(), parts);

@@ -44,9 +44,7 @@ class CPaxelWImgData final
   ~CPaxelWImgData() override;
 
   // IImageSet
-  HRESULT get_SyncLoad(VARIANT_BOOL* pVal) override;
   HRESULT put_SyncLoad(VARIANT_BOOL newVal) override;
-  HRESULT get_CacheLoad(VARIANT_BOOL* pVal) override;
   HRESULT put_CacheLoad(VARIANT_BOOL newVal) override;
   HRESULT get_ErrorMsg(BSTR* pVal) override;
   HRESULT Reset() override;
@@ -56,7 +54,6 @@ class CPaxelWImgData final
   HRESULT RemoveSink(IUnknown* sink) override;
   HRESULT get_Name(BSTR* pVal) override;
   HRESULT put_Name(BSTR newVal) override;
-  HRESULT get_ErrorCode(LONG* pVal) override;
   HRESULT get_Version(BSTR* pVal) override;
 
   // IImageSetBuf
@@ -79,6 +76,9 @@ class CPaxelWImgData final
   bool PersistIsMarked(DISPID dispid) const override;
 
  private:
+  // The table binds the plain properties to their fields.
+  friend const com::DispatchTable& ImageSetTable();
+
   // Events to the script and the bound controls.
   void Fire(DISPID event, LONG rows = 0);
   void NotifySinks(DISPID notification, LONG rows = 0);

@@ -11,6 +11,8 @@ namespace folio::imageset {
 
 using namespace common::imageset_dispid;
 using namespace common::imageset_event;
+using com::FieldProp;
+using com::FieldPropGet;
 using com::Method;
 using com::Param;
 using com::Prop;
@@ -23,20 +25,20 @@ const char kInThisModule = 0;
 }  // namespace
 
 const com::DispatchTable& ImageSetTable() {
-  static const com::DispatchTable table(I::iid, u"IImageSet",
-                                        {
-                                            Prop(u"SyncLoad", kSyncLoad, &I::get_SyncLoad, &I::put_SyncLoad).Type(VT_BOOL),
-                                            Prop(u"CacheLoad", kCacheLoad, &I::get_CacheLoad, &I::put_CacheLoad)
-                                                .Type(VT_BOOL),
-                                            PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
-                                            Method(u"Reset", kReset, &I::Reset),
-                                            Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
-                                            Method(u"AddSink", kAddSink, &I::AddSink, {u"sink"}),
-                                            Method(u"RemoveSink", kRemoveSink, &I::RemoveSink, {u"sink"}),
-                                            Prop(u"Name", kName, &I::get_Name, &I::put_Name),
-                                            PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-                                            PropGet(u"Version", kVersion, &I::get_Version),
-                                        });
+  static const com::DispatchTable table(
+      I::iid, u"IImageSet",
+      {
+          FieldProp<I>(u"SyncLoad", kSyncLoad, &CPaxelWImgData::m_syncLoad, &I::put_SyncLoad).Type(VT_BOOL),
+          FieldProp<I>(u"CacheLoad", kCacheLoad, &CPaxelWImgData::m_cacheLoad, &I::put_CacheLoad).Type(VT_BOOL),
+          PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
+          Method(u"Reset", kReset, &I::Reset),
+          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
+          Method(u"AddSink", kAddSink, &I::AddSink, {u"sink"}),
+          Method(u"RemoveSink", kRemoveSink, &I::RemoveSink, {u"sink"}),
+          Prop(u"Name", kName, &I::get_Name, &I::put_Name),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, &CPaxelWImgData::m_errorCode),
+          PropGet(u"Version", kVersion, &I::get_Version),
+      });
   return table;
 }
 
@@ -89,18 +91,8 @@ std::u16string ImageSetVersion() { return shell::FileVersionText(com::ModulePath
 
 // ---- Plain properties -------------------------------------------------------------------
 
-HRESULT CPaxelWImgData::get_SyncLoad(VARIANT_BOOL* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = m_syncLoad;
-  return S_OK;
-}
 HRESULT CPaxelWImgData::put_SyncLoad(VARIANT_BOOL newVal) {
   m_syncLoad = newVal ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-HRESULT CPaxelWImgData::get_CacheLoad(VARIANT_BOOL* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = m_cacheLoad;
   return S_OK;
 }
 HRESULT CPaxelWImgData::put_CacheLoad(VARIANT_BOOL newVal) {
@@ -130,11 +122,6 @@ HRESULT CPaxelWImgData::get_Name(BSTR* pVal) {
   return S_OK;
 }
 HRESULT CPaxelWImgData::put_Name(BSTR) { return S_OK; }
-HRESULT CPaxelWImgData::get_ErrorCode(LONG* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = m_errorCode;
-  return S_OK;
-}
 HRESULT CPaxelWImgData::get_Version(BSTR* pVal) {
   if (!pVal) return E_POINTER;
   std::u16string version = ImageSetVersion();

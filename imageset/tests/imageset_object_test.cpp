@@ -265,9 +265,7 @@ TEST_F(ImageSetTest, AnswersThatCannotBeRecognisedOrReadEndWithTheirErrors) {
     EXPECT_EQ(Text(&IImageSet::get_ErrorMsg), c.message);
     EXPECT_EQ(imageSet->PictureCount(), 0);
   }
-  LONG code = 0;
-  imageSet->get_ErrorCode(&code);
-  EXPECT_EQ(code, 0);  // from the last error block read
+  EXPECT_EQ(com::testing::ErrorCodeOf(imageSet.get()), 0);  // from the last error block read
 }
 
 TEST_F(ImageSetTest, AFailedDownloadEmptiesDataIdAndNamesThePathThatFailed) {

@@ -111,9 +111,10 @@ TEST_F(ImgDataPropTest, OpeningSplitsTheDataIdAndApplyWritesTheThreeValues) {
   Bstr dataId;
   imageSet->get_DataID(&dataId);
   EXPECT_EQ(dataId.view(), u"http://other/app/svc.jsp?paxel_dataid=NEW&a=1&b=2");
-  VARIANT_BOOL cacheLoad = VARIANT_FALSE;
-  imageSet->get_CacheLoad(&cacheLoad);
-  EXPECT_EQ(cacheLoad, VARIANT_TRUE);
+  core::Variant cacheLoad;
+  ASSERT_EQ(com::GetProperty(static_cast<IImageSet*>(imageSet.get()), common::imageset_dispid::kCacheLoad, &cacheLoad),
+            S_OK);
+  EXPECT_EQ(cacheLoad.boolVal, VARIANT_TRUE);
   EXPECT_EQ(page->IsPageDirty(), S_FALSE);
 }
 

@@ -171,7 +171,6 @@ HRESULT CMGrid::put_DataID(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CMGrid::get_Draw(VARIANT_BOOL* pVal) { return Answer(pVal, m_draw); }
 HRESULT CMGrid::put_Draw(VARIANT_BOOL newVal) {
   m_draw = newVal;
   if (newVal) Redraw();
@@ -220,7 +219,6 @@ HRESULT CMGrid::put_BackgroundInfo(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CMGrid::get_ViewSummary(LONG* pVal) { return Answer(pVal, m_viewSummary); }
 HRESULT CMGrid::put_ViewSummary(LONG newVal) {
   // Only the three placements exist: a negative value is refused as well.
   if (static_cast<ULONG>(newVal) > 2 || newVal == m_viewSummary) return S_OK;
@@ -243,7 +241,6 @@ HRESULT CMGrid::put_SelectedColor(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CMGrid::get_SelectedColorRate(LONG* pVal) { return Answer(pVal, m_selectedColorRate); }
 HRESULT CMGrid::put_SelectedColorRate(LONG newVal) {
   if (static_cast<ULONG>(newVal) > 100 || newVal == m_selectedColorRate) return S_OK;
   m_selectedColorRate = newVal;
@@ -258,12 +255,6 @@ HRESULT CMGrid::get_ExtProp(BSTR, VARIANT* pVal) {
 }
 HRESULT CMGrid::put_ExtProp(BSTR, VARIANT) { return S_OK; }
 HRESULT CMGrid::Do(BSTR, VARIANT) { return S_OK; }
-
-HRESULT CMGrid::get_IME(LONG* pVal) { return Answer(pVal, m_ime); }
-HRESULT CMGrid::put_IME(LONG newVal) {
-  m_ime = newVal;
-  return S_OK;
-}
 
 HRESULT CMGrid::get_ImageDataID(BSTR* pVal) { return Answer(pVal, m_imageDataID.view()); }
 HRESULT CMGrid::put_ImageDataID(BSTR newVal) {
@@ -285,8 +276,6 @@ HRESULT CMGrid::get_Version(BSTR* pVal) {
   return hr;
 }
 
-HRESULT CMGrid::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
-
 HRESULT CMGrid::get_Temp(VARIANT* pVal) {
   if (!pVal) return E_POINTER;
   VariantInit(pVal);
@@ -297,13 +286,6 @@ HRESULT CMGrid::put_Temp(VARIANT newVal) {
   return VariantCopy(&m_temp, &newVal);
 }
 
-HRESULT CMGrid::get_Sort(VARIANT_BOOL* pVal) { return Answer(pVal, static_cast<VARIANT_BOOL>(m_sort)); }
-HRESULT CMGrid::put_Sort(VARIANT_BOOL newVal) {
-  m_sort = newVal;
-  return S_OK;
-}
-
-HRESULT CMGrid::get_DragDrop(LONG* pVal) { return Answer(pVal, m_dragDrop); }
 HRESULT CMGrid::put_DragDrop(LONG newVal) {
   m_dragDrop = newVal;
   ApplyDropTarget();
@@ -311,43 +293,22 @@ HRESULT CMGrid::put_DragDrop(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CMGrid::get_Resize(LONG* pVal) { return Answer(pVal, m_resize); }
-HRESULT CMGrid::put_Resize(LONG newVal) {
-  m_resize = newVal;
-  return S_OK;
-}
-
-HRESULT CMGrid::get_FixVScroll(VARIANT_BOOL* pVal) { return Answer(pVal, m_fixVScroll); }
 HRESULT CMGrid::put_FixVScroll(VARIANT_BOOL newVal) {
   m_fixVScroll = newVal == VARIANT_TRUE ? 1 : 0;
   UpdateScrollBars(2);
   return S_OK;
 }
-HRESULT CMGrid::get_FixHScroll(VARIANT_BOOL* pVal) { return Answer(pVal, m_fixHScroll); }
 HRESULT CMGrid::put_FixHScroll(VARIANT_BOOL newVal) {
   m_fixHScroll = newVal == VARIANT_TRUE ? 1 : 0;
   UpdateScrollBars(1);
   return S_OK;
 }
 
-HRESULT CMGrid::get_FocusRect(VARIANT_BOOL* pVal) { return Answer(pVal, m_focusRect); }
-HRESULT CMGrid::put_FocusRect(VARIANT_BOOL newVal) {
-  m_focusRect = newVal;
-  return S_OK;
-}
-
-HRESULT CMGrid::get_ViewHeader(VARIANT_BOOL* pVal) { return Answer(pVal, m_viewHeader); }
 HRESULT CMGrid::put_ViewHeader(VARIANT_BOOL newVal) {
   if ((newVal != 0) == (m_viewHeader != 0)) return S_OK;
   m_viewHeader = newVal;
   UpdateScrollBars(3);
   Redraw();
-  return S_OK;
-}
-
-HRESULT CMGrid::get_EnableDblClkAtNotEditable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enableDblClk); }
-HRESULT CMGrid::put_EnableDblClkAtNotEditable(VARIANT_BOOL newVal) {
-  m_enableDblClk = newVal;
   return S_OK;
 }
 

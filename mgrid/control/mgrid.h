@@ -64,7 +64,6 @@ class CMGrid final
   // ---- IMGrid: properties (mgrid_properties.cpp) -------------------------------
   HRESULT get_DataID(BSTR* pVal) override;
   HRESULT put_DataID(BSTR newVal) override;
-  HRESULT get_Draw(VARIANT_BOOL* pVal) override;
   HRESULT put_Draw(VARIANT_BOOL newVal) override;
   HRESULT get_ColumnInfo(BSTR* pVal) override;
   HRESULT put_ColumnInfo(BSTR newVal) override;
@@ -72,42 +71,25 @@ class CMGrid final
   HRESULT put_IndicatorInfo(BSTR newVal) override;
   HRESULT get_BackgroundInfo(BSTR* pVal) override;
   HRESULT put_BackgroundInfo(BSTR newVal) override;
-  HRESULT get_ViewSummary(LONG* pVal) override;
   HRESULT put_ViewSummary(LONG newVal) override;
   HRESULT get_SelectedColor(BSTR* pVal) override;
   HRESULT put_SelectedColor(BSTR newVal) override;
-  HRESULT get_SelectedColorRate(LONG* pVal) override;
   HRESULT put_SelectedColorRate(LONG newVal) override;
   HRESULT get_ExtProp(BSTR PropertyName, VARIANT* pVal) override;
   HRESULT put_ExtProp(BSTR PropertyName, VARIANT newVal) override;
   HRESULT Do(BSTR MethodName, VARIANT Parmeter) override;
-  HRESULT get_IME(LONG* pVal) override;
-  HRESULT put_IME(LONG newVal) override;
   HRESULT get_ImageDataID(BSTR* pVal) override;
   HRESULT put_ImageDataID(BSTR newVal) override;
   HRESULT get_MenuInfo(BSTR* pVal) override;
   HRESULT put_MenuInfo(BSTR newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
-  HRESULT get_Enable(VARIANT_BOOL* pVal) override;
   HRESULT put_Enable(VARIANT_BOOL newVal) override;
   HRESULT get_Temp(VARIANT* pVal) override;
   HRESULT put_Temp(VARIANT newVal) override;
-  HRESULT get_Sort(VARIANT_BOOL* pVal) override;
-  HRESULT put_Sort(VARIANT_BOOL newVal) override;
-  HRESULT get_DragDrop(LONG* pVal) override;
   HRESULT put_DragDrop(LONG newVal) override;
-  HRESULT get_Resize(LONG* pVal) override;
-  HRESULT put_Resize(LONG newVal) override;
-  HRESULT get_FixVScroll(VARIANT_BOOL* pVal) override;
   HRESULT put_FixVScroll(VARIANT_BOOL newVal) override;
-  HRESULT get_FixHScroll(VARIANT_BOOL* pVal) override;
   HRESULT put_FixHScroll(VARIANT_BOOL newVal) override;
-  HRESULT get_FocusRect(VARIANT_BOOL* pVal) override;
-  HRESULT put_FocusRect(VARIANT_BOOL newVal) override;
-  HRESULT get_ViewHeader(VARIANT_BOOL* pVal) override;
   HRESULT put_ViewHeader(VARIANT_BOOL newVal) override;
-  HRESULT get_EnableDblClkAtNotEditable(VARIANT_BOOL* pVal) override;
-  HRESULT put_EnableDblClkAtNotEditable(VARIANT_BOOL newVal) override;
   HRESULT Focus() override;
 
   // ---- IMGrid: members of the later parts (mgrid_pending.cpp): E_NOTIMPL -----
@@ -445,6 +427,9 @@ class CMGrid final
   bool PersistIsMarked(DISPID) const override { return true; }
 
  private:
+  // The table binds the plain properties to their fields.
+  friend const com::DispatchTable& MGridTable();
+
   // ---- Window (mgrid_window.cpp) -----------------------------------------------
   void OnCreate(HWND window);
   // The background's border word as window styles (the control window's
@@ -526,7 +511,7 @@ class CMGrid final
   LONG m_ime = 0;
   VARIANT_BOOL m_enable = VARIANT_TRUE;
   core::Variant m_temp;
-  LONG m_sort = 1;
+  VARIANT_BOOL m_sort = 1;
   LONG m_dragDrop = 0;
   LONG m_resize = 1;
   VARIANT_BOOL m_fixVScroll = 0, m_fixHScroll = 0;

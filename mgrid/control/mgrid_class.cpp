@@ -7,6 +7,7 @@
 namespace folio::mgrid {
 
 using namespace dispid;
+using com::FieldProp;
 using com::Method;
 using com::Optional;
 using com::Param;
@@ -19,21 +20,22 @@ const com::DispatchTable& MGridTable() {
       I::iid, u"IMGrid",
       {
           Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
-          Prop(u"Draw", kDraw, &I::get_Draw, &I::put_Draw).Type(VT_BOOL),
+          FieldProp<I>(u"Draw", kDraw, &CMGrid::m_draw, &I::put_Draw).Type(VT_BOOL),
           Prop(u"ColumnInfo", kColumnInfo, &I::get_ColumnInfo, &I::put_ColumnInfo),
           Prop(u"IndicatorInfo", kIndicatorInfo, &I::get_IndicatorInfo, &I::put_IndicatorInfo),
           Prop(u"BackgroundInfo", kBackgroundInfo, &I::get_BackgroundInfo, &I::put_BackgroundInfo),
-          Prop(u"ViewSummary", kViewSummary, &I::get_ViewSummary, &I::put_ViewSummary),
+          FieldProp<I>(u"ViewSummary", kViewSummary, &CMGrid::m_viewSummary, &I::put_ViewSummary),
           Prop(u"SelectedColor", kSelectedColor, &I::get_SelectedColor, &I::put_SelectedColor),
-          Prop(u"SelectedColorRate", kSelectedColorRate, &I::get_SelectedColorRate, &I::put_SelectedColorRate),
+          FieldProp<I>(u"SelectedColorRate", kSelectedColorRate, &CMGrid::m_selectedColorRate,
+                       &I::put_SelectedColorRate),
           Prop(u"ExtProp", kExtProp, &I::get_ExtProp, &I::put_ExtProp, {u"PropertyName"}),
           Method(u"Do", kDo, &I::Do, {u"MethodName", Param(u"Parmeter", VT_VARIANT)}),
-          Prop(u"IME", kIME, &I::get_IME, &I::put_IME),
+          FieldProp<I>(u"IME", kIME, &CMGrid::m_ime),
           Prop(u"ImageDataID", kImageDataID, &I::get_ImageDataID, &I::put_ImageDataID),
           Prop(u"MenuInfo", kMenuInfo, &I::get_MenuInfo, &I::put_MenuInfo),
           Prop(u"LayoutInfo", kLayoutInfo, &I::get_LayoutInfo, &I::put_LayoutInfo, {u"InfoType", u"Item"}),
           PropGet(u"Version", kVersion, &I::get_Version),
-          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, &CMGrid::m_enable, &I::put_Enable).Type(VT_BOOL),
           PropGet(u"GetText", kGetText, &I::get_GetText, {u"colid", u"index", Optional(u"type")}),
           Method(u"Focus", kFocus, &I::Focus),
           Method(u"TrackPopupMenu", kTrackPopupMenu, &I::TrackPopupMenu, {u"x", u"y"}),
@@ -49,11 +51,11 @@ const com::DispatchTable& MGridTable() {
           Method(u"CollapseAll", kCollapseAll, &I::CollapseAll),
           Method(u"Insert", kInsert, &I::Insert, {u"index", Optional(u"option"), Optional(u"value")}),
           Method(u"Delete", kDelete, &I::Delete, {u"index"}),
-          Prop(u"Sort", kSort, &I::get_Sort, &I::put_Sort).Type(VT_BOOL),
+          FieldProp<I>(u"Sort", kSort, &CMGrid::m_sort).Type(VT_BOOL),
           Method(u"Move", kMove, &I::Move, {u"SourceIndex", u"TargetIndex", Optional(u"option")}),
-          Prop(u"DragDrop", kDragDrop, &I::get_DragDrop, &I::put_DragDrop),
+          FieldProp<I>(u"DragDrop", kDragDrop, &CMGrid::m_dragDrop, &I::put_DragDrop),
           PropGet(u"GetRefColumnID", kGetRefColumnID, &I::get_GetRefColumnID, {u"colid"}),
-          Prop(u"Resize", kResize, &I::get_Resize, &I::put_Resize),
+          FieldProp<I>(u"Resize", kResize, &CMGrid::m_resize),
           Method(u"ExportTitle", kExportTitle, &I::ExportTitle, {u"option", Optional(u"value")}),
           Method(u"GridToExcel", kGridToExcel, &I::GridToExcel, {u"SheetName", u"Path", u"option"}),
           Method(u"ExportFooter", kExportFooter, &I::ExportFooter, {u"option", Optional(u"value")}),
@@ -62,15 +64,13 @@ const com::DispatchTable& MGridTable() {
           PropGet(u"CountColumn", kCountColumn, &I::get_CountColumn, {u"type"}),
           Prop(u"BlockSelect", kBlockSelect, &I::get_BlockSelect, &I::put_BlockSelect, {u"SubProperty"}),
           PropGet(u"SelectedRows", kSelectedRows, &I::get_SelectedRows),
-          Prop(u"FixVScroll", kFixVScroll, &I::get_FixVScroll, &I::put_FixVScroll).Type(VT_BOOL),
-          Prop(u"FixHScroll", kFixHScroll, &I::get_FixHScroll, &I::put_FixHScroll).Type(VT_BOOL),
-          Prop(u"FocusRect", kFocusRect, &I::get_FocusRect, &I::put_FocusRect).Type(VT_BOOL),
+          FieldProp<I>(u"FixVScroll", kFixVScroll, &CMGrid::m_fixVScroll, &I::put_FixVScroll).Type(VT_BOOL),
+          FieldProp<I>(u"FixHScroll", kFixHScroll, &CMGrid::m_fixHScroll, &I::put_FixHScroll).Type(VT_BOOL),
+          FieldProp<I>(u"FocusRect", kFocusRect, &CMGrid::m_focusRect).Type(VT_BOOL),
           Method(u"UpdateImageSet", kUpdateImageSet, &I::UpdateImageSet, {u"refColID", u"nStartRow", u"nEndRow"}),
-          Prop(u"ViewHeader", kViewHeader, &I::get_ViewHeader, &I::put_ViewHeader).Type(VT_BOOL),
+          FieldProp<I>(u"ViewHeader", kViewHeader, &CMGrid::m_viewHeader, &I::put_ViewHeader).Type(VT_BOOL),
           Method(u"GetVURSaveFileName", kGetVURSaveFileName, &I::GetVURSaveFileName),
-          Prop(u"EnableDblClkAtNotEditable", kEnableDblClkAtNotEditable, &I::get_EnableDblClkAtNotEditable,
-               &I::put_EnableDblClkAtNotEditable)
-              .Type(VT_BOOL),
+          FieldProp<I>(u"EnableDblClkAtNotEditable", kEnableDblClkAtNotEditable, &CMGrid::m_enableDblClk).Type(VT_BOOL),
           Method(u"SetScrolling", kSetScrolling, &I::SetScrolling, {u"row", u"col"}),
           PropGet(u"GetColumnID2", kGetColumnID2, &I::get_GetColumnID2, {u"index"}),
       });

@@ -175,14 +175,12 @@ HRESULT CPaxelWRep::put_MasterDataID(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_BandRectDispFlag(VARIANT_BOOL* pVal) { return Answer(pVal, m_bandRectDispFlag); }
 HRESULT CPaxelWRep::put_BandRectDispFlag(VARIANT_BOOL newVal) {
   m_bandRectDispFlag = newVal ? VARIANT_TRUE : VARIANT_FALSE;
   if (newVal == VARIANT_TRUE) Saved().Mark(kBandRectDispFlag);
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_Landscape(VARIANT_BOOL* pVal) { return Answer(pVal, m_landscape); }
 HRESULT CPaxelWRep::put_Landscape(VARIANT_BOOL newVal) {
   m_landscape = newVal;
   m_info.SetOrientation(newVal != 0);
@@ -206,7 +204,6 @@ HRESULT CPaxelWRep::put_SuppressColumns(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_NullRecordFlag(VARIANT_BOOL* pVal) { return Answer(pVal, m_nullRecordFlag); }
 HRESULT CPaxelWRep::put_NullRecordFlag(VARIANT_BOOL newVal) {
   m_nullRecordFlag = newVal;
   m_info.nullRecordFlag = newVal ? 1 : 0;
@@ -266,7 +263,6 @@ HRESULT CPaxelWRep::put_BandSelection(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_ImagSyncFlag(VARIANT_BOOL* pVal) { return Answer(pVal, m_imagSyncFlag); }
 HRESULT CPaxelWRep::put_ImagSyncFlag(VARIANT_BOOL newVal) {
   m_imagSyncFlag = newVal;
   if (newVal == VARIANT_TRUE) Saved().Mark(kImagSyncFlag);
@@ -280,13 +276,6 @@ HRESULT CPaxelWRep::put_PrintSetupDlgFlag(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_PreviewZoom(LONG* pVal) { return Answer(pVal, m_previewZoom); }
-HRESULT CPaxelWRep::put_PreviewZoom(LONG newVal) {
-  m_previewZoom = newVal;
-  Saved().Mark(kPreviewZoom);
-  return S_OK;
-}
-
 HRESULT CPaxelWRep::get_Background(BSTR* pVal) { return Answer(pVal, m_backgroundText.view()); }
 HRESULT CPaxelWRep::put_Background(BSTR newVal) {
   m_backgroundText = core::Bstr(BstrView(newVal));
@@ -297,24 +286,16 @@ HRESULT CPaxelWRep::put_Background(BSTR newVal) {
 
 HRESULT CPaxelWRep::get_Version(BSTR* pVal) { return GetVersionText(pVal); }
 
-HRESULT CPaxelWRep::get_AllowBandOversize(VARIANT_BOOL* pVal) { return Answer(pVal, m_allowBandOversize); }
 HRESULT CPaxelWRep::put_AllowBandOversize(VARIANT_BOOL newVal) {
   m_allowBandOversize = newVal;
   if (newVal == VARIANT_TRUE) Saved().Mark(kAllowBandOversize);
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_DisablePrintBtn(VARIANT_BOOL* pVal) { return Answer(pVal, m_disablePrintBtn); }
 HRESULT CPaxelWRep::put_DisablePrintBtn(VARIANT_BOOL newVal) {
   if (newVal == m_disablePrintBtn) return S_OK;
   m_disablePrintBtn = newVal;
   if (newVal == VARIANT_TRUE) Saved().Mark(kDisablePrintBtn);
-  return S_OK;
-}
-
-HRESULT CPaxelWRep::get_EnglishUI(VARIANT_BOOL* pVal) { return Answer(pVal, m_englishUI); }
-HRESULT CPaxelWRep::put_EnglishUI(VARIANT_BOOL newVal) {
-  m_englishUI = newVal;
   return S_OK;
 }
 
@@ -324,7 +305,6 @@ HRESULT CPaxelWRep::put_RecCount(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_PreviewOption(LONG* pVal) { return Answer(pVal, m_previewOption); }
 HRESULT CPaxelWRep::put_PreviewOption(LONG newVal) {
   if (newVal > 0) m_previewOption = newVal;
   return S_OK;
@@ -337,7 +317,6 @@ HRESULT CPaxelWRep::put_PrinterName(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_FixPaperSize(VARIANT_BOOL* pVal) { return Answer(pVal, m_fixPaperSize); }
 HRESULT CPaxelWRep::put_FixPaperSize(VARIANT_BOOL newVal) {
   m_fixPaperSize = newVal;
   m_options.fixPaperSize = newVal != VARIANT_FALSE;
@@ -356,39 +335,14 @@ HRESULT CPaxelWRep::put_PreviewCaption(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_Transparent(VARIANT_BOOL* pVal) { return Answer(pVal, m_transparent); }
-HRESULT CPaxelWRep::put_Transparent(VARIANT_BOOL newVal) {
-  m_transparent = newVal;
-  return S_OK;
-}
-
 HRESULT CPaxelWRep::get_SaveToFileENV(BSTR* pVal) { return Answer(pVal, m_saveToFileEnv.view()); }
 HRESULT CPaxelWRep::put_SaveToFileENV(BSTR newVal) {
   m_saveToFileEnv = core::Bstr(BstrView(newVal));
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_SaveToFileShowButton(VARIANT_BOOL* pVal) { return Answer(pVal, m_saveToFileShowButton); }
-HRESULT CPaxelWRep::put_SaveToFileShowButton(VARIANT_BOOL newVal) {
-  m_saveToFileShowButton = newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWRep::get_NumberOfCopy(LONG* pVal) { return Answer(pVal, m_numberOfCopy); }
 HRESULT CPaxelWRep::put_NumberOfCopy(LONG newVal) {
   m_numberOfCopy = newVal < 1 ? 1 : newVal;
-  return S_OK;
-}
-
-HRESULT CPaxelWRep::get_BandSizeCheckingMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_bandSizeCheckingMode); }
-HRESULT CPaxelWRep::put_BandSizeCheckingMode(VARIANT_BOOL newVal) {
-  m_bandSizeCheckingMode = newVal == VARIANT_TRUE;
-  return S_OK;
-}
-
-HRESULT CPaxelWRep::get_UserPaperSPrint(VARIANT_BOOL* pVal) { return Answer(pVal, m_userPaperSPrint); }
-HRESULT CPaxelWRep::put_UserPaperSPrint(VARIANT_BOOL newVal) {
-  m_userPaperSPrint = newVal;
   return S_OK;
 }
 

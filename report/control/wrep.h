@@ -42,15 +42,12 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   HRESULT put_DetailDataID(BSTR newVal) override;
   HRESULT get_MasterDataID(BSTR* pVal) override;
   HRESULT put_MasterDataID(BSTR newVal) override;
-  HRESULT get_BandRectDispFlag(VARIANT_BOOL* pVal) override;
   HRESULT put_BandRectDispFlag(VARIANT_BOOL newVal) override;
-  HRESULT get_Landscape(VARIANT_BOOL* pVal) override;
   HRESULT put_Landscape(VARIANT_BOOL newVal) override;
   HRESULT get_PaperSize(BSTR* pVal) override;
   HRESULT put_PaperSize(BSTR newVal) override;
   HRESULT get_SuppressColumns(BSTR* pVal) override;
   HRESULT put_SuppressColumns(BSTR newVal) override;
-  HRESULT get_NullRecordFlag(VARIANT_BOOL* pVal) override;
   HRESULT put_NullRecordFlag(VARIANT_BOOL newVal) override;
   HRESULT get_ErrorCode(LONG* pVal) override;
   HRESULT get_ErrorMsg(BSTR* pVal) override;
@@ -67,51 +64,33 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   HRESULT put_BandColumn(BSTR newVal) override;
   HRESULT get_BandSelection(BSTR* pVal) override;
   HRESULT put_BandSelection(BSTR newVal) override;
-  HRESULT get_ImagSyncFlag(VARIANT_BOOL* pVal) override;
   HRESULT put_ImagSyncFlag(VARIANT_BOOL newVal) override;
   HRESULT get_PrintSetupDlgFlag(VARIANT_BOOL* pVal) override;
   HRESULT put_PrintSetupDlgFlag(VARIANT_BOOL newVal) override;
-  HRESULT get_PreviewZoom(LONG* pVal) override;
-  HRESULT put_PreviewZoom(LONG newVal) override;
   HRESULT get_Background(BSTR* pVal) override;
   HRESULT put_Background(BSTR newVal) override;
   HRESULT get_Version(BSTR* pVal) override;
-  HRESULT get_AllowBandOversize(VARIANT_BOOL* pVal) override;
   HRESULT put_AllowBandOversize(VARIANT_BOOL newVal) override;
-  HRESULT get_DisablePrintBtn(VARIANT_BOOL* pVal) override;
   HRESULT put_DisablePrintBtn(VARIANT_BOOL newVal) override;
-  HRESULT get_EnglishUI(VARIANT_BOOL* pVal) override;
-  HRESULT put_EnglishUI(VARIANT_BOOL newVal) override;
   HRESULT get_RecCount(LONG* pVal) override;
   HRESULT put_RecCount(LONG newVal) override;
-  HRESULT get_PreviewOption(LONG* pVal) override;
   HRESULT put_PreviewOption(LONG newVal) override;
   HRESULT get_PrinterName(BSTR* pVal) override;
   HRESULT put_PrinterName(BSTR newVal) override;
-  HRESULT get_FixPaperSize(VARIANT_BOOL* pVal) override;
   HRESULT put_FixPaperSize(VARIANT_BOOL newVal) override;
   HRESULT get_PrintMargine(VARIANT_BOOL* pVal) override;
   HRESULT put_PrintMargine(VARIANT_BOOL newVal) override;
   HRESULT get_PreviewCaption(BSTR* pVal) override;
   HRESULT put_PreviewCaption(BSTR newVal) override;
-  HRESULT get_Transparent(VARIANT_BOOL* pVal) override;
-  HRESULT put_Transparent(VARIANT_BOOL newVal) override;
   HRESULT SaveToFile(VARIANT_BOOL ImmediateSave) override;
   HRESULT get_SaveToFileENV(BSTR* pVal) override;
   HRESULT put_SaveToFileENV(BSTR newVal) override;
-  HRESULT get_SaveToFileShowButton(VARIANT_BOOL* pVal) override;
-  HRESULT put_SaveToFileShowButton(VARIANT_BOOL newVal) override;
-  HRESULT get_NumberOfCopy(LONG* pVal) override;
   HRESULT put_NumberOfCopy(LONG newVal) override;
   HRESULT get_TotalPage(LONG* pVal) override;
   HRESULT get_RealPrintWidth(short* pVal) override;
   HRESULT get_RealPrintHeight(short* pVal) override;
   HRESULT GetColumnStrMaxWidth(BSTR bstrColumID, BSTR bstrFontName, LONG nFontSize, LONG* pVal) override;
   HRESULT CalcStringLength(BSTR bstrInputText, BSTR bstrFontName, LONG nFontSize, LONG* pVal) override;
-  HRESULT get_BandSizeCheckingMode(VARIANT_BOOL* pVal) override;
-  HRESULT put_BandSizeCheckingMode(VARIANT_BOOL newVal) override;
-  HRESULT get_UserPaperSPrint(VARIANT_BOOL* pVal) override;
-  HRESULT put_UserPaperSPrint(VARIANT_BOOL newVal) override;
 
   // ---- IDataSetBuf ------------------------------------------------------------
   HRESULT GetBuffer(LONG* pSize, LPSTR* pVal) override;
@@ -189,6 +168,9 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   HRESULT OnDraw(HDC dc, const RECT& bounds) override;
 
  private:
+  // The table binds the plain properties to their fields.
+  friend const com::DispatchTable& ReportTable();
+
   // What an output request is for.
   enum Action : int { kActionPageCount = 0, kActionPreview = 1, kActionPrint = 2, kActionBuffer = 3, kActionSave = 4 };
   // The shared start of every output request: a fresh engine on the model,

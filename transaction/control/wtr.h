@@ -85,66 +85,35 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
 
   // ---- Properties (wtr_properties.cpp) --------------------------------------------
   HRESULT put_Text(BSTR newVal) override;
-  HRESULT get_Text(BSTR* pVal) override;
-  HRESULT get_Action(BSTR* pVal) override;
   HRESULT put_Action(BSTR newVal) override;
-  HRESULT get_KeyName(BSTR* pVal) override;
   HRESULT put_KeyName(BSTR newVal) override;
-  HRESULT get_KeyValue(BSTR* pVal) override;
   HRESULT put_KeyValue(BSTR newVal) override;
-  HRESULT get_ServerIP(BSTR* pVal) override;
   HRESULT put_ServerIP(BSTR newVal) override;
-  HRESULT get_StatusResetType(short* pVal) override;
   HRESULT put_StatusResetType(short newVal) override;
-  HRESULT get_SendNullData(VARIANT_BOOL* pVal) override;
   HRESULT put_SendNullData(VARIANT_BOOL newVal) override;
-  HRESULT get_Parameters(BSTR* pVal) override;
   HRESULT put_Parameters(BSTR newVal) override;
-  HRESULT get_SSLFlag(VARIANT_BOOL* pVal) override;
   HRESULT put_SSLFlag(VARIANT_BOOL newVal) override;
-  HRESULT get_SecurityID(BSTR* pVal) override;
   HRESULT put_SecurityID(BSTR newVal) override;
-  HRESULT get_MakeSessionKey(VARIANT_BOOL* pVal) override;
   HRESULT put_MakeSessionKey(VARIANT_BOOL newVal) override;
-  HRESULT get_Protocol(short* pVal) override;
   HRESULT put_Protocol(short newVal) override;
-  HRESULT get_Compress(VARIANT_BOOL* pVal) override;
   HRESULT put_Compress(VARIANT_BOOL newVal) override;
-  HRESULT get_TreatNoChangeAsError(VARIANT_BOOL* pVal) override;
   HRESULT put_TreatNoChangeAsError(VARIANT_BOOL newVal) override;
-  HRESULT get_ParamEncode(VARIANT_BOOL* pVal) override;
   HRESULT put_ParamEncode(VARIANT_BOOL newVal) override;
-  HRESULT get_Name(BSTR* pVal) override;
   HRESULT put_Name(BSTR newVal) override;
-  HRESULT get_Capture(VARIANT_BOOL* pVal) override;
   HRESULT put_Capture(VARIANT_BOOL newVal) override;
-  HRESULT get_TimeOut(LONG* pVal) override;
   HRESULT put_TimeOut(LONG newVal) override;
-  HRESULT get_PacketSecurity(VARIANT_BOOL* pVal) override;
   HRESULT put_PacketSecurity(VARIANT_BOOL newVal) override;
-  HRESULT get_StandardCD(VARIANT_BOOL* pVal) override;
   HRESULT put_StandardCD(VARIANT_BOOL newVal) override;
-  HRESULT get_UseEncrypt(VARIANT_BOOL* pVal) override;
   HRESULT put_UseEncrypt(VARIANT_BOOL newVal) override;
-  HRESULT get_EncryptMethod(BSTR* pVal) override;
   HRESULT put_EncryptMethod(BSTR newVal) override;
-  HRESULT get_RSAPK(BSTR* pVal) override;
   HRESULT put_RSAPK(BSTR newVal) override;
-  HRESULT get_RunTimeCheck(VARIANT_BOOL* pVal) override;
   HRESULT put_RunTimeCheck(VARIANT_BOOL newVal) override;
-  HRESULT get_SendUUIDKey(VARIANT_BOOL* pVal) override;
   HRESULT put_SendUUIDKey(VARIANT_BOOL newVal) override;
-  HRESULT get_SyncLoad(VARIANT_BOOL* pVal) override;
   HRESULT put_SyncLoad(VARIANT_BOOL newVal) override;
-  HRESULT get_SendDataHeader(VARIANT_BOOL* pVal) override;
   HRESULT put_SendDataHeader(VARIANT_BOOL newVal) override;
-  HRESULT get_UUIDKeyType(LONG* pVal) override;
   HRESULT put_UUIDKeyType(LONG newVal) override;
 
   // ---- Results and events (wtr_results.cpp) ----------------------------------------
-  HRESULT get_ErrorCode(LONG* pVal) override;
-  HRESULT get_ErrorMsg(BSTR* pVal) override;
-  HRESULT get_Status(LONG* pVal) override;
   HRESULT get_StatusDetail(LONG* pVal) override;
   HRESULT AddNotifySink(IUnknown* sink) override;
   HRESULT RemoveNotifySink(IUnknown* sink) override;
@@ -305,6 +274,9 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   HRESULT PersistSaveExtent(com::PropertyEntry::Kind, VARIANT*) override { return E_NOTIMPL; }
 
  private:
+  // The table binds the plain properties to their fields.
+  friend const com::DispatchTable& LogicalTrTable();
+
   // Stores a property's value, marks it for saving when `mark`, and makes
   // the control configured when `configures`.
   template <class T>

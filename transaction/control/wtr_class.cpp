@@ -9,6 +9,8 @@ namespace folio::transaction {
 
 using namespace common::transaction_dispid;
 using namespace common::transaction_event;
+using com::FieldProp;
+using com::FieldPropGet;
 using com::Method;
 using com::Optional;
 using com::Param;
@@ -20,49 +22,51 @@ const com::DispatchTable& LogicalTrTable() {
   static const com::DispatchTable table(
       I::iid, u"ILogicalTr",
       {
-          Prop(u"Text", kText, &I::get_Text, &I::put_Text),
+          FieldProp<I>(u"Text", kText, &CPaxelWTR::m_text, &I::put_Text),
           Method(u"Post", kPost, &I::Post),
-          Prop(u"Action", kAction, &I::get_Action, &I::put_Action),
-          Prop(u"KeyName", kKeyName, &I::get_KeyName, &I::put_KeyName),
-          Prop(u"KeyValue", kKeyValue, &I::get_KeyValue, &I::put_KeyValue),
-          Prop(u"ServerIP", kServerIP, &I::get_ServerIP, &I::put_ServerIP),
-          PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
-          Prop(u"StatusResetType", kStatusResetType, &I::get_StatusResetType, &I::put_StatusResetType).Type(VT_I2),
-          Prop(u"SendNullData", kSendNullData, &I::get_SendNullData, &I::put_SendNullData).Type(VT_BOOL),
-          Prop(u"Parameters", kParameters, &I::get_Parameters, &I::put_Parameters),
-          Prop(u"SSLFlag", kSSLFlag, &I::get_SSLFlag, &I::put_SSLFlag).Type(VT_BOOL),
-          Prop(u"SecurityID", kSecurityID, &I::get_SecurityID, &I::put_SecurityID),
-          Prop(u"MakeSessionKey", kMakeSessionKey, &I::get_MakeSessionKey, &I::put_MakeSessionKey).Type(VT_BOOL),
-          Prop(u"Protocol", kProtocol, &I::get_Protocol, &I::put_Protocol).Type(VT_I2),
+          FieldProp<I>(u"Action", kAction, &CPaxelWTR::m_action, &I::put_Action),
+          FieldProp<I>(u"KeyName", kKeyName, &CPaxelWTR::m_keyName, &I::put_KeyName),
+          FieldProp<I>(u"KeyValue", kKeyValue, &CPaxelWTR::m_keyValue, &I::put_KeyValue),
+          FieldProp<I>(u"ServerIP", kServerIP, &CPaxelWTR::m_serverIp, &I::put_ServerIP),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, &CPaxelWTR::m_errorCode),
+          FieldPropGet<I>(u"ErrorMsg", kErrorMsg, &CPaxelWTR::m_errorMsg),
+          FieldProp<I>(u"StatusResetType", kStatusResetType, &CPaxelWTR::m_statusResetType, &I::put_StatusResetType)
+              .Type(VT_I2),
+          FieldProp<I>(u"SendNullData", kSendNullData, &CPaxelWTR::m_sendNullData, &I::put_SendNullData).Type(VT_BOOL),
+          FieldProp<I>(u"Parameters", kParameters, &CPaxelWTR::m_parameters, &I::put_Parameters),
+          FieldProp<I>(u"SSLFlag", kSSLFlag, &CPaxelWTR::m_sslFlag, &I::put_SSLFlag),
+          FieldProp<I>(u"SecurityID", kSecurityID, &CPaxelWTR::m_securityId, &I::put_SecurityID),
+          FieldProp<I>(u"MakeSessionKey", kMakeSessionKey, &CPaxelWTR::m_makeSessionKey, &I::put_MakeSessionKey)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"Protocol", kProtocol, &CPaxelWTR::m_protocol, &I::put_Protocol).Type(VT_I2),
           PropGet(u"Version", kVersion, &I::get_Version),
           PropGet(u"SrvErrCode", kSrvErrCode, &I::get_SrvErrCode, {u"type", u"index"}),
           PropGet(u"SrvErrMsg", kSrvErrMsg, &I::get_SrvErrMsg, {u"type", u"index"}),
           PropGet(u"SrvErrCount", kSrvErrCount, &I::get_SrvErrCount, {u"type"}),
-          Prop(u"Compress", kCompress, &I::get_Compress, &I::put_Compress).Type(VT_BOOL),
-          Prop(u"TreatNoChangeAsError", kTreatNoChangeAsError, &I::get_TreatNoChangeAsError,
-               &I::put_TreatNoChangeAsError)
-              .Type(VT_BOOL),
-          Prop(u"ParamEncode", kParamEncode, &I::get_ParamEncode, &I::put_ParamEncode).Type(VT_BOOL),
-          PropGet(u"Status", kStatus, &I::get_Status),
+          FieldProp<I>(u"Compress", kCompress, &CPaxelWTR::m_compress, &I::put_Compress).Type(VT_BOOL),
+          FieldProp<I>(u"TreatNoChangeAsError", kTreatNoChangeAsError, &CPaxelWTR::m_treatNoChangeAsError,
+                       &I::put_TreatNoChangeAsError),
+          FieldProp<I>(u"ParamEncode", kParamEncode, &CPaxelWTR::m_paramEncode, &I::put_ParamEncode).Type(VT_BOOL),
+          FieldPropGet<I>(u"Status", kStatus, &CPaxelWTR::m_status),
           PropGet(u"StatusDetail", kStatusDetail, &I::get_StatusDetail),
-          Prop(u"Name", kName, &I::get_Name, &I::put_Name),
-          Prop(u"Capture", kCapture, &I::get_Capture, &I::put_Capture).Type(VT_BOOL),
+          FieldProp<I>(u"Name", kName, &CPaxelWTR::m_name, &I::put_Name),
+          FieldProp<I>(u"Capture", kCapture, &CPaxelWTR::m_capture, &I::put_Capture).Type(VT_BOOL),
           Prop(u"ExtProp", kExtProp, &I::get_ExtProp, &I::put_ExtProp, {u"name", Optional(u"param")}),
-          Prop(u"TimeOut", kTimeOut, &I::get_TimeOut, &I::put_TimeOut),
+          FieldProp<I>(u"TimeOut", kTimeOut, &CPaxelWTR::m_timeOut, &I::put_TimeOut),
           Method(u"AddNotifySink", kAddNotifySink, &I::AddNotifySink, {u"sink"}),
           Method(u"RemoveNotifySink", kRemoveNotifySink, &I::RemoveNotifySink, {u"sink"}),
           Method(u"Do", kDo, &I::Do, {u"name", Optional(u"param")}),
-          Prop(u"PacketSecurity", kPacketSecurity, &I::get_PacketSecurity, &I::put_PacketSecurity).Type(VT_BOOL),
-          Prop(u"StandardCD", kStandardCD, &I::get_StandardCD, &I::put_StandardCD).Type(VT_BOOL),
-          Prop(u"UseEncrypt", kUseEncrypt, &I::get_UseEncrypt, &I::put_UseEncrypt).Type(VT_BOOL),
-          Prop(u"EncryptMethod", kEncryptMethod, &I::get_EncryptMethod, &I::put_EncryptMethod),
-          Prop(u"RSAPK", kRSAPK, &I::get_RSAPK, &I::put_RSAPK),
-          Prop(u"RunTimeCheck", kRunTimeCheck, &I::get_RunTimeCheck, &I::put_RunTimeCheck).Type(VT_BOOL),
-          Prop(u"SendUUIDKey", kSendUUIDKey, &I::get_SendUUIDKey, &I::put_SendUUIDKey).Type(VT_BOOL),
-          Prop(u"SyncLoad", kSyncLoad, &I::get_SyncLoad, &I::put_SyncLoad).Type(VT_BOOL),
-          Prop(u"SendDataHeader", kSendDataHeader, &I::get_SendDataHeader, &I::put_SendDataHeader).Type(VT_BOOL),
-          Prop(u"UUIDKeyType", kUUIDKeyType, &I::get_UUIDKeyType, &I::put_UUIDKeyType),
+          FieldProp<I>(u"PacketSecurity", kPacketSecurity, &CPaxelWTR::m_packetSecurity, &I::put_PacketSecurity)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"StandardCD", kStandardCD, &CPaxelWTR::m_standardCD, &I::put_StandardCD).Type(VT_BOOL),
+          FieldProp<I>(u"UseEncrypt", kUseEncrypt, &CPaxelWTR::m_useEncrypt, &I::put_UseEncrypt).Type(VT_BOOL),
+          FieldProp<I>(u"EncryptMethod", kEncryptMethod, &CPaxelWTR::m_encryptMethod, &I::put_EncryptMethod),
+          FieldProp<I>(u"RSAPK", kRSAPK, &CPaxelWTR::m_rsapk, &I::put_RSAPK),
+          FieldProp<I>(u"RunTimeCheck", kRunTimeCheck, &CPaxelWTR::m_runTimeCheck, &I::put_RunTimeCheck),
+          FieldProp<I>(u"SendUUIDKey", kSendUUIDKey, &CPaxelWTR::m_sendUUIDKey, &I::put_SendUUIDKey),
+          FieldProp<I>(u"SyncLoad", kSyncLoad, &CPaxelWTR::m_syncLoad, &I::put_SyncLoad),
+          FieldProp<I>(u"SendDataHeader", kSendDataHeader, &CPaxelWTR::m_sendDataHeader, &I::put_SendDataHeader),
+          FieldProp<I>(u"UUIDKeyType", kUUIDKeyType, &CPaxelWTR::m_uuidKeyType, &I::put_UUIDKeyType),
       });
   return table;
 }

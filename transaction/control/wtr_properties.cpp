@@ -25,28 +25,22 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
 }  // namespace
 
 HRESULT CPaxelWTR::put_Text(BSTR newVal) { return Keep(m_text, Bstr(BstrView(newVal)), false, kText); }
-HRESULT CPaxelWTR::get_Text(BSTR* pVal) { return Answer(pVal, m_text); }
 
-HRESULT CPaxelWTR::get_Name(BSTR* pVal) { return Answer(pVal, m_name); }
 HRESULT CPaxelWTR::put_Name(BSTR newVal) { return Keep(m_name, Bstr(BstrView(newVal)), false, kName); }
 
-HRESULT CPaxelWTR::get_Action(BSTR* pVal) { return Answer(pVal, m_action); }
 HRESULT CPaxelWTR::put_Action(BSTR newVal) {
   m_workAction = Bstr(BstrView(newVal));
   return Keep(m_action, Bstr(BstrView(newVal)), SysStringLen(newVal) > 0, kAction, true);
 }
 
-HRESULT CPaxelWTR::get_KeyName(BSTR* pVal) { return Answer(pVal, m_keyName); }
 HRESULT CPaxelWTR::put_KeyName(BSTR newVal) {
   return Keep(m_keyName, Bstr(BstrView(newVal)), SysStringLen(newVal) > 0, kKeyName, true);
 }
 
-HRESULT CPaxelWTR::get_KeyValue(BSTR* pVal) { return Answer(pVal, m_keyValue); }
 HRESULT CPaxelWTR::put_KeyValue(BSTR newVal) {
   return Keep(m_keyValue, Bstr(BstrView(newVal)), SysStringLen(newVal) > 0, kKeyValue, true);
 }
 
-HRESULT CPaxelWTR::get_ServerIP(BSTR* pVal) { return Answer(pVal, m_serverIp); }
 HRESULT CPaxelWTR::put_ServerIP(BSTR newVal) {
   if (SysStringLen(newVal) > 0) Saved().Mark(kServerIP);
   // An overlong address is refused with a box; the one before stays.
@@ -66,26 +60,21 @@ HRESULT CPaxelWTR::put_ServerIP(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTR::get_StatusResetType(short* pVal) { return Answer(pVal, m_statusResetType); }
 HRESULT CPaxelWTR::put_StatusResetType(short newVal) {
   return Keep(m_statusResetType, newVal, newVal != 0, kStatusResetType);
 }
 
-HRESULT CPaxelWTR::get_SendNullData(VARIANT_BOOL* pVal) { return Answer(pVal, m_sendNullData); }
 HRESULT CPaxelWTR::put_SendNullData(VARIANT_BOOL newVal) {
   return Keep(m_sendNullData, newVal, IsTrue(newVal), kSendNullData);
 }
 
-HRESULT CPaxelWTR::get_Parameters(BSTR* pVal) { return Answer(pVal, m_parameters); }
 HRESULT CPaxelWTR::put_Parameters(BSTR newVal) {
   m_workParameters = Bstr(BstrView(newVal));
   return Keep(m_parameters, Bstr(BstrView(newVal)), SysStringLen(newVal) > 0, kParameters, true);
 }
 
-HRESULT CPaxelWTR::get_SSLFlag(VARIANT_BOOL* pVal) { return Answer(pVal, m_sslFlag); }
 HRESULT CPaxelWTR::put_SSLFlag(VARIANT_BOOL newVal) { return Keep(m_sslFlag, IsTrue(newVal), IsTrue(newVal), kSSLFlag); }
 
-HRESULT CPaxelWTR::get_SecurityID(BSTR* pVal) { return Answer(pVal, m_securityId); }
 HRESULT CPaxelWTR::put_SecurityID(BSTR newVal) {
   if (SysStringLen(newVal) > 0) Saved().Mark(kSecurityID);
   if (core::WcsIEqualAscii(BstrView(newVal), m_securityId.view())) return S_OK;
@@ -93,12 +82,10 @@ HRESULT CPaxelWTR::put_SecurityID(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTR::get_MakeSessionKey(VARIANT_BOOL* pVal) { return Answer(pVal, m_makeSessionKey); }
 HRESULT CPaxelWTR::put_MakeSessionKey(VARIANT_BOOL newVal) {
   return Keep(m_makeSessionKey, newVal, !IsTrue(newVal), kMakeSessionKey);
 }
 
-HRESULT CPaxelWTR::get_Protocol(short* pVal) { return Answer(pVal, m_protocol); }
 HRESULT CPaxelWTR::put_Protocol(short newVal) {
   if (newVal != 0) Saved().Mark(kProtocol);
   if (newVal == m_protocol) return S_OK;
@@ -109,66 +96,51 @@ HRESULT CPaxelWTR::put_Protocol(short newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTR::get_Compress(VARIANT_BOOL* pVal) { return Answer(pVal, m_compress); }
 HRESULT CPaxelWTR::put_Compress(VARIANT_BOOL newVal) { return Keep(m_compress, newVal, false, kCompress); }
 
-HRESULT CPaxelWTR::get_TreatNoChangeAsError(VARIANT_BOOL* pVal) { return Answer(pVal, m_treatNoChangeAsError); }
 HRESULT CPaxelWTR::put_TreatNoChangeAsError(VARIANT_BOOL newVal) {
   return Keep(m_treatNoChangeAsError, IsTrue(newVal), false, kTreatNoChangeAsError);
 }
 
-HRESULT CPaxelWTR::get_ParamEncode(VARIANT_BOOL* pVal) { return Answer(pVal, m_paramEncode); }
 HRESULT CPaxelWTR::put_ParamEncode(VARIANT_BOOL newVal) {
   return Keep(m_paramEncode, newVal, newVal != VARIANT_FALSE, kParamEncode);
 }
 
-HRESULT CPaxelWTR::get_Capture(VARIANT_BOOL* pVal) { return Answer(pVal, m_capture); }
 HRESULT CPaxelWTR::put_Capture(VARIANT_BOOL newVal) { return Keep(m_capture, newVal, false, kCapture); }
 
-HRESULT CPaxelWTR::get_TimeOut(LONG* pVal) { return Answer(pVal, m_timeOut); }
 HRESULT CPaxelWTR::put_TimeOut(LONG newVal) {
   if (newVal <= 0) return S_OK;  // a post always has a time-out
   return Keep(m_timeOut, newVal, false, kTimeOut);
 }
 
-HRESULT CPaxelWTR::get_PacketSecurity(VARIANT_BOOL* pVal) { return Answer(pVal, m_packetSecurity); }
 HRESULT CPaxelWTR::put_PacketSecurity(VARIANT_BOOL newVal) {
   return Keep(m_packetSecurity, newVal, false, kPacketSecurity);
 }
 
-HRESULT CPaxelWTR::get_StandardCD(VARIANT_BOOL* pVal) { return Answer(pVal, m_standardCD); }
 HRESULT CPaxelWTR::put_StandardCD(VARIANT_BOOL newVal) { return Keep(m_standardCD, newVal, false, kStandardCD); }
 
-HRESULT CPaxelWTR::get_UseEncrypt(VARIANT_BOOL* pVal) { return Answer(pVal, m_useEncrypt); }
 HRESULT CPaxelWTR::put_UseEncrypt(VARIANT_BOOL newVal) { return Keep(m_useEncrypt, newVal, false, kUseEncrypt); }
 
-HRESULT CPaxelWTR::get_EncryptMethod(BSTR* pVal) { return Answer(pVal, m_encryptMethod); }
 HRESULT CPaxelWTR::put_EncryptMethod(BSTR newVal) {
   return Keep(m_encryptMethod, Bstr(BstrView(newVal)), false, kEncryptMethod);
 }
 
-HRESULT CPaxelWTR::get_RSAPK(BSTR* pVal) { return Answer(pVal, m_rsapk); }
 HRESULT CPaxelWTR::put_RSAPK(BSTR newVal) { return Keep(m_rsapk, Bstr(BstrView(newVal)), false, kRSAPK); }
 
-HRESULT CPaxelWTR::get_RunTimeCheck(VARIANT_BOOL* pVal) { return Answer(pVal, m_runTimeCheck); }
 HRESULT CPaxelWTR::put_RunTimeCheck(VARIANT_BOOL newVal) {
   return Keep(m_runTimeCheck, IsTrue(newVal), false, kRunTimeCheck);
 }
 
-HRESULT CPaxelWTR::get_SendUUIDKey(VARIANT_BOOL* pVal) { return Answer(pVal, m_sendUUIDKey); }
 HRESULT CPaxelWTR::put_SendUUIDKey(VARIANT_BOOL newVal) {
   return Keep(m_sendUUIDKey, IsTrue(newVal), false, kSendUUIDKey);
 }
 
-HRESULT CPaxelWTR::get_SyncLoad(VARIANT_BOOL* pVal) { return Answer(pVal, m_syncLoad); }
 HRESULT CPaxelWTR::put_SyncLoad(VARIANT_BOOL newVal) { return Keep(m_syncLoad, IsTrue(newVal), false, kSyncLoad); }
 
-HRESULT CPaxelWTR::get_SendDataHeader(VARIANT_BOOL* pVal) { return Answer(pVal, m_sendDataHeader); }
 HRESULT CPaxelWTR::put_SendDataHeader(VARIANT_BOOL newVal) {
   return Keep(m_sendDataHeader, IsTrue(newVal), false, kSendDataHeader);
 }
 
-HRESULT CPaxelWTR::get_UUIDKeyType(LONG* pVal) { return Answer(pVal, m_uuidKeyType); }
 HRESULT CPaxelWTR::put_UUIDKeyType(LONG newVal) { return Keep(m_uuidKeyType, newVal, false, kUUIDKeyType); }
 
 }  // namespace folio::transaction

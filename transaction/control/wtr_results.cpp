@@ -58,9 +58,6 @@ const char16_t* DispatchFailureText(HRESULT hr) {
 
 }  // namespace
 
-HRESULT CPaxelWTR::get_ErrorCode(LONG* pVal) { return core::Answer(pVal, m_errorCode); }
-HRESULT CPaxelWTR::get_ErrorMsg(BSTR* pVal) { return core::Answer(pVal, m_errorMsg); }
-HRESULT CPaxelWTR::get_Status(LONG* pVal) { return core::Answer(pVal, m_status); }
 HRESULT CPaxelWTR::get_StatusDetail(LONG* pVal) { return core::Answer(pVal, LONG{0}); }
 
 void CPaxelWTR::BeginResults() {

@@ -35,42 +35,12 @@ FOLIO_FILE_VERSION(folio::installer::kReleaseMajor, folio::installer::kReleaseMi
 
 namespace {
 
-using folio::core::Answer;
 using folio::core::Bstr;
 using folio::core::BstrView;
 using namespace hestor4;
 
-const folio::com::DispatchTable& Hestor4Table() {
-  using namespace folio::com;
-  using I = IHestor4;
-  using namespace dispid;
-  static const DispatchTable table(
-      I::iid, u"IHestor4",
-      {
-          Prop(u"InstallerInfoXML", kInstallerInfoXML, &I::get_InstallerInfoXML, &I::put_InstallerInfoXML),
-          Prop(u"ShowWaitDialog", kShowWaitDialog, &I::get_ShowWaitDialog, &I::put_ShowWaitDialog).Type(VT_BOOL),
-          Prop(u"DownloadTitleText", kDownloadTitleText, &I::get_DownloadTitleText, &I::put_DownloadTitleText),
-          Method(u"Update", kUpdate, &I::Update, {Default(u"bstrXMLUrl", folio::core::Variant(u""), VT_BSTR)}),
-          Prop(u"TrustZone", kTrustZone, &I::get_TrustZone, &I::put_TrustZone),
-          Prop(u"XMLUrl", kXMLUrl, &I::get_XMLUrl, &I::put_XMLUrl),
-          Prop(u"SaveXML", kSaveXML, &I::get_SaveXML, &I::put_SaveXML).Type(VT_BOOL),
-          Prop(u"WaitMessage", kWaitMessage, &I::get_WaitMessage, &I::put_WaitMessage),
-          Prop(u"TrustZoneMessage", kTrustZoneMessage, &I::get_TrustZoneMessage, &I::put_TrustZoneMessage),
-          Method(u"DebugMode", kDebugMode, &I::DebugMode,
-                 {Default(u"MethodName", folio::core::Variant(u""), VT_BSTR),
-                  Default(u"Parameter", folio::core::Variant(u""), VT_BSTR)}),
-          Prop(u"MaxScriptStatements", kMaxScriptStatements, &I::get_MaxScriptStatements,
-               &I::put_MaxScriptStatements)
-              .Type(VT_BOOL),
-          Prop(u"UpdateCheck", kUpdateCheck, &I::get_UpdateCheck, &I::put_UpdateCheck).Type(VT_BOOL),
-          Method(u"GetUpdateCheck", kGetUpdateCheck, &I::GetUpdateCheck),
-          Prop(u"HangRecovery", kHangRecovery, &I::get_HangRecovery, &I::put_HangRecovery).Type(VT_BOOL),
-          Prop(u"AllSitesCompatibilityMode", kAllSitesCompatibilityMode, &I::get_AllSitesCompatibilityMode,
-               &I::put_AllSitesCompatibilityMode)
-              .Type(VT_BOOL),
-      });
-  return table;
-}
+// The IHestor4 member table, after the class whose fields it binds.
+const folio::com::DispatchTable& Hestor4Table();
 
 const folio::com::DispatchTable& Hestor4EventsTable() {
   using namespace folio::com;
@@ -122,11 +92,6 @@ constexpr UINT kAutomaticUpdate = WM_USER + 1;
 std::string Narrow(std::u16string_view text) { return folio::core::ToNarrow(text, CP_THREAD_ACP); }
 std::u16string Wide(std::string_view text) { return folio::core::ToWide(text, CP_THREAD_ACP); }
 
-HRESULT PutText(std::u16string& to, BSTR value) {
-  to = std::u16string(BstrView(value));
-  return S_OK;
-}
-
 // The text of a string-table entry.
 std::u16string LoadResourceText(UINT id) {
   char16_t buffer[256] = {};
@@ -143,31 +108,6 @@ class CManager final
   ~CManager() override {
     DestroyControlWindow();
   }
-
-  HRESULT get_InstallerInfoXML(BSTR* pVal) override { return Answer(pVal, m_installerInfoXML); }
-  HRESULT put_InstallerInfoXML(BSTR newVal) override { return PutText(m_installerInfoXML, newVal); }
-  HRESULT get_ShowWaitDialog(VARIANT_BOOL* pVal) override { return Answer(pVal, m_showWaitDialog); }
-  HRESULT put_ShowWaitDialog(VARIANT_BOOL newVal) override { return Put(m_showWaitDialog, newVal); }
-  HRESULT get_DownloadTitleText(BSTR* pVal) override { return Answer(pVal, m_downloadTitleText); }
-  HRESULT put_DownloadTitleText(BSTR newVal) override { return PutText(m_downloadTitleText, newVal); }
-  HRESULT get_TrustZone(BSTR* pVal) override { return Answer(pVal, m_trustZone); }
-  HRESULT put_TrustZone(BSTR newVal) override { return PutText(m_trustZone, newVal); }
-  HRESULT get_XMLUrl(BSTR* pVal) override { return Answer(pVal, m_xmlUrl); }
-  HRESULT put_XMLUrl(BSTR newVal) override { return PutText(m_xmlUrl, newVal); }
-  HRESULT get_SaveXML(VARIANT_BOOL* pVal) override { return Answer(pVal, m_saveXML); }
-  HRESULT put_SaveXML(VARIANT_BOOL newVal) override { return Put(m_saveXML, newVal); }
-  HRESULT get_WaitMessage(BSTR* pVal) override { return Answer(pVal, m_waitMessage); }
-  HRESULT put_WaitMessage(BSTR newVal) override { return PutText(m_waitMessage, newVal); }
-  HRESULT get_TrustZoneMessage(BSTR* pVal) override { return Answer(pVal, m_trustZoneMessage); }
-  HRESULT put_TrustZoneMessage(BSTR newVal) override { return PutText(m_trustZoneMessage, newVal); }
-  HRESULT get_MaxScriptStatements(VARIANT_BOOL* pVal) override { return Answer(pVal, m_maxScriptStatements); }
-  HRESULT put_MaxScriptStatements(VARIANT_BOOL newVal) override { return Put(m_maxScriptStatements, newVal); }
-  HRESULT get_UpdateCheck(VARIANT_BOOL* pVal) override { return Answer(pVal, m_updateCheck); }
-  HRESULT put_UpdateCheck(VARIANT_BOOL newVal) override { return Put(m_updateCheck, newVal); }
-  HRESULT get_HangRecovery(VARIANT_BOOL* pVal) override { return Answer(pVal, m_hangRecovery); }
-  HRESULT put_HangRecovery(VARIANT_BOOL newVal) override { return Put(m_hangRecovery, newVal); }
-  HRESULT get_AllSitesCompatibilityMode(VARIANT_BOOL* pVal) override { return Answer(pVal, m_allSitesCompatibility); }
-  HRESULT put_AllSitesCompatibilityMode(VARIANT_BOOL newVal) override { return Put(m_allSitesCompatibility, newVal); }
 
   HRESULT GetUpdateCheck(LONG* pVal) override {
     if (!pVal) return E_POINTER;
@@ -212,10 +152,8 @@ class CManager final
   }
 
  private:
-  static HRESULT Put(bool& to, VARIANT_BOOL value) {
-    to = value != 0;
-    return S_OK;
-  }
+  // The table binds the properties to their fields.
+  friend const folio::com::DispatchTable& Hestor4Table();
 
   // The XMLUrl PARAM updates once, unless the page has run an update itself.
   void AutomaticUpdate() {
@@ -255,8 +193,8 @@ class CManager final
 
   void RegisterTrustedSites(const std::string& pageHost) {
     folio::updatemanager::TrustedSitesOffer offer;
-    offer.trustZone = Narrow(m_trustZone);
-    offer.pageMessage = m_trustZoneMessage;
+    offer.trustZone = Narrow(m_trustZone.view());
+    offer.pageMessage = m_trustZoneMessage.view();
     offer.pageHost = pageHost;
     offer.ask = [this](const std::u16string& text) {
       return MessageBoxW(ControlWindow(), text.c_str(), u"Warning", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES;
@@ -296,11 +234,11 @@ class CManager final
       result = IDS_ERROR_OTHER_HOST;
     } else {
       folio::updatemanager::InstallerRun run;
-      run.waitMessage = m_waitMessage;
+      run.waitMessage = m_waitMessage.view();
       run.installerPath = m_installerPath;
       run.managerVersion = ManagerVersion();
       if (!argument.empty()) run.documentAddress = ResolvePageAddress(argument);
-      run.installInfoText = Narrow(m_installerInfoXML);
+      run.installInfoText = Narrow(m_installerInfoXML.view());
       bool resolved = false;
       run.baseAddress = ResolvePageAddress(u".", &resolved);
       if (!resolved) run.baseAddress.clear();
@@ -341,14 +279,14 @@ class CManager final
     }
   }
 
-  std::u16string m_installerInfoXML;
+  Bstr m_installerInfoXML{u""};
   bool m_showWaitDialog = true;
-  std::u16string m_downloadTitleText = u"Downloading ...";
-  std::u16string m_trustZone;
-  std::u16string m_xmlUrl;
+  Bstr m_downloadTitleText{u"Downloading ..."};
+  Bstr m_trustZone{u""};
+  Bstr m_xmlUrl{u""};
   bool m_saveXML = false;
-  std::u16string m_waitMessage;
-  std::u16string m_trustZoneMessage;
+  Bstr m_waitMessage{u""};
+  Bstr m_trustZoneMessage{u""};
   bool m_maxScriptStatements = false;
   bool m_updateCheck = false;
   LONG m_checkResult = -1;
@@ -357,6 +295,34 @@ class CManager final
   std::string m_installerPath;
   bool m_updateCalled = false;
 };
+
+const folio::com::DispatchTable& Hestor4Table() {
+  using namespace folio::com;
+  using I = IHestor4;
+  using namespace dispid;
+  static const DispatchTable table(
+      I::iid, u"IHestor4",
+      {
+          FieldProp<I>(u"InstallerInfoXML", kInstallerInfoXML, &CManager::m_installerInfoXML),
+          FieldProp<I>(u"ShowWaitDialog", kShowWaitDialog, &CManager::m_showWaitDialog),
+          FieldProp<I>(u"DownloadTitleText", kDownloadTitleText, &CManager::m_downloadTitleText),
+          Method(u"Update", kUpdate, &I::Update, {Default(u"bstrXMLUrl", folio::core::Variant(u""), VT_BSTR)}),
+          FieldProp<I>(u"TrustZone", kTrustZone, &CManager::m_trustZone),
+          FieldProp<I>(u"XMLUrl", kXMLUrl, &CManager::m_xmlUrl),
+          FieldProp<I>(u"SaveXML", kSaveXML, &CManager::m_saveXML),
+          FieldProp<I>(u"WaitMessage", kWaitMessage, &CManager::m_waitMessage),
+          FieldProp<I>(u"TrustZoneMessage", kTrustZoneMessage, &CManager::m_trustZoneMessage),
+          Method(u"DebugMode", kDebugMode, &I::DebugMode,
+                 {Default(u"MethodName", folio::core::Variant(u""), VT_BSTR),
+                  Default(u"Parameter", folio::core::Variant(u""), VT_BSTR)}),
+          FieldProp<I>(u"MaxScriptStatements", kMaxScriptStatements, &CManager::m_maxScriptStatements),
+          FieldProp<I>(u"UpdateCheck", kUpdateCheck, &CManager::m_updateCheck),
+          Method(u"GetUpdateCheck", kGetUpdateCheck, &I::GetUpdateCheck),
+          FieldProp<I>(u"HangRecovery", kHangRecovery, &CManager::m_hangRecovery),
+          FieldProp<I>(u"AllSitesCompatibilityMode", kAllSitesCompatibilityMode, &CManager::m_allSitesCompatibility),
+      });
+  return table;
+}
 
 folio::com::ClassRegistration ControlRegistration() {
   folio::com::ClassRegistration r;

@@ -12,33 +12,9 @@ inline constexpr IID DIID__IHestor4Events = folio::core::MakeGuid("5D9F7712-08AB
 
 struct IHestor4 : IDispatch {
   FOLIO_IID("D2535137-DC31-4221-AE09-44056E9437E6");
-  virtual HRESULT get_InstallerInfoXML(BSTR* pVal) = 0;
-  virtual HRESULT put_InstallerInfoXML(BSTR newVal) = 0;
-  virtual HRESULT get_ShowWaitDialog(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_ShowWaitDialog(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_DownloadTitleText(BSTR* pVal) = 0;
-  virtual HRESULT put_DownloadTitleText(BSTR newVal) = 0;
   virtual HRESULT Update(BSTR bstrXMLUrl) = 0;
-  virtual HRESULT get_TrustZone(BSTR* pVal) = 0;
-  virtual HRESULT put_TrustZone(BSTR newVal) = 0;
-  virtual HRESULT get_XMLUrl(BSTR* pVal) = 0;
-  virtual HRESULT put_XMLUrl(BSTR newVal) = 0;
-  virtual HRESULT get_SaveXML(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_SaveXML(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_WaitMessage(BSTR* pVal) = 0;
-  virtual HRESULT put_WaitMessage(BSTR newVal) = 0;
-  virtual HRESULT get_TrustZoneMessage(BSTR* pVal) = 0;
-  virtual HRESULT put_TrustZoneMessage(BSTR newVal) = 0;
   virtual HRESULT DebugMode(BSTR MethodName, BSTR Parameter) = 0;
-  virtual HRESULT get_MaxScriptStatements(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_MaxScriptStatements(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_UpdateCheck(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_UpdateCheck(VARIANT_BOOL newVal) = 0;
   virtual HRESULT GetUpdateCheck(LONG* pVal) = 0;
-  virtual HRESULT get_HangRecovery(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_HangRecovery(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_AllSitesCompatibilityMode(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_AllSitesCompatibilityMode(VARIANT_BOOL newVal) = 0;
 
  protected:
   ~IHestor4() = default;

@@ -73,29 +73,20 @@ struct IDataSet : IDispatch {
   virtual HRESULT put_Logical(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_DataID(BSTR* pVal) = 0;
   virtual HRESULT put_DataID(BSTR newVal) = 0;
-  virtual HRESULT get_Protocol(short* pVal) = 0;
   virtual HRESULT put_Protocol(short newVal) = 0;
-  virtual HRESULT get_ReadOnly(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ReadOnly(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_ViewDeletedRow(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ViewDeletedRow(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_SyncLoad(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_SyncLoad(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_CacheLoad(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_CacheLoad(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_SecurityID(BSTR* pVal) = 0;
   virtual HRESULT put_SecurityID(BSTR newVal) = 0;
   virtual HRESULT get_SubsumExpr(BSTR* pVal) = 0;
   virtual HRESULT put_SubsumExpr(BSTR newVal) = 0;
-  virtual HRESULT get_GroupExpr(BSTR* pVal) = 0;
   virtual HRESULT put_GroupExpr(BSTR newVal) = 0;
   virtual HRESULT get_SortExpr(BSTR* pVal) = 0;
   virtual HRESULT put_SortExpr(BSTR newVal) = 0;
-  virtual HRESULT get_UseFilter(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_UseFilter(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_UseUpdate(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_UseUpdate(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_UseChangeInfo(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_UseChangeInfo(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_IsUpdated(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT get_ColumnIndex(BSTR columnId, LONG* pVal) = 0;
@@ -157,7 +148,6 @@ struct IDataSet : IDispatch {
   virtual HRESULT get_ValueRow(LONG column, BSTR text, LONG* pVal) = 0;
   virtual HRESULT get_NameValueRow(BSTR columnId, BSTR text, LONG* pVal) = 0;
   virtual HRESULT get_SyncData(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
   virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;
   virtual HRESULT get_ExportData(LONG startrow, LONG rowcnt, VARIANT_BOOL includeconst, BSTR* pVal) = 0;
   virtual HRESULT ImportData(BSTR data) = 0;
@@ -182,37 +172,26 @@ struct IDataSet : IDispatch {
   virtual HRESULT UndoMarked() = 0;
   virtual HRESULT Sort() = 0;
   virtual HRESULT Filter() = 0;
-  virtual HRESULT get_ReadyState(LONG* pVal) = 0;
-  virtual HRESULT put_ReadyState(LONG newVal) = 0;
   // Registers a bound control's IDataSetNotify sink; `number` is kept with
   // it and means nothing to the data set.
   virtual HRESULT AddDataSink(IUnknown* sink, LONG number) = 0;
   virtual HRESULT RemoveDataSink(IUnknown* sink) = 0;
-  virtual HRESULT get_EncodeColumns(BSTR* pVal) = 0;
   virtual HRESULT put_EncodeColumns(BSTR newVal) = 0;
   virtual HRESULT get_Version(BSTR* pVal) = 0;
   virtual HRESULT get_SrvErrCode(BSTR type, LONG index, VARIANT* pVal) = 0;
   virtual HRESULT get_SrvErrMsg(BSTR type, LONG index, BSTR* pVal) = 0;
   virtual HRESULT get_SrvErrCount(BSTR type, LONG* pVal) = 0;
-  virtual HRESULT get_Status(LONG* pVal) = 0;
-  virtual HRESULT get_StatusDetail(LONG* pVal) = 0;
-  virtual HRESULT get_TimeOut(LONG* pVal) = 0;
   virtual HRESULT put_TimeOut(LONG newVal) = 0;
   // `param` is optional (VT_ERROR, DISP_E_PARAMNOTFOUND when missing).
   virtual HRESULT get_ExtProp(BSTR name, VARIANT param, BSTR* pVal) = 0;
   virtual HRESULT put_ExtProp(BSTR name, VARIANT param, BSTR newVal) = 0;
   virtual HRESULT Do(BSTR name, VARIANT param) = 0;
-  virtual HRESULT get_SortExpr2(BSTR* pVal) = 0;
   virtual HRESULT put_SortExpr2(BSTR newVal) = 0;
   virtual HRESULT SetSendDataHeader(VARIANT_BOOL send) = 0;
   virtual HRESULT get_DataHeader(BSTR* pVal) = 0;
-  virtual HRESULT get_UseEncrypt(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_UseEncrypt(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_EncryptMethod(BSTR* pVal) = 0;
   virtual HRESULT put_EncryptMethod(BSTR newVal) = 0;
-  virtual HRESULT get_RSAPK(BSTR* pVal) = 0;
   virtual HRESULT put_RSAPK(BSTR newVal) = 0;
-  virtual HRESULT get_EditableSubSumColumn(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_EditableSubSumColumn(VARIANT_BOOL newVal) = 0;
   // RunTimeCheck, SizeOverCheck and SendUUIDKey read back 1 or 0.
   virtual HRESULT get_RunTimeCheck(VARIANT_BOOL* pVal) = 0;
@@ -221,7 +200,6 @@ struct IDataSet : IDispatch {
   virtual HRESULT put_SizeOverCheck(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_SendUUIDKey(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_SendUUIDKey(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_UUIDKeyType(LONG* pVal) = 0;
   virtual HRESULT put_UUIDKeyType(LONG newVal) = 0;
 
  protected:

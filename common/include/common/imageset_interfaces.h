@@ -50,9 +50,7 @@ struct IImageSetBuf : IUnknown {
 // The image set's dual interface, in slot order.
 struct IImageSet : IDispatch {
   FOLIO_IID("997F0FF9-3167-43B1-8A84-FE90DD433FC8");
-  virtual HRESULT get_SyncLoad(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_SyncLoad(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_CacheLoad(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_CacheLoad(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;
   // Starts a load; always S_OK.
@@ -65,7 +63,6 @@ struct IImageSet : IDispatch {
   virtual HRESULT RemoveSink(IUnknown* sink) = 0;
   virtual HRESULT get_Name(BSTR* pVal) = 0;
   virtual HRESULT put_Name(BSTR newVal) = 0;
-  virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
   virtual HRESULT get_Version(BSTR* pVal) = 0;
 
  protected:

@@ -34,77 +34,46 @@ struct ILogicalTrNotify : IDispatch {
 struct ILogicalTr : IDispatch {
   FOLIO_IID("04561DBC-1555-437A-AEEC-FB938FEA4BA5");
   virtual HRESULT put_Text(BSTR newVal) = 0;
-  virtual HRESULT get_Text(BSTR* pVal) = 0;
   virtual HRESULT Post() = 0;
-  virtual HRESULT get_Action(BSTR* pVal) = 0;
   virtual HRESULT put_Action(BSTR newVal) = 0;
-  virtual HRESULT get_KeyName(BSTR* pVal) = 0;
   virtual HRESULT put_KeyName(BSTR newVal) = 0;
-  virtual HRESULT get_KeyValue(BSTR* pVal) = 0;
   virtual HRESULT put_KeyValue(BSTR newVal) = 0;
-  virtual HRESULT get_ServerIP(BSTR* pVal) = 0;
   virtual HRESULT put_ServerIP(BSTR newVal) = 0;
-  virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
-  virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;
-  virtual HRESULT get_StatusResetType(short* pVal) = 0;
   virtual HRESULT put_StatusResetType(short newVal) = 0;
-  virtual HRESULT get_SendNullData(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_SendNullData(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_Parameters(BSTR* pVal) = 0;
   virtual HRESULT put_Parameters(BSTR newVal) = 0;
-  virtual HRESULT get_SSLFlag(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_SSLFlag(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_SecurityID(BSTR* pVal) = 0;
   virtual HRESULT put_SecurityID(BSTR newVal) = 0;
-  virtual HRESULT get_MakeSessionKey(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_MakeSessionKey(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_Protocol(short* pVal) = 0;
   virtual HRESULT put_Protocol(short newVal) = 0;
   virtual HRESULT get_Version(BSTR* pVal) = 0;
   // The server's error lines of the last answer, by their type.
   virtual HRESULT get_SrvErrCode(BSTR type, LONG index, VARIANT* pVal) = 0;
   virtual HRESULT get_SrvErrMsg(BSTR type, LONG index, BSTR* pVal) = 0;
   virtual HRESULT get_SrvErrCount(BSTR type, LONG* pVal) = 0;
-  virtual HRESULT get_Compress(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Compress(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_TreatNoChangeAsError(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_TreatNoChangeAsError(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_ParamEncode(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ParamEncode(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_Status(LONG* pVal) = 0;
   virtual HRESULT get_StatusDetail(LONG* pVal) = 0;
-  virtual HRESULT get_Name(BSTR* pVal) = 0;
   virtual HRESULT put_Name(BSTR newVal) = 0;
-  virtual HRESULT get_Capture(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Capture(VARIANT_BOOL newVal) = 0;
   // `param` is optional (VT_ERROR, DISP_E_PARAMNOTFOUND when missing).
   virtual HRESULT get_ExtProp(BSTR name, VARIANT param, BSTR* pVal) = 0;
   virtual HRESULT put_ExtProp(BSTR name, VARIANT param, BSTR newVal) = 0;
-  virtual HRESULT get_TimeOut(LONG* pVal) = 0;
   virtual HRESULT put_TimeOut(LONG newVal) = 0;
   // Registers an object's ILogicalTrNotify (one reference per object).
   virtual HRESULT AddNotifySink(IUnknown* sink) = 0;
   virtual HRESULT RemoveNotifySink(IUnknown* sink) = 0;
   virtual HRESULT Do(BSTR name, VARIANT param) = 0;
-  virtual HRESULT get_PacketSecurity(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_PacketSecurity(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_StandardCD(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_StandardCD(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_UseEncrypt(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_UseEncrypt(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_EncryptMethod(BSTR* pVal) = 0;
   virtual HRESULT put_EncryptMethod(BSTR newVal) = 0;
-  virtual HRESULT get_RSAPK(BSTR* pVal) = 0;
   virtual HRESULT put_RSAPK(BSTR newVal) = 0;
-  virtual HRESULT get_RunTimeCheck(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_RunTimeCheck(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_SendUUIDKey(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_SendUUIDKey(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_SyncLoad(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_SyncLoad(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_SendDataHeader(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_SendDataHeader(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_UUIDKeyType(LONG* pVal) = 0;
   virtual HRESULT put_UUIDKeyType(LONG newVal) = 0;
 
  protected:

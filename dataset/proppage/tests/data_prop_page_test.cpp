@@ -111,6 +111,12 @@ class DataPropPageTest : public ::testing::Test {
     EXPECT_EQ((m_dataSet.get()->*get)(&value), S_OK);
     return std::u16string(value.view());
   }
+  // A property the table reads from its field, as a script reads it.
+  core::Variant DataSetProperty(DISPID id) {
+    core::Variant value;
+    EXPECT_EQ(com::GetProperty(static_cast<IDataSet*>(m_dataSet.get()), id, &value), S_OK) << id;
+    return value;
+  }
 
   com::testing::StaThread m_sta;
   ComPtr<CPaxelWData> m_dataSet;
@@ -232,9 +238,7 @@ TEST_F(DataPropPageTest, OpeningShowsTheDataSetAndApplyWritesItBack) {
   EXPECT_EQ(m_page->Apply(), S_OK);
   EXPECT_EQ(m_page->IsPageDirty(), S_FALSE);
   EXPECT_EQ(DataSetText(&IDataSet::get_DataID), u"http://h/a/b?paxel_dataid=other&x=1&y=2");
-  VARIANT_BOOL cacheLoad = VARIANT_FALSE;
-  m_dataSet->get_CacheLoad(&cacheLoad);
-  EXPECT_EQ(cacheLoad, VARIANT_TRUE);
+  EXPECT_EQ(DataSetProperty(common::dataset_dispid::kCacheLoad).boolVal, VARIANT_TRUE);
   EXPECT_EQ(DataSetText(&IDataSet::get_SubsumExpr), u"total,1:A:B,0:C");
 }
 
@@ -274,7 +278,7 @@ TEST_F(DataPropPageTest, TextsLongerThanAnEditingBufferAreWrittenWhole) {
   Type(IDC_GROUPCOLUMN, u"G");
   EXPECT_EQ(Text(IDC_GROUPEXPR), longGroup + u",G,");
   EXPECT_EQ(m_page->Apply(), S_OK);
-  EXPECT_EQ(DataSetText(&IDataSet::get_GroupExpr), longGroup + u",G,");
+  EXPECT_EQ(core::VariantToText(DataSetProperty(common::dataset_dispid::kGroupExpr)), longGroup + u",G,");
 }
 
 }  // namespace

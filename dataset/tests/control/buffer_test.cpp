@@ -214,9 +214,7 @@ TEST_F(BufferTest, AnIncompleteRowMayNotBeLeft) {
   LPSTR data = nullptr;
   EXPECT_EQ(ds->GetBuffer2(&size, &data, &rows), E_FAIL);
   EXPECT_EQ(data, nullptr);
-  LONG code = 0;
-  ds->get_ErrorCode(&code);
-  EXPECT_EQ(code, 50018);
+  EXPECT_EQ(ErrorCode(ds.get()), 50018);
   Bstr msg;
   ds->get_ErrorMsg(&msg);
   EXPECT_EQ(msg.view(), u"[DSET-50018] This column cannot have a NULL value. \t\nRowIndex=1,ColumnID=k");

@@ -31,9 +31,7 @@ void Check(TableTest& t, CPaxelWData* ds, std::vector<Edit>& edits, EventLog& lo
     ASSERT_EQ(e.act(), e.answer);
     EXPECT_EQ(log, e.heard);
     if (e.error == 0) continue;
-    LONG code = 0;
-    ds->get_ErrorCode(&code);
-    EXPECT_EQ(code, e.error);
+    EXPECT_EQ(com::testing::ErrorCodeOf(ds), e.error);
     Bstr msg;
     ds->get_ErrorMsg(&msg);
     if (e.detail.empty())
@@ -165,7 +163,7 @@ TEST_F(EditingTest, AddedAndInsertedRowsBecomeCurrentAndMarked) {
                            "script.OnRowPosChanged(4)", "grid.OnRowInserted(4)", "script.OnRowInserted(4)"}));
   EXPECT_EQ(Position(), 4);
   EXPECT_EQ(Statuses(), "0001");
-  EXPECT_EQ(Long(&CPaxelWData::get_Status), 4);
+  EXPECT_EQ(Status(ds.get()), 4);
   LONG mark = -1;
   ds->get_RowMark(4, &mark);
   EXPECT_EQ(mark, 1);
@@ -475,7 +473,7 @@ TEST_F(EditingTest, ResetStatusClearDataAndClearAll) {
   ASSERT_EQ(ds->ClearData(), S_OK);
   EXPECT_EQ(log, (EventLog{"grid.OnRowsetChanged()", "grid.OnRowPosChanged(0)", "script.OnRowsetChanged()",
                            "script.OnRowPosChanged(0)"}));
-  EXPECT_EQ(Long(&CPaxelWData::get_Status), 1);
+  EXPECT_EQ(Status(ds.get()), 1);
   log.clear();
   ASSERT_EQ(ds->ClearData(), S_OK);
   EXPECT_EQ(log, EventLog{});

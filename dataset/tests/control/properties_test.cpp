@@ -41,8 +41,7 @@ TEST_F(PropertiesTest, SettersKeepWhatTheirRulesSay) {
   EXPECT_EQ(flag, 0);
   // Booleans are kept as given.
   ds->put_ReadOnly(1);
-  ds->get_ReadOnly(&flag);
-  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(Get(ds.get(), u"ReadOnly").boolVal, 1);
   // A script may set ReadyState; the data set never changes it.
   ASSERT_EQ(Put(ds.get(), u"ReadyState", Variant(2)), S_OK);
   EXPECT_EQ(Text(ds.get(), u"ReadyState"), "2");
@@ -67,9 +66,7 @@ TEST_F(PropertiesTest, ProtocolAsksTheContainerFirst) {
   EXPECT_EQ(ds->put_Protocol(40), S_OK);  // unchanged: nobody is asked
   watcher->allow = false;
   EXPECT_EQ(ds->put_Protocol(50), S_FALSE);
-  short protocol = 0;
-  ds->get_Protocol(&protocol);
-  EXPECT_EQ(protocol, 40);
+  EXPECT_EQ(Text(ds.get(), u"Protocol"), "40");
   EXPECT_EQ(watcher->calls, (std::vector<std::string>{"request 204", "changed 204", "request 204"}));
   // While the container has frozen events it is neither asked nor told.
   watcher->calls.clear();

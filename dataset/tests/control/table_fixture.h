@@ -96,7 +96,7 @@ class TableTest : public DataSetTest {
   }
   LONG CountRow() { return Long(&CPaxelWData::get_CountRow); }
   LONG Position() { return Long(&CPaxelWData::get_RowPosition); }
-  LONG Error() { return Long(&CPaxelWData::get_ErrorCode); }
+  LONG Error() { return ErrorCode(ds.get()); }
   std::u16string Message() {
     Bstr msg;
     ds->get_ErrorMsg(&msg);

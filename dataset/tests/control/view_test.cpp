@@ -111,9 +111,7 @@ TEST_F(ViewTest, ARefusedHeaderLeavesTheDataSetAsItWas) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].caption, u"QvDataSet");
   EXPECT_EQ(asked[0].text, u"[DSET-50084] DataSet 사이즈가 8k를 넘을 수 없습니다.\nTotal Size : [9020]");
-  LONG code = -1;
-  ds->get_ErrorCode(&code);
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(com::testing::ErrorCodeOf(ds.get()), 0);
 
   // Within the limits it is applied.
   EXPECT_EQ(ds->SetDataHeader(Bstr(u"A:str(6000),B:str(2000)").get()), S_OK);

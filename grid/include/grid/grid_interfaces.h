@@ -267,34 +267,22 @@ inline constexpr DISPID kOnMouseMove = 102;
 struct IGrid : IDispatch {
   FOLIO_IID("2BFC7CC9-1E58-47C3-8CAB-42CA0AC264C2");
   // Binding and format.
-  virtual HRESULT get_DataID(BSTR* pVal) = 0;
   virtual HRESULT put_DataID(BSTR newVal) = 0;
-  virtual HRESULT get_ImgDataID(BSTR* pVal) = 0;
   virtual HRESULT put_ImgDataID(BSTR newVal) = 0;
   virtual HRESULT UpdateImageSet() = 0;
-  virtual HRESULT get_Format(BSTR* pVal) = 0;
   virtual HRESULT put_Format(BSTR newVal) = 0;
   virtual HRESULT get_ColumnProp(BSTR colid, BSTR propid, VARIANT* pVal) = 0;
   virtual HRESULT put_ColumnProp(BSTR colid, BSTR propid, VARIANT newVal) = 0;
   virtual HRESULT get_CountColumn(LONG* pVal) = 0;
   // Sizes.
-  virtual HRESULT get_RowHeight(LONG* pVal) = 0;
   virtual HRESULT put_RowHeight(LONG newVal) = 0;
   virtual HRESULT get_TitleHeight(LONG* pVal) = 0;
   virtual HRESULT put_TitleHeight(LONG newVal) = 0;
-  virtual HRESULT get_XTitleHeight(LONG* pVal) = 0;
   virtual HRESULT put_XTitleHeight(LONG newVal) = 0;
-  virtual HRESULT get_GTitleHeight(LONG* pVal) = 0;
   virtual HRESULT put_GTitleHeight(LONG newVal) = 0;
-  virtual HRESULT get_IndWidth(LONG* pVal) = 0;
   virtual HRESULT put_IndWidth(LONG newVal) = 0;
-  virtual HRESULT get_SummaryHeight(LONG* pVal) = 0;
-  virtual HRESULT put_SummaryHeight(LONG newVal) = 0;
-  virtual HRESULT get_HeaderLineSpace(LONG* pVal) = 0;
   virtual HRESULT put_HeaderLineSpace(LONG newVal) = 0;
-  virtual HRESULT get_BorderStyle(LONG* pVal) = 0;
   virtual HRESULT put_BorderStyle(LONG newVal) = 0;
-  virtual HRESULT get_HeadBorder(LONG* pVal) = 0;
   virtual HRESULT put_HeadBorder(LONG newVal) = 0;
   // Lines and colours.
   virtual HRESULT get_HeadLineColor(BSTR* pVal) = 0;
@@ -334,31 +322,17 @@ struct IGrid : IDispatch {
   virtual HRESULT get_HeadLeftTopLine(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_HeadLeftTopLine(VARIANT_BOOL newVal) = 0;
   // View switches.
-  virtual HRESULT get_ViewHeader(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ViewHeader(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_ViewSummary(LONG* pVal) = 0;
   virtual HRESULT put_ViewSummary(LONG newVal) = 0;
   virtual HRESULT get_ViewMultiSummary(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ViewMultiSummary(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_ViewUnbind(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ViewUnbind(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_ViewCRLF(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ViewCRLF(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_FillArea(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_FillArea(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_Redraw(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_Redraw(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_Enable(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Enable(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_HiddenHScroll(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_HiddenHScroll(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_HiddenVScroll(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_HiddenVScroll(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_DisableNoVScroll(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_DisableNoVScroll(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_DisableNoHScroll(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_DisableNoHScroll(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_ScrollBarStyle(SHORT* pVal) = 0;
   virtual HRESULT put_ScrollBarStyle(SHORT newVal) = 0;
   virtual HRESULT get_SyncHiddenScroll(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_SyncHiddenScroll(VARIANT_BOOL newVal) = 0;
@@ -366,30 +340,22 @@ struct IGrid : IDispatch {
   virtual HRESULT put_EnableFixedColumn(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_PercentWidthMode(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_PercentWidthMode(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_DecRealData(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_DecRealData(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_UsePartMask(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_UsePartMask(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_SuppressOption(LONG* pVal) = 0;
   virtual HRESULT put_SuppressOption(LONG newVal) = 0;
-  virtual HRESULT get_SuppressLineExpr(BSTR* pVal) = 0;
   virtual HRESULT put_SuppressLineExpr(BSTR newVal) = 0;
   // Font.
   virtual HRESULT get_FontName(BSTR* pVal) = 0;
   virtual HRESULT put_FontName(BSTR newVal) = 0;
   virtual HRESULT get_FontSize(float* pVal) = 0;
   virtual HRESULT put_FontSize(float newVal) = 0;
-  virtual HRESULT get_Language(LONG* pVal) = 0;
   virtual HRESULT put_Language(LONG newVal) = 0;
   // Pictures.
-  virtual HRESULT get_UrlImages(BSTR* pVal) = 0;
   virtual HRESULT put_UrlImages(BSTR newVal) = 0;
   virtual HRESULT get_SingleUrlImage(BSTR useType, BSTR* pVal) = 0;
   virtual HRESULT put_SingleUrlImage(BSTR useType, BSTR newVal) = 0;
   virtual HRESULT get_UrlImageProp(BSTR useType, BSTR property, BSTR* pVal) = 0;
   virtual HRESULT put_UrlImageProp(BSTR useType, BSTR property, BSTR newVal) = 0;
   // Sorting.
-  virtual HRESULT get_SortView(BSTR* pVal) = 0;
   virtual HRESULT put_SortView(BSTR newVal) = 0;
   virtual HRESULT get_DescendSortView(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_DescendSortView(VARIANT_BOOL newVal) = 0;
@@ -397,28 +363,15 @@ struct IGrid : IDispatch {
   virtual HRESULT put_MultiSort(VARIANT_BOOL newVal) = 0;
   virtual HRESULT ResetSortView() = 0;
   // Editing.
-  virtual HRESULT get_Editable(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Editable(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_AllShowEdit(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_AllShowEdit(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_AutoInsert(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_AutoInsert(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_InvalidateCell(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_InvalidateCell(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_BlockInvalidateGridForEdit(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_BlockInvalidateGridForEdit(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_RejectEnterKeyOnPopupStyle(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_RejectEnterKeyOnPopupStyle(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_TargetEnterkey(SHORT* pVal) = 0;
   virtual HRESULT put_TargetEnterkey(SHORT newVal) = 0;
   // Selection.
-  virtual HRESULT get_ColSelect(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ColSelect(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_MultiRowSelect(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_MultiRowSelect(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_AddSelectRows(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_AddSelectRows(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_BlockSelectMode(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_BlockSelectMode(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_IndicatorBlockSelectMode(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_IndicatorBlockSelectMode(VARIANT_BOOL newVal) = 0;
@@ -436,33 +389,16 @@ struct IGrid : IDispatch {
   virtual HRESULT put_SelEndRow(LONG newVal) = 0;
   virtual HRESULT ClearBlockSelect() = 0;
   // Mouse and keyboard.
-  virtual HRESULT get_ColSizing(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_ColSizing(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_FixSizing(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_FixSizing(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_AutoResizing(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_AutoResizing(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_AutoResizingAllCol(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_AutoResizingAllCol(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_AutoResizingWithHeader(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_AutoResizingWithHeader(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_HeadMoveMode(LONG* pVal) = 0;
   virtual HRESULT put_HeadMoveMode(LONG newVal) = 0;
-  virtual HRESULT get_UsingOneClick(LONG* pVal) = 0;
-  virtual HRESULT put_UsingOneClick(LONG newVal) = 0;
-  virtual HRESULT get_TabToss(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_TabToss(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_TranslateKeyDown(LONG* pVal) = 0;
-  virtual HRESULT put_TranslateKeyDown(LONG newVal) = 0;
   virtual HRESULT get_TranslatedKeyDown(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_TranslatedKeyDown(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_FocusState(LONG* pVal) = 0;
-  virtual HRESULT get_MouseWheelCountAtScroll(LONG* pVal) = 0;
-  virtual HRESULT put_MouseWheelCountAtScroll(LONG newVal) = 0;
   virtual HRESULT get_UseOneColumnScroll(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_UseOneColumnScroll(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_ScrollMoveType(SHORT* pVal) = 0;
-  virtual HRESULT put_ScrollMoveType(SHORT newVal) = 0;
   virtual HRESULT get_ColIDAdjustMode(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ColIDAdjustMode(VARIANT_BOOL newVal) = 0;
   virtual HRESULT EnableTabKey(VARIANT_BOOL newVal) = 0;
@@ -470,30 +406,11 @@ struct IGrid : IDispatch {
   virtual HRESULT GetCtrlKeyPress(LONG* pVal) = 0;
   virtual HRESULT GetVorlaKeyPress(LONG* pVal) = 0;
   // Clipboard and drag-and-drop.
-  virtual HRESULT get_BlockPasteMode(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_BlockPasteMode(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_DragDropEnable(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_DragDropEnable(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_DragDropImg(SHORT* pVal) = 0;
-  virtual HRESULT put_DragDropImg(SHORT newVal) = 0;
-  virtual HRESULT get_DragMode(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_DragMode(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_DropMode(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_DropMode(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_DropEffectMove(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_DropEffectMove(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_DropCharFilter(BSTR* pVal) = 0;
-  virtual HRESULT put_DropCharFilter(BSTR newVal) = 0;
   virtual HRESULT get_ClipData(BSTR type, VARIANT* pVal) = 0;
   virtual HRESULT put_ClipData(BSTR type, VARIANT newVal) = 0;
   virtual HRESULT SetDragData(BSTR data) = 0;
   // Tool tip, menu and commands.
-  virtual HRESULT get_ToolTip(BSTR* pVal) = 0;
   virtual HRESULT put_ToolTip(BSTR newVal) = 0;
-  virtual HRESULT get_ToolTipMarkShow(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_ToolTipMarkShow(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_MenuData(BSTR* pVal) = 0;
-  virtual HRESULT put_MenuData(BSTR newVal) = 0;
   virtual HRESULT TrackPopupMenu(LONG x, LONG y) = 0;
   virtual HRESULT DoMethod(BSTR command, BSTR parameter, BSTR* result) = 0;
   virtual HRESULT GetHdrDispName(LONG band, BSTR colid, BSTR* text) = 0;
@@ -545,10 +462,6 @@ struct IGrid : IDispatch {
   virtual HRESULT GridToVirozaEx(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) = 0;
   virtual HRESULT GridToOffice(BSTR sheetName, BSTR path, LONG options, LONG openType, BSTR* pVal) = 0;
   // Errors and the rest.
-  virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
-  virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;
-  virtual HRESULT get_Cargo(BSTR* pVal) = 0;
-  virtual HRESULT put_Cargo(BSTR newVal) = 0;
   virtual HRESULT get_Version(BSTR* pVal) = 0;
   // Columns and focus.
   virtual HRESULT GetColumnIndex(BSTR colid, LONG* index) = 0;

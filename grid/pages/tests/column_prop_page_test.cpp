@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/bstr.h"
+#include "grid_property.h"
 #include "page_fixture.h"
 #include "pages_resource.h"
 #include "win/metrics.h"
@@ -67,9 +68,7 @@ class ColumnPropPageTest : public PageTest<CPaxelGridColumnPropPg> {
   }
   std::string Applied(const com::ComPtr<CPaxelWGrid>& grid) {
     EXPECT_EQ(m_page->Apply(), S_OK);
-    core::Bstr format;
-    grid->get_Format(&format);
-    return U8(format.view());
+    return U8(ReadText(grid.get(), dispid::kFormat));
   }
 
   COLORREF m_face = 0;
@@ -270,15 +269,9 @@ TEST_F(ColumnPropPageTest, ApplyWritesFormatDataIdEditableAndViewSummary) {
   Click(IDC_CP_CHILD);
   EXPECT_EQ(Applied(grid), " <C> Name=A </C> <C> Name=\"Sales Total\" HeadAlign=Center Width=100 </C>");
   EXPECT_FALSE(Dirty());
-  core::Bstr dataId;
-  grid->get_DataID(&dataId);
-  EXPECT_EQ(U8(dataId.view()), "");
-  VARIANT_BOOL editable = VARIANT_FALSE;
-  grid->get_Editable(&editable);
-  EXPECT_NE(editable, VARIANT_FALSE);
-  LONG viewSummary = 0;
-  grid->get_ViewSummary(&viewSummary);
-  EXPECT_EQ(viewSummary, 2);
+  EXPECT_EQ(U8(ReadText(grid.get(), dispid::kDataID)), "");
+  EXPECT_NE(ReadNumber(grid.get(), dispid::kEditable), 0);
+  EXPECT_EQ(ReadNumber(grid.get(), dispid::kViewSummary), 2);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/bstr.h"
+#include "grid_property.h"
 #include "page_fixture.h"
 #include "pages_resource.h"
 
@@ -85,26 +86,15 @@ TEST_F(GridPropPageTest, ApplyWritesAll22ValuesToEveryGrid) {
   ASSERT_EQ(m_page->Apply(), S_OK);
   EXPECT_FALSE(Dirty());
   for (const auto& grid : {first, second}) {
-    LONG value = 0;
-    grid->get_BorderStyle(&value);
-    EXPECT_EQ(value, -1);
-    grid->get_HeadBorder(&value);
-    EXPECT_EQ(value, -1);
-    grid->get_Language(&value);
-    EXPECT_EQ(value, -2);
-    grid->get_IndWidth(&value);
-    EXPECT_EQ(value, 0);
-    VARIANT_BOOL flag = VARIANT_TRUE;
-    grid->get_Enable(&flag);
-    EXPECT_EQ(flag, VARIANT_FALSE);  // the first grid's, shown and written back
-    grid->get_AutoInsert(&flag);
-    EXPECT_EQ(flag != VARIANT_FALSE, autoInsert);
+    EXPECT_EQ(ReadNumber(grid.get(), dispid::kBorderStyle), -1);
+    EXPECT_EQ(ReadNumber(grid.get(), dispid::kHeadBorder), -1);
+    EXPECT_EQ(ReadNumber(grid.get(), dispid::kLanguage), -2);
+    EXPECT_EQ(ReadNumber(grid.get(), dispid::kIndWidth), 0);
+    // The first grid's, shown and written back.
+    EXPECT_EQ(ReadNumber(grid.get(), dispid::kEnable), VARIANT_FALSE);
+    EXPECT_EQ(ReadNumber(grid.get(), dispid::kAutoInsert) != VARIANT_FALSE, autoInsert);
   }
-  LONG rowHeight = 0;
-  second->get_RowHeight(&rowHeight);
-  LONG firstRowHeight = 0;
-  first->get_RowHeight(&firstRowHeight);
-  EXPECT_EQ(rowHeight, firstRowHeight);
+  EXPECT_EQ(ReadNumber(second.get(), dispid::kRowHeight), ReadNumber(first.get(), dispid::kRowHeight));
 }
 
 TEST_F(GridPropPageTest, AChosenColourIsWrittenInLowerCase) {

@@ -35,8 +35,7 @@ class GridCellsTest : public GridWindowWithDataTest {
   static std::vector<std::string> BodyTexts(CPaxelWGrid* grid, int width, int height) {
     std::shared_ptr<gdi::CallLog> calls = RecordPaint(grid, width, height);
     std::vector<std::string> rows;
-    LONG rowHeight = 20;
-    grid->get_RowHeight(&rowHeight);
+    const LONG rowHeight = Get(grid, u"RowHeight").lVal;
     const int bodyTop = grid->RowTop(0);
     for (const gdi::LoggedCall& call : calls->Calls()) {
       if (call.name != "DrawText" || call.bounds.top < bodyTop) continue;

@@ -3,6 +3,8 @@
 // services its other parts share.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fake_dataset.h"
 #include "gdi/objects.h"
 #include "grid/cell_text.h"
@@ -74,6 +76,50 @@ TEST_F(GridTest, BooleanSettingsKeepTheirValuesByTheirConvention) {
     EXPECT_EQ(Get(grid.get(), c.name).boolVal, VARIANT_TRUE) << U8(c.name);
     ASSERT_EQ(Put(grid.get(), c.name, Bool(0)), S_OK);
     EXPECT_EQ(Get(grid.get(), c.name).boolVal, VARIANT_FALSE) << U8(c.name);
+  }
+}
+
+// The settings a put only stores: each given a value of its own, each reads
+// back its own value in its automation type, whatever was put after it.
+TEST_F(GridTest, EachStoredSettingKeepsItsOwnValue) {
+  auto grid = Place();
+  struct Case {
+    const char16_t* name;
+    Variant value;
+    VARTYPE type;
+    const char* reads;
+  } cases[] = {
+      {u"AllShowEdit", Bool(1), VT_BOOL, "1"},
+      {u"AutoInsert", Bool(2), VT_BOOL, "2"},
+      {u"InvalidateCell", Bool(3), VT_BOOL, "3"},
+      {u"ColSizing", Bool(4), VT_BOOL, "4"},
+      {u"FixSizing", Bool(5), VT_BOOL, "5"},
+      {u"AddSelectRows", Bool(6), VT_BOOL, "6"},
+      {u"BlockPasteMode", Bool(7), VT_BOOL, "7"},
+      {u"DragDropEnable", Bool(8), VT_BOOL, "8"},
+      {u"DragMode", Bool(9), VT_BOOL, "9"},
+      {u"DropMode", Bool(10), VT_BOOL, "10"},
+      {u"DropEffectMove", Bool(11), VT_BOOL, "11"},
+      {u"DecRealData", Bool(12), VT_BOOL, "12"},
+      {u"FillArea", Bool(13), VT_BOOL, "13"},
+      {u"Redraw", Bool(14), VT_BOOL, "14"},
+      {u"ToolTipMarkShow", Bool(15), VT_BOOL, "15"},
+      {u"SummaryHeight", Long(21), VT_I4, "21"},
+      {u"UsingOneClick", Long(22), VT_I4, "22"},
+      {u"TranslateKeyDown", Long(23), VT_I4, "23"},
+      {u"MouseWheelCountAtScroll", Long(24), VT_I4, "24"},
+      {u"ScrollMoveType", Long(25), VT_I2, "25"},
+      {u"DragDropImg", Long(26), VT_I2, "26"},
+      {u"DropCharFilter", Str(u"0x2D"), VT_BSTR, "0x2D"},
+      {u"MenuData", Str(u"menu"), VT_BSTR, "menu"},
+      {u"Cargo", Str(u"cargo"), VT_BSTR, "cargo"},
+  };
+  for (const Case& c : cases) ASSERT_EQ(Put(grid.get(), c.name, c.value), S_OK) << U8(c.name);
+  for (const Case& c : cases) {
+    const Variant value = Get(grid.get(), c.name);
+    EXPECT_EQ(value.vt, c.type) << U8(c.name);
+    // A flag's text is only true or false: its number is what was stored.
+    EXPECT_EQ(value.vt == VT_BOOL ? std::to_string(value.boolVal) : Text(value), c.reads) << U8(c.name);
   }
 }
 

@@ -225,10 +225,10 @@ std::vector<std::string> PaintOrder(CPaxelWGrid* grid, int width, int height) {
   std::shared_ptr<gdi::CallLog> calls = RecordPaint(grid, width, height);
   EXPECT_EQ(gdi::CountLiveObjects(), before);
   const GridLayout& l = grid->Layout();
-  LONG rowHeight = 0, viewSummary = 0, indWidth = 0, rows = 0;
-  grid->get_RowHeight(&rowHeight);
-  grid->get_ViewSummary(&viewSummary);
-  grid->get_IndWidth(&indWidth);
+  const LONG rowHeight = com::testing::ReadProperty(grid, u"RowHeight").lVal;
+  const LONG viewSummary = com::testing::ReadProperty(grid, u"ViewSummary").lVal;
+  const LONG indWidth = com::testing::ReadProperty(grid, u"IndWidth").lVal;
+  LONG rows = 0;
   if (grid->DataSet()) grid->DataSet()->get_CountRow(&rows);
   const int bodyTop = grid->RowTop(0);
   const int summary = grid->SummaryAreaHeight();

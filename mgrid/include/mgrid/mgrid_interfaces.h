@@ -113,7 +113,6 @@ struct IMGrid : IDispatch {
   FOLIO_IID("96D1AA30-F55B-498E-A5CA-F153EAB7A3A0");
   virtual HRESULT get_DataID(BSTR* pVal) = 0;
   virtual HRESULT put_DataID(BSTR newVal) = 0;
-  virtual HRESULT get_Draw(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Draw(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_ColumnInfo(BSTR* pVal) = 0;
   virtual HRESULT put_ColumnInfo(BSTR newVal) = 0;
@@ -121,17 +120,13 @@ struct IMGrid : IDispatch {
   virtual HRESULT put_IndicatorInfo(BSTR newVal) = 0;
   virtual HRESULT get_BackgroundInfo(BSTR* pVal) = 0;
   virtual HRESULT put_BackgroundInfo(BSTR newVal) = 0;
-  virtual HRESULT get_ViewSummary(LONG* pVal) = 0;
   virtual HRESULT put_ViewSummary(LONG newVal) = 0;
   virtual HRESULT get_SelectedColor(BSTR* pVal) = 0;
   virtual HRESULT put_SelectedColor(BSTR newVal) = 0;
-  virtual HRESULT get_SelectedColorRate(LONG* pVal) = 0;
   virtual HRESULT put_SelectedColorRate(LONG newVal) = 0;
   virtual HRESULT get_ExtProp(BSTR PropertyName, VARIANT* pVal) = 0;
   virtual HRESULT put_ExtProp(BSTR PropertyName, VARIANT newVal) = 0;
   virtual HRESULT Do(BSTR MethodName, VARIANT Parmeter) = 0;
-  virtual HRESULT get_IME(LONG* pVal) = 0;
-  virtual HRESULT put_IME(LONG newVal) = 0;
   virtual HRESULT get_ImageDataID(BSTR* pVal) = 0;
   virtual HRESULT put_ImageDataID(BSTR newVal) = 0;
   virtual HRESULT get_MenuInfo(BSTR* pVal) = 0;
@@ -139,7 +134,6 @@ struct IMGrid : IDispatch {
   virtual HRESULT get_LayoutInfo(BSTR InfoType, BSTR Item, VARIANT* pVal) = 0;
   virtual HRESULT put_LayoutInfo(BSTR InfoType, BSTR Item, VARIANT newVal) = 0;
   virtual HRESULT get_Version(BSTR* pVal) = 0;
-  virtual HRESULT get_Enable(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_Enable(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_GetText(BSTR colid, LONG index, VARIANT type, BSTR* pVal) = 0;
   virtual HRESULT Focus() = 0;
@@ -159,14 +153,9 @@ struct IMGrid : IDispatch {
   virtual HRESULT CollapseAll() = 0;
   virtual HRESULT Insert(LONG index, VARIANT option, VARIANT value) = 0;
   virtual HRESULT Delete(LONG index) = 0;
-  virtual HRESULT get_Sort(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_Sort(VARIANT_BOOL newVal) = 0;
   virtual HRESULT Move(LONG SourceIndex, LONG TargetIndex, VARIANT option) = 0;
-  virtual HRESULT get_DragDrop(LONG* pVal) = 0;
   virtual HRESULT put_DragDrop(LONG newVal) = 0;
   virtual HRESULT get_GetRefColumnID(BSTR colid, BSTR* pVal) = 0;
-  virtual HRESULT get_Resize(LONG* pVal) = 0;
-  virtual HRESULT put_Resize(LONG newVal) = 0;
   virtual HRESULT ExportTitle(LONG option, VARIANT value) = 0;
   virtual HRESULT GridToExcel(BSTR SheetName, BSTR Path, LONG option) = 0;
   virtual HRESULT ExportFooter(LONG option, VARIANT value) = 0;
@@ -176,18 +165,11 @@ struct IMGrid : IDispatch {
   virtual HRESULT get_BlockSelect(BSTR SubProperty, VARIANT* pVal) = 0;
   virtual HRESULT put_BlockSelect(BSTR SubProperty, VARIANT newVal) = 0;
   virtual HRESULT get_SelectedRows(BSTR* pVal) = 0;
-  virtual HRESULT get_FixVScroll(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_FixVScroll(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_FixHScroll(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_FixHScroll(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT get_FocusRect(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_FocusRect(VARIANT_BOOL newVal) = 0;
   virtual HRESULT UpdateImageSet(BSTR refColID, LONG nStartRow, LONG nEndRow) = 0;
-  virtual HRESULT get_ViewHeader(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_ViewHeader(VARIANT_BOOL newVal) = 0;
   virtual HRESULT GetVURSaveFileName(BSTR* pVal) = 0;
-  virtual HRESULT get_EnableDblClkAtNotEditable(VARIANT_BOOL* pVal) = 0;
-  virtual HRESULT put_EnableDblClkAtNotEditable(VARIANT_BOOL newVal) = 0;
   virtual HRESULT SetScrolling(LONG row, LONG col) = 0;
   virtual HRESULT get_GetColumnID2(LONG index, BSTR* pVal) = 0;
 

@@ -6,6 +6,7 @@
 
 #include "core/variant.h"
 #include "mgrid_input_fixture.h"
+#include "test_site.h"
 
 namespace folio::mgrid {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(MGridCellActsTest, HeaderClicksSortByOneWholeKey) {
   EXPECT_EQ(header(0), "-AMT marks 20");
   EXPECT_EQ(header(1), "+AMT2 marks 01");
   // With Sort off only columns whose view says sort may sort.
-  grid->put_Sort(VARIANT_FALSE);
+  ASSERT_EQ(com::testing::WriteProperty(grid.get(), u"Sort", core::Variant(false)), S_OK);
   EXPECT_EQ(header(0), "+AMT2 marks 01");
 }
 

@@ -8,6 +8,7 @@
 #include "core/variant.h"
 #include "mgrid_editor.h"
 #include "mgrid_input_fixture.h"
+#include "test_site.h"
 #include "win/controls.h"
 #include "win/imm.h"
 #include "win/metrics.h"
@@ -201,7 +202,7 @@ TEST_F(MGridDropDownTest, TheInputMethodFollowsTheColumnAndTheGridSetting) {
       {2, u"N", 0, IME_CMODE_NATIVE},
   };
   for (const Case& c : cases) {
-    grid->put_IME(c.gridIme);
+    ASSERT_EQ(com::testing::WriteProperty(grid.get(), u"IME", core::Variant(static_cast<int>(c.gridIme))), S_OK);
     setMode(c.before);
     ASSERT_EQ(grid->put_ColumnPosition(core::Bstr(c.column).get()), S_OK);
     EXPECT_EQ(mode(), c.after) << c.gridIme << " " << core::Utf16ToUtf8(c.column);
@@ -213,7 +214,7 @@ TEST_F(MGridDropDownTest, TheInputMethodFollowsTheColumnAndTheGridSetting) {
   Run();
   EXPECT_EQ(mode(), IME_CMODE_NATIVE);
   // The editor types in the same mode.
-  grid->put_IME(0);
+  ASSERT_EQ(com::testing::WriteProperty(grid.get(), u"IME", core::Variant(0)), S_OK);
   ASSERT_EQ(grid->put_ColumnPosition(core::Bstr(u"N").get()), S_OK);
   ASSERT_EQ(grid->ActivateEdit(), S_OK);
   DWORD conversion = 0, sentence = 0;

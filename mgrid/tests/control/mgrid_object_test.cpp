@@ -87,11 +87,15 @@ class MGridTest : public ::testing::Test {
     SysFreeString(text);
     return s;
   }
-  template <class T>
-  T Value(HRESULT (CMGrid::*get)(T*)) {
-    T value{};
-    (grid.get()->*get)(&value);
-    return value;
+  // A number or flag as a script reads it.
+  LONG Value(std::u16string_view name) {
+    const Variant value = com::testing::ReadProperty(grid.get(), name);
+    switch (value.vt) {
+      case VT_BOOL: return value.boolVal;
+      case VT_I2: return value.iVal;
+      case VT_I4: return value.lVal;
+      default: ADD_FAILURE() << U8(name) << " reads as type " << value.vt; return 0;
+    }
   }
 
   com::testing::TempHome m_home;
@@ -102,20 +106,20 @@ class MGridTest : public ::testing::Test {
 };
 
 TEST_F(MGridTest, ValuesAtCreation) {
-  EXPECT_EQ(Value(&CMGrid::get_Draw), 1);
-  EXPECT_EQ(Value(&CMGrid::get_ViewSummary), 0);
+  EXPECT_EQ(Value(u"Draw"), 1);
+  EXPECT_EQ(Value(u"ViewSummary"), 0);
   EXPECT_EQ(Text(&CMGrid::get_SelectedColor), "#0000ff");
-  EXPECT_EQ(Value(&CMGrid::get_SelectedColorRate), 20);
-  EXPECT_EQ(Value(&CMGrid::get_IME), 0);
-  EXPECT_EQ(Value(&CMGrid::get_Enable), VARIANT_TRUE);
-  EXPECT_EQ(Value(&CMGrid::get_Sort), 1);
-  EXPECT_EQ(Value(&CMGrid::get_DragDrop), 0);
-  EXPECT_EQ(Value(&CMGrid::get_Resize), 1);
-  EXPECT_EQ(Value(&CMGrid::get_FixVScroll), 0);
-  EXPECT_EQ(Value(&CMGrid::get_FixHScroll), 0);
-  EXPECT_EQ(Value(&CMGrid::get_FocusRect), 1);
-  EXPECT_EQ(Value(&CMGrid::get_ViewHeader), 1);
-  EXPECT_EQ(Value(&CMGrid::get_EnableDblClkAtNotEditable), 0);
+  EXPECT_EQ(Value(u"SelectedColorRate"), 20);
+  EXPECT_EQ(Value(u"IME"), 0);
+  EXPECT_EQ(Value(u"Enable"), VARIANT_TRUE);
+  EXPECT_EQ(Value(u"Sort"), 1);
+  EXPECT_EQ(Value(u"DragDrop"), 0);
+  EXPECT_EQ(Value(u"Resize"), 1);
+  EXPECT_EQ(Value(u"FixVScroll"), 0);
+  EXPECT_EQ(Value(u"FixHScroll"), 0);
+  EXPECT_EQ(Value(u"FocusRect"), 1);
+  EXPECT_EQ(Value(u"ViewHeader"), 1);
+  EXPECT_EQ(Value(u"EnableDblClkAtNotEditable"), 0);
   for (auto get : {&CMGrid::get_DataID, &CMGrid::get_ColumnInfo, &CMGrid::get_IndicatorInfo,
                    &CMGrid::get_BackgroundInfo, &CMGrid::get_MenuInfo, &CMGrid::get_ImageDataID})
     EXPECT_EQ(Text(get), "");
@@ -128,18 +132,18 @@ TEST_F(MGridTest, IgnoreRulesAndReadBacks) {
   Activate(Variant(), {sink});
   struct LongCase {
     HRESULT (CMGrid::*put)(LONG);
-    HRESULT (CMGrid::*get)(LONG*);
+    const char16_t* get;
     LONG value;
     LONG expected;
   };
   const LongCase longs[] = {
-      {&CMGrid::put_ViewSummary, &CMGrid::get_ViewSummary, 2, 2},
-      {&CMGrid::put_ViewSummary, &CMGrid::get_ViewSummary, 3, 2},
-      {&CMGrid::put_ViewSummary, &CMGrid::get_ViewSummary, -1, 2},
-      {&CMGrid::put_SelectedColorRate, &CMGrid::get_SelectedColorRate, 100, 100},
-      {&CMGrid::put_SelectedColorRate, &CMGrid::get_SelectedColorRate, 101, 100},
-      {&CMGrid::put_SelectedColorRate, &CMGrid::get_SelectedColorRate, -1, 100},
-      {&CMGrid::put_SelectedColorRate, &CMGrid::get_SelectedColorRate, 0, 0},
+      {&CMGrid::put_ViewSummary, u"ViewSummary", 2, 2},
+      {&CMGrid::put_ViewSummary, u"ViewSummary", 3, 2},
+      {&CMGrid::put_ViewSummary, u"ViewSummary", -1, 2},
+      {&CMGrid::put_SelectedColorRate, u"SelectedColorRate", 100, 100},
+      {&CMGrid::put_SelectedColorRate, u"SelectedColorRate", 101, 100},
+      {&CMGrid::put_SelectedColorRate, u"SelectedColorRate", -1, 100},
+      {&CMGrid::put_SelectedColorRate, u"SelectedColorRate", 0, 0},
   };
   for (const LongCase& c : longs) {
     EXPECT_EQ((grid.get()->*c.put)(c.value), S_OK);
@@ -161,13 +165,13 @@ TEST_F(MGridTest, IgnoreRulesAndReadBacks) {
   for (const FlagCase& c : {FlagCase{VARIANT_TRUE, 1}, {1, 0}, {0, 0}, {2, 0}}) {
     grid->put_FixVScroll(c.value);
     grid->put_FixHScroll(c.value);
-    EXPECT_EQ(Value(&CMGrid::get_FixVScroll), c.stored) << c.value;
-    EXPECT_EQ(Value(&CMGrid::get_FixHScroll), c.stored) << c.value;
+    EXPECT_EQ(Value(u"FixVScroll"), c.stored) << c.value;
+    EXPECT_EQ(Value(u"FixHScroll"), c.stored) << c.value;
   }
   grid->put_Draw(5);
-  EXPECT_EQ(Value(&CMGrid::get_Draw), 5);
-  grid->put_Sort(VARIANT_TRUE);
-  EXPECT_EQ(Value(&CMGrid::get_Sort), VARIANT_TRUE);
+  EXPECT_EQ(Value(u"Draw"), 5);
+  ASSERT_EQ(com::testing::WriteProperty(grid.get(), u"Sort", core::Variant(true)), S_OK);
+  EXPECT_EQ(Value(u"Sort"), VARIANT_TRUE);
 
   Variant ext;
   ext.vt = VT_I4;  // what an answer left unset would show
@@ -199,6 +203,29 @@ TEST_F(MGridTest, IgnoreRulesAndReadBacks) {
   EXPECT_EQ(grid->FitArrange(), S_OK);
   EXPECT_EQ(grid->Delete(0), S_OK);
   EXPECT_TRUE(sink->log.empty());
+}
+
+// The settings a put only stores: each reads back its own value, a flag the
+// raw number it was given, whatever was put after it.
+TEST_F(MGridTest, EachStoredSettingKeepsItsOwnValue) {
+  auto flag = [](SHORT raw) {
+    Variant v;
+    v.vt = VT_BOOL;
+    v.boolVal = raw;
+    return v;
+  };
+  const struct {
+    const char16_t* name;
+    Variant value;
+    LONG reads;
+  } cases[] = {
+      {u"IME", Variant(3), 3},
+      {u"Resize", Variant(4), 4},
+      {u"FocusRect", flag(5), 5},
+      {u"EnableDblClkAtNotEditable", flag(6), 6},
+  };
+  for (const auto& c : cases) ASSERT_EQ(com::testing::WriteProperty(grid.get(), c.name, c.value), S_OK) << U8(c.name);
+  for (const auto& c : cases) EXPECT_EQ(Value(c.name), c.reads) << U8(c.name);
 }
 
 TEST_F(MGridTest, ParseFailuresReportTheirCodesAndKeepTheText) {
@@ -304,10 +331,10 @@ TEST_F(MGridTest, ParamsLoadInMapOrderAndSave) {
   ASSERT_EQ(persist->InitNew(), S_OK);
   ASSERT_EQ(persist->Load(bag.get(), nullptr), S_OK);
   EXPECT_EQ(Text(&CMGrid::get_DataID), "ds");
-  EXPECT_EQ(Value(&CMGrid::get_Draw), 0);
-  EXPECT_EQ(Value(&CMGrid::get_ViewSummary), 1);
+  EXPECT_EQ(Value(u"Draw"), 0);
+  EXPECT_EQ(Value(u"ViewSummary"), 1);
   EXPECT_EQ(Text(&CMGrid::get_SelectedColor), "#00ff00");
-  EXPECT_EQ(Value(&CMGrid::get_EnableDblClkAtNotEditable), VARIANT_TRUE);
+  EXPECT_EQ(Value(u"EnableDblClkAtNotEditable"), VARIANT_TRUE);
   // ColumnInfo came before IndicatorInfo: the columns moved by its width.
   ASSERT_EQ(grid->Columns().size(), 2u);
   EXPECT_EQ(grid->Columns()[1].left, 80);

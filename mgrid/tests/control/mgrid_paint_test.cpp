@@ -12,6 +12,7 @@
 #include "gdi/objects.h"
 #include "gdi/window_dc.h"
 #include "mgrid_page_fixture.h"
+#include "test_site.h"
 #include "win/input.h"
 #include "win/paint.h"
 
@@ -130,7 +131,7 @@ TEST_F(MGridPaintTest, TheCurrentCellsTintFollowsItsBorderStyle) {
     ASSERT_NE(grid->CurrentColumn(), nullptr);
     EXPECT_EQ(Paint({"AlphaBlend", "DrawFocusRect"}), c.calls) << c.border;
   }
-  grid->put_FocusRect(VARIANT_FALSE);
+  ASSERT_EQ(com::testing::WriteProperty(grid.get(), u"FocusRect", core::Variant(false)), S_OK);
   EXPECT_TRUE(Paint({"DrawFocusRect"}).empty());
 }
 

@@ -140,26 +140,51 @@ class RecordingBag final : public com::Object<IPropertyBag> {
   std::vector<std::pair<std::u16string, core::Variant>> written;
 };
 
-// A control's result properties, early bound.
+// A control's property read and written by name, as a script does: many
+// are fields its member table reads and stores without a get or put. A
+// read that fails answers VT_ERROR with the failure, which no property
+// reads as.
+template <class Control>
+HRESULT DispatchOf(Control* control, std::u16string_view name, ComPtr<IDispatch>& dispatch, DISPID* id) {
+  HRESULT hr = control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.put()));
+  return FAILED(hr) ? hr : GetDispId(dispatch.get(), name, id);
+}
+template <class Control>
+core::Variant ReadProperty(Control* control, std::u16string_view name) {
+  core::Variant value;
+  ComPtr<IDispatch> dispatch;
+  DISPID id = DISPID_UNKNOWN;
+  HRESULT hr = DispatchOf(control, name, dispatch, &id);
+  if (SUCCEEDED(hr)) hr = GetProperty(dispatch.get(), id, &value);
+  if (FAILED(hr)) {
+    value = core::Variant();
+    value.vt = VT_ERROR;
+    value.scode = hr;
+  }
+  return value;
+}
+template <class Control>
+HRESULT WriteProperty(Control* control, std::u16string_view name, const core::Variant& value) {
+  ComPtr<IDispatch> dispatch;
+  DISPID id = DISPID_UNKNOWN;
+  const HRESULT hr = DispatchOf(control, name, dispatch, &id);
+  return FAILED(hr) ? hr : PutProperty(dispatch.get(), id, value);
+}
+
+// Its result properties; a number that cannot be read is the failure.
 template <class Control>
 LONG ErrorCodeOf(Control* control) {
-  LONG code = 0;
-  control->get_ErrorCode(&code);
-  return code;
+  const core::Variant code = ReadProperty(control, u"ErrorCode");
+  return code.vt == VT_I4 ? code.lVal : code.scode;
 }
 template <class Control>
 std::u16string ErrorMsgOf(Control* control) {
-  BSTR msg = nullptr;
-  control->get_ErrorMsg(&msg);
-  std::u16string text(core::BstrView(msg));
-  SysFreeString(msg);
-  return text;
+  return core::VariantToText(ReadProperty(control, u"ErrorMsg"));
 }
 template <class Control>
 LONG StatusOf(Control* control) {
-  LONG status = 0;
-  control->get_Status(&status);
-  return status;
+  const core::Variant status = ReadProperty(control, u"Status");
+  return status.vt == VT_I4 ? status.lVal : status.scode;
 }
 
 // What a container does when it places a control: quick activation with the

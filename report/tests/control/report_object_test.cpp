@@ -117,6 +117,11 @@ class ReportTest : public ::testing::Test {
     return bag->written;
   }
   std::string Msg() { return U8(com::testing::ErrorMsgOf(report.get())); }
+  LONG Number(std::u16string_view name) {
+    const Variant value = com::testing::ReadProperty(report.get(), name);
+    EXPECT_EQ(value.vt, VT_I4) << U8(name);
+    return value.lVal;
+  }
 
   com::testing::StaThread sta;
   ComPtr<CPaxelWRep> report = com::Make<CPaxelWRep>();
@@ -125,20 +130,50 @@ class ReportTest : public ::testing::Test {
   ComPtr<ScriptSink> sink;
 };
 
+// The settings a put only stores: each reads back its own value, a flag the
+// raw number it was given, whatever was put after it.
+TEST_F(ReportTest, EachStoredSettingKeepsItsOwnValue) {
+  auto flag = [](SHORT raw) {
+    Variant v;
+    v.vt = VT_BOOL;
+    v.boolVal = raw;
+    return v;
+  };
+  struct Case {
+    const char16_t* name;
+    Variant value;
+    VARTYPE type;
+    const char* reads;
+  } cases[] = {
+      {u"EnglishUI", flag(1), VT_BOOL, "1"},
+      {u"Transparent", flag(2), VT_BOOL, "2"},
+      {u"SaveToFileShowButton", flag(3), VT_BOOL, "3"},
+      {u"UserPaperSPrint", flag(4), VT_BOOL, "4"},
+      {u"BandSizeCheckingMode", flag(VARIANT_TRUE), VT_BOOL, "-1"},
+      {u"PreviewZoom", Variant(55), VT_I4, "55"},
+  };
+  for (const Case& c : cases) ASSERT_EQ(com::testing::WriteProperty(report.get(), c.name, c.value), S_OK) << U8(c.name);
+  for (const Case& c : cases) {
+    const Variant value = com::testing::ReadProperty(report.get(), c.name);
+    EXPECT_EQ(value.vt, c.type) << U8(c.name);
+    // A flag's text is only true or false: its number is what was stored.
+    EXPECT_EQ(value.vt == VT_BOOL ? std::to_string(value.boolVal) : U8(core::VariantToText(value)), c.reads)
+        << U8(c.name);
+  }
+}
+
 TEST_F(ReportTest, PropertyRules) {
   LONG number = 0;
   for (LONG given : {0L, -3L}) {
     report->put_NumberOfCopy(given);
-    report->get_NumberOfCopy(&number);
-    EXPECT_EQ(number, 1) << given;
+    EXPECT_EQ(Number(u"NumberOfCopy"), 1) << given;
   }
   report->put_RecCount(5);
   report->put_RecCount(0);
   report->get_RecCount(&number);
   EXPECT_EQ(number, 5);
   report->put_PreviewOption(-1);
-  report->get_PreviewOption(&number);
-  EXPECT_EQ(number, 0);
+  EXPECT_EQ(Number(u"PreviewOption"), 0);
 
   VARIANT_BOOL flag = VARIANT_TRUE;
   report->put_PrintSetupDlgFlag(1);
@@ -172,7 +207,7 @@ TEST_F(ReportTest, TheSaveWritesOnlyPropertiesThatLeftTheirDefaults) {
   report->put_MargineX(50);
   report->put_Landscape(VARIANT_TRUE);
   report->put_BandColumn(core::Bstr(u"band").get());
-  report->put_EnglishUI(VARIANT_TRUE);
+  com::testing::WriteProperty(report.get(), u"EnglishUI", Variant(true));
   report->put_NumberOfCopy(3);
   EXPECT_TRUE(Saved().empty());
 
@@ -180,7 +215,7 @@ TEST_F(ReportTest, TheSaveWritesOnlyPropertiesThatLeftTheirDefaults) {
   report->put_BandColumn(core::Bstr(u"Band").get());
   report->put_MargineY(70);
   report->put_Landscape(VARIANT_FALSE);
-  report->put_PreviewZoom(100);
+  com::testing::WriteProperty(report.get(), u"PreviewZoom", Variant(100));
   const auto written = Saved();
   const std::vector<std::pair<std::string, VARTYPE>> expected = {
       {"Landscape", VT_BOOL}, {"MargineY", VT_I2}, {"PaperWidth", VT_I2}, {"BandColumn", VT_BSTR},
@@ -1056,7 +1091,7 @@ TEST_F(SaveTest, PageObjectsAreDrawnOnThePagesThreadFromThePreviewsSave) {
   report->put_Format(core::Bstr(u"<B> id=header right=1900 bottom=100 <I> id=@chart right=100 bottom=100 </I> </B>"
                                 u"<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>")
                          .get());
-  report->put_SaveToFileShowButton(VARIANT_TRUE);
+  com::testing::WriteProperty(report.get(), u"SaveToFileShowButton", Variant(true));
   const std::string name = (folder / "out" / "p.jpg").string();
   report->put_SaveToFileENV(core::Bstr(core::Utf8ToUtf16("filename='" + name + "';sizetype=predefine")).get());
   const auto pageThread = std::this_thread::get_id();
@@ -1136,7 +1171,7 @@ class PreviewTest : public PrintTest {
 };
 
 TEST_F(PreviewTest, ZoomPagesAndTypedPages) {
-  report->put_PreviewZoom(75);
+  com::testing::WriteProperty(report.get(), u"PreviewZoom", Variant(75));
   std::vector<std::string> seen;
   RunPreview([&](HWND dialog) {
     CPreviewDlg* preview = report->PreviewDialog();
@@ -1169,7 +1204,7 @@ TEST_F(PreviewTest, ZoomPagesAndTypedPages) {
 // Fit shows the whole page centred; a page narrower than the view at 100 %
 // is centred and the bar's page is one larger than its range.
 TEST_F(PreviewTest, FitAndCentredPages) {
-  report->put_PreviewZoom(0);
+  com::testing::WriteProperty(report.get(), u"PreviewZoom", Variant(0));
   std::string zoom;
   int fitOffsetX = 1, fitOffsetY = 1, offsetX = 0;
   SCROLLINFO horizontal{};
@@ -1256,7 +1291,7 @@ TEST_F(PreviewTest, APageDrawnAgainAfterLaterPagesIsTheSame) {
 
 // What the preview shows of page 2 at 50 %, on a view of a fixed size.
 TEST_F(PreviewTest, ThePageViewLooksAsItsGoldenPicture) {
-  report->put_PreviewZoom(50);
+  com::testing::WriteProperty(report.get(), u"PreviewZoom", Variant(50));
   RunPreview([&](HWND dialog) {
     Click(dialog, 206);
     MoveWindow(report->PreviewDialog()->View().Window(), 0, kPreviewToolRowHeight, 640, 480, FALSE);

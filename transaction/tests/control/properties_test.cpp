@@ -23,15 +23,13 @@ class PropertiesTest : public TransactionTest {
     return value;
   }
   std::string Text(DISPID id) { return U8(core::VariantToText(Get(id))); }
-  std::u16string ServerIp() {
-    Bstr text;
-    tr->get_ServerIP(&text);
-    return std::u16string(text.view());
-  }
-  VARIANT_BOOL Ssl() {
-    VARIANT_BOOL flag = 0;
-    tr->get_SSLFlag(&flag);
-    return flag;
+  std::u16string ServerIp() { return core::VariantToText(Get(kServerIP)); }
+  VARIANT_BOOL Ssl() { return Flag(kSSLFlag); }
+  // A flag as stored, which may be a number other than VARIANT_TRUE.
+  VARIANT_BOOL Flag(DISPID id) {
+    const Variant value = Get(id);
+    EXPECT_EQ(value.vt, VT_BOOL) << id;
+    return value.boolVal;
   }
 
   ComPtr<CPaxelWTR> tr;
@@ -63,52 +61,44 @@ TEST_F(PropertiesTest, ANewTransactionHasItsDefaults) {
 // value ignores.
 TEST_F(PropertiesTest, EachFlagFollowsItsPutRule) {
   using Put = HRESULT (CPaxelWTR::*)(VARIANT_BOOL);
-  using GetFlag = HRESULT (CPaxelWTR::*)(VARIANT_BOOL*);
   struct Case {
     const char* name;
     Put put;
-    GetFlag get;
+    DISPID get;
     VARIANT_BOOL afterOne;  // what get answers after a put of 1
   } cases[] = {
-      {"SSLFlag", &CPaxelWTR::put_SSLFlag, &CPaxelWTR::get_SSLFlag, 0},
-      {"TreatNoChangeAsError", &CPaxelWTR::put_TreatNoChangeAsError, &CPaxelWTR::get_TreatNoChangeAsError, 0},
-      {"RunTimeCheck", &CPaxelWTR::put_RunTimeCheck, &CPaxelWTR::get_RunTimeCheck, 0},
-      {"SendUUIDKey", &CPaxelWTR::put_SendUUIDKey, &CPaxelWTR::get_SendUUIDKey, 0},
-      {"SyncLoad", &CPaxelWTR::put_SyncLoad, &CPaxelWTR::get_SyncLoad, 0},
-      {"SendDataHeader", &CPaxelWTR::put_SendDataHeader, &CPaxelWTR::get_SendDataHeader, 0},
+      {"SSLFlag", &CPaxelWTR::put_SSLFlag, kSSLFlag, 0},
+      {"TreatNoChangeAsError", &CPaxelWTR::put_TreatNoChangeAsError, kTreatNoChangeAsError, 0},
+      {"RunTimeCheck", &CPaxelWTR::put_RunTimeCheck, kRunTimeCheck, 0},
+      {"SendUUIDKey", &CPaxelWTR::put_SendUUIDKey, kSendUUIDKey, 0},
+      {"SyncLoad", &CPaxelWTR::put_SyncLoad, kSyncLoad, 0},
+      {"SendDataHeader", &CPaxelWTR::put_SendDataHeader, kSendDataHeader, 0},
       // Kept as given: any non-zero value counts (or -1 only, for the post).
-      {"SendNullData", &CPaxelWTR::put_SendNullData, &CPaxelWTR::get_SendNullData, 1},
-      {"Compress", &CPaxelWTR::put_Compress, &CPaxelWTR::get_Compress, 1},
-      {"Capture", &CPaxelWTR::put_Capture, &CPaxelWTR::get_Capture, 1},
-      {"PacketSecurity", &CPaxelWTR::put_PacketSecurity, &CPaxelWTR::get_PacketSecurity, 1},
-      {"StandardCD", &CPaxelWTR::put_StandardCD, &CPaxelWTR::get_StandardCD, 1},
-      {"UseEncrypt", &CPaxelWTR::put_UseEncrypt, &CPaxelWTR::get_UseEncrypt, 1},
-      {"ParamEncode", &CPaxelWTR::put_ParamEncode, &CPaxelWTR::get_ParamEncode, 1},
-      {"MakeSessionKey", &CPaxelWTR::put_MakeSessionKey, &CPaxelWTR::get_MakeSessionKey, 1},
+      {"SendNullData", &CPaxelWTR::put_SendNullData, kSendNullData, 1},
+      {"Compress", &CPaxelWTR::put_Compress, kCompress, 1},
+      {"Capture", &CPaxelWTR::put_Capture, kCapture, 1},
+      {"PacketSecurity", &CPaxelWTR::put_PacketSecurity, kPacketSecurity, 1},
+      {"StandardCD", &CPaxelWTR::put_StandardCD, kStandardCD, 1},
+      {"UseEncrypt", &CPaxelWTR::put_UseEncrypt, kUseEncrypt, 1},
+      {"ParamEncode", &CPaxelWTR::put_ParamEncode, kParamEncode, 1},
+      {"MakeSessionKey", &CPaxelWTR::put_MakeSessionKey, kMakeSessionKey, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    VARIANT_BOOL value = 7;
     EXPECT_EQ(((*tr).*c.put)(1), S_OK);
-    EXPECT_EQ(((*tr).*c.get)(&value), S_OK);
-    EXPECT_EQ(value, c.afterOne);
+    EXPECT_EQ(Flag(c.get), c.afterOne);
     EXPECT_EQ(((*tr).*c.put)(VARIANT_TRUE), S_OK);
-    EXPECT_EQ(((*tr).*c.get)(&value), S_OK);
-    EXPECT_EQ(value, VARIANT_TRUE);
+    EXPECT_EQ(Flag(c.get), VARIANT_TRUE);
     EXPECT_EQ(((*tr).*c.put)(VARIANT_FALSE), S_OK);
-    EXPECT_EQ(((*tr).*c.get)(&value), S_OK);
-    EXPECT_EQ(value, VARIANT_FALSE);
+    EXPECT_EQ(Flag(c.get), VARIANT_FALSE);
   }
 
-  LONG timeOut = 0;
   for (LONG ignored : {0L, -5L}) {
     EXPECT_EQ(tr->put_TimeOut(ignored), S_OK);
-    tr->get_TimeOut(&timeOut);
-    EXPECT_EQ(timeOut, 120000);
+    EXPECT_EQ(Text(kTimeOut), "120000");
   }
   EXPECT_EQ(tr->put_TimeOut(1), S_OK);
-  tr->get_TimeOut(&timeOut);
-  EXPECT_EQ(timeOut, 1);
+  EXPECT_EQ(Text(kTimeOut), "1");
 
   // SecurityID: a value that differs only in letter case is not taken.
   EXPECT_EQ(tr->put_SecurityID(Bstr(u"secMain").get()), S_OK);
