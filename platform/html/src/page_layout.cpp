@@ -231,12 +231,28 @@ class LayoutWriter final : public MarkupWriter {
     return m_dropDown;
   }
 
+  // The fields' font's average character and line: measured once a
+  // layout, when the first field is met.
   LONG AverageCharWidth() {
-    HGDIOBJ old = SelectObject(m_measure, GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICW tm{};
-    GetTextMetricsW(m_measure, &tm);
-    SelectObject(m_measure, old);
-    return std::max<LONG>(1, tm.tmAveCharWidth);
+    if (!m_averageChar) {
+      HGDIOBJ old = SelectObject(m_measure, GetStockObject(DEFAULT_GUI_FONT));
+      TEXTMETRICW tm{};
+      GetTextMetricsW(m_measure, &tm);
+      SelectObject(m_measure, old);
+      m_averageChar = std::max<LONG>(1, tm.tmAveCharWidth);
+    }
+    return m_averageChar;
+  }
+  LONG LineHeight() {
+    if (!m_line) m_line = TextSize(u"Xg").cy;
+    return m_line;
+  }
+  // The width of an option's text, measured once a layout: the same lists
+  // stand in row after row of a page.
+  LONG OptionWidth(const std::u16string& text) {
+    auto [found, added] = m_optionWidths.try_emplace(text, 0);
+    if (added) found->second = TextSize(text).cx;
+    return found->second;
   }
 
   std::optional<Box> BoxOf(const Element& element) {
@@ -249,7 +265,7 @@ class LayoutWriter final : public MarkupWriter {
     }
     FormControl* field = e.AsFormControl();
     if (!field) return std::nullopt;
-    const LONG line = TextSize(u"Xg").cy;
+    const LONG line = LineHeight();
     const std::u16string type = field->Type();
     if (type == u"textarea") {
       const LONG cols = CountAttribute(element, u"cols", 20), rows = CountAttribute(element, u"rows", 2);
@@ -257,7 +273,7 @@ class LayoutWriter final : public MarkupWriter {
     }
     if (type == u"select-one" || type == u"select-multiple") {
       LONG widest = 0;
-      for (const FormControl::Option& option : field->Options()) widest = std::max(widest, TextSize(option.text).cx);
+      for (const FormControl::Option& option : field->Options()) widest = std::max(widest, OptionWidth(option.text));
       if (field->ShownAsList())
         return Box{ComPtr<Element>(&e), BoxKind::ListBox,
                    {widest + 24, ListRows(element) * ListRowHeight() + 2 * ListEdge()}};
@@ -280,6 +296,8 @@ class LayoutWriter final : public MarkupWriter {
   SIZE m_firstTextSize;
   LONG m_listRow = 0;   // measured when the first list is met
   LONG m_dropDown = 0;  // measured when the first drop-down list is met
+  LONG m_averageChar = 0, m_line = 0;  // measured when the first field is met
+  std::unordered_map<std::u16string, LONG> m_optionWidths;
   bool m_flattened = false;
 };
 
@@ -466,16 +484,22 @@ bool PageLayout::Update(SIZE viewport) {
   const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
   // Nothing the markup is written from changed (Invalidate forgets it).
   const std::uint64_t changes = s.document.Changes();
-  if (s.page && !s.markup.empty() && changes == s.changes && sameSize) return false;
+  const CompatMode mode = s.document.GetCompatMode();
+  // Only the size changed, if anything: the markup would be written as it
+  // was, for the same elements.
+  const bool unchanged = s.page && !s.markup.empty() && changes == s.changes && mode == s.mode;
+  if (unchanged && sameSize) return false;
   s.changes = changes;
   Element* root = s.document.Root();
   std::vector<Box> boxes;
   std::u16string markup;
   // Numbered again each time: the same text may be of other elements now
   // (a script wrote the same innerHTML again).
-  s.numbers.clear();
-  s.elements.clear();
-  if (root) {
+  if (!unchanged) {
+    s.numbers.clear();
+    s.elements.clear();
+  }
+  if (root && !unchanged) {
     // Until a long text is wrapped its box is as wide as the window, as its
     // line would be, so that a block sized by its content takes the room
     // the text would have given it.
@@ -488,8 +512,7 @@ bool PageLayout::Update(SIZE viewport) {
                   " deep: those below that depth are laid out one after another at it");
     }
   }
-  const CompatMode mode = s.document.GetCompatMode();
-  const bool sameModel = markup == s.markup && mode == s.mode;
+  const bool sameModel = unchanged || (markup == s.markup && mode == s.mode);
   if (s.page && sameModel && sameSize) return false;
   s.container.SetViewport(viewport);
   s.container.SetPageUrl(s.document.Info().url);
