@@ -40,6 +40,11 @@ struct Box {
 // The attribute that numbers the elements written for the engine, so that
 // what it lays out leads back to the page's elements.
 constexpr char16_t kNumberAttribute[] = u"folio-element";
+// The attribute as the engine names it.
+const char* EngineNumberAttribute() {
+  static const std::string name = folio::core::Utf16ToUtf8(kNumberAttribute);
+  return name.c_str();
+}
 
 // The most columns and rows a table cell spans, as browsers have it.
 constexpr LONG kMostColumnsSpanned = 1000;
@@ -465,7 +470,7 @@ int AvailableWidth(const litehtml::element::ptr& element, int fallback) {
 // The engine's elements by the number the writer gave them.
 void FindNumbered(const litehtml::element::ptr& element, std::vector<litehtml::element::ptr>& laidOut) {
   if (!element) return;
-  if (const litehtml::tchar_t* number = element->get_attr(folio::core::Utf16ToUtf8(kNumberAttribute).c_str()))
+  if (const litehtml::tchar_t* number = element->get_attr(EngineNumberAttribute()))
     if (std::optional<long long> n = folio::core::ParseInt64(std::string_view(number));
         n && *n >= 0 && static_cast<size_t>(*n) < laidOut.size())
       laidOut[static_cast<size_t>(*n)] = element;
@@ -662,7 +667,7 @@ Element* PageLayout::ElementAt(POINT point) const {
   for (litehtml::element::ptr e = s.page->root()->get_element_by_point(point.x, point.y, point.x - s.scroll.x,
                                                                        point.y - s.scroll.y);
        e; e = e->parent()) {
-    const litehtml::tchar_t* mark = e->get_attr(folio::core::Utf16ToUtf8(kNumberAttribute).c_str());
+    const litehtml::tchar_t* mark = e->get_attr(EngineNumberAttribute());
     std::optional<long long> number = mark ? folio::core::ParseInt64(std::string_view(mark)) : std::nullopt;
     if (number && *number >= 0 && static_cast<size_t>(*number) < s.elements.size())
       return s.elements[static_cast<size_t>(*number)].get();
