@@ -15,7 +15,7 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <deque>
 
 namespace folio::html {
 
@@ -27,10 +27,13 @@ class InheritedStyles : public Base {
   const litehtml::tchar_t* get_style_property(const litehtml::tchar_t* name, bool inherited,
                                               const litehtml::tchar_t* def) const override {
     if (!inherited || !name) return Base::get_style_property(name, inherited, def);
-    auto [found, added] = m_inherited.try_emplace(name);
-    if (added)
-      if (const litehtml::tchar_t* value = Base::get_style_property(name, true, nullptr)) found->second = value;
-    return found->second ? found->second->c_str() : def;
+    const Found* found = Find(name);
+    if (!found) {
+      const litehtml::tchar_t* value = Base::get_style_property(name, true, nullptr);
+      found = &m_inherited.emplace_back(
+          Found{name, name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    return found->value ? found->value->c_str() : def;
   }
 
   void parse_styles(bool isReparse) override {
@@ -44,10 +47,31 @@ class InheritedStyles : public Base {
   }
 
  private:
-  // By the property's name: its value as found here or above, none where
-  // no element sets it. (The values are kept as text of their own: the
-  // style they were found in may be worked out again.)
-  mutable std::unordered_map<std::string, std::optional<std::string>> m_inherited;
+  // A property's value as found here or above, none where no element sets
+  // it. (The values are kept as text of their own: the style they were
+  // found in may be worked out again.)
+  struct Found {
+    const litehtml::tchar_t* asked;  // the text of the name last asked by
+    std::string name;
+    std::optional<std::string> value;
+  };
+
+  // The engine asks by names of its own, the same text each time: they are
+  // found by where that text is first, and by what it says where it is not.
+  const Found* Find(const litehtml::tchar_t* name) const {
+    for (const Found& found : m_inherited)
+      if (found.asked == name && found.name == name) return &found;
+    for (Found& found : m_inherited)
+      if (found.name == name) {
+        found.asked = name;
+        return &found;
+      }
+    return nullptr;
+  }
+
+  // The two dozen or so properties the engine reads of an element; kept
+  // where they are as more come (the engine holds the values it was given).
+  mutable std::deque<Found> m_inherited;
 };
 
 }  // namespace folio::html

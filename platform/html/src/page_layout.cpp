@@ -40,6 +40,11 @@ struct Box {
 // The attribute that numbers the elements written for the engine, so that
 // what it lays out leads back to the page's elements.
 constexpr char16_t kNumberAttribute[] = u"folio-element";
+// The attribute as the engine names it.
+const char* EngineNumberAttribute() {
+  static const std::string name = folio::core::Utf16ToUtf8(kNumberAttribute);
+  return name.c_str();
+}
 
 // The most columns and rows a table cell spans, as browsers have it.
 constexpr LONG kMostColumnsSpanned = 1000;
@@ -231,12 +236,28 @@ class LayoutWriter final : public MarkupWriter {
     return m_dropDown;
   }
 
+  // The fields' font's average character and line: measured once a
+  // layout, when the first field is met.
   LONG AverageCharWidth() {
-    HGDIOBJ old = SelectObject(m_measure, GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICW tm{};
-    GetTextMetricsW(m_measure, &tm);
-    SelectObject(m_measure, old);
-    return std::max<LONG>(1, tm.tmAveCharWidth);
+    if (!m_averageChar) {
+      HGDIOBJ old = SelectObject(m_measure, GetStockObject(DEFAULT_GUI_FONT));
+      TEXTMETRICW tm{};
+      GetTextMetricsW(m_measure, &tm);
+      SelectObject(m_measure, old);
+      m_averageChar = std::max<LONG>(1, tm.tmAveCharWidth);
+    }
+    return m_averageChar;
+  }
+  LONG LineHeight() {
+    if (!m_line) m_line = TextSize(u"Xg").cy;
+    return m_line;
+  }
+  // The width of an option's text, measured once a layout: the same lists
+  // stand in row after row of a page.
+  LONG OptionWidth(const std::u16string& text) {
+    auto [found, added] = m_optionWidths.try_emplace(text, 0);
+    if (added) found->second = TextSize(text).cx;
+    return found->second;
   }
 
   std::optional<Box> BoxOf(const Element& element) {
@@ -249,7 +270,7 @@ class LayoutWriter final : public MarkupWriter {
     }
     FormControl* field = e.AsFormControl();
     if (!field) return std::nullopt;
-    const LONG line = TextSize(u"Xg").cy;
+    const LONG line = LineHeight();
     const std::u16string type = field->Type();
     if (type == u"textarea") {
       const LONG cols = CountAttribute(element, u"cols", 20), rows = CountAttribute(element, u"rows", 2);
@@ -257,7 +278,7 @@ class LayoutWriter final : public MarkupWriter {
     }
     if (type == u"select-one" || type == u"select-multiple") {
       LONG widest = 0;
-      for (const FormControl::Option& option : field->Options()) widest = std::max(widest, TextSize(option.text).cx);
+      for (const FormControl::Option& option : field->Options()) widest = std::max(widest, OptionWidth(option.text));
       if (field->ShownAsList())
         return Box{ComPtr<Element>(&e), BoxKind::ListBox,
                    {widest + 24, ListRows(element) * ListRowHeight() + 2 * ListEdge()}};
@@ -280,6 +301,8 @@ class LayoutWriter final : public MarkupWriter {
   SIZE m_firstTextSize;
   LONG m_listRow = 0;   // measured when the first list is met
   LONG m_dropDown = 0;  // measured when the first drop-down list is met
+  LONG m_averageChar = 0, m_line = 0;  // measured when the first field is met
+  std::unordered_map<std::u16string, LONG> m_optionWidths;
   bool m_flattened = false;
 };
 
@@ -447,7 +470,7 @@ int AvailableWidth(const litehtml::element::ptr& element, int fallback) {
 // The engine's elements by the number the writer gave them.
 void FindNumbered(const litehtml::element::ptr& element, std::vector<litehtml::element::ptr>& laidOut) {
   if (!element) return;
-  if (const litehtml::tchar_t* number = element->get_attr(folio::core::Utf16ToUtf8(kNumberAttribute).c_str()))
+  if (const litehtml::tchar_t* number = element->get_attr(EngineNumberAttribute()))
     if (std::optional<long long> n = folio::core::ParseInt64(std::string_view(number));
         n && *n >= 0 && static_cast<size_t>(*n) < laidOut.size())
       laidOut[static_cast<size_t>(*n)] = element;
@@ -466,16 +489,22 @@ bool PageLayout::Update(SIZE viewport) {
   const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
   // Nothing the markup is written from changed (Invalidate forgets it).
   const std::uint64_t changes = s.document.Changes();
-  if (s.page && !s.markup.empty() && changes == s.changes && sameSize) return false;
+  const CompatMode mode = s.document.GetCompatMode();
+  // Only the size changed, if anything: the markup would be written as it
+  // was, for the same elements.
+  const bool unchanged = s.page && !s.markup.empty() && changes == s.changes && mode == s.mode;
+  if (unchanged && sameSize) return false;
   s.changes = changes;
   Element* root = s.document.Root();
   std::vector<Box> boxes;
   std::u16string markup;
   // Numbered again each time: the same text may be of other elements now
   // (a script wrote the same innerHTML again).
-  s.numbers.clear();
-  s.elements.clear();
-  if (root) {
+  if (!unchanged) {
+    s.numbers.clear();
+    s.elements.clear();
+  }
+  if (root && !unchanged) {
     // Until a long text is wrapped its box is as wide as the window, as its
     // line would be, so that a block sized by its content takes the room
     // the text would have given it.
@@ -488,8 +517,7 @@ bool PageLayout::Update(SIZE viewport) {
                   " deep: those below that depth are laid out one after another at it");
     }
   }
-  const CompatMode mode = s.document.GetCompatMode();
-  const bool sameModel = markup == s.markup && mode == s.mode;
+  const bool sameModel = unchanged || (markup == s.markup && mode == s.mode);
   if (s.page && sameModel && sameSize) return false;
   s.container.SetViewport(viewport);
   s.container.SetPageUrl(s.document.Info().url);
@@ -639,7 +667,7 @@ Element* PageLayout::ElementAt(POINT point) const {
   for (litehtml::element::ptr e = s.page->root()->get_element_by_point(point.x, point.y, point.x - s.scroll.x,
                                                                        point.y - s.scroll.y);
        e; e = e->parent()) {
-    const litehtml::tchar_t* mark = e->get_attr(folio::core::Utf16ToUtf8(kNumberAttribute).c_str());
+    const litehtml::tchar_t* mark = e->get_attr(EngineNumberAttribute());
     std::optional<long long> number = mark ? folio::core::ParseInt64(std::string_view(mark)) : std::nullopt;
     if (number && *number >= 0 && static_cast<size_t>(*number) < s.elements.size())
       return s.elements[static_cast<size_t>(*number)].get();

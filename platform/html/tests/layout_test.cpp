@@ -136,9 +136,16 @@ TEST_F(LayoutTest, ControlsAreBoxesInTheFlowThatFollowTheModel) {
   ASSERT_EQ(Call(ById(u"half").get(), u"setAttribute", {Variant(u"style"), Variant(u"display: none")}), S_OK);
   EXPECT_TRUE(layout.Update(SIZE{800, 600}));
   EXPECT_FALSE(layout.BoxOf(*document->FindElementById(u"b")));
-  // A narrower window: the page is laid out again for it.
+  // A narrower window: the page is laid out again for it, its elements
+  // found again where they now stand.
   EXPECT_TRUE(layout.Update(SIZE{400, 600}));
   EXPECT_EQ(layout.PageSize().cx, 400);
+  EXPECT_TRUE(Same(layout.BoxOf(*document->FindElementById(u"a")), RECT{10, 10, 110, 50}));
+  EXPECT_EQ(layout.ElementAt(POINT{20, 20}), document->FindElementById(u"a"));
+  const std::optional<PageView::Box> a = layout.ElementBox(*document->FindElementById(u"a"));
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->border.left, 10);
+  EXPECT_FALSE(layout.Update(SIZE{400, 600}));
 }
 
 // What the layout reads of the page changes only through the page model,

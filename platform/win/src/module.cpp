@@ -113,11 +113,16 @@ HMODULE ModuleFromAddress(const void* address) {
 HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
   HMODULE found = nullptr;
   if (!lpModuleName) {
-    ForEachImage([&](const Image& image) {
-      found = static_cast<HMODULE>(const_cast<void*>(image.base));
-      return true;
-    });
-    return found;
+    // The program's own image, the first: it stays where it was loaded.
+    static const HMODULE program = [] {
+      HMODULE first = nullptr;
+      ForEachImage([&](const Image& image) {
+        first = static_cast<HMODULE>(const_cast<void*>(image.base));
+        return true;
+      });
+      return first;
+    }();
+    return program;
   }
   std::string want = folio::core::Utf16ToUtf8(lpModuleName);
   if (HMODULE held = HeldLibrary(want)) return held;

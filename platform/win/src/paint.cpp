@@ -51,8 +51,24 @@ RECT ClientArea(const Window& w) { return {0, 0, w.client.right - w.client.left,
 // A frame waits for WM_NCPAINT only where there is one.
 bool FrameWaits(const Window& w) { return w.frameInvalid && !EqualRect(&w.rect, &w.client); }
 
+// Whether any of a window lies inside the client areas of the windows above
+// it. One that does not (a field scrolled out of its page's view) shows
+// nothing: what it waits for is done once it shows (RecheckShown).
+bool ShowsInParents(const Window& w) {
+  if (IsTopLevel(w)) return true;
+  RECT shown = WindowRectOnScreen(w);
+  for (const Window* cur = &w; !IsTopLevel(*cur);) {
+    const Window* parent = FindWindowLocked(cur->parent);
+    if (!parent) break;
+    const RECT client = ClientRectOnScreen(*parent);
+    if (!IntersectRect(&shown, &shown, &client)) return false;
+    cur = parent;
+  }
+  return true;
+}
+
 void NoteDirty(Window& w) {
-  if (!w.update.Empty() || w.internalPaint || FrameWaits(w)) {
+  if ((!w.update.Empty() || w.internalPaint || FrameWaits(w)) && ShowsInParents(w)) {
     // The search for the next window to paint starts at it again.
     if (U().dirty.insert(w.handle).second)
       if (auto order = U().paintOrders.find(w.threadId); order != U().paintOrders.end())
@@ -213,7 +229,7 @@ void EraseNow(HWND hwnd, bool children) {
     {
       auto lock = LockUser();
       Window* w = FindWindowLocked(h);
-      if (!w || !IsShowing(*w)) continue;
+      if (!w || !IsShowing(*w) || !ShowsInParents(*w)) continue;
       frame = w->frameInvalid;
       erase = w->erase && !w->update.Empty();
       w->frameInvalid = false;
@@ -303,6 +319,12 @@ void InvalidateUncovered(HWND hwnd, const RECT& screenArea) {
   }
   for (const Target& t : targets)
     RedrawWindow(t.hwnd, &t.rc, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | (t.frame ? RDW_FRAME : 0u));
+}
+
+void RecheckShown(Window& w) {
+  NoteDirty(w);
+  for (HWND h : w.children)
+    if (Window* c = FindWindowLocked(h)) RecheckShown(*c);
 }
 
 bool ThreadNeedsPaint(DWORD threadId) {

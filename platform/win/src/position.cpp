@@ -116,6 +116,8 @@ BOOL SetWindowPosHere(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT 
     if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
     if (!(wp.flags & SWP_NOREDRAW) && (sized || (wp.flags & SWP_FRAMECHANGED))) w->frameInvalid = true;
     showing = IsShowing(*w);
+    // What showed nowhere may show now, below it too.
+    if (moved || sized || (wp.flags & (SWP_SHOWWINDOW | SWP_FRAMECHANGED))) RecheckShown(*w);
   }
   const bool child = before.style & WS_CHILD;
   if (!child && showing && !(wp.flags & SWP_NOACTIVATE) && !(before.exStyle & WS_EX_NOACTIVATE))

@@ -1,6 +1,10 @@
 // Update regions and WM_PAINT; what the drawing layer is asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include "win_test_support.h"
 
 namespace folio::win::test {
@@ -294,6 +298,45 @@ TEST_F(Painting, AMovedChildIsPaintedWhereItLands) {
   MoveWindow(top, 150, 120, 300, 300, TRUE);
   RECT box;
   EXPECT_FALSE(GetUpdateRect(top, &box, FALSE));
+}
+
+// A child shown outside its parent's client area (a field scrolled out of
+// its page's view) is neither erased nor painted: what it waits for is done
+// once it shows, whether it moves into view or its parent grows to reach
+// it (a parent that clips its children, which the growth alone does not
+// invalidate).
+TEST_F(Painting, AChildShownOutsideItsParentIsPaintedOnceItShows) {
+  struct Case {
+    const char* what;
+    std::function<void(HWND child)> bringIntoView;
+  };
+  const Case cases[] = {
+      {"moved into view", [](HWND child) { MoveWindow(child, 20, 150, 50, 50, TRUE); }},
+      {"the parent grown to it",
+       [this](HWND) { SetWindowPos(top, nullptr, 0, 0, 600, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); }},
+  };
+  SetWindowLongW(top, GWL_STYLE, GetWindowLongW(top, GWL_STYLE) | WS_CLIPCHILDREN);
+  auto paintedOf = [](const Log& log, const std::string& name) {
+    return std::count_if(log.begin(), log.end(), [&](const std::string& m) { return m.starts_with(name + ": "); });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetWindowPos(top, nullptr, 0, 0, 300, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND b = rec.Create("b", WS_CHILD | WS_BORDER, top, {400, 10, 450, 60});
+    Pump();
+    rec.Clear();
+    ShowWindow(b, SW_SHOWNA);
+    Pump();
+    EXPECT_EQ(paintedOf(rec.Take(), "b"), 0);
+    c.bringIntoView(b);
+    Pump();
+    const Log log = rec.Take();
+    EXPECT_NE(std::find(log.begin(), log.end(), "b: WM_PAINT"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "b: WM_NCPAINT"), log.end());
+    RECT box;
+    EXPECT_FALSE(GetUpdateRect(b, &box, FALSE));
+    DestroyWindow(b);
+  }
 }
 
 // A dragged thumb is drawn under the pointer while the drag lasts, and
