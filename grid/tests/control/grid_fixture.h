@@ -107,12 +107,7 @@ class GridTest : public ::testing::Test {
 };
 
 // VARIANT_BOOL and other small values as a script hands them over.
-inline Variant Bool(SHORT raw) {
-  Variant v;
-  v.vt = VT_BOOL;
-  v.boolVal = raw;
-  return v;
-}
+inline Variant Bool(SHORT raw) { return com::testing::RawFlag(raw); }
 inline Variant Long(LONG value) { return Variant(value); }
 inline Variant Str(std::u16string_view text) { return Variant(text); }
 

@@ -83,12 +83,7 @@ TEST_F(GridTest, BooleanSettingsKeepTheirValuesByTheirConvention) {
 // back its own value in its automation type, whatever was put after it.
 TEST_F(GridTest, EachStoredSettingKeepsItsOwnValue) {
   auto grid = Place();
-  struct Case {
-    const char16_t* name;
-    Variant value;
-    VARTYPE type;
-    const char* reads;
-  } cases[] = {
+  const std::vector<com::testing::StoredSetting> settings = {
       {u"AllShowEdit", Bool(1), VT_BOOL, "1"},
       {u"AutoInsert", Bool(2), VT_BOOL, "2"},
       {u"InvalidateCell", Bool(3), VT_BOOL, "3"},
@@ -114,13 +109,7 @@ TEST_F(GridTest, EachStoredSettingKeepsItsOwnValue) {
       {u"MenuData", Str(u"menu"), VT_BSTR, "menu"},
       {u"Cargo", Str(u"cargo"), VT_BSTR, "cargo"},
   };
-  for (const Case& c : cases) ASSERT_EQ(Put(grid.get(), c.name, c.value), S_OK) << U8(c.name);
-  for (const Case& c : cases) {
-    const Variant value = Get(grid.get(), c.name);
-    EXPECT_EQ(value.vt, c.type) << U8(c.name);
-    // A flag's text is only true or false: its number is what was stored.
-    EXPECT_EQ(value.vt == VT_BOOL ? std::to_string(value.boolVal) : Text(value), c.reads) << U8(c.name);
-  }
+  EXPECT_EQ(com::testing::SettingsNotKept(grid.get(), settings), std::vector<std::string>{});
 }
 
 TEST_F(GridTest, PutsNormaliseWhatScriptsGiveThem) {

@@ -208,12 +208,7 @@ TEST_F(MGridTest, IgnoreRulesAndReadBacks) {
 // The settings a put only stores: each reads back its own value, a flag the
 // raw number it was given, whatever was put after it.
 TEST_F(MGridTest, EachStoredSettingKeepsItsOwnValue) {
-  auto flag = [](SHORT raw) {
-    Variant v;
-    v.vt = VT_BOOL;
-    v.boolVal = raw;
-    return v;
-  };
+  using com::testing::RawFlag;
   const struct {
     const char16_t* name;
     Variant value;
@@ -221,8 +216,8 @@ TEST_F(MGridTest, EachStoredSettingKeepsItsOwnValue) {
   } cases[] = {
       {u"IME", Variant(3), 3},
       {u"Resize", Variant(4), 4},
-      {u"FocusRect", flag(5), 5},
-      {u"EnableDblClkAtNotEditable", flag(6), 6},
+      {u"FocusRect", RawFlag(5), 5},
+      {u"EnableDblClkAtNotEditable", RawFlag(6), 6},
   };
   for (const auto& c : cases) ASSERT_EQ(com::testing::WriteProperty(grid.get(), c.name, c.value), S_OK) << U8(c.name);
   for (const auto& c : cases) EXPECT_EQ(Value(c.name), c.reads) << U8(c.name);

@@ -171,6 +171,43 @@ HRESULT WriteProperty(Control* control, std::u16string_view name, const core::Va
   return FAILED(hr) ? hr : PutProperty(dispatch.get(), id, value);
 }
 
+// A setting a put only stores: the value given and what it reads back, its
+// automation type and its text (a flag's text is the number it holds, since
+// a flag keeps the raw number it was given).
+struct StoredSetting {
+  std::u16string_view name;
+  core::Variant value;
+  VARTYPE type;
+  std::string reads;
+};
+// A flag holding a raw number.
+inline core::Variant RawFlag(SHORT raw) {
+  core::Variant flag;
+  flag.vt = VT_BOOL;
+  flag.boolVal = raw;
+  return flag;
+}
+// Puts every setting, then reads each back: a line for each that fails to
+// take its value or does not read back its own ("name: type text").
+template <class Control>
+std::vector<std::string> SettingsNotKept(Control* control, const std::vector<StoredSetting>& settings) {
+  std::vector<std::string> wrong;
+  const auto line = [](const StoredSetting& s, const std::string& what) {
+    return core::Utf16ToUtf8(s.name) + ": " + what;
+  };
+  for (const StoredSetting& s : settings) {
+    if (const HRESULT hr = WriteProperty(control, s.name, s.value); FAILED(hr))
+      wrong.push_back(line(s, "put failed " + std::to_string(hr)));
+  }
+  for (const StoredSetting& s : settings) {
+    const core::Variant value = ReadProperty(control, s.name);
+    const std::string text =
+        value.vt == VT_BOOL ? std::to_string(value.boolVal) : core::Utf16ToUtf8(core::VariantToText(value));
+    if (value.vt != s.type || text != s.reads) wrong.push_back(line(s, std::to_string(value.vt) + " " + text));
+  }
+  return wrong;
+}
+
 // Its result properties; a number that cannot be read is the failure.
 template <class Control>
 LONG ErrorCodeOf(Control* control) {

@@ -133,33 +133,15 @@ class ReportTest : public ::testing::Test {
 // The settings a put only stores: each reads back its own value, a flag the
 // raw number it was given, whatever was put after it.
 TEST_F(ReportTest, EachStoredSettingKeepsItsOwnValue) {
-  auto flag = [](SHORT raw) {
-    Variant v;
-    v.vt = VT_BOOL;
-    v.boolVal = raw;
-    return v;
-  };
-  struct Case {
-    const char16_t* name;
-    Variant value;
-    VARTYPE type;
-    const char* reads;
-  } cases[] = {
-      {u"EnglishUI", flag(1), VT_BOOL, "1"},
-      {u"Transparent", flag(2), VT_BOOL, "2"},
-      {u"SaveToFileShowButton", flag(3), VT_BOOL, "3"},
-      {u"UserPaperSPrint", flag(4), VT_BOOL, "4"},
-      {u"BandSizeCheckingMode", flag(VARIANT_TRUE), VT_BOOL, "-1"},
+  const std::vector<com::testing::StoredSetting> settings = {
+      {u"EnglishUI", com::testing::RawFlag(1), VT_BOOL, "1"},
+      {u"Transparent", com::testing::RawFlag(2), VT_BOOL, "2"},
+      {u"SaveToFileShowButton", com::testing::RawFlag(3), VT_BOOL, "3"},
+      {u"UserPaperSPrint", com::testing::RawFlag(4), VT_BOOL, "4"},
+      {u"BandSizeCheckingMode", com::testing::RawFlag(VARIANT_TRUE), VT_BOOL, "-1"},
       {u"PreviewZoom", Variant(55), VT_I4, "55"},
   };
-  for (const Case& c : cases) ASSERT_EQ(com::testing::WriteProperty(report.get(), c.name, c.value), S_OK) << U8(c.name);
-  for (const Case& c : cases) {
-    const Variant value = com::testing::ReadProperty(report.get(), c.name);
-    EXPECT_EQ(value.vt, c.type) << U8(c.name);
-    // A flag's text is only true or false: its number is what was stored.
-    EXPECT_EQ(value.vt == VT_BOOL ? std::to_string(value.boolVal) : U8(core::VariantToText(value)), c.reads)
-        << U8(c.name);
-  }
+  EXPECT_EQ(com::testing::SettingsNotKept(report.get(), settings), std::vector<std::string>{});
 }
 
 TEST_F(ReportTest, PropertyRules) {
