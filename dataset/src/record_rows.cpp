@@ -327,6 +327,8 @@ int CPaxelRecord::InsertRowTextA(int position, UINT codePage, LPCSTR line, int s
 void CPaxelRecord::StoreLineA(RowId row, UINT codePage, std::string_view line) {
   // The row was just made: its cells are filled without being compared.
   const bool asciiAsItself = core::ReadsAsciiAsItself(codePage);
+  // Most lines are plain ASCII through and through: their values need no look.
+  const bool lineAscii = asciiAsItself && IsPlainAscii(line);
   const int columns = static_cast<int>(m_columns.size());
   int c = 0;
   CutRowValues(line, codePage == 0 ? GetACP() : codePage, m_lineBytes, [&](std::string_view value) {
@@ -339,7 +341,7 @@ void CPaxelRecord::StoreLineA(RowId row, UINT codePage, std::string_view line) {
       StoreGiven(row, column, given, true);
       return;
     }
-    if (asciiAsItself && IsPlainAscii(value)) {
+    if (lineAscii || (asciiAsItself && IsPlainAscii(value))) {
       if (record.offset >= 0 && IsTextType(record.type)) {
         PutAsciiText(TextCell(row, record.offset), record.offset, record.size, value);
         MaybeCompactTexts();

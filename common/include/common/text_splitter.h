@@ -58,6 +58,8 @@ class TextSplitter {
     if (escape && static_cast<std::make_unsigned_t<C>>(escape) < 128) m_special[static_cast<unsigned>(escape)] = true;
     if (m_rule.quoteAware) m_special[unsigned{'"'}] = m_special[unsigned{'\''}] = true;
     if (m_lfSeparates) m_special[unsigned{'\r'}] = true;
+    if constexpr (kNarrow)
+      for (unsigned u = 0; u < 256; ++u) m_narrowStops[u] = u >= 128 || m_special[u];
   }
 
   // Cuts text[0, n). Every token ended by a separator or by the cap goes to
@@ -70,9 +72,16 @@ class TextSplitter {
   size_t Feed(const C* text, size_t n, bool last, Take&& take) {
     size_t i = 0;
     while (i < n) {
+      // A whole token that keeps every unit as it stands (the CSV lines of a
+      // download, mostly) goes in one piece.
+      if (size_t end; m_token.empty() && WholeToken(text, i, n, end)) {
+        m_token.assign(text + i, end - i);
+        Flush(take);
+        i = end + 1;
+        continue;
+      }
       // Runs of ordinary characters go in one piece.
-      size_t run = i;
-      while (run < n && Plain(text[run])) ++run;
+      size_t run = PlainRun(text, i, n);
       if (run > i) {
         size_t count = run - i;
         if (m_rule.cap) count = std::min(count, m_rule.cap - std::min(m_rule.cap, m_token.size()));
@@ -168,6 +177,59 @@ class TextSplitter {
   }
   bool Contains(C c) const { return m_separators.find(c) != std::basic_string<C>::npos; }
 
+  // Whether the units from `i` on, outside quotes, make a token ended by a
+  // separator at `end` in which nothing is dropped, cut or needs a
+  // character's width: narrow plain ASCII whose quotes are kept (with the
+  // escapes inside them), without an escape or dropped CR outside quotes,
+  // no longer than the cap, its separator dropped. False for any other,
+  // which the unit-by-unit loop then reads.
+  bool WholeToken(const C* text, size_t i, size_t n, size_t& end) const {
+    if constexpr (kNarrow) {
+      if (m_quote || m_rule.stripQuotes || !m_rule.dropSeparator) return false;
+      size_t j = i;
+      while (true) {
+        while (j < n && !m_narrowStops[static_cast<unsigned char>(text[j])]) ++j;
+        if (j == n) return false;
+        const C c = text[j];
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 128 || (m_escape && c == m_escape)) return false;
+        if (m_rule.quoteAware && (c == C('"') || c == C('\''))) {
+          // A quoted run, its escapes with the unit after each.
+          const C escape = m_escape ? m_escape : c;
+          for (++j; j < n && text[j] != c; ++j) {
+            if (static_cast<unsigned char>(text[j]) >= 128) return false;
+            if (text[j] == escape && ++j < n && static_cast<unsigned char>(text[j]) >= 128) return false;
+          }
+          if (j >= n) return false;
+          ++j;
+          continue;
+        }
+        if (!m_separator[u]) return false;  // a CR, dropped
+        end = j;
+        return !m_rule.cap || j - i <= m_rule.cap;
+      }
+    }
+    (void)text, (void)i, (void)n, (void)end;
+    return false;
+  }
+
+  // The end of the run of units from `i` on that need no decision (Plain),
+  // in loops of their own for narrow texts: they are most of a download.
+  size_t PlainRun(const C* text, size_t i, size_t n) const {
+    if constexpr (kNarrow) {
+      if (m_quote) {
+        const C quote = m_quote, escape = m_escape ? m_escape : m_quote;
+        while (i < n && text[i] != quote && text[i] != escape && static_cast<unsigned char>(text[i]) < 128) ++i;
+        return i;
+      }
+      while (i < n && !m_narrowStops[static_cast<unsigned char>(text[i])]) ++i;
+      return i;
+    } else {
+      while (i < n && Plain(text[i])) ++i;
+      return i;
+    }
+  }
+
   // A unit that needs no decision: below 128 and not special, or (wide
   // texts) any unit that is no separator; inside quotes anything but the
   // escape and the closing quote.
@@ -224,6 +286,9 @@ class TextSplitter {
   C m_escape;
   std::basic_string<C> m_separators;
   bool m_special[128] = {};    // ASCII units that need a decision
+  // Narrow texts: the bytes that need a decision outside quotes (the ASCII
+  // ones above, and every byte from 0x80 on).
+  bool m_narrowStops[kNarrow ? 256 : 1] = {};
   bool m_separator[128] = {};  // ASCII separators
   bool m_lfSeparates = false;
   std::basic_string<C> m_token;
