@@ -66,8 +66,8 @@ std::vector<Case> Cases() {
       // A lead byte before a quote and before an LF.
       {"\"\xED\x95\x9C\",1\n\xED\x95\x9C\n\n", "\n", '\\', lines},
       {"abcdefghij\"klmnopq\"rs,\xB0\xA1\xB0\xA1\xB0\xA1", ",", '\\', capped},
-      // Escaped quotes and line feeds inside quoted runs.
-      {"\"a\\\"\nb\",1\n'c\\'\nd',2\n\"e\\\n\",3\n", "\n", '\\', lines},
+      // Escaped quotes and line feeds inside quoted runs; CRs outside them.
+      {"\"a\\\"\nb\",1\n'c\\'\nd',2\n\"e\\\n\",3\nf\rg,4\r\n\r\n\"h\r\",5\r\r\n", "\n", '\\', lines},
       // Runs longer than a word of eight bytes, ended inside and outside
       // quotes by each kind of byte that needs a decision (read a byte at a
       // time when fed byte by byte).

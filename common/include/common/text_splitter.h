@@ -74,10 +74,10 @@ class TextSplitter {
     while (i < n) {
       // A whole token that keeps every unit as it stands (the CSV lines of a
       // download, mostly) goes in one piece.
-      if (size_t end; m_token.empty() && WholeToken(text, i, n, end)) {
-        m_token.assign(text + i, end - i);
+      if (size_t length, next; m_token.empty() && WholeToken(text, i, n, length, next)) {
+        m_token.assign(text + i, length);
         Flush(take);
-        i = end + 1;
+        i = next;
         continue;
       }
       // Runs of ordinary characters go in one piece.
@@ -177,13 +177,14 @@ class TextSplitter {
   }
   bool Contains(C c) const { return m_separators.find(c) != std::basic_string<C>::npos; }
 
-  // Whether the units from `i` on, outside quotes, make a token ended by a
-  // separator at `end` in which nothing is dropped, cut or needs a
-  // character's width: narrow plain ASCII whose quotes are kept (with the
-  // escapes inside them), without an escape or dropped CR outside quotes,
-  // no longer than the cap, its separator dropped. False for any other,
-  // which the unit-by-unit loop then reads.
-  bool WholeToken(const C* text, size_t i, size_t n, size_t& end) const {
+  // Whether the units from `i` on, outside quotes, make a token of the
+  // `length` units there, ended by a separator, in which nothing is
+  // dropped, cut or needs a character's width: narrow plain ASCII whose
+  // quotes are kept (with the escapes inside them), without an escape
+  // outside quotes, no longer than the cap, its separator dropped (and a
+  // dropped CR just before it); the text goes on at `next`. False for any
+  // other, which the unit-by-unit loop then reads.
+  bool WholeToken(const C* text, size_t i, size_t n, size_t& length, size_t& next) const {
     if constexpr (kNarrow) {
       if (m_quote || m_rule.stripQuotes || !m_rule.dropSeparator) return false;
       size_t j = i;
@@ -204,12 +205,18 @@ class TextSplitter {
           ++j;
           continue;
         }
-        if (!m_separator[u]) return false;  // a CR, dropped
-        end = j;
-        return !m_rule.cap || j - i <= m_rule.cap;
+        length = j - i;
+        if (m_separator[u]) {
+          next = j + 1;
+        } else if (j + 1 < n && m_separator[static_cast<unsigned char>(text[j + 1])]) {
+          next = j + 2;  // a CR (the line end of CR LF), dropped
+        } else {
+          return false;
+        }
+        return !m_rule.cap || length <= m_rule.cap;
       }
     }
-    (void)text, (void)i, (void)n, (void)end;
+    (void)text, (void)i, (void)n, (void)length, (void)next;
     return false;
   }
 
