@@ -5,7 +5,6 @@
 #include <new>
 #include <string>
 
-#include "common/text_splitter.h"
 #include "common/tokenizers.h"
 #include "core/codepage.h"
 #include "dataset/record_store.h"
@@ -35,10 +34,10 @@ constexpr OutsideStops kOutsideStops;
 // next character with it (the backslash dropped), until the same quote
 // closes it (both quotes dropped); outside quotes the backslash is dropped
 // alone. A double-byte character of the code page (a lead byte followed by
-// one of its trail bytes) is never taken apart: its trail byte is never a
-// backslash. take(value) gets each value as it ends, the last one only
-// when it is not empty: a view of the line while the value's bytes lie
-// there one after the other, else of `scratch`, which holds them.
+// one of its trail bytes) is never taken apart: a trail byte that reads as
+// a backslash is no escape. take(value) gets each value as it ends, the
+// last one only when it is not empty: a view of the line while the value's
+// bytes lie there one after the other, else of `scratch`, which holds them.
 template <class Take>
 void CutRowValues(std::string_view line, UINT codePage, std::string& scratch, Take&& take) {
   // UTF-8 has no byte of a sequence that is a separator, quote or escape.
