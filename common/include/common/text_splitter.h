@@ -58,8 +58,21 @@ class TextSplitter {
     if (escape && static_cast<std::make_unsigned_t<C>>(escape) < 128) m_special[static_cast<unsigned>(escape)] = true;
     if (m_rule.quoteAware) m_special[unsigned{'"'}] = m_special[unsigned{'\''}] = true;
     if (m_lfSeparates) m_special[unsigned{'\r'}] = true;
-    if constexpr (kNarrow)
-      for (unsigned u = 0; u < 256; ++u) m_narrowStops[u] = u >= 128 || m_special[u];
+    if constexpr (kNarrow) {
+      // Bytes from 0x80 on are kept as they stand in a whole token unless
+      // one may be a separator or the escape, or the code page has a trail
+      // byte that reads as a unit that needs a decision (932's backslash).
+      bool highKept = !(escape && static_cast<unsigned char>(escape) >= 128);
+      for (C s : m_separators)
+        if (static_cast<unsigned char>(s) >= 128) highKept = false;
+      for (unsigned u = 1; u < 128; ++u)
+        if (m_special[u] && folio::core::IsTrailByte(m_rule.codePage, static_cast<BYTE>(u))) highKept = false;
+      m_highKept = highKept;
+      for (unsigned u = 0; u < 256; ++u) {
+        m_narrowStops[u] = u >= 128 || m_special[u];
+        m_wholeStops[u] = (u >= 128 && !highKept) || (u < 128 && m_special[u]);
+      }
+    }
   }
 
   // Cuts text[0, n). Every token ended by a separator or by the cap goes to
@@ -179,17 +192,18 @@ class TextSplitter {
 
   // Whether the units from `i` on, outside quotes, make a token of the
   // `length` units there, ended by a separator, in which nothing is
-  // dropped, cut or needs a character's width: narrow plain ASCII whose
-  // quotes are kept (with the escapes inside them), without an escape
-  // outside quotes, no longer than the cap, its separator dropped (and a
-  // dropped CR just before it); the text goes on at `next`. False for any
-  // other, which the unit-by-unit loop then reads.
+  // dropped, cut or needs a character's width: narrow text whose quotes
+  // are kept (with the escapes inside them), without an escape outside
+  // quotes, no longer than the cap, its separator dropped (and a dropped CR
+  // just before it), its bytes from 0x80 on kept as they stand (see
+  // m_highKept); the text goes on at `next`. False for any other, which the
+  // unit-by-unit loop then reads.
   bool WholeToken(const C* text, size_t i, size_t n, size_t& length, size_t& next) const {
     if constexpr (kNarrow) {
       if (m_quote || m_rule.stripQuotes || !m_rule.dropSeparator) return false;
       size_t j = i;
       while (true) {
-        while (j < n && !m_narrowStops[static_cast<unsigned char>(text[j])]) ++j;
+        while (j < n && !m_wholeStops[static_cast<unsigned char>(text[j])]) ++j;
         if (j == n) return false;
         const C c = text[j];
         const auto u = static_cast<unsigned char>(c);
@@ -198,8 +212,8 @@ class TextSplitter {
           // A quoted run, its escapes with the unit after each.
           const C escape = m_escape ? m_escape : c;
           for (++j; j < n && text[j] != c; ++j) {
-            if (static_cast<unsigned char>(text[j]) >= 128) return false;
-            if (text[j] == escape && ++j < n && static_cast<unsigned char>(text[j]) >= 128) return false;
+            if (!m_highKept && static_cast<unsigned char>(text[j]) >= 128) return false;
+            if (text[j] == escape && ++j < n && !m_highKept && static_cast<unsigned char>(text[j]) >= 128) return false;
           }
           if (j >= n) return false;
           ++j;
@@ -296,6 +310,13 @@ class TextSplitter {
   // Narrow texts: the bytes that need a decision outside quotes (the ASCII
   // ones above, and every byte from 0x80 on).
   bool m_narrowStops[kNarrow ? 256 : 1] = {};
+  // Those a whole token (WholeToken) stops at outside quotes, and whether
+  // bytes from 0x80 on are kept there as they stand: so they are by the
+  // unit-by-unit loop too, where no separator, escape or trail byte that
+  // needs a decision is one of them (a character's width then changes
+  // nothing but where the cap cuts).
+  bool m_wholeStops[kNarrow ? 256 : 1] = {};
+  bool m_highKept = false;
   bool m_separator[128] = {};  // ASCII separators
   bool m_lfSeparates = false;
   std::basic_string<C> m_token;
