@@ -55,6 +55,8 @@ std::vector<Case> Cases() {
   fields.stripQuotes = true;
   SplitRule utf8 = lines;
   utf8.codePage = 65001;
+  SplitRule lines932 = lines;
+  lines932.codePage = 932;
   SplitRule capped = lines;
   capped.cap = 5;
   return {
@@ -66,6 +68,23 @@ std::vector<Case> Cases() {
       // A lead byte before a quote and before an LF.
       {"\"\xED\x95\x9C\",1\n\xED\x95\x9C\n\n", "\n", '\\', lines},
       {"abcdefghij\"klmnopq\"rs,\xB0\xA1\xB0\xA1\xB0\xA1", ",", '\\', capped},
+      // Whole lines of double-byte text: a trail byte of 932 that reads as a
+      // backslash escapes nothing; one of 949 or UTF-8 never reads as a
+      // unit that needs a decision.
+      {"\"\x95\x5C\"\n\"a\"\"\n", "\n", '\\', lines932},
+      {"\"\xC7\xD1\\\xB1\xDB\",\xC7\xD1\n'\xB1\xDB\n\xB1',1\r\n", "\n", '\\', lines},
+      {"\"\xEA\xB0\x80\\\xEA\xB0\x80\",\xF0\x9F\x98\x80\n\xE2\x82\xAC\r\n", "\n", '\\', utf8},
+      // Escaped quotes and line feeds inside quoted runs; CRs outside them.
+      {"\"a\\\"\nb\",1\n'c\\'\nd',2\n\"e\\\n\",3\nf\rg,4\r\n\r\n\"h\r\",5\r\r\n", "\n", '\\', lines},
+      // Runs longer than a word of eight bytes, ended inside and outside
+      // quotes by each kind of byte that needs a decision (read a byte at a
+      // time when fed byte by byte).
+      {"0123456789abcdef\"0123456789,ab\\cd'efghijklm\"nopqrstu\r\nvwxyz012\xB0\xA1" "3456789\nABCDEFG'HIJKLMN\n"
+       "OPQRST\\UV\"WXYZabcdefgh\"ijklmnopq\n",
+       "\n", '\\', lines},
+      {"0123456789abcdef\"0123456789,ab\\cd'efghijklm\"nopqrstu,vwxyz012\xB0\xA1" "3456789,ABCDEFG'HIJKLMN,"
+       "OPQRST\\UV\"WXYZabcdefgh\"ijklmnopq,",
+       ",", '\\', fields},
   };
 }
 

@@ -9,6 +9,7 @@
 // the result line "SUCC,..." or "FAIL,..." whose fifth field is a message.
 // The text ends at a NUL byte.
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,7 @@ LoadEvent Event(LoadEvent::Kind kind, LoadNotice notice = LoadNotice::kLoadStart
 
 }  // namespace
 
-bool AnswerLoader::LoadCsvStream(LoadEvents& events) {
-  std::string_view bytes = m_buffer.View();
+bool AnswerLoader::LoadCsvStream(std::string_view bytes, bool buffered, LoadEvents& events) {
   const std::size_t nul = bytes.find('\0');
   const bool textEnds = nul != std::string_view::npos;
   if (textEnds) bytes = bytes.substr(0, nul);
@@ -71,8 +71,16 @@ bool AnswerLoader::LoadCsvStream(LoadEvents& events) {
     // Nothing after the NUL is text; a line it cuts short never loads.
     m_buffer.Clear();
     m_csvPhase = CsvPhase::kDone;
-  } else {
+  } else if (buffered) {
     m_buffer.Consume(consumed);
+  } else {
+    // A character cut in two by the chunk's end waits for the rest.
+    try {
+      m_buffer.Append(bytes.data() + consumed, bytes.size() - consumed);
+    } catch (const std::bad_alloc&) {
+      LoadFailure(kErrorNoResources, {}, events);
+      return true;
+    }
   }
   return m_ended;
 }

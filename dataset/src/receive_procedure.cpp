@@ -162,8 +162,11 @@ LoadStep AnswerLoader::Receive(const void* data, std::size_t size) {
   bool loadedData = false;
   // A packet read as it comes takes its bytes first.
   if (m_stream) chunk.remove_prefix(FeedStream(chunk, events, loadedData));
+  // A CSV answer's chunks, once its form is known, are read where they
+  // lie: only what a chunk leaves unread waits in the buffer.
+  const bool csvInPlace = m_form == kFormCsv && !settings.rawSave && m_buffer.Empty();
   try {
-    if (!m_ended) m_buffer.Append(chunk.data(), chunk.size());
+    if (!m_ended && !csvInPlace) m_buffer.Append(chunk.data(), chunk.size());
   } catch (const std::bad_alloc&) {
     m_buffer.Clear();
     LoadFailure(kErrorNoResources, {}, events);
@@ -184,7 +187,7 @@ LoadStep AnswerLoader::Receive(const void* data, std::size_t size) {
         break;
       case kFormOneStream: break;  // read whole at the end
       default:
-        if (LoadCsvStream(events)) EndReading(events, true);
+        if (LoadCsvStream(csvInPlace ? chunk : m_buffer.View(), !csvInPlace, events)) EndReading(events, true);
         break;
     }
   }

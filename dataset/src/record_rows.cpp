@@ -5,12 +5,113 @@
 #include <new>
 #include <string>
 
-#include "common/text_splitter.h"
 #include "common/tokenizers.h"
 #include "core/codepage.h"
 #include "dataset/record_store.h"
 
 namespace folio::dataset {
+namespace {
+
+// The bytes the cutter of a row line must look at outside quotes: the
+// separator, the escape and both quotes, and (`high`) bytes from 0x80 on,
+// which may lead a double-byte character.
+struct OutsideStops {
+  bool plain[256] = {};
+  bool high[256] = {};
+  constexpr OutsideStops() {
+    for (int b = 0; b < 256; ++b) {
+      const bool stop = b == ',' || b == '\\' || b == '"' || b == '\'';
+      plain[b] = stop;
+      high[b] = stop || b >= 0x80;
+    }
+  }
+};
+constexpr OutsideStops kOutsideStops;
+
+// Cuts a row line into its values as TxtSplitA cuts it with "," and the
+// backslash, quotes stripped: a double quote or an apostrophe opens a
+// quoted run, in which separators do not cut and the backslash takes the
+// next character with it (the backslash dropped), until the same quote
+// closes it (both quotes dropped); outside quotes the backslash is dropped
+// alone. A double-byte character of the code page (a lead byte followed by
+// one of its trail bytes) is never taken apart: a trail byte that reads as
+// a backslash is no escape. take(value) gets each value as it ends, the
+// last one only when it is not empty: a view of the line while the value's
+// bytes lie there one after the other, else of `scratch`, which holds them.
+template <class Take>
+void CutRowValues(std::string_view line, UINT codePage, std::string& scratch, Take&& take) {
+  // UTF-8 has no byte of a sequence that is a separator, quote or escape.
+  const bool pairs = codePage != CP_UTF8;
+  const bool* const outside = pairs ? kOutsideStops.high : kOutsideStops.plain;
+  const char* const p = line.data();
+  const std::size_t n = line.size();
+  std::size_t from = 0, to = 0;  // the value's bytes in the line, while not copied
+  bool copied = false;
+  auto keep = [&](std::size_t at, std::size_t count) {
+    if (copied) {
+      scratch.append(p + at, count);
+    } else if (from == to) {
+      from = at, to = at + count;
+    } else if (at == to) {
+      to += count;
+    } else {
+      scratch.assign(p + from, to - from);
+      scratch.append(p + at, count);
+      copied = true;
+    }
+  };
+  auto end = [&] {
+    take(copied ? std::string_view(scratch) : std::string_view(p + from, to - from));
+    from = to = 0;
+    copied = false;
+  };
+  // The bytes of the character at `at`: two for a lead byte and its trail.
+  auto width = [&](std::size_t at) -> std::size_t {
+    const auto lead = static_cast<BYTE>(p[at]);
+    if (lead < 0x80 || !pairs || at + 1 >= n || !IsDBCSLeadByteEx(codePage, lead)) return 1;
+    return core::IsTrailByte(codePage, static_cast<BYTE>(p[at + 1])) ? 2 : 1;
+  };
+  char quote = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    // Runs of bytes that need no decision go in one piece.
+    std::size_t run = i;
+    if (quote) {
+      while (run < n && p[run] != quote && p[run] != '\\' && !(pairs && static_cast<BYTE>(p[run]) >= 0x80)) ++run;
+    } else {
+      while (run < n && !outside[static_cast<BYTE>(p[run])]) ++run;
+    }
+    if (run > i) {
+      keep(i, run - i);
+      i = run;
+      if (i == n) break;
+    }
+    const char c = p[i];
+    if (static_cast<BYTE>(c) >= 0x80) {
+      const std::size_t w = width(i);
+      keep(i, w);
+      i += w;
+      continue;
+    }
+    ++i;
+    if (quote) {
+      if (c == quote) {
+        quote = 0;
+      } else if (i < n) {  // the escape: the character after it is kept as it is
+        const std::size_t w = width(i);
+        keep(i, w);
+        i += w;
+      }
+      continue;
+    }
+    if (c == ',') end();
+    else if (c == '"' || c == '\'') quote = c;
+    // else the escape, dropped
+  }
+  if (copied ? !scratch.empty() : to > from) end();
+}
+
+}  // namespace
 
 // ---- Detached blocks --------------------------------------------------------
 
@@ -215,61 +316,50 @@ int CPaxelRecord::InsertRowTextA(int position, UINT codePage, LPCSTR line, int s
   return at;
 }
 
-// The values of a narrow line (cut as TxtSplitA cuts it: ",", backslash
-// escapes, quotes stripped) into the non-const columns in order. Loads go
-// through here row after row, so the line's values are gathered in one
-// buffer and converted to wide text in one call, with no allocation per
-// value; an empty value is stored as no text, as a null token would be.
-// A line of plain ASCII in a code page that reads ASCII as itself is not
-// converted at all: its texts are kept as their bytes (as SetFromNarrow
-// keeps a fresh cell's), its numbers read from the bytes widened a byte a
-// unit.
-void CPaxelRecord::StoreLineA(RowId row, UINT codePage, LPCSTR line) {
+// A row line's values into the non-const columns in order, each stored as
+// the line is cut (CutRowValues), with no copy of the line and no
+// allocation per value. A value of plain ASCII in a code page that reads
+// ASCII as itself is not converted at all: a text is kept as its bytes (as
+// SetFromNarrow keeps a fresh cell's), a number read from the bytes. Any
+// other value is converted to wide text first. An empty value is stored as
+// no text, as a null token would be.
+void CPaxelRecord::StoreLineA(RowId row, UINT codePage, std::string_view line) {
   // The row was just made: its cells are filled without being compared.
-  m_lineBytes.clear();
-  common::SplitRule rule{true, true, true, true, 0, codePage == 0 ? GetACP() : codePage};
-  common::TextSplitter<char>(",", '\\', rule).Whole(line, [this](std::string_view value) {
-    m_lineBytes.append(value);
-    m_lineBytes.push_back('\0');
-  });
-  if (m_lineBytes.empty()) return;
-  if (std::all_of(m_lineBytes.begin(), m_lineBytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
-      core::ReadsAsciiAsItself(codePage)) {
-    const char* value = m_lineBytes.data();
-    const char* end = value + m_lineBytes.size();
-    for (int c = 0; c < static_cast<int>(m_columns.size()) && value < end; ++c) {
-      const ColumnRecord& column = m_columns[c];
-      if (column.property == kPropConst) continue;
-      const std::string_view text(value);
-      value += text.size() + 1;
-      if (!text.empty() && column.offset >= 0 && IsTextType(column.type)) {
-        PutAsciiText(TextCell(row, column.offset), column.offset, column.size, text);
-        MaybeCompactTexts();
-        continue;
-      }
-      m_lineWide.assign(text.begin(), text.end());
-      Given g;
-      g.text = text.empty() ? nullptr : m_lineWide.c_str();
-      StoreGiven(row, c, g, true);
+  const bool asciiAsItself = core::ReadsAsciiAsItself(codePage);
+  // Most lines are plain ASCII through and through: their values need no look.
+  const bool lineAscii = asciiAsItself && IsPlainAscii(line);
+  const int columns = static_cast<int>(m_columns.size());
+  int c = 0;
+  CutRowValues(line, codePage == 0 ? GetACP() : codePage, m_lineBytes, [&](std::string_view value) {
+    while (c < columns && m_columns[c].property == kPropConst) ++c;
+    if (c >= columns) return;
+    const int column = c++;
+    const ColumnRecord& record = m_columns[column];
+    Given given;
+    if (value.empty()) {
+      StoreGiven(row, column, given, true);
+      return;
     }
-    return;
-  }
-  const int bytes = static_cast<int>(m_lineBytes.size());
-  m_lineWide.resize(m_lineBytes.size() + 1);
-  const int units = MultiByteToWideChar(codePage, 0, m_lineBytes.data(), bytes, m_lineWide.data(), bytes);
-  // A code page that converts nothing leaves the values empty.
-  if (units == 0) return;
-  m_lineWide[units] = u'\0';
-  const WCHAR* value = m_lineWide.data();
-  const WCHAR* end = value + units;
-  for (int c = 0; c < static_cast<int>(m_columns.size()) && value < end; ++c) {
-    if (m_columns[c].property == kPropConst) continue;
-    const std::size_t length = std::char_traits<WCHAR>::length(value);
-    Given g;
-    g.text = length ? value : nullptr;
-    StoreGiven(row, c, g, true);
-    value += length + 1;
-  }
+    if (lineAscii || (asciiAsItself && IsPlainAscii(value))) {
+      if (record.offset >= 0 && IsTextType(record.type)) {
+        PutAsciiText(TextCell(row, record.offset), record.offset, record.size, value);
+        MaybeCompactTexts();
+        return;
+      }
+      given.kind = Given::kAscii;
+      given.ascii = value;
+      StoreGiven(row, column, given, true);
+      return;
+    }
+    const int bytes = static_cast<int>(value.size());
+    m_lineWide.resize(value.size() + 1);
+    const int units = MultiByteToWideChar(codePage, 0, value.data(), bytes, m_lineWide.data(), bytes);
+    // A code page that converts nothing leaves the value empty.
+    if (units == 0) return;
+    m_lineWide[units] = u'\0';
+    given.text = m_lineWide.data();
+    StoreGiven(row, column, given, true);
+  });
 }
 
 int CPaxelRecord::AppendRowTextA(UINT codePage, LPCSTR line, int status, int level) {

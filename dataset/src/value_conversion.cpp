@@ -73,10 +73,11 @@ int CPaxelRecord::Convert(int column, const Given& given, CellInput& out, std::u
   const ColumnRecord& c = m_columns[column];
   if (c.property == kPropConst) return kConstColumn;
   if (c.offset < 0) return kNoValue;
-  const bool numberGiven = given.kind != Given::kText;
+  const bool numberGiven = given.kind != Given::kText && given.kind != Given::kAscii;
   auto givenAsText = [&]() -> std::u16string_view {
     switch (given.kind) {
       case Given::kText: return given.text ? std::u16string_view(given.text) : std::u16string_view(u"", 0);
+      case Given::kAscii: scratch.assign(given.ascii.begin(), given.ascii.end()); return scratch;
       case Given::kInt:
       case Given::kInt64: scratch = core::FormatInt(given.integer); return scratch;
       case Given::kDouble: scratch = StandardDoubleText(given.real); return scratch;
@@ -101,6 +102,7 @@ int CPaxelRecord::Convert(int column, const Given& given, CellInput& out, std::u
       out.kind = CellInput::kInt;
       switch (given.kind) {
         case Given::kText: out.integer = ParseIntegerPrefix(givenAsText(), INT32_MIN, INT32_MAX); break;
+        case Given::kAscii: out.integer = ParseIntegerPrefix(given.ascii, INT32_MIN, INT32_MAX); break;
         case Given::kInt: out.integer = given.integer; break;
         case Given::kInt64:
           if (given.integer < INT32_MIN || given.integer > INT32_MAX) return kOverflow;
@@ -117,6 +119,7 @@ int CPaxelRecord::Convert(int column, const Given& given, CellInput& out, std::u
       if (given.kind == Given::kDouble)
         if (int refusal = cells::NumberRefusal(c.type, given.real)) return refusal;
       out.real = given.kind == Given::kText     ? ParseDoublePrefix(givenAsText())
+                 : given.kind == Given::kAscii  ? ParsePlainFirst(given.ascii)
                  : given.kind == Given::kDouble ? given.real
                                                 : static_cast<double>(given.integer);
       return 0;
@@ -125,6 +128,7 @@ int CPaxelRecord::Convert(int column, const Given& given, CellInput& out, std::u
       if (given.kind == Given::kDouble)
         if (int refusal = cells::NumberRefusal(c.type, given.real)) return refusal;
       out.integer = given.kind == Given::kText     ? ParseIntegerPrefix(givenAsText(), INT64_MIN, INT64_MAX)
+                    : given.kind == Given::kAscii  ? ParseIntegerPrefix(given.ascii, INT64_MIN, INT64_MAX)
                     : given.kind == Given::kDouble ? Truncate<std::int64_t>(given.real)
                                                    : given.integer;
       return 0;

@@ -31,21 +31,28 @@ std::u16string DecimalText(double value) {
   return core::Widen(std::string_view(digits, r.ptr - digits));
 }
 
-long long ParseIntegerPrefix(std::u16string_view s, long long min, long long max) {
+namespace {
+template <class C>
+long long IntegerPrefix(std::basic_string_view<C> s, long long min, long long max) {
   size_t i = 0;
-  while (i < s.size() && (s[i] == u' ' || s[i] == u'\t' || s[i] == u'\r' || s[i] == u'\n')) ++i;
+  while (i < s.size() && (s[i] == C(' ') || s[i] == C('\t') || s[i] == C('\r') || s[i] == C('\n'))) ++i;
   bool negative = false;
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+  if (i < s.size() && (s[i] == C('+') || s[i] == C('-'))) negative = s[i++] == C('-');
   // Accumulate toward the bound on the side of the sign, then clamp.
   unsigned long long limit = negative ? 0ull - static_cast<unsigned long long>(min) : static_cast<unsigned long long>(max);
   unsigned long long value = 0;
-  for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-    unsigned digit = s[i] - u'0';
+  for (; i < s.size() && s[i] >= C('0') && s[i] <= C('9'); ++i) {
+    unsigned digit = static_cast<unsigned>(s[i] - C('0'));
     value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
   }
   if (negative) return value == limit ? min : -static_cast<long long>(value);
   return static_cast<long long>(value);
 }
+}  // namespace
+
+long long ParseIntegerPrefix(std::u16string_view s, long long min, long long max) { return IntegerPrefix(s, min, max); }
+long long ParseIntegerPrefix(std::string_view s, long long min, long long max) { return IntegerPrefix(s, min, max); }
+
 // Eight bytes at a time: the texts of a load are read once each, here.
 bool PlainAsciiPrefix(std::string_view bytes, std::string_view* text) {
   const char* p = bytes.data();

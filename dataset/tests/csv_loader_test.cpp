@@ -191,6 +191,88 @@ TEST_F(CsvTest, AnApostropheOpensAStretchThatLineFeedsDoNotEnd) {
   EXPECT_EQ(store.CellTextAt(0, 1), u"its\nnot\nover");
 }
 
+// What a row line's values become in each type of column: quoted runs
+// (double quotes or apostrophes) keep separators and line feeds, the
+// escape takes the next character inside them and is dropped outside,
+// empty and missing values leave the cell empty, numbers are read from the
+// start of their text, texts are cut to their column, and narrow texts are
+// read in the page's code page (whose trail bytes may be a backslash).
+TEST_F(CsvTest, RowValuesKeepWhatTheLineHolds) {
+  struct Case {
+    const char* name;
+    UINT codePage;
+    std::string row;
+    std::u16string t, u;
+    int n;
+    double d;
+    long long b;
+    std::u16string day;
+  };
+  const Case cases[] = {
+      {"plain", 949, R"("x","y",5,1.25,7,20240105)", u"x", u"y", 5, 1.25, 7, u"20240105"},
+      {"separators inside quotes", 949, R"("a,b",'c,d',1,2,3,)", u"a,b", u"c,d", 1, 2, 3, u""},
+      {"line feeds inside quotes", 949, "\"one\ntwo\",\"\n\",1,2,3,", u"one\ntwo", u"\n", 1, 2, 3, u""},
+      {"CR before the LF", 949, "\"x\",\"y\",1,2,3,20240105\r", u"x", u"y", 1, 2, 3, u"20240105"},
+      {"CR inside quotes", 949, "\"a\rb\",,0,0,0,", u"a\rb", u"", 0, 0, 0, u""},
+      {"escapes inside quotes", 949, R"("say \"hi\"","\\",0,0,0,)", u"say \"hi\"", u"\\", 0, 0, 0, u""},
+      {"escape outside quotes", 949, R"(a\b,c,0,0,0,)", u"ab", u"c", 0, 0, 0, u""},
+      {"apostrophes", 949, R"('it''s',"a'b",1,2,3,)", u"its", u"a'b", 1, 2, 3, u""},
+      {"empty values", 949, R"(,"",,,,)", u"", u"", 0, 0, 0, u""},
+      {"missing values", 949, R"("only")", u"only", u"", 0, 0, 0, u""},
+      {"more values than columns", 949, "a,b,1,2,3,20240105,x,y", u"a", u"b", 1, 2, 3, u"20240105"},
+      {"blanks", 949, " x y ,  z,  42, 1.5 , 9,", u" x y ", u"  z", 42, 1.5, 9, u""},
+      {"number limits", 949, "x,y,99999999999,1e3,-9223372036854775808,", u"x", u"y", 2147483647, 1000,
+       -9223372036854775807LL - 1, u""},
+      {"numbers before text", 949, "x,y,-12abc,3.5kg,+7 days,", u"x", u"y", -12, 3.5, 7, u""},
+      {"texts cut to the column", 949, R"("abcdefghijklmnopqrstuvwxyz",abcdef,0,0,0,)", u"abcdefghijklmnopqrst", u"abc",
+       0, 0, 0, u""},
+      {"UTF-8", CP_UTF8, "\"naïve, café\",日本語です,1,2,3,", u"naïve, café", u"日本語", 1, 2, 3, u""},
+      {"UTF-8 escaped", CP_UTF8, "\"\\€\",Grüße,4,0.5,6,", u"€", u"Grü", 4, 0.5, 6, u""},
+      {"932 trail byte 0x5C", 932, "\"\x95\x5C\",\x95\x5C\x95\x5C,1,2,3,", u"表", u"表表", 1, 2, 3, u""},
+      {"949", 949, "\"\xC7\xD1\xB1\xDB\",\xC7\xD1,1,2,3,", u"한글", u"한", 1, 2, 3, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    context.codePage = c.codePage;
+    Load("t:str(20),u:str(3),n:int,d:dec(12.2),b:bigint,day:date\n" + c.row + "\n");
+    ASSERT_EQ(store.GetRowCount(), 1);
+    EXPECT_EQ(store.CellTextAt(0, 0), c.t);
+    EXPECT_EQ(store.CellTextAt(0, 1), c.u);
+    EXPECT_EQ(store.CellIntAt(0, 2), c.n);
+    EXPECT_EQ(store.CellDoubleAt(0, 3), c.d);
+    EXPECT_EQ(store.CellInt64At(0, 4), c.b);
+    EXPECT_EQ(store.CellTextAt(0, 5), c.day);
+  }
+}
+
+// Long texts, with separators, quotes and line feeds inside, keep every
+// character however the download cuts them.
+TEST_F(CsvTest, LongTextsKeepEveryCharacter) {
+  std::string text;
+  std::u16string expected;
+  for (int i = 0; i < 5000; ++i) {
+    const char c = "ab,\n\"x"[i % 6];
+    if (c == '"') text += '\\';
+    text += c;
+    expected += static_cast<char16_t>(c);
+  }
+  const std::string answer = "id:str(6000),n:int\n\"" + text + "\",5\n\"" + text + "\",6\n";
+  for (std::size_t chunk : {answer.size(), std::size_t{4096}, std::size_t{1000}, std::size_t{7}}) {
+    SCOPED_TRACE(chunk);
+    CPaxelRecord s;
+    AnswerLoader l(s, context);
+    l.BeginLoad(false);
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = chunk; at < answer.size(); at += chunk) cuts.push_back(at);
+    Download(l, answer, cuts);
+    ASSERT_EQ(s.GetRowCount(), 2);
+    EXPECT_EQ(s.CellTextAt(0, 0), expected);
+    EXPECT_EQ(s.CellIntAt(0, 1), 5);
+    EXPECT_EQ(s.CellTextAt(1, 0), expected);
+    EXPECT_EQ(s.CellIntAt(1, 1), 6);
+  }
+}
+
 TEST_F(CsvTest, AppendMarkers) {
   prepared = {u"a,1"};
   headerText = "id:str(10),n:int";

@@ -58,6 +58,21 @@ class TextSplitter {
     if (escape && static_cast<std::make_unsigned_t<C>>(escape) < 128) m_special[static_cast<unsigned>(escape)] = true;
     if (m_rule.quoteAware) m_special[unsigned{'"'}] = m_special[unsigned{'\''}] = true;
     if (m_lfSeparates) m_special[unsigned{'\r'}] = true;
+    if constexpr (kNarrow) {
+      // Bytes from 0x80 on are kept as they stand in a whole token unless
+      // one may be a separator or the escape, or the code page has a trail
+      // byte that reads as a unit that needs a decision (932's backslash).
+      bool highKept = !(escape && static_cast<unsigned char>(escape) >= 128);
+      for (C s : m_separators)
+        if (static_cast<unsigned char>(s) >= 128) highKept = false;
+      for (unsigned u = 1; u < 128; ++u)
+        if (m_special[u] && folio::core::IsTrailByte(m_rule.codePage, static_cast<BYTE>(u))) highKept = false;
+      m_highKept = highKept;
+      for (unsigned u = 0; u < 256; ++u) {
+        m_narrowStops[u] = u >= 128 || m_special[u];
+        m_wholeStops[u] = (u >= 128 && !highKept) || (u < 128 && m_special[u]);
+      }
+    }
   }
 
   // Cuts text[0, n). Every token ended by a separator or by the cap goes to
@@ -70,9 +85,16 @@ class TextSplitter {
   size_t Feed(const C* text, size_t n, bool last, Take&& take) {
     size_t i = 0;
     while (i < n) {
+      // A whole token that keeps every unit as it stands (the CSV lines of a
+      // download, mostly) goes in one piece.
+      if (size_t length, next; m_token.empty() && WholeToken(text, i, n, length, next)) {
+        m_token.assign(text + i, length);
+        Flush(take);
+        i = next;
+        continue;
+      }
       // Runs of ordinary characters go in one piece.
-      size_t run = i;
-      while (run < n && Plain(text[run])) ++run;
+      size_t run = PlainRun(text, i, n);
       if (run > i) {
         size_t count = run - i;
         if (m_rule.cap) count = std::min(count, m_rule.cap - std::min(m_rule.cap, m_token.size()));
@@ -168,6 +190,67 @@ class TextSplitter {
   }
   bool Contains(C c) const { return m_separators.find(c) != std::basic_string<C>::npos; }
 
+  // Whether the units from `i` on, outside quotes, make a token of the
+  // `length` units there, ended by a separator, in which nothing is
+  // dropped, cut or needs a character's width: narrow text whose quotes
+  // are kept (with the escapes inside them), without an escape outside
+  // quotes, no longer than the cap, its separator dropped (and a dropped CR
+  // just before it), its bytes from 0x80 on kept as they stand (see
+  // m_highKept); the text goes on at `next`. False for any other, which the
+  // unit-by-unit loop then reads.
+  bool WholeToken(const C* text, size_t i, size_t n, size_t& length, size_t& next) const {
+    if constexpr (kNarrow) {
+      if (m_quote || m_rule.stripQuotes || !m_rule.dropSeparator) return false;
+      size_t j = i;
+      while (true) {
+        while (j < n && !m_wholeStops[static_cast<unsigned char>(text[j])]) ++j;
+        if (j == n) return false;
+        const C c = text[j];
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 128 || (m_escape && c == m_escape)) return false;
+        if (m_rule.quoteAware && (c == C('"') || c == C('\''))) {
+          // A quoted run, its escapes with the unit after each.
+          const C escape = m_escape ? m_escape : c;
+          for (++j; j < n && text[j] != c; ++j) {
+            if (!m_highKept && static_cast<unsigned char>(text[j]) >= 128) return false;
+            if (text[j] == escape && ++j < n && !m_highKept && static_cast<unsigned char>(text[j]) >= 128) return false;
+          }
+          if (j >= n) return false;
+          ++j;
+          continue;
+        }
+        length = j - i;
+        if (m_separator[u]) {
+          next = j + 1;
+        } else if (j + 1 < n && m_separator[static_cast<unsigned char>(text[j + 1])]) {
+          next = j + 2;  // a CR (the line end of CR LF), dropped
+        } else {
+          return false;
+        }
+        return !m_rule.cap || length <= m_rule.cap;
+      }
+    }
+    (void)text, (void)i, (void)n, (void)length, (void)next;
+    return false;
+  }
+
+  // The end of the run of units from `i` on that need no decision (Plain),
+  // in loops of their own for narrow texts: they are most of a download.
+  size_t PlainRun(const C* text, size_t i, size_t n) const {
+    if constexpr (kNarrow) {
+      if (m_quote) {
+        const C quote = m_quote, escape = m_escape ? m_escape : m_quote;
+        while (i < n && text[i] != quote && text[i] != escape && static_cast<unsigned char>(text[i]) < 128) ++i;
+        return i;
+      }
+      while (i < n && !m_narrowStops[static_cast<unsigned char>(text[i])]) ++i;
+      return i;
+    } else {
+      while (i < n && Plain(text[i])) ++i;
+      return i;
+    }
+  }
+
   // A unit that needs no decision: below 128 and not special, or (wide
   // texts) any unit that is no separator; inside quotes anything but the
   // escape and the closing quote.
@@ -224,6 +307,16 @@ class TextSplitter {
   C m_escape;
   std::basic_string<C> m_separators;
   bool m_special[128] = {};    // ASCII units that need a decision
+  // Narrow texts: the bytes that need a decision outside quotes (the ASCII
+  // ones above, and every byte from 0x80 on).
+  bool m_narrowStops[kNarrow ? 256 : 1] = {};
+  // Those a whole token (WholeToken) stops at outside quotes, and whether
+  // bytes from 0x80 on are kept there as they stand: so they are by the
+  // unit-by-unit loop too, where no separator, escape or trail byte that
+  // needs a decision is one of them (a character's width then changes
+  // nothing but where the cap cuts).
+  bool m_wholeStops[kNarrow ? 256 : 1] = {};
+  bool m_highKept = false;
   bool m_separator[128] = {};  // ASCII separators
   bool m_lfSeparates = false;
   std::basic_string<C> m_token;

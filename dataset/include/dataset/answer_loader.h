@@ -186,7 +186,11 @@ class AnswerLoader {
   bool ImportWrapped(std::string_view wrapped, bool replace, int partFlag, LoadEvents& events);
 
   // CSV text (csv_loader.cpp).
-  bool LoadCsvStream(LoadEvents& events);
+  // Cuts `bytes` into lines and loads them: the receive buffer's
+  // (`buffered`, what is read is taken off it), or a chunk read where it
+  // lies (what it ends with that is not read waits in the buffer). True
+  // when the load has ended.
+  bool LoadCsvStream(std::string_view bytes, bool buffered, LoadEvents& events);
   // The end of a streamed text: its last line without an LF.
   void CsvEnd(LoadEvents& events);
   int LoadCsvBody(std::string_view body, LoadEvents& events);

@@ -348,10 +348,13 @@ class CPaxelRecord final : public RowStore {
     long long integer = 0;
     double real = 0;
   };
-  // What a caller gave: a text (null allowed), a 32-bit or 64-bit integer or a double.
+  // What a caller gave: a text (null allowed), a text of plain ASCII bytes
+  // (in a code page that reads them as themselves), a 32-bit or 64-bit
+  // integer or a double.
   struct Given {
-    enum Kind { kText, kInt, kInt64, kDouble } kind = kText;
+    enum Kind { kText, kAscii, kInt, kInt64, kDouble } kind = kText;
     LPCWSTR text = nullptr;
+    std::string_view ascii;
     long long integer = 0;
     double real = 0;
   };
@@ -470,8 +473,10 @@ class CPaxelRecord final : public RowStore {
   std::unordered_map<RowId, std::size_t> m_detachedAt;
 
   std::u16string m_text;  // texts built for callers
-  // Row lines on their way into cells (StoreLineA, SetFromTextA).
-  void StoreLineA(RowId row, UINT codePage, LPCSTR line);
+  // Row lines on their way into cells (StoreLineA, SetFromTextA):
+  // m_lineBytes holds a value whose bytes do not lie together in its line
+  // (quotes or escapes inside it), m_lineWide a value converted.
+  void StoreLineA(RowId row, UINT codePage, std::string_view line);
   // SetFromTextA of a text without its NUL (no NUL inside).
   int SetFromNarrow(RowId row, int column, UINT codePage, std::string_view text, bool fresh = false);
   std::string m_lineBytes;

@@ -25,6 +25,7 @@ std::u16string DecimalText(double value);
 // routine: leading blanks and a sign, then the digits; 0 when there are
 // none. The value saturates at the bounds given.
 long long ParseIntegerPrefix(std::u16string_view text, long long min, long long max);
+long long ParseIntegerPrefix(std::string_view text, long long min, long long max);  // narrow, ASCII digits
 
 // The first byte of eight (the lowest first) that ends a travelling text,
 // a NUL, or is not plain ASCII, 0x80 and up: its place, 8 when there is

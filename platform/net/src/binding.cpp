@@ -16,8 +16,11 @@ namespace folio::net::detail {
 namespace {
 
 constexpr DWORD kAspectContent = 1;  // DVASPECT_CONTENT
-// How much body the queue holds before a transfer thread waits.
-constexpr std::size_t kQueuedData = 4u << 20;
+// How much body the queue holds before a transfer thread waits: every byte
+// of it is resident memory while a large answer loads faster than the
+// binding's thread reads it, and a megabyte keeps the threads' hand-overs
+// to a few hundred per hundred megabytes.
+constexpr std::size_t kQueuedData = 1u << 20;
 const std::u16string kAbortedText = u"The download was aborted.";
 
 ULONG Clamp(ULONGLONG value) { return static_cast<ULONG>(std::min<ULONGLONG>(value, 0xFFFFFFFFu)); }
