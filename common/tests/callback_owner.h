@@ -5,13 +5,13 @@
 #pragma once
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "com/message_queue.h"
 #include "com/ptr.h"
 #include "common/thread_timer.h"
 #include "core/wtext.h"
+#include "test_support.h"
 
 namespace folio::common::testing {
 
@@ -39,11 +39,7 @@ class CallbackOwner {
   }
   // Serves the queue until the transfer has stopped.
   void Finish() {
-    for (int round = 0; current && !current->Stopped() && round < 10000; ++round) {
-      com::PumpMessages();
-      if (current->Stopped()) break;
-      std::this_thread::yield();
-    }
+    com::testing::PumpUntil([&] { return !current || current->Stopped(); });
   }
 
   std::vector<std::string> log;

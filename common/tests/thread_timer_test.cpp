@@ -4,7 +4,6 @@
 // can be stopped or restarted in the name of the new one.
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 #include "com/message_queue.h"
@@ -34,11 +33,7 @@ class ThreadTimerTest : public ::testing::Test {
   // (the worker's call back travels there on its own time).
   void ServeUntil(size_t n) { ServeUntil(calls, n); }
   static void ServeUntil(Calls& c, size_t n) {
-    for (int round = 0; c.ids.size() < n && round < 20000; ++round) {
-      com::PumpMessages();
-      if (c.ids.size() >= n) break;
-      std::this_thread::yield();
-    }
+    com::testing::PumpUntil([&] { return c.ids.size() >= n; });
   }
 
   com::testing::StaThread sta;

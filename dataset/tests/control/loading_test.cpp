@@ -3,7 +3,6 @@
 // controls and the script, a load that replaces a running one, a
 // redirection, the time-out, DataIDs out of bounds and enciphered loads
 // that cannot be made.
-#include <thread>
 
 #include "answer_fixtures.h"
 #include "control_fixture.h"
@@ -28,11 +27,7 @@ class LoadingTest : public DataSetTest {
  protected:
   // Serves the page's queue until the data set's load has ended.
   void ServeUntilEnded(IDataSet* ds) {
-    for (int round = 0; Status(ds) == 3 && round < 20000; ++round) {
-      com::PumpMessages();
-      if (Status(ds) != 3) break;
-      std::this_thread::yield();
-    }
+    com::testing::PumpUntil([&] { return Status(ds) != 3; });
     com::PumpMessages();
   }
   ComPtr<IDataSet> PlaceBound(ComPtr<BoundSink>* grid) {

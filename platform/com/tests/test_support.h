@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "com/apartment.h"
 #include "com/message_queue.h"
@@ -69,5 +71,21 @@ class StaThread {
   StaThread(const StaThread&) = delete;
   StaThread& operator=(const StaThread&) = delete;
 };
+
+// Serves the thread's queue until `done` answers true, giving the threads
+// that answer it the processor between rounds. Work done on another thread
+// takes its own time, which a loaded machine stretches: only a test that
+// fails waits out the bound. Answers whether `done` came true.
+template <class Done>
+bool PumpUntil(Done&& done, std::chrono::seconds bound = std::chrono::seconds(120)) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    PumpMessages();
+    if (done()) break;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 }  // namespace folio::com::testing

@@ -2,7 +2,6 @@
 // reads (request line, the two header lines, the body), an answer waited
 // for or heard later on the page's thread, a redirection, and a server
 // that is not there.
-#include <thread>
 
 #include "com/message_queue.h"
 #include "net_testserver/test_server.h"
@@ -32,10 +31,7 @@ class LoopbackTest : public TransactionTest {
     server.Stop();
   }
   void Finish() {
-    for (int round = 0; round < 100000 && tr->CurrentCallback(); ++round) {
-      com::PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    com::testing::PumpUntil([&] { return !tr->CurrentCallback(); });
   }
 
   DiagnosisFolder folder;

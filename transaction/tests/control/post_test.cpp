@@ -53,7 +53,7 @@ class PostTest : public PageTest {
            common::WriteResultPacket(true, "UserMsg", "0", "Success");
   }
   void Finish() {
-    for (int round = 0; round < 10000 && tr->CurrentCallback(); ++round) com::PumpMessages();
+    com::testing::PumpUntil([&] { return !tr->CurrentCallback(); });
     com::PumpMessages();
   }
   LONG Rows(IDataSet* ds) {

@@ -3,7 +3,6 @@
 // redirection, a time-out, a failure after the start, a replaced post, and
 // a control that goes away while its post runs.
 #include <limits>
-#include <thread>
 
 #include "com/message_queue.h"
 #include "common/packet_writer.h"
@@ -36,11 +35,8 @@ class TransferTest : public TransactionTest {
   }
   // Serves the page's queue until the post's callback has stopped or is gone.
   void Finish() {
-    for (int round = 0; round < 10000; ++round) {
-      com::PumpMessages();
-      if (!tr->CurrentCallback() || tr->CurrentCallback()->Stopped()) break;
-      std::this_thread::yield();
-    }
+    com::PumpMessages();
+    com::testing::PumpUntil([&] { return !tr->CurrentCallback() || tr->CurrentCallback()->Stopped(); });
     com::PumpMessages();
   }
   bool Send(std::string_view body = "body") {
