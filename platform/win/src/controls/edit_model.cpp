@@ -27,6 +27,12 @@ size_t Edit::TextLength() const {
   return w ? w->text.size() : 0;
 }
 
+std::u16string_view Edit::TextView() const {
+  auto lock = LockUser();
+  const Window* w = FindWindowLocked(hwnd);
+  return w ? std::u16string_view(w->text) : std::u16string_view();
+}
+
 std::u16string Edit::TextRange(size_t from, size_t to) const {
   auto lock = LockUser();
   const Window* w = FindWindowLocked(hwnd);
@@ -61,7 +67,7 @@ void Edit::TextSet() {
 }
 
 int Edit::Width(size_t from, size_t to) const {
-  if (!s->measure.Ready(TextLength(), s->font, s->passwordChar)) s->measure.Update(Text(), s->font, s->passwordChar);
+  if (!s->measure.Ready(TextLength(), s->font, s->passwordChar)) s->measure.Update(TextView(), s->font, s->passwordChar);
   return s->measure.At(to) - s->measure.At(from);
 }
 
@@ -89,7 +95,7 @@ const std::vector<Edit::Line>& Edit::Lines() const {
       split.multiline == Multiline() && split.font == s->font && split.passwordChar == s->passwordChar)
     return split.lines;
   std::vector<Line> lines;
-  const std::u16string text = Text();
+  const std::u16string_view text = TextView();
   // Splits one line of text at the room, a line at least a character long.
   auto add = [&](size_t start, size_t end) {
     while (wraps && start < end) {

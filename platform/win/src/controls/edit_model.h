@@ -77,6 +77,10 @@ struct Edit {
   bool Multiline() const { return Style() & ES_MULTILINE; }
   bool ReadOnly() const { return Style() & ES_READONLY; }
   std::u16string Text() const { return TextOf(hwnd); }
+  // The text where the window keeps it, without a copy: read on the
+  // window's own thread, the only one that changes it (by its messages),
+  // and good until the text next changes or the window goes.
+  std::u16string_view TextView() const;
   size_t TextLength() const;
   // The units [from, to) of the text (cut to it).
   std::u16string TextRange(size_t from, size_t to) const;
