@@ -74,6 +74,9 @@ std::vector<Case> Cases() {
       {"\"\x95\x5C\"\n\"a\"\"\n", "\n", '\\', lines932},
       {"\"\xC7\xD1\\\xB1\xDB\",\xC7\xD1\n'\xB1\xDB\n\xB1',1\r\n", "\n", '\\', lines},
       {"\"\xEA\xB0\x80\\\xEA\xB0\x80\",\xF0\x9F\x98\x80\n\xE2\x82\xAC\r\n", "\n", '\\', utf8},
+      // A CR before a byte past ASCII, and before a double-byte lead.
+      {"ab\r\xF9\n\x8F\x8F\r\xC7\xD1\ncd\r\n", "\n", '\\', lines},
+      {"ab\r\xEA\xB0\x80\ncd\r\n", "\n", '\\', utf8},
       // Escaped quotes and line feeds inside quoted runs; CRs outside them.
       {"\"a\\\"\nb\",1\n'c\\'\nd',2\n\"e\\\n\",3\nf\rg,4\r\n\r\n\"h\r\",5\r\r\n", "\n", '\\', lines},
       // Runs longer than a word of eight bytes, ended inside and outside

@@ -222,7 +222,7 @@ class TextSplitter {
         length = j - i;
         if (m_separator[u]) {
           next = j + 1;
-        } else if (j + 1 < n && m_separator[static_cast<unsigned char>(text[j + 1])]) {
+        } else if (j + 1 < n && IsSeparator(text[j + 1])) {
           next = j + 2;  // a CR (the line end of CR LF), dropped
         } else {
           return false;
