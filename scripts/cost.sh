@@ -48,7 +48,8 @@ total=$(( $(date +%s) - start ))
 
 echo "cost: $( [ "$warm" = 1 ] && echo warm || echo cold ) run of $(git -C "$root" log -1 --format='%h %s' "$rev")"
 echo "cost: cores $cpus ($(taskset -c "$cpus" nproc) jobs)"
-awk '{ printf "  %-10s %8.0f s wall %8.0f s CPU\n", $1, $2, $3 }' "$log"
+# A phase that failed wrote no line (nor did those after it).
+[ -f "$log" ] && awk '{ printf "  %-10s %8.0f s wall %8.0f s CPU\n", $1, $2, $3 }' "$log"
 echo "  total      $(printf '%8d' "$total") s wall"
 ccache -s | grep -E "Hits|Misses" | sed 's/^/  ccache /'
 # The five costliest steps of the build, from ninja's log (the last record
@@ -57,7 +58,7 @@ ninja_log="$scratch/measured/build/test/.ninja_log"
 if [ -f "$ninja_log" ]; then
   echo "cost: the five costliest build steps"
   awk -F'\t' '!/^#/ { cost[$4] = ($2 - $1) / 1000 } END { for (o in cost) printf "%8.1f s  %s\n", cost[o], o }' \
-      "$ninja_log" | sort -rn | head -n 5 | sed 's/^/  /'
+      "$ninja_log" | sort -rn | awk 'NR <= 5 { print "  " $0 }'
 fi
 if [ "$status" -ne 0 ]; then
   tail -n 60 "$scratch/run.log"
