@@ -21,11 +21,7 @@
 
 namespace folio::win::detail {
 
-size_t Edit::TextLength() const {
-  auto lock = LockUser();
-  const Window* w = FindWindowLocked(hwnd);
-  return w ? w->text.size() : 0;
-}
+size_t Edit::TextLength() const { return TextView().size(); }
 
 std::u16string_view Edit::TextView() const {
   auto lock = LockUser();
