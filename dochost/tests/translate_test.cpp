@@ -199,6 +199,25 @@ TEST_F(TranslateTest, ParseErrorsAreToldWithLineColumnAndPage) {
   }
   EXPECT_TRUE(other.Requests().empty());
 
+  // No redirect is followed: one of the document's own site to a file of
+  // this machine or to another site is told as refused, not as its status.
+  server.Answer("/to-file.dtd", Reply::Redirect(302, "file://" + local));
+  server.Answer("/to-other.dtd", Reply::Redirect(301, other.Url("/x.dtd")));
+  for (const auto& [entity, refused] : {std::pair{server.Url("/to-file.dtd"), "file://" + local},
+                                        std::pair{std::string("to-other.dtd"), other.Url("/x.dtd")}}) {
+    SCOPED_TRACE(entity);
+    recorder->texts.clear();
+    EXPECT_EQ(Translate("<!DOCTYPE folio [<!ENTITY e SYSTEM \"" + entity + "\">]><folio><box>&e;</box></folio>",
+                        4096, folio::core::Utf8ToUtf16(url)),
+              "<failed>");
+    ASSERT_EQ(recorder->texts.size(), 1u);
+    EXPECT_EQ(recorder->texts[0].find("Folio|Access is denied: this page may not reach " + refused +
+                                      " (a document includes only what is of its own origin)\r\n"),
+              0u)
+        << recorder->texts[0];
+  }
+  EXPECT_TRUE(other.Requests().empty());
+
   // The document's own site serves it: its entities are read, and where the
   // document refers to one its text stands, translated with the document.
   server.Answer("/ok.dtd", Reply::Text("<!ENTITY e \"fine\">"));
