@@ -67,9 +67,10 @@ std::vector<Item> SplitItems(std::u16string_view text) {
   return items;
 }
 
+// MSDASQL, which is also the provider of a string that names none.
 bool IsMsdasql(std::u16string_view provider) {
   provider = core::Trim(provider);
-  return core::WcsIEqualAscii(provider, u"MSDASQL") ||
+  return provider.empty() || core::WcsIEqualAscii(provider, u"MSDASQL") ||
          (provider.size() > 8 && core::WcsIEqualAscii(provider.substr(0, 8), u"MSDASQL."));
 }
 

@@ -43,12 +43,6 @@ constexpr int kAttachedLimit = 1;
 // address of a tokenizer's code.
 constexpr std::string_view kRefusedEngineFunctions[] = {"load_extension", "fts3_tokenizer"};
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = core::ToLowerAscii(c);
-  return lower;
-}
-
 // The names of the functions SQLite defines itself, read from the first
 // database opened, at the moment it opens (before anyone adds theirs);
 // empty when they cannot be read, which refuses every function.
@@ -79,7 +73,7 @@ bool ReadEngineFunctions(sqlite3* db, std::set<std::string, std::less<>>* names)
   int step;
   while ((step = sqlite->sqlite3_step(statement)) == SQLITE_ROW)
     if (const unsigned char* name = sqlite->sqlite3_column_text(statement, 0))
-      names->insert(Lower(reinterpret_cast<const char*>(name)));
+      names->insert(core::ToLowerAscii(reinterpret_cast<const char*>(name)));
   sqlite->sqlite3_finalize(statement);
   for (std::string_view refused : kRefusedEngineFunctions) names->erase(std::string(refused));
   if (step != SQLITE_DONE || names->empty()) return false;
@@ -90,7 +84,7 @@ bool ReadEngineFunctions(sqlite3* db, std::set<std::string, std::less<>>* names)
 bool MayCall(const char* function) {
   if (!function) return false;
   const std::set<std::string, std::less<>>& names = Functions().names;
-  return names.find(Lower(function)) != names.end();
+  return names.find(core::ToLowerAscii(function)) != names.end();
 }
 
 // --- Pragmas -----------------------------------------------------------------

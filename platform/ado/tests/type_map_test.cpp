@@ -93,6 +93,7 @@ TEST(AdoConnectionString, OpensTextsBecomeDriverManagerStrings) {
       {u"Driver=SQLite3;Database=/tmp/a.db", u"", u"", u"Driver=SQLite3;Database=/tmp/a.db"},
       {u"Provider=MSDASQL;DSN=payroll", u"", u"", u"DSN=payroll"},
       {u"provider=msdasql.1 ; DSN=payroll", u"", u"", u"DSN=payroll"},
+      {u"Provider=;DSN=payroll", u"", u"", u"DSN=payroll"},  // no provider named: the ODBC one
       {u"driver={SQLite3}; database = /tmp/a b.db ;;timeout=5;uid=kim;pwd=x",
        u"", u"", u"Driver=SQLite3;Database=/tmp/a b.db;Timeout=5;UID=kim;PWD=x"},
       // The user and password given beside it replace the string's own.
