@@ -99,10 +99,9 @@ std::vector<Attribute> ManagerReads(std::string_view text) {
 
 constexpr std::string_view kKnown[] = {"Driver", "DSN", "Database", "Timeout", "UID", "PWD"};
 // What the SQLite driver acts on besides them.
-constexpr std::string_view kDriversOwn[] = {"LoadExt",    "Tracefile",  "JournalMode", "SyncPragma", "StepAPI",
-                                            "NoTXN",      "ShortNames", "LongNames",   "NoCreat",    "NoWCHAR",
-                                            "FKSupport",  "OEMCP",      "BigInt",      "JDConv",     "FILEDSN",
-                                            "SAVEFILE",   "Provider"};
+constexpr std::string_view kDriversOwn[] = {
+    "LoadExt", "Tracefile", "JournalMode", "SyncPragma", "StepAPI", "NoTXN",   "ShortNames", "LongNames", "NoCreat",
+    "NoWCHAR", "FKSupport", "OEMCP",       "BigInt",     "JDConv",  "FILEDSN", "SAVEFILE",   "Provider"};
 
 }  // namespace
 

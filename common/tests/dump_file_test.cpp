@@ -67,35 +67,6 @@ TEST(DumpFile, LeafNamesStayPlain) {
   EXPECT_EQ(SafeLeafName(u"a/b\\c"), u"a_b_c");
 }
 
-// Files a page script names land in the temporary folder under their last
-// name; bytes are appended to them whole.
-TEST(DumpFile, ScriptPathsKeepTheirLastNameInTheTemporaryFolder) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "folio-diag-XXXXXX").string();
-  const fs::path folder = ::mkdtemp(pattern.data());
-  const char* previous = std::getenv("TMPDIR");
-  const std::string kept = previous ? previous : "";
-  ::setenv("TMPDIR", folder.c_str(), 1);
-  const std::u16string in = folio::core::Utf8ToUtf16(folder.string()) + u"/";
-  EXPECT_EQ(DiagnosisFilePath(u"C:\\temp\\send.dat"), in + u"send.dat");
-  EXPECT_EQ(DiagnosisFilePath(u"/etc/passwd"), in + u"passwd");
-  EXPECT_EQ(DiagnosisFilePath(u"..\\..\\"), in + u"_");
-  EXPECT_EQ(DiagnosisFilePath(u".."), in + u"._");
-  EXPECT_EQ(DiagnosisFilePath(std::u16string(400, u'n')).size(), in.size() + 85);
-
-  const std::u16string path = DiagnosisFilePath(u"append.bin");
-  EXPECT_TRUE(AppendToDump(path, std::string("a\0b", 3)));
-  EXPECT_TRUE(AppendToDump(path, "c"));
-  EXPECT_EQ(fs::file_size(folder / "append.bin"), 4u);
-  // Made for this user's eyes only.
-  EXPECT_EQ(fs::status(folder / "append.bin").permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_FALSE(AppendToDump(in + u"missing/x.bin", "c"));
-  if (previous) ::setenv("TMPDIR", kept.c_str(), 1);
-  else ::unsetenv("TMPDIR");
-  fs::remove_all(folder);
-}
-
 // A folder of the test's own as the temporary folder, for the life of the
 // object.
 class TemporaryFolder {
@@ -118,6 +89,28 @@ class TemporaryFolder {
   std::filesystem::path m_path;
   std::optional<std::string> m_previous;
 };
+
+// Files a page script names land in the temporary folder under their last
+// name; bytes are appended to them whole.
+TEST(DumpFile, ScriptPathsKeepTheirLastNameInTheTemporaryFolder) {
+  namespace fs = std::filesystem;
+  TemporaryFolder folder;
+  const std::u16string in = folder.In("");
+  EXPECT_EQ(DiagnosisFilePath(u"C:\\temp\\send.dat"), in + u"send.dat");
+  EXPECT_EQ(DiagnosisFilePath(u"/etc/passwd"), in + u"passwd");
+  EXPECT_EQ(DiagnosisFilePath(u"..\\..\\"), in + u"_");
+  EXPECT_EQ(DiagnosisFilePath(u".."), in + u"._");
+  EXPECT_EQ(DiagnosisFilePath(std::u16string(400, u'n')).size(), in.size() + 85);
+
+  const std::u16string path = DiagnosisFilePath(u"append.bin");
+  EXPECT_TRUE(AppendToDump(path, std::string("a\0b", 3)));
+  EXPECT_TRUE(AppendToDump(path, "c"));
+  EXPECT_EQ(fs::file_size(folder.path() / "append.bin"), 4u);
+  // Made for this user's eyes only.
+  EXPECT_EQ(fs::status(folder.path() / "append.bin").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(AppendToDump(in + u"missing/x.bin", "c"));
+}
 
 // What anyone may put at a name of the temporary folder before a dump is
 // written there: a link to a file elsewhere, a FIFO (whose writer would

@@ -33,7 +33,7 @@ class FilePowersTest : public RequestTest {
   std::string Mark() const { return DatabasePath("loaded.mark"); }
   std::u16string Filled(std::u16string_view sql) const {
     return ReplaceAll(ReplaceAll(std::u16string(sql), u"{file}", core::Utf8ToUtf16(Made())), u"{lib}",
-                    core::Utf8ToUtf16(FOLIO_PROBE_EXTENSION));
+                      core::Utf8ToUtf16(FOLIO_PROBE_EXTENSION));
   }
 
   // Runs `sql` by the road; whether it was refused, with what was said.
@@ -64,9 +64,9 @@ class FilePowersTest : public RequestTest {
       default: {  // a transaction's inserted (3) or updated (4) row
         m_db.insertSql = road == 3 ? sql : u"insert into t(id) values(:id)";
         m_db.updateSql = road == 4 ? sql : u"update t set qty = 2 where id = :id";
-        const ReadAnswer a = TRData(Request("Svc(I:dsSvc=dsClient)", "",
-                                            {Buffer("dsClient", {{"n", "new", 5, wire::kStatusInserted},
-                                                                 {"u", "upd", 6, wire::kStatusUpdated}})}));
+        const ReadAnswer a = TRData(Request(
+            "Svc(I:dsSvc=dsClient)", "",
+            {Buffer("dsClient", {{"n", "new", 5, wire::kStatusInserted}, {"u", "upd", 6, wire::kStatusUpdated}})}));
         *said = a.resultLines.size() > 2 ? a.resultLines[2] : a.raw;
         return a.resultLines.size() > 1 && a.resultLines[1] == kFailed;
       }
@@ -101,8 +101,7 @@ TEST_F(FilePowersTest, EveryRoadIsRefusedEveryForm) {
       std::string said;
       EXPECT_TRUE(Refused(road, sql, &said)) << roads[road] << ": " << Utf8(sql) << ": " << said;
       // Said as the text check says it, or as the engine does.
-      EXPECT_TRUE(said.find("30302") != std::string::npos ||
-                  said.find("attach or detach") != std::string::npos ||
+      EXPECT_TRUE(said.find("30302") != std::string::npos || said.find("attach or detach") != std::string::npos ||
                   said.find("not authorized") != std::string::npos)
           << roads[road] << ": " << Utf8(sql) << ": " << said;
       EXPECT_FALSE(std::filesystem::exists(Made())) << roads[road] << ": " << Utf8(sql);

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "core/ascii_text.h"
-#include "core/wtext.h"
 #include "core/system_library.h"
+#include "core/wtext.h"
 
 namespace folio::ado {
 
@@ -21,10 +21,11 @@ namespace {
 // the one copy the driver uses too.
 constexpr char kSqliteLibrary[] = "libsqlite3.so.0";
 
-#define FOLIO_SQLITE_CALLS(X)                                                                                 \
-  X(sqlite3_auto_extension)                                                                                   \
-  X(sqlite3_enable_load_extension) X(sqlite3_db_config) X(sqlite3_limit) X(sqlite3_set_authorizer)           \
-      X(sqlite3_prepare_v2) X(sqlite3_step) X(sqlite3_column_text) X(sqlite3_finalize)
+#define FOLIO_SQLITE_CALLS(X)                                                                           \
+  X(sqlite3_auto_extension)                                                                             \
+  X(sqlite3_enable_load_extension)                                                                      \
+  X(sqlite3_db_config) X(sqlite3_limit) X(sqlite3_set_authorizer) X(sqlite3_prepare_v2) X(sqlite3_step) \
+      X(sqlite3_column_text) X(sqlite3_finalize)
 struct SqliteCalls {
   FOLIO_SQLITE_CALLS(FOLIO_SYSTEM_LIBRARY_MEMBER)
 };
@@ -60,8 +61,7 @@ EngineFunctions& Functions() {
 // rewrites the schema with them), which the function list leaves out: SQL
 // of anyone else that names them gets "no such function".
 constexpr std::string_view kInternalEngineFunctions[] = {
-    "sqlite_rename_column", "sqlite_rename_table",    "sqlite_rename_test",
-    "sqlite_drop_column",   "sqlite_rename_quotefix",
+    "sqlite_rename_column", "sqlite_rename_table", "sqlite_rename_test", "sqlite_drop_column", "sqlite_rename_quotefix",
 };
 
 bool ReadEngineFunctions(sqlite3* db, std::set<std::string, std::less<>>* names) {
@@ -92,22 +92,25 @@ bool MayCall(const char* function) {
 // Pragmas whose argument names what they report on (a table, an index, a
 // schema) or bounds work on the page's own database: any argument.
 constexpr std::string_view kReportingPragmas[] = {
-    "collation_list", "compile_options", "data_version",     "database_list", "foreign_key_check", "foreign_key_list",
-    "freelist_count", "function_list",   "incremental_vacuum", "index_info",  "index_list",        "index_xinfo",
-    "integrity_check", "module_list",    "optimize",          "page_count",   "pragma_list",       "quick_check",
-    "table_info",     "table_list",      "table_xinfo",       "wal_checkpoint",
+    "collation_list",   "compile_options", "data_version",    "database_list",      "foreign_key_check",
+    "foreign_key_list", "freelist_count",  "function_list",   "incremental_vacuum", "index_info",
+    "index_list",       "index_xinfo",     "integrity_check", "module_list",        "optimize",
+    "page_count",       "pragma_list",     "quick_check",     "table_info",         "table_list",
+    "table_xinfo",      "wal_checkpoint",
 };
 
 // Pragmas that set something of the page's own data or of this
 // connection's SQL, and nothing of the engine or the files: any value.
 constexpr std::string_view kPageSettings[] = {
-    "analysis_limit",    "application_id",  "automatic_index", "busy_timeout",  "case_sensitive_like",
-    "defer_foreign_keys", "foreign_keys",   "ignore_check_constraints", "query_only", "read_uncommitted",
-    "recursive_triggers", "reverse_unordered_selects", "user_version",
+    "analysis_limit",      "application_id",     "automatic_index",    "busy_timeout",
+    "case_sensitive_like", "defer_foreign_keys", "foreign_keys",       "ignore_check_constraints",
+    "query_only",          "read_uncommitted",   "recursive_triggers", "reverse_unordered_selects",
+    "user_version",
 };
 
 bool Listed(std::string_view name, std::span<const std::string_view> list) {
-  return std::any_of(list.begin(), list.end(), [&](std::string_view entry) { return core::StrIEqualAscii(name, entry); });
+  return std::any_of(list.begin(), list.end(),
+                     [&](std::string_view entry) { return core::StrIEqualAscii(name, entry); });
 }
 
 // A pragma without a value reads its setting (or does harmless work on
@@ -145,7 +148,6 @@ bool Configure(sqlite3* db, int setting, int on) {
   int now = -1;
   return Sqlite()->sqlite3_db_config(db, setting, on, &now) == SQLITE_OK && now == on;
 }
-
 
 // Called by SQLite for every database opened in the process, on the thread
 // that opens it, before the opener gets the handle. A database whose limits
