@@ -373,24 +373,29 @@ TEST_F(PageInputTest, ADroppedListTellsItsChangeOnceAsItClosesUp) {
 
 // A closed drop-down list and a list box change by the keys the standard
 // controls take, each change told at once: the arrows a row, page up and
-// down a page (the rows the list shows, dropped or in its box), home and
-// end to the first and the last option, a letter to the next option it
-// begins.
+// down a page (the rows the drop-down shows dropped; the rows of the box
+// less one, so that Page Down from the first row goes to the last row
+// shown), home and end to the first and the last option, a letter to the
+// next option it begins.
 TEST_F(PageInputTest, ListsChangeByEveryKeyTheStandardControlsTake) {
   std::string options;
   for (int i = 0; i < 30; ++i) options += "<option>" + std::string(1, static_cast<char>('a' + i % 10)) + std::to_string(i);
   const std::string body = std::string(kLog) + "<select id=s " + At(0, 0, 120) +
                            " onchange=\"log('s ' + this.selectedIndex)\">" + options + "</select>\n" +
                            "<select id=l size=5 " + At(200, 0, 120) + " onchange=\"log('l ' + this.selectedIndex)\">" +
-                           options + "</select>\n";
+                           options + "</select>\n" +
+                           "<select id=t size=3 " + At(400, 0, 120) + " onchange=\"log('t ' + this.selectedIndex)\">" +
+                           "<option>a<option>b<option>c<option>d<option>e<option>f</select>\n";
   const std::string keys = "key End\nkey Home\nkey PageDown\nkey Down\nkey PageUp\nkey Up\ntype c\ntype c\ntype c\n";
   const Played played = Play("listkeys", body,
                              "script s.focus()\n" + keys + "script told()\n"
-                             "script l.focus()\nkey Down\n" + keys + "script told()\n");
+                             "script l.focus()\nkey Down\n" + keys + "script told()\n"
+                             "script t.focus()\nkey Home\nkey PageDown\nkey PageDown\nkey PageUp\nscript told()\n");
   EXPECT_EQ(played.exitCode, 0) << played.err;
-  // The drop-down shows all thirty rows when it drops; the list box five.
+  // The drop-down shows all thirty rows when it drops; the list boxes five
+  // and three.
   EXPECT_EQ(played.said, (Texts{"s 29, s 0, s 29, s 0, s 2, s 12, s 22",
-                                "l 0, l 29, l 0, l 5, l 6, l 1, l 0, l 2, l 12, l 22"}))
+                                "l 0, l 29, l 0, l 4, l 5, l 1, l 0, l 2, l 12, l 22", "t 0, t 2, t 4, t 2"}))
       << played.err;
 }
 
