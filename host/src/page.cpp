@@ -564,6 +564,22 @@ HRESULT Page::Confirm(std::u16string_view text, bool* ok) {
   return S_OK;
 }
 
+bool Page::MayUnload() {
+  // Asked again while the box is up (the window closed once more), the
+  // page stays until the person answers the box.
+  if (m_askingToUnload) return false;
+  if (!m_document || m_shutDown || !Running()) return true;
+  ComPtr<html::Document> held = m_document;
+  const std::optional<std::u16string> text = html::FireBeforeUnload(*m_document);
+  if (!text || m_shutDown || !Running()) return true;
+  const std::u16string message = u"Are you sure you want to navigate away from this page?\n\n" + *text +
+                                 u"\n\nPress OK to continue, or Cancel to stay on the current page.";
+  m_askingToUnload = true;
+  const bool leave = MessageBoxW(Window(), message.c_str(), kDialogTitle, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+  m_askingToUnload = false;
+  return leave;
+}
+
 HRESULT Page::Prompt(std::u16string_view text, std::u16string_view initial, std::optional<std::u16string>* answer) {
   if (!answer) return E_POINTER;
   *answer = AskForText(std::u16string(text), kDialogTitle, std::u16string(initial));
@@ -584,8 +600,9 @@ HRESULT Page::ClearTimeout(LONG timerId) {
 }
 
 HRESULT Page::Close() {
-  // The top page ends the run; a page in another browser tells its host,
-  // whose matter closing is.
+  // The page may ask the person to stay first. Then the top page ends the
+  // run; a page in another browser tells its host, whose matter closing is.
+  if (!MayUnload()) return S_OK;
   if (&m_browser == m_run.TopBrowser()) m_run.CloseTop();
   else m_browser.FireWindowClosing();
   return S_OK;
@@ -661,8 +678,9 @@ void Page::Rewrite() {
   PostToLoop([](Page& page) {
     for (auto& control : std::exchange(page.m_retired, {})) control->Close();
   });
-  // The new page's onload is its own.
+  // The new page's onload is its own, and so is its onbeforeunload.
   m_document->GetWindow().SetOnload(nullptr);
+  m_document->GetWindow().SetOnBeforeUnload(nullptr);
   BuildPage(std::exchange(m_written, {}));
   if (m_document == held && Running()) FireOnload();
 }

@@ -68,6 +68,11 @@ class Page final : public html::PageHost, public EventListener {
   void Complete();
   // Lets everything go: controls, scripts, timers, the window. Once only.
   void Shutdown();
+  // The page is about to go (its window closed, another page shown in its
+  // place): its window's onbeforeunload runs, and when it gives a text the
+  // person is asked in the time's box whether to leave the page, answered
+  // as message boxes are (--answer). False when they chose to stay.
+  bool MayUnload();
 
   html::Document* Document() const { return m_document.get(); }
   const std::u16string& Url() const;
@@ -299,6 +304,7 @@ class Page final : public html::PageHost, public EventListener {
   std::ostream& m_err;
   bool m_shutDown = false;
   bool m_tellingScriptError = false;  // `folio open`: a script error's box is up
+  bool m_askingToUnload = false;      // MayUnload's box is up
 
   std::unique_ptr<script::ScriptEngine> m_engine;  // set and reset under the run's lock
   std::unique_ptr<PageVBScript> m_vbscript;        // likewise

@@ -30,11 +30,15 @@ struct Played {
 
 class PageInputTest : public PageRunTest {
  protected:
-  Played Play(const std::string& name, const std::string& body, const std::string& steps) {
+  // `answers`: the message boxes' answers (--answer), in order.
+  Played Play(const std::string& name, const std::string& body, const std::string& steps,
+              const std::vector<std::string>& answers = {}) {
     const std::string page = "<html><body style=\"margin:0\">\n<script>function say(t) { alert(t); }</script>\n" +
                              body + "\n</body></html>\n";
     const std::string input = WriteFile(home.dir(), name + ".txt", steps);
-    Finished run = RunPage(name + ".html", page, "text/html", {"--timeout", "120", "--input", input});
+    std::vector<std::string> options{"--timeout", "120", "--input", input};
+    for (const std::string& answer : answers) options.insert(options.end(), {"--answer", answer});
+    Finished run = RunPage(name + ".html", page, "text/html", options);
     return {Lines(run.out), run.err, run.exitCode};
   }
 };
@@ -609,6 +613,52 @@ TEST_F(PageInputTest, AFormGoesToItsActionWithItsFieldsAsAQuery) {
   EXPECT_EQ(played.exitCode, 0) << played.err;
   EXPECT_EQ(played.said, (Texts{"1 9 who S", "next ?who=Kim+%26+Lee&rush=yes&size=L&pay=cash&step=2"}))
       << played.err;
+}
+
+// A page whose person typed what is not saved asks before it goes, as the
+// time's browser asked: the text its onbeforeunload gives, in the time's
+// box. Cancel keeps the page and what was typed into it; OK lets it go (to
+// the page its link shows, or closed); a page with nothing to say is let
+// go without a box.
+TEST_F(PageInputTest, APageAsksBeforeItGoesAndCancelKeepsItWithWhatWasTyped) {
+  server.Answer("/next.html", Reply::Text("<html><body><script>alert('next')</script></body></html>", "text/html"));
+  const std::string body =
+      "<input id=t " + At(0, 0, 100, 22) + ">\n"
+      "<a id=a href=next.html " + At(0, 40) + ">next</a>\n"
+      "<script>window.onbeforeunload = function () { if (t.value) return 'Unsaved: ' + t.value; };</script>";
+  const std::string typed = "click 50 10\ntype abc\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> answers;
+    std::string steps;
+    Texts said;
+    int boxes;
+  } cases[] = {
+      {"cancel keeps the page",
+       {"cancel", "cancel"},
+       typed + "click 5 45\nscript say('stayed ' + t.value)\nscript window.close()\nscript say('still ' + t.value)\n",
+       {"stayed abc", "still abc"},
+       2},
+      {"ok follows the link", {"ok"}, typed + "click 5 45\n", {"next"}, 1},
+      {"ok closes", {"cancel", "ok"},
+       typed + "script window.close()\nscript say('still')\nscript window.close()\nscript say('never')\n",
+       {"still"},
+       2},
+      {"nothing to say", {}, "click 5 45\n", {"next"}, 0},
+  };
+  const std::string box =
+      "folio: message box: Message from the page: Are you sure you want to navigate away from this page?\n\n"
+      "Unsaved: abc\n\nPress OK to continue, or Cancel to stay on the current page.\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Played played = Play("leaving", body, c.steps, c.answers);
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.said, c.said) << played.err;
+    int boxes = 0;
+    for (size_t at = played.err.find(box); at != std::string::npos; at = played.err.find(box, at + 1)) ++boxes;
+    EXPECT_EQ(boxes, c.boxes) << played.err;
+    EXPECT_EQ(played.err.find("does not have"), std::string::npos) << played.err;
+  }
 }
 
 // A link to another window opens it; what the page asks that this host
