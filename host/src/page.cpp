@@ -619,14 +619,35 @@ HRESULT Page::Navigate(std::u16string_view url) {
   return m_browser.NavigateFromPage(*target);
 }
 
+namespace {
+
+// How much of what was written to an open page is built now: up to the
+// end of the last script written whole, which runs as it is written. What
+// follows waits for the next script or document.close(), so that an
+// element written in several pieces is built whole.
+size_t ReadyToBuild(std::u16string_view text) {
+  const std::u16string lower = folio::core::ToLowerAscii(text);
+  size_t ready = 0;
+  for (size_t end = lower.find(u"</script"); end != std::u16string::npos; end = lower.find(u"</script", end + 1))
+    if (const size_t close = lower.find(u'>', end); close != std::u16string::npos) ready = close + 1;
+  return ready;
+}
+
+}  // namespace
+
 HRESULT Page::Write(std::u16string_view text) {
-  // A blank page's first writing is its content: built as a whole page,
-  // its scripts run, then it is complete.
-  if (m_blank && !m_building && m_document) {
+  // A blank page's first writing opens it: what is written is built as it
+  // comes, its scripts run as they are written, until document.close()
+  // completes the page (its onload runs).
+  if ((m_blank || m_streaming) && !m_building && m_document) {
     m_blank = false;
-    ComPtr<html::Document> held = m_document;
-    BuildPage(text);
-    if (m_document && Running()) FireOnload();
+    m_streaming = true;
+    m_streamed += text;
+    const size_t ready = ReadyToBuild(m_streamed);
+    if (ready == 0) return S_OK;
+    const std::u16string built = m_streamed.substr(0, ready);
+    m_streamed.erase(0, ready);
+    BuildStreamed(built);
     return S_OK;
   }
   if (!m_document) return E_UNEXPECTED;
@@ -654,15 +675,44 @@ void Page::PostToLoop(std::function<void(Page&)> work) {
 HRESULT Page::OpenDocument() {
   if (!m_document) return E_UNEXPECTED;
   if (m_building) return S_OK;  // the page being read goes on
-  if (m_blank) m_blank = false;
+  // A blank page is opened by its first writing; an open one stays open.
+  if (m_blank || m_streaming) return S_OK;
   m_rewriting = true;
   m_written.clear();
   return S_OK;
 }
 
 HRESULT Page::CloseDocument() {
+  if (m_streaming && !m_building) {
+    // What is left is built as it is, and the page is complete.
+    m_streaming = false;
+    BuildStreamed(std::exchange(m_streamed, {}));
+    m_streamBuilt = false;
+    if (m_document && Running()) FireOnload();
+    return S_OK;
+  }
   if (m_rewriting) Rewrite();
   return S_OK;
+}
+
+void Page::BuildStreamed(std::u16string_view text) {
+  if (!m_document || !Running()) return;
+  ComPtr<html::Document> held = m_document;
+  if (!m_streamBuilt) {
+    m_streamBuilt = true;
+    BuildPage(text);
+    return;
+  }
+  if (text.empty()) return;
+  html::Element* parent = m_document->Body() ? m_document->Body() : m_document->Root();
+  if (!parent) return;
+  PageRun::Busy busy(m_run, "the building of the page " + Utf16ToUtf8(Url()));
+  ComPtr<html::Element> heldParent(parent);
+  m_building = true;
+  if (BuildWritten(*parent, text, Utf16ToUtf8(Url()))) FlushWrites(*parent, 0);
+  m_building = false;
+  ActivateControls();
+  AfterScript();
 }
 
 void Page::Rewrite() {
