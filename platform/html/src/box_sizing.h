@@ -70,10 +70,23 @@ class Sized : public Base, public ContentWidth {
                                       this->m_borders.right);
       m_childrenWidth = static_cast<int>(std::clamp(content, 0LL, static_cast<long long>(INT_MAX)));
     }
-    return Base::render(x, y, maxWidth, secondPass);
+    const int width = Base::render(x, y, maxWidth, secondPass);
+    // A box as wide as its content (placed absolutely, floated, an inline
+    // block) holding content that cannot wrap, wider than the room it was
+    // given, takes the content's width.
+    if (this->m_css_width.is_predefined() && width > maxWidth && ShrinksToFit()) {
+      this->m_pos.width = std::max(0, width - this->content_margins_width());
+    }
+    return width;
   }
 
   litehtml::css_length get_css_width() const override { return OfParentsContent(*this, Base::get_css_width()); }
+
+  bool ShrinksToFit() const {
+    const litehtml::element_position position = this->get_element_position();
+    return position == litehtml::element_position_absolute || position == litehtml::element_position_fixed ||
+           this->get_float() != litehtml::float_none || this->get_display() == litehtml::display_inline_block;
+  }
 
   bool get_predefined_height(int& height) const override {
     if (!Base::get_predefined_height(height)) return false;

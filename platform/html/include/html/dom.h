@@ -35,6 +35,9 @@ class PageView {
     RECT border;   // the element's border box, page pixels
     RECT padding;  // within its borders
     bool positioned = false;  // position: absolute, relative or fixed
+    // Its padding box grown to what its content reaches past it, to the
+    // right and below (text that cannot wrap, a wider child): what scrolls.
+    RECT scroll{};
   };
   // The element's box as the page is laid out now (laid out again first
   // when the page changed since); nothing when it is not shown.
