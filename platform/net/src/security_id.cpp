@@ -5,6 +5,7 @@
 
 #include "core/wtext.h"
 #include "net/file_url.h"
+#include "net/local_service.h"
 #include "net/url.h"
 
 namespace folio::net {
@@ -79,7 +80,10 @@ std::optional<std::u16string> UrlDomain(std::u16string_view url) {
   return host.substr(dots[n - 3] + 1);
 }
 
-std::optional<std::string> SecurityId(std::u16string_view url) {
+std::optional<std::string> SecurityId(std::u16string_view address) {
+  // A page a service of this process relayed is of the origin it came from.
+  const std::u16string source = ContentAddress(address);
+  const std::u16string_view url = source;
   if (IsLocalPath(url)) return std::string("file:");
   auto o = OriginOf(url);
   if (!o) return std::nullopt;

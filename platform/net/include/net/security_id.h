@@ -21,6 +21,8 @@ std::optional<std::u16string> UrlDomain(std::u16string_view url);
 // scheme and host in lower case; "file:" for every local file. Nothing for a
 // URL that names no origin (relative, or without a host where one is needed).
 // ASCII bytes (a host outside ASCII stays as UTF-8), compared byte for byte.
+// A page a service of this process relayed is of the origin it came from
+// (net/local_service.h).
 std::optional<std::string> SecurityId(std::u16string_view url);
 
 }  // namespace folio::net
