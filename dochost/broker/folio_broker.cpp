@@ -791,8 +791,12 @@ HRESULT CFolioBroker::StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTran
   state.fileRoot = fileRoot;
   state.owner = reinterpret_cast<HWND>(hWnd);
   // Started again, perhaps after the broker's host was set: the token goes
-  // to the address the page now uses.
-  if (state.Listening()) return state.HandCookie() ? S_OK : S_FALSE;
+  // to the address the page now uses, and the pages relayed there are of
+  // the sites they came from as well.
+  if (state.Listening()) {
+    net::ReserveLocalServicePort(GetBrokerAddress().host, state.port, &RelayedAtBroker);
+    return state.HandCookie() ? S_OK : S_FALSE;
+  }
 
   int maxConnections = 0;
   if (const std::u16string why = ReadMaxConnections(&maxConnections); !why.empty())

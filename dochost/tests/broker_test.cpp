@@ -574,6 +574,12 @@ TEST_F(BrokerTest, APageItRelaysIsOfTheSiteItCameFrom) {
   EXPECT_EQ(folio::net::PageReachOf(page, at("/http://site.test/app/other.html")), folio::net::PageReach::kAllowed);
   EXPECT_EQ(folio::net::PageReachOf(page, at("/http://intranet.test/secret")), folio::net::PageReach::kRefused);
   EXPECT_FALSE(folio::net::ScriptsReachEachOther(page, at("/http://other.test/b.html")));
+  // Started again once the page named the broker otherwise: the pages
+  // relayed at that name are of their sites too.
+  SetBrokerHost(u"broker.test");
+  ASSERT_EQ(broker->StartBroker(Bstr(u"").get(), 0, Bstr(u"").get()), S_OK);
+  const std::u16string named = u"http://broker.test:" + folio::core::FormatInt(port) + u"/http://site.test/a.html";
+  EXPECT_EQ(folio::net::SecurityId(named), "http:site.test");
   // Its pages outlive the broker.
   broker = nullptr;
   EXPECT_EQ(folio::net::UrlZone(page), URLZONE_INTERNET);
