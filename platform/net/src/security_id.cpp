@@ -57,8 +57,9 @@ bool IsIpv4(std::u16string_view host) {
 
 }  // namespace
 
-std::optional<std::u16string> UrlDomain(std::u16string_view url) {
-  auto o = OriginOf(url);
+std::optional<std::u16string> UrlDomain(std::u16string_view address) {
+  // A page a service of this process relayed is of the domain it came from.
+  auto o = OriginOf(ContentAddress(address));
   if (!o || o->host.empty()) return std::nullopt;
   const std::u16string& host = o->host;
   if (host.starts_with(u'[') || IsIpv4(host)) return host;

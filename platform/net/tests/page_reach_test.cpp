@@ -173,6 +173,9 @@ TEST(PageReachTest, APageARelayServedIsOfTheSiteItCameFrom) {
     EXPECT_EQ(net::UrlZone(c.url), c.zone) << core::Utf16ToUtf8(c.url);
     EXPECT_EQ(net::SecurityId(c.url), c.origin) << core::Utf16ToUtf8(c.url);
   }
+  // Its domain, which the lists of allowed hosts compare, is its site's.
+  EXPECT_EQ(net::UrlDomain(relay + u"/http://www.site.test/a"), u"site.test");
+  EXPECT_EQ(net::UrlDomain(relay + u"/own"), u"127.0.0.1");
   const std::u16string page = relay + u"/http://site.test/app/page.html";
   EXPECT_FALSE(net::PageReachesAll(page));
   EXPECT_EQ(net::PageReachOf(page, u"http://site.test/data"), PageReach::kAllowed);

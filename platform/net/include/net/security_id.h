@@ -14,7 +14,8 @@ namespace folio::net {
 // "example.com"), or the last three under a country's generic second level
 // ("www.example.co.kr" gives "example.co.kr"). IP addresses and hosts of one
 // or two labels are their own domain. Lower case. Nothing for a URL without
-// a host.
+// a host. A page a service of this process relayed is of the domain it came
+// from (net/local_service.h).
 std::optional<std::u16string> UrlDomain(std::u16string_view url);
 
 // "scheme:host" for the default port, "scheme:host:port" for another one,
