@@ -404,17 +404,7 @@ void BrokerConnection::Redirect(const std::string& address) {
   const std::string target = "/" + address;
   // An address whose target would read otherwise is not sent on.
   if (RelayedAt(target, broker) != address) return;
-  HttpResponse response;
-  response.version = "HTTP/1.1";
-  response.status = 307;
-  response.reason = "Temporary Redirect";
-  response.headers = {{"Server", kBrokerServerName},
-                      {"Date", CHttpAgent::HttpDate(0)},
-                      {"Connection", "close"},
-                      {"Location", "http://" + Narrow(broker.host) + ":" + std::to_string(broker.port) + target}};
-  std::string head;
-  CHttpAgent::FormatResponse(response, head);
-  Send(head);
+  Send(RedirectHead("http://" + Narrow(broker.host) + ":" + std::to_string(broker.port) + target));
 }
 
 int BrokerConnection::OnData(const void* data, size_t length, int kind) {

@@ -67,6 +67,15 @@ std::string Read(const std::string& path) {
 
 std::string Golden(const std::string& name) { return Read(std::string(DOCHOST_GOLDEN_DIR) + "/" + name); }
 
+// The description of the error the last call on this thread reported.
+std::u16string ErrorDescription() {
+  ComPtr<IErrorInfo> info;
+  if (GetErrorInfo(0, info.put()) != S_OK || !info) return {};
+  Bstr description;
+  info->GetDescription(&description);
+  return std::u16string(description.view());
+}
+
 int FreePort() {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
@@ -484,11 +493,7 @@ TEST_F(BrokerTest, APortAnotherProgramHoldsIsAnErrorAndThePageIsNotSentThere) {
 
   ComPtr<CFolioBroker> second = folio::com::Make<CFolioBroker>();
   EXPECT_EQ(second->StartBroker(Bstr(u"").get(), 0, Bstr(u"").get()), HRESULT_FROM_WIN32(10048));
-  ComPtr<IErrorInfo> info;
-  ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
-  Bstr description;
-  info->GetDescription(&description);
-  EXPECT_EQ(description.view(), u"The broker cannot listen on 127.0.0.1:" + folio::core::FormatInt(held) +
+  EXPECT_EQ(ErrorDescription(), u"The broker cannot listen on 127.0.0.1:" + folio::core::FormatInt(held) +
                                     u": another program holds the port. The page's requests to it are not sent.");
   EXPECT_EQ(second->ListeningPort(), 0);
 
@@ -751,11 +756,7 @@ TEST_F(BrokerClockTest, TheMaxConnectionsSetting) {
   };
   for (const DWORD refused : {0u, 1025u}) {
     EXPECT_EQ(start(refused), E_INVALIDARG) << refused;
-    ComPtr<IErrorInfo> info;
-    ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
-    Bstr description;
-    info->GetDescription(&description);
-    EXPECT_EQ(description.view(), u"The broker's setting MaxConnections is " + folio::core::FormatInt(refused) +
+    EXPECT_EQ(ErrorDescription(), u"The broker's setting MaxConnections is " + folio::core::FormatInt(refused) +
                                       u": the broker keeps 1 to 1024 connections at once.");
     EXPECT_EQ(broker->ListeningPort(), 0);
   }
