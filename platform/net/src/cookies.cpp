@@ -8,11 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "cookie_jar.h"
 #include "core/wtext.h"
 #include "core/ascii_text.h"
 #include "curl_library.h"
 #include "http_source.h"
+#include "net/local_service.h"
+#include "net/security_id.h"
 #include "net/url.h"
+#include "net/url_zone.h"
 #include "net/wininet.h"
 
 namespace {
@@ -93,18 +97,172 @@ bool ReadJarLine(std::string_view line, JarCookie* cookie) {
   return true;
 }
 
+// Whether `host` is `domain` or a name below it.
+bool InDomain(std::string_view host, std::string_view domain) {
+  if (StrIEqualAscii(host, domain)) return true;
+  return host.size() > domain.size() && StrIEqualAscii(host.substr(host.size() - domain.size()), domain) &&
+         host[host.size() - domain.size() - 1] == '.';
+}
+
 bool HostMatches(const std::string& host, const JarCookie& cookie) {
-  if (StrIEqualAscii(host, cookie.domain)) return true;
-  return cookie.wholeDomain && host.size() > cookie.domain.size() &&
-         StrIEqualAscii(std::string_view(host).substr(host.size() - cookie.domain.size()), cookie.domain) &&
-         host[host.size() - cookie.domain.size() - 1] == '.';
+  return StrIEqualAscii(host, cookie.domain) || (cookie.wholeDomain && InDomain(host, cookie.domain));
+}
+
+// The jar's line for a cookie (see HttpSource::AddCookie).
+std::string JarLine(const JarCookie& cookie) {
+  std::string line = cookie.httpOnly ? std::string(kHttpOnlyMark) : std::string();
+  line += (cookie.wholeDomain ? "." : "") + cookie.domain + "\t" + (cookie.wholeDomain ? "TRUE" : "FALSE") + "\t" +
+          cookie.path + "\t" + (cookie.secure ? "TRUE" : "FALSE") + "\t" + std::to_string(cookie.expires) + "\t" +
+          cookie.name + "\t" + cookie.value;
+  return line;
+}
+
+// The jar's cookies a request to the address sends, in the jar's order.
+std::vector<JarCookie> CookiesOf(const CookieUrl& where, const std::vector<std::string>& lines) {
+  const long long now = std::time(nullptr);
+  std::vector<JarCookie> found;
+  for (const std::string& line : lines) {
+    JarCookie cookie;
+    if (!ReadJarLine(line, &cookie) || !HostMatches(where.host, cookie) || !PathMatches(where.path, cookie.path))
+      continue;
+    if ((cookie.secure && !where.secure) || (cookie.expires != 0 && cookie.expires <= now)) continue;
+    found.push_back(std::move(cookie));
+  }
+  return found;
+}
+
+// The address whose cookies a page or request at `url` has: the relayed
+// address where a service of this process relays one.
+std::u16string JarAddress(std::u16string_view url) {
+  std::optional<folio::net::RelayedRequest> relayed = folio::net::RelayedRequestTo(url);
+  return relayed ? std::move(relayed->content) : std::u16string(url);
+}
+
+// When a server's cookie expires (as the jar writes it) for an Expires
+// date; nothing for a date that cannot be read.
+std::optional<long long> ExpiresAt(std::string_view date) {
+  const folio::net::detail::CurlLibrary* curl = folio::net::detail::Curl();
+  if (!curl) return std::nullopt;
+  const time_t when = curl->getdate(std::string(date).c_str(), nullptr);
+  if (when <= 0) return std::nullopt;
+  // A date in the past removes the cookie: the jar reads 1 as long past.
+  return when <= std::time(nullptr) ? 1 : static_cast<long long>(when);
+}
+
+// The same for Max-Age: digits, perhaps after a minus sign; nothing for
+// another text.
+std::optional<long long> MaxAgeAt(std::string_view seconds) {
+  const bool negative = !seconds.empty() && seconds[0] == '-';
+  const std::string_view digits = seconds.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  if (negative) return 1;
+  constexpr long long kLongest = 400LL * 24 * 3600;  // as browsers cap a cookie's life
+  long long value = 0;
+  for (char c : digits) value = std::min(kLongest, value * 10 + (c - '0'));
+  return value == 0 ? 1 : static_cast<long long>(std::time(nullptr)) + value;
 }
 
 }  // namespace
 
+namespace folio::net::detail {
+
+std::string RequestCookies(std::u16string_view url, bool httpOnly, const std::string* name) {
+  CookieUrl where;
+  if (!ReadCookieUrl(std::u16string(url).c_str(), &where)) return {};
+  const std::vector<std::string> lines = ProcessHttpSource()->CookieLines();
+  std::vector<JarCookie> cookies;
+  if (const std::optional<RelayedRequest> relayed = RelayedRequestTo(url)) {
+    // The relayed address's cookies, and of the service's own address its
+    // key alone (once, where the relayed address is of the service's host).
+    const std::string key = core::Utf16ToUtf8(relayed->key);
+    CookieUrl content;
+    if (ReadCookieUrl(relayed->content.c_str(), &content))
+      for (JarCookie& cookie : CookiesOf(content, lines))
+        if (key.empty() || cookie.name != key) cookies.push_back(std::move(cookie));
+    for (JarCookie& cookie : CookiesOf(where, lines))
+      if (!key.empty() && cookie.name == key) cookies.push_back(std::move(cookie));
+  } else {
+    cookies = CookiesOf(where, lines);
+  }
+  std::stable_sort(cookies.begin(), cookies.end(),
+                   [](const JarCookie& a, const JarCookie& b) { return a.path.size() > b.path.size(); });
+  std::string found;
+  for (const JarCookie& cookie : cookies) {
+    if ((cookie.httpOnly && !httpOnly) || (name && cookie.name != *name)) continue;
+    if (!found.empty()) found += "; ";
+    found += cookie.name + "=" + cookie.value;
+  }
+  return found;
+}
+
+bool KeepServerCookie(std::u16string_view url, std::string_view setCookie) {
+  const std::optional<RelayedRequest> relayed = RelayedRequestTo(url);
+  const std::u16string address = relayed ? relayed->content : std::u16string(url);
+  CookieUrl where;
+  if (!ReadCookieUrl(address.c_str(), &where)) return false;
+  std::string_view rest = setCookie;
+  const size_t semicolon = rest.find(';');
+  const std::string_view pair = rest.substr(0, semicolon);
+  rest.remove_prefix(semicolon == std::string_view::npos ? rest.size() : semicolon + 1);
+  const size_t equals = pair.find('=');
+  if (equals == std::string_view::npos) return false;
+  JarCookie cookie;
+  cookie.domain = where.host;
+  cookie.path = DefaultPath(where.path);
+  cookie.name.assign(core::Trim(pair.substr(0, equals)));
+  cookie.value.assign(core::Trim(pair.substr(equals + 1)));
+  if (!Holdable(cookie.name, true) || !Holdable(cookie.value, false)) return false;
+  // The relaying service's key is its own: no relayed server replaces it.
+  if (relayed && !relayed->key.empty() && cookie.name == core::Utf16ToUtf8(relayed->key)) return false;
+  std::optional<long long> expires, maxAge;
+  while (!rest.empty()) {
+    const size_t next = rest.find(';');
+    const std::string_view attribute = core::Trim(rest.substr(0, next));
+    rest.remove_prefix(next == std::string_view::npos ? rest.size() : next + 1);
+    const size_t is = attribute.find('=');
+    const std::string_view key = core::Trim(attribute.substr(0, is));
+    const std::string_view setting =
+        is == std::string_view::npos ? std::string_view() : core::Trim(attribute.substr(is + 1));
+    if (StrIEqualAscii(key, "expires")) {
+      if (const std::optional<long long> at = ExpiresAt(setting)) expires = at;
+    } else if (StrIEqualAscii(key, "max-age")) {
+      if (const std::optional<long long> at = MaxAgeAt(setting)) maxAge = at;
+    } else if (StrIEqualAscii(key, "domain") && !setting.empty()) {
+      std::string domain = core::ToLowerAscii(setting);
+      if (domain[0] == '.') domain.erase(0, 1);
+      if (!domain.empty() && domain.back() == '.') domain.pop_back();
+      const bool address = NumericHostAddress(core::Utf8ToUtf16(where.host)).has_value();
+      if (domain != where.host) {
+        // A domain above the host is one of the host's own site, never a
+        // suffix many sites share ("com", "co.kr"), nor above an address.
+        const std::optional<std::u16string> site = UrlDomain(core::Utf8ToUtf16("http://" + where.host + "/"));
+        const std::string siteDomain = site ? core::Utf16ToUtf8(*site) : std::string();
+        if (address || siteDomain.empty() || !InDomain(where.host, domain) || !InDomain(domain, siteDomain))
+          return false;
+      }
+      cookie.domain = domain;
+      cookie.wholeDomain = !address;
+    } else if (StrIEqualAscii(key, "path")) {
+      if (!setting.empty() && setting[0] == '/') cookie.path.assign(setting);
+      if (!Holdable(cookie.path, false)) return false;
+    } else if (StrIEqualAscii(key, "secure")) {
+      if (!where.secure) return false;
+      cookie.secure = true;
+    } else if (StrIEqualAscii(key, "httponly")) {
+      cookie.httpOnly = true;
+    }
+  }
+  // Max-Age wins over Expires.
+  cookie.expires = maxAge ? *maxAge : expires ? *expires : 0;
+  return ProcessHttpSource()->AddCookie(JarLine(cookie));
+}
+
+}  // namespace folio::net::detail
+
 DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR name, LPCWSTR data, DWORD flags, DWORD_PTR /*reserved*/) {
   CookieUrl where;
-  if (!ReadCookieUrl(url, &where)) {
+  // A cookie set for a relayed page's address is its site's.
+  if (!url || !ReadCookieUrl(JarAddress(url).c_str(), &where)) {
     SetLastError(ERROR_INTERNET_INVALID_URL);
     return COOKIE_STATE_UNKNOWN;
   }
@@ -169,10 +327,15 @@ DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR name, LPCWSTR data, DWORD flags,
     SetLastError(ERROR_INVALID_PARAMETER);
     return COOKIE_STATE_UNKNOWN;
   }
-  std::string line = (flags & INTERNET_COOKIE_HTTPONLY) ? std::string(kHttpOnlyMark) : std::string();
-  line += where.host + "\tFALSE\t" + path + "\t" + (secure ? "TRUE" : "FALSE") + "\t" + std::to_string(expires) + "\t" +
-          cookieName + "\t" + value;
-  if (!folio::net::detail::ProcessHttpSource()->AddCookie(line)) {
+  JarCookie cookie;
+  cookie.domain = where.host;
+  cookie.path = path;
+  cookie.secure = secure;
+  cookie.expires = expires;
+  cookie.name = cookieName;
+  cookie.value = value;
+  cookie.httpOnly = (flags & INTERNET_COOKIE_HTTPONLY) != 0;
+  if (!folio::net::detail::ProcessHttpSource()->AddCookie(JarLine(cookie))) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return COOKIE_STATE_UNKNOWN;
   }
@@ -190,17 +353,8 @@ BOOL InternetGetCookieExW(LPCWSTR url, LPCWSTR name, LPWSTR data, LPDWORD size, 
     return FALSE;
   }
   const std::string wanted = name ? folio::core::Utf16ToUtf8(name) : std::string();
-  const long long now = std::time(nullptr);
-  std::string found;
-  for (const std::string& line : folio::net::detail::ProcessHttpSource()->CookieLines()) {
-    JarCookie cookie;
-    if (!ReadJarLine(line, &cookie) || !HostMatches(where.host, cookie) || !PathMatches(where.path, cookie.path))
-      continue;
-    if ((cookie.secure && !where.secure) || (cookie.expires != 0 && cookie.expires <= now)) continue;
-    if ((cookie.httpOnly && !(flags & INTERNET_COOKIE_HTTPONLY)) || (name && cookie.name != wanted)) continue;
-    if (!found.empty()) found += "; ";
-    found += cookie.name + "=" + cookie.value;
-  }
+  const std::string found =
+      folio::net::detail::RequestCookies(url, (flags & INTERNET_COOKIE_HTTPONLY) != 0, name ? &wanted : nullptr);
   if (found.empty()) {
     SetLastError(ERROR_NO_MORE_ITEMS);
     return FALSE;

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "cookie_jar.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "net/http_status.h"
+#include "net/local_service.h"
 #include "net/url.h"
 
 namespace folio::net::detail {
@@ -116,8 +119,18 @@ class HttpExchange {
   size_t OnHeaderLine(std::string_view line);
   size_t OnBody(std::string_view bytes);
   std::vector<std::string> RequestHeaderLines() const;
-  void ConfigureOnce(CURL* easy);
-  HeaderList ConfigureHop(CURL* easy);
+  // The cookies the answer to a relayed address sets, kept as that
+  // address's.
+  void KeepRelayedCookies() const;
+  // Each hop has a handle of its own: libcurl's cookie engine, once on,
+  // stays on for the handle, and a relayed address's cookies are not its.
+  void Configure(CURL* easy);
+  // The lists the hop's handle reads while it runs.
+  struct HopLists {
+    HeaderList headers;
+    HeaderList connectTo;
+  };
+  HopLists ConfigureHop(CURL* easy, const std::optional<std::u16string>& listener);
   CURLcode Perform(CURL* easy, CURLM* multi);
   void ResetHop();
 
@@ -127,6 +140,9 @@ class HttpExchange {
   std::u16string m_url;
   Verb m_verb;
   bool m_switchedToGet = false;
+  // The current hop's address is one a service of this process relays:
+  // its cookies are the relayed address's, not libcurl's engine's.
+  bool m_relayed = false;
   // The answer of the current hop.
   std::string m_block;
   bool m_headersDone = false;
@@ -168,6 +184,7 @@ size_t HttpExchange::OnHeaderLine(std::string_view line) {
     return line.size();
   }
   m_headersDone = true;
+  if (m_relayed) KeepRelayedCookies();
   auto location = FindHeader(block, u"Location");
   if (IsRedirectStatus(status) && location && !(m_channel.GetRequest().flags & kRequestNoRedirect)) {
     m_following = true;
@@ -188,6 +205,18 @@ size_t HttpExchange::OnHeaderLine(std::string_view line) {
   }
   // Answering less than the line's size makes libcurl stop the transfer.
   return m_channel.Respond(response) ? line.size() : 0;
+}
+
+void HttpExchange::KeepRelayedCookies() const {
+  std::string_view lines = m_block;
+  while (!lines.empty()) {
+    const size_t end = lines.find("\r\n");
+    const std::string_view line = lines.substr(0, end);
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 2);
+    const size_t colon = line.find(':');
+    if (colon != std::string_view::npos && core::StrIEqualAscii(core::Trim(line.substr(0, colon)), "Set-Cookie"))
+      KeepServerCookie(m_url, core::Trim(line.substr(colon + 1)));
+  }
 }
 
 size_t HttpExchange::OnBody(std::string_view bytes) {
@@ -224,13 +253,19 @@ std::vector<std::string> HttpExchange::RequestHeaderLines() const {
     if (!HasHeader(lines, "Pragma")) lines.push_back("Pragma: no-cache");
     if (!HasHeader(lines, "Cache-Control")) lines.push_back("Cache-Control: no-cache");
   }
+  if (m_relayed) {
+    const std::string cookies = RequestCookies(m_url, true);
+    if (!cookies.empty()) lines.push_back("Cookie: " + cookies);
+  }
   return lines;
 }
 
-void HttpExchange::ConfigureOnce(CURL* easy) {
+void HttpExchange::Configure(CURL* easy) {
   const Request& request = m_channel.GetRequest();
   m_curl.easySetopt(easy, CURLOPT_SHARE, m_share);
-  m_curl.easySetopt(easy, CURLOPT_COOKIEFILE, "");  // the cookie engine, in memory
+  // The cookie engine, in memory (the share holds the jar; sharing it
+  // does not turn the engine on).
+  if (!m_relayed) m_curl.easySetopt(easy, CURLOPT_COOKIEFILE, "");
   m_curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
   m_curl.easySetopt(easy, CURLOPT_ERRORBUFFER, m_error);
   m_curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -250,8 +285,19 @@ void HttpExchange::ConfigureOnce(CURL* easy) {
   m_curl.easySetopt(easy, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
 }
 
-HeaderList HttpExchange::ConfigureHop(CURL* easy) {
+HttpExchange::HopLists HttpExchange::ConfigureHop(CURL* easy, const std::optional<std::u16string>& listener) {
   ResetHop();
+  m_relayed = RelayedRequestTo(m_url).has_value();
+  Configure(easy);
+  HopLists lists{HeaderList(nullptr, SlistDeleter{&m_curl}), HeaderList(nullptr, SlistDeleter{&m_curl})};
+  if (listener) {
+    // A service's name leads where this process listens, whatever the
+    // resolver would answer first.
+    const std::string address = core::Utf16ToUtf8(*listener);
+    const std::string entry = "::" + (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":";
+    lists.connectTo.reset(m_curl.slistAppend(nullptr, entry.c_str()));
+    m_curl.easySetopt(easy, CURLOPT_CONNECT_TO, lists.connectTo.get());
+  }
   std::string url = core::Utf16ToUtf8(EscapeUnsafeUrlChars(m_url));
   m_curl.easySetopt(easy, CURLOPT_URL, url.c_str());
   if (m_verb == Verb::Post) {
@@ -262,7 +308,7 @@ HeaderList HttpExchange::ConfigureHop(CURL* easy) {
   } else {
     m_curl.easySetopt(easy, CURLOPT_HTTPGET, 1L);
   }
-  HeaderList list(nullptr, SlistDeleter{&m_curl});
+  HeaderList& list = lists.headers;
   for (const auto& line : RequestHeaderLines()) {
     curl_slist* grown = m_curl.slistAppend(list.get(), line.c_str());
     if (!grown) break;
@@ -270,7 +316,7 @@ HeaderList HttpExchange::ConfigureHop(CURL* easy) {
     list.reset(grown);
   }
   m_curl.easySetopt(easy, CURLOPT_HTTPHEADER, list.get());
-  return list;
+  return lists;
 }
 
 CURLcode HttpExchange::Perform(CURL* easy, CURLM* multi) {
@@ -293,16 +339,29 @@ CURLcode HttpExchange::Perform(CURL* easy, CURLM* multi) {
 }
 
 void HttpExchange::Run() {
-  EasyHandle easy(m_curl.easyInit(), EasyDeleter{&m_curl});
   MultiHandle multi(m_curl.multiInit(), MultiDeleter{&m_curl});
-  if (!easy || !multi) {
+  if (!multi) {
     m_channel.Complete(E_OUTOFMEMORY, u"The network library could not start a transfer.");
     return;
   }
   CancelHookGuard hook(m_channel, m_curl, multi.get());
-  ConfigureOnce(easy.get());
   for (int hop = 0;; ++hop) {
-    HeaderList headers = ConfigureHop(easy.get());
+    const std::optional<std::u16string> listener = LocalServiceListenerFor(m_url);
+    if (listener && listener->empty()) {
+      m_channel.Complete(INET_E_CANNOT_CONNECT,
+                         u"The request to " + m_url + u" is not sent: no service of this program listens on its port.");
+      return;
+    }
+    EasyHandle easy(m_curl.easyInit(), EasyDeleter{&m_curl});
+    if (!easy) {
+      m_channel.Complete(E_OUTOFMEMORY, u"The network library could not start a transfer.");
+      return;
+    }
+    const HopLists lists = ConfigureHop(easy.get(), listener);
+    if (listener && !lists.connectTo) {
+      m_channel.Complete(E_OUTOFMEMORY, u"The network library could not start a transfer.");
+      return;
+    }
     CURLcode code = Perform(easy.get(), multi.get());
     if (m_channel.IsComplete()) return;  // aborted, or ended by an error status
     if (code != CURLE_OK) {

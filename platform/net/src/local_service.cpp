@@ -1,5 +1,8 @@
 #include "net/local_service.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -17,6 +20,7 @@ namespace {
 struct Port {
   std::map<HostAddress, int> listening;  // listeners of this process, by address
   RelayedAddressOf relayed = nullptr;
+  std::u16string key;  // the service's key cookie
 
   bool Held() const {
     for (const auto& [address, count] : listening)
@@ -96,12 +100,14 @@ Leads LeadsTo(const LocalServices& s, const Port& port, const std::u16string& ho
   return IsLoopbackHost(host) ? Leads::kLoopbackName : Leads::kElsewhere;
 }
 
-// What the relaying service at the url's address serves there; nothing
-// when the url names no such service, or an answer of the service's own.
-std::optional<std::u16string> RelayedBy(std::u16string_view url) {
+// What the relaying service at the url's address serves there, and the
+// service's key; nothing when the url names no such service, or an answer
+// of the service's own.
+std::optional<RelayedRequest> RelayedBy(std::u16string_view url) {
   const std::optional<Destination> d = DestinationOf(url);
   if (!d || d->scheme != u"http") return std::nullopt;
   RelayedAddressOf relayed = nullptr;
+  std::u16string key;
   {
     LocalServices& s = Services();
     std::lock_guard hold(s.lock);
@@ -110,18 +116,30 @@ std::optional<std::u16string> RelayedBy(std::u16string_view url) {
         LeadsTo(s, found->second, d->host) == Leads::kElsewhere)
       return std::nullopt;
     relayed = found->second.relayed;
+    key = found->second.key;
   }
-  return relayed(core::Utf16ToUtf8(d->target));
+  std::optional<std::u16string> content = relayed(core::Utf16ToUtf8(d->target));
+  if (!content) return std::nullopt;
+  return RelayedRequest{std::move(*content), std::move(key)};
+}
+
+// An address as a connection names it: "127.0.0.1", "::1".
+std::u16string AddressText(const HostAddress& address) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (IsMappedIpv4(address)) ::inet_ntop(AF_INET, address.data() + 12, text, sizeof text);
+  else ::inet_ntop(AF_INET6, address.data(), text, sizeof text);
+  return core::Utf8ToUtf16(text);
 }
 
 }  // namespace
 
-void ReserveLocalServicePort(std::u16string_view host, int port, RelayedAddressOf relayed) {
+void ReserveLocalServicePort(std::u16string_view host, int port, RelayedAddressOf relayed, std::u16string_view key) {
   LocalServices& s = Services();
   std::lock_guard hold(s.lock);
   s.hosts.insert(core::ToLowerAscii(host));
   Port& reserved = s.ports[port];
   if (relayed) reserved.relayed = relayed;
+  if (!key.empty()) reserved.key = key;
 }
 
 void ListeningOnLocalServicePort(int port, std::u16string_view address, bool listening) {
@@ -157,17 +175,39 @@ bool LocalServicePortUnheld(std::u16string_view url) {
   return true;
 }
 
+std::optional<std::u16string> LocalServiceListenerFor(std::u16string_view url) {
+  const std::optional<Destination> d = DestinationOf(url);
+  if (!d) return std::nullopt;
+  LocalServices& s = Services();
+  std::lock_guard hold(s.lock);
+  const auto found = s.ports.find(d->port);
+  if (found == s.ports.end() || LeadsTo(s, found->second, d->host) != Leads::kOwnName) return std::nullopt;
+  // The IPv4 loopback address first, where the services listen, so that
+  // the request stays on the loopback.
+  const auto rank = [](const HostAddress& a) { return !IsLoopbackAddress(a) ? 2 : IsMappedIpv4(a) ? 0 : 1; };
+  const HostAddress* chosen = nullptr;
+  for (const auto& [address, count] : found->second.listening)
+    if (count > 0 && (!chosen || rank(address) < rank(*chosen))) chosen = &address;
+  return chosen ? AddressText(*chosen) : std::u16string();
+}
+
 std::u16string ContentAddress(std::u16string_view url) {
   // Each relay's address is shorter than the address it is served at; the
   // bound only keeps a service that answers otherwise from looping.
   constexpr int kDeepestRelay = 16;
   std::u16string address(url);
   for (int depth = 0; depth < kDeepestRelay; ++depth) {
-    std::optional<std::u16string> relayed = RelayedBy(address);
+    std::optional<RelayedRequest> relayed = RelayedBy(address);
     if (!relayed) return address;
-    address = std::move(*relayed);
+    address = std::move(relayed->content);
   }
   return u"http://relay.invalid/";
+}
+
+std::optional<RelayedRequest> RelayedRequestTo(std::u16string_view url) {
+  std::optional<RelayedRequest> relayed = RelayedBy(url);
+  if (relayed) relayed->content = ContentAddress(url);
+  return relayed;
 }
 
 bool IsOwnAnswerOfPagesRelay(std::u16string_view pageUrl, std::u16string_view url) {

@@ -104,12 +104,6 @@ std::u16string Join(const std::vector<std::u16string>& labels, std::size_t from)
   return text;
 }
 
-// Whether the address is an IPv4 one (mapped into IPv6: ::ffff:a.b.c.d).
-bool IsMappedIpv4(const HostAddress& address) {
-  static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-  return std::memcmp(address.data(), kMapped, sizeof kMapped) == 0;
-}
-
 // The four parts of an IPv4 address, in any spelling the resolver reads,
 // or nothing.
 std::optional<std::vector<unsigned>> Address(std::u16string_view host) {
@@ -220,6 +214,11 @@ std::optional<HostAddress> NumericHostAddress(std::u16string_view host) {
   if (::inet_pton(AF_INET6, text.c_str(), &v6) != 1) return std::nullopt;
   std::memcpy(bytes.data(), &v6, sizeof v6);
   return bytes;
+}
+
+bool IsMappedIpv4(const HostAddress& address) {
+  static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  return std::memcmp(address.data(), kMapped, sizeof kMapped) == 0;
 }
 
 bool IsLoopbackAddress(const HostAddress& address) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <thread>
 
+#include "core/wtext.h"
+#include "net/local_service.h"
 #include "net/transfer.h"
 #include "net_testserver/test_server.h"
 #include "net_test_support.h"
@@ -344,4 +350,60 @@ TEST(HttpTransfer, CookiesAreKeptForTheProcessAsABrowserKeepsThem) {
   EXPECT_FALSE(requests[0].HeaderValue("Cookie").has_value());
   EXPECT_EQ(requests[1].HeaderValue("Cookie"), "session=s3cr3t");
   EXPECT_FALSE(requests[2].HeaderValue("Cookie").has_value());  // outside the cookie's path
+}
+
+// A service of this process is named by a name that leads to more than one
+// address of this computer ("svc.localhost", like "localhost", leads to
+// 127.0.0.1 and to ::1): its requests go to the address where the process
+// listens, never to another program that holds the port at another one;
+// with no listener of the process, nowhere.
+TEST(HttpTransfer, AServicesNameLeadsOnlyWhereTheProcessListens) {
+  TestServer other;  // another program, at 127.0.0.1
+  const int port = other.Port();
+  const int service = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(service, 0);
+  const int on = 1;
+  ::setsockopt(service, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  address.sin6_port = htons(static_cast<uint16_t>(port));
+  if (::bind(service, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(service, 4) != 0) {
+    ::close(service);
+    GTEST_SKIP() << "the test cannot listen at [::1]:" << port;
+  }
+  net::ReserveLocalServicePort(u"svc.localhost", port);
+  net::ListeningOnLocalServicePort(port, u"::1", true);
+  // The service answers one request.
+  std::thread answer([service] {
+    pollfd wait{service, POLLIN, 0};
+    if (::poll(&wait, 1, 30000) != 1) return;
+    const int connection = ::accept4(service, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) return;
+    std::string request;
+    char buffer[1024];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      pollfd more{connection, POLLIN, 0};
+      if (::poll(&more, 1, 30000) != 1) break;
+      const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      request.append(buffer, static_cast<size_t>(n));
+    }
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n\r\nservice";
+    ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+    ::close(connection);
+  });
+  const std::u16string url = u"http://svc.localhost:" + core::Utf8ToUtf16(std::to_string(port)) + u"/x";
+  auto sink = Fetch(Get(url));
+  ASSERT_TRUE(sink->WaitComplete());
+  answer.join();
+  EXPECT_EQ(sink->Result(), S_OK);
+  EXPECT_EQ(sink->Data(), "service");
+
+  net::ListeningOnLocalServicePort(port, u"::1", false);
+  ::close(service);
+  auto refused = Fetch(Get(url));
+  ASSERT_TRUE(refused->WaitComplete());
+  EXPECT_EQ(refused->Result(), INET_E_CANNOT_CONNECT);
+  EXPECT_EQ(other.Connections(), 0u);
 }

@@ -9,9 +9,15 @@
 // A service may relay: serve, at addresses of its own, what it fetched
 // from elsewhere (the broker serves a server's document at
 // "http://127.0.0.1:50001/http://srv/app/a.fol"). A page at such an
-// address is of the address relayed: its zone (net/url_zone.h) and origin
-// (net/security_id.h) are that address's, never this computer's, so that
-// a relay gives no page more than its own site has.
+// address is of the address relayed: its zone (net/url_zone.h), origin
+// (net/security_id.h) and cookies (net/wininet.h) are that address's,
+// never this computer's, so that a relay gives no page more than its own
+// site has, and no site another's cookies.
+//
+// A request by one of a service's names ("localhost", the machine's name)
+// goes to an address where this process listens on the port, whatever
+// the name leads to first: "localhost" leads to ::1 as well as to
+// 127.0.0.1, where another program may listen.
 #pragma once
 
 #include <optional>
@@ -28,9 +34,13 @@ using RelayedAddressOf = std::optional<std::u16string> (*)(std::string_view targ
 // Pages are sent to this port of this computer for a service of this
 // process: as `host` (the name the service writes in its addresses), or
 // any loopback name or address. A service that relays says what through
-// `relayed`; a port once reserved stays so, relay included, for as long
-// as the process lives (its pages may outlive the service).
-void ReserveLocalServicePort(std::u16string_view host, int port, RelayedAddressOf relayed = nullptr);
+// `relayed`, and names the cookie of its own address through which the
+// pages' browser shows itself to it (`key`, "" for none): a request to a
+// relayed address carries that cookie besides the relayed address's own.
+// A port once reserved stays so, relay included, for as long as the
+// process lives (its pages may outlive the service).
+void ReserveLocalServicePort(std::u16string_view host, int port, RelayedAddressOf relayed = nullptr,
+                             std::u16string_view key = {});
 
 // A listener of this process on the port starts (true) or ends (false), at
 // `address` (an IPv4 or IPv6 address as it was bound).
@@ -47,10 +57,29 @@ bool LocalServicePortHeld(int port);
 // read as the resolver reads them: 127.1 is 127.0.0.1.
 bool LocalServicePortUnheld(std::u16string_view url);
 
+// Where a request to `url` connects when the url names a reserved port by
+// one of the services' names (not by an address): an address where a
+// listener of this process holds the port (a numeric IPv4 or IPv6 address,
+// without brackets), or an empty text when none does and the request is
+// not to be sent. Nothing for any other url, which goes where its host
+// leads.
+std::optional<std::u16string> LocalServiceListenerFor(std::u16string_view url);
+
 // The address whose content a page at `url` shows: what a relaying service
 // of this process serves there (followed through a relay of a relay), or
 // `url` itself. A relay too deep to follow is of no site.
 std::u16string ContentAddress(std::u16string_view url);
+
+// A url where a relaying service of this process serves another address's
+// content: that address (ContentAddress), and the name of the service's
+// key cookie ("" when it has none).
+struct RelayedRequest {
+  std::u16string content;
+  std::u16string key;
+};
+// Nothing for a url that is not such an address (a service's own answer
+// included).
+std::optional<RelayedRequest> RelayedRequestTo(std::u16string_view url);
 
 // Whether `url` is an address of the service that relayed the page at
 // `pageUrl` where that service answers with something of its own (a

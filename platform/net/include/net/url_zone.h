@@ -66,6 +66,9 @@ using HostAddress = std::array<unsigned char, 16>;
 // are all 127.0.0.1; or IPv6, bracketed or not. Nothing for a name.
 std::optional<HostAddress> NumericHostAddress(std::u16string_view host);
 
+// Whether the address is an IPv4 one (mapped into IPv6: ::ffff:a.b.c.d).
+bool IsMappedIpv4(const HostAddress& address);
+
 // Whether connecting to the address reaches this machine: 127.x.x.x, ::1,
 // and the unspecified 0.0.0.0 and ::, which the system sends here too.
 bool IsLoopbackAddress(const HostAddress& address);

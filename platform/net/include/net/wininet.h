@@ -105,7 +105,10 @@ BOOL InternetCloseHandle(HINTERNET handle);
 // The browser's cookies: one jar for the process, the one its http(s)
 // transfers send from and store into. A cookie belongs to the URL's host
 // (not to its subdomains) and, unless a "path" attribute says otherwise, to
-// the folder of the URL's path.
+// the folder of the URL's path. At an address where a service of this
+// process relays another address's content (net/local_service.h), the
+// cookies are that address's: each relayed site keeps its own, and a
+// request there carries them and the service's key cookie alone.
 //
 // Sets the cookie `name` (or, with no name, the one `data` begins
 // "name=value") for the URL. `data` is the value followed by attributes
