@@ -784,7 +784,8 @@ HRESULT CFolioBroker::StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTran
   // to the address the page now uses, and the pages relayed there are of
   // the sites they came from as well.
   if (state.Listening()) {
-    net::ReserveLocalServicePort(GetBrokerAddress().host, state.port, &RelayedAtBroker);
+    net::ReserveLocalServicePort(GetBrokerAddress().host, state.port, &RelayedAtBroker,
+                                 core::Utf8ToUtf16(state.cookieName));
     return state.HandCookie() ? S_OK : S_FALSE;
   }
 
@@ -797,8 +798,11 @@ HRESULT CFolioBroker::StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTran
   // From now on the page's requests to the broker's address go out only
   // while a broker of this process listens there: a listener another
   // program put on the port never hears them. The pages the broker relays
-  // are of the sites it relays.
-  if (address.port > 0) net::ReserveLocalServicePort(address.host, address.port, &RelayedAtBroker);
+  // are of the sites it relays, and their requests carry those sites'
+  // cookies and the broker's token.
+  if (address.port > 0)
+    net::ReserveLocalServicePort(address.host, address.port, &RelayedAtBroker,
+                                 core::Utf8ToUtf16(BrokerCookieName(address.port)));
   const int loopback = ListenSocket(address.port, kLoopback);
   if (loopback < 0) return CannotListen(kLoopback, address.port, errno);
   if (!state.wake->Open()) {
@@ -840,7 +844,7 @@ HRESULT CFolioBroker::StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTran
   state.stopped = false;
   state.stopping = false;
   // A port the system chose is the broker's from now on as well.
-  net::ReserveLocalServicePort(address.host, state.port, &RelayedAtBroker);
+  net::ReserveLocalServicePort(address.host, state.port, &RelayedAtBroker, core::Utf8ToUtf16(state.cookieName));
   try {
     state.listener = std::thread([&state] { state.Listen(); });
   } catch (const std::system_error&) {

@@ -16,9 +16,11 @@
 // computer and name the broker in their Host header, and file: addresses
 // are served only below the folder of a file: base given to StartBroker.
 //
-// A page the broker relays is of the site it came from: its zone and
-// origin are that site's (the broker tells the platform what it serves at
-// each target, net/local_service.h), so a relay raises no page.
+// A page the broker relays is of the site it came from: its zone, origin
+// and cookies are that site's (the broker tells the platform what it
+// serves at each target and which cookie is its token,
+// net/local_service.h), so a relay raises no page, and the requests it
+// relays carry the site's own cookies alone.
 //
 // One listener thread reads every request as it comes, without a thread of
 // its own, and closes a connection that sends nothing for a second or more

@@ -111,6 +111,32 @@ std::string Unchunk(std::string_view raw, int* lastChunks, bool* wellFormed) {
   return out;
 }
 
+// What the page's browser gets for an address: the process's own
+// transfers, with the process's cookie jar (the broker's token in it).
+struct Fetched {
+  bool answered = false;
+  std::string body;
+};
+Fetched BrowserGet(const std::string& url) {
+  HINTERNET session = InternetOpen(u"BrokerTest", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  HINTERNET request = InternetOpenUrl(session, folio::core::Utf8ToUtf16(url).c_str(), nullptr, 0, 0, 0);
+  Fetched fetched;
+  fetched.answered = request != nullptr;
+  char buffer[8192];
+  DWORD read = 0;
+  while (request && InternetReadFile(request, buffer, sizeof buffer, &read) && read > 0) fetched.body.append(buffer, read);
+  InternetCloseHandle(session);
+  return fetched;
+}
+
+// The cookies a script of a page at the address sees.
+std::string ScriptCookies(const std::string& url) {
+  WCHAR text[512];
+  DWORD size = std::size(text);
+  if (!InternetGetCookieExW(folio::core::Utf8ToUtf16(url).c_str(), nullptr, text, &size, 0, nullptr)) return {};
+  return folio::core::Utf16ToUtf8(text);
+}
+
 void WaitForConnectionsToEnd() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (CFolioBroker::LiveConnections() > 0 && std::chrono::steady_clock::now() < deadline)
@@ -588,6 +614,97 @@ TEST_F(BrokerTest, APageItRelaysIsOfTheSiteItCameFrom) {
   // Its pages outlive the broker.
   broker = nullptr;
   EXPECT_EQ(folio::net::UrlZone(page), URLZONE_INTERNET);
+}
+
+// Each site the broker relays keeps its own cookies, as its pages would at
+// the site itself: what one site sets reaches neither another site's
+// server nor another site's pages' scripts, and the broker's token reaches
+// no relayed server and no script, nor does a relayed server replace it.
+TEST_F(BrokerTest, EachRelayedSiteKeepsItsOwnCookies) {
+  // Site A at the broker's own address (another port), site B by another
+  // name of this computer.
+  TestServer a, b;
+  const std::string siteA = a.Url("");
+  const std::string siteB = "http://localhost:" + std::to_string(b.Port());
+  const std::string tokenName = BrokerCookieName(port);
+  const std::string token = Cookie();
+  Reply login = Reply::Text("<html>a</html>", "text/html");
+  for (const std::string& set : {std::string("a_seen=A1; Path=/"), std::string("a_session=A2; Path=/app; HttpOnly"),
+                                 tokenName + "=stolen; Path=/"})
+    login.headers.push_back({"Set-Cookie", set});
+  a.Answer("/app/login", login);
+  a.Answer("/app/data", Reply::Text("a data"));
+  Reply page = Reply::Text("<html>b</html>", "text/html");
+  for (const char* set : {"b_pref=B1; Path=/", "b_wide=B2; Domain=127.0.0.1; Path=/"})
+    page.headers.push_back({"Set-Cookie", set});
+  b.Answer("/app/page", page);
+  b.Answer("/app/data", Reply::Text("b data"));
+  const auto relayed = [this](const std::string& address) { return Url("/" + address); };
+  // The jar is the process's: the sites' cookies go with the test.
+  struct Forget {
+    std::vector<std::pair<std::string, std::u16string>> cookies;
+    ~Forget() {
+      for (const auto& [url, cookie] : cookies)
+        InternetSetCookieExW(folio::core::Utf8ToUtf16(url).c_str(), nullptr,
+                             (cookie + u"; expires=Thu, 01 Jan 1970 00:00:01 GMT").c_str(), INTERNET_COOKIE_HTTPONLY, 0);
+    }
+  } forget{{{siteA + "/", u"a_seen=; path=/"}, {siteA + "/", u"a_session=; path=/app"}, {siteB + "/", u"b_pref=; path=/"}}};
+  const auto cookieSent = [](const TestServer& server) {
+    const auto requests = server.Requests();
+    return requests.empty() ? std::optional<std::string>("(nothing asked)") : requests.back().HeaderValue("Cookie");
+  };
+
+  ASSERT_EQ(BrowserGet(relayed(siteA + "/app/login")).body, "<html>a</html>");
+  EXPECT_EQ(cookieSent(a), std::nullopt);
+  ASSERT_EQ(BrowserGet(relayed(siteB + "/app/page")).body, "<html>b</html>");
+  EXPECT_EQ(cookieSent(b), std::nullopt);
+  ASSERT_EQ(BrowserGet(relayed(siteB + "/app/data")).body, "b data");
+  EXPECT_EQ(cookieSent(b), "b_pref=B1");
+  ASSERT_EQ(BrowserGet(relayed(siteA + "/app/data")).body, "a data");
+  EXPECT_EQ(cookieSent(a), "a_session=A2; a_seen=A1");
+
+  // What the scripts of each site's pages see.
+  EXPECT_EQ(ScriptCookies(relayed(siteA + "/app/page")), "a_seen=A1");
+  EXPECT_EQ(ScriptCookies(relayed(siteB + "/app/page")), "b_pref=B1");
+  EXPECT_EQ(ScriptCookies(relayed("http://other.test/app/page")), "");
+  // The token is the broker's still (site A's cookies are this address's
+  // too), and the broker's own answers are the page's.
+  EXPECT_NE(Cookie().find(token), std::string::npos);
+  EXPECT_EQ(Cookie().find("stolen"), std::string::npos);
+  EXPECT_EQ(BrowserGet(Url("/?cmd=DEFAULT_SCRIPT")).body, Read(DOCHOST_ISLAND_SCRIPT));
+  for (const TestServer* server : {&a, &b})
+    for (const auto& request : server->Requests())
+      EXPECT_EQ(request.HeaderValue("Cookie").value_or("").find(tokenName), std::string::npos) << request.target;
+}
+
+// With the broker named "localhost" (BrokerType), the page's requests go
+// to the address where the broker listens, never to another program that
+// holds the broker's port at ::1, where the name leads as well; once the
+// broker has gone, nowhere.
+TEST_F(BrokerTest, ABrokerNamedLocalhostIsReachedOnlyWhereItListens) {
+  const int holder = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(holder, 0);
+  const int on = 1;
+  ::setsockopt(holder, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+  sockaddr_in6 a{};
+  a.sin6_family = AF_INET6;
+  a.sin6_addr = in6addr_loopback;
+  a.sin6_port = htons(static_cast<uint16_t>(port));
+  if (::bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(holder, 4) != 0) {
+    ::close(holder);
+    GTEST_SKIP() << "the test cannot listen at [::1]:" << port;
+  }
+  SetBrokerHost(u"localhost");
+  ASSERT_EQ(broker->StartBroker(Bstr(u"").get(), 0, Bstr(u"").get()), S_OK);
+  const std::string named = "http://localhost:" + std::to_string(port) + "/?cmd=DEFAULT_SCRIPT";
+  const Fetched script = BrowserGet(named);
+  EXPECT_TRUE(script.answered);
+  EXPECT_EQ(script.body, Read(DOCHOST_ISLAND_SCRIPT));
+  broker = nullptr;
+  EXPECT_FALSE(BrowserGet(named).answered);
+  pollfd asked{holder, POLLIN, 0};
+  EXPECT_EQ(::poll(&asked, 1, 0), 0);  // nothing came to the holder
+  ::close(holder);
 }
 
 namespace {

@@ -269,3 +269,43 @@ TEST(BrokerRelayPageTest, ARelayedInternetPageKeepsItsZoneAndTheDatabaseRefusesI
   EXPECT_EQ(run.out, relayed + "\n30300 Pages of this security zone may not use the local database.\n") << run.err;
   EXPECT_FALSE(std::filesystem::exists(home.dir() + "/local.db"));
 }
+
+// A page of the application asks two sites through its broker: the cookie
+// one site sets is that site's, sent with its own requests alone, and
+// neither the other site nor the broker's token goes with them.
+TEST(BrokerRelayPageTest, ACookieOneRelayedSiteSetsReachesNoOtherSite) {
+  PortTurn turn;
+  if (!PortFree(kDefaultPort)) GTEST_SKIP() << "port 50001 is taken by another program";
+  TempHome home;
+  Finished registered = RunProgram(FOLIO_PROGRAM, {"regsvr", FOLIO_SERVER_Quillon}, home.dir());
+  ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  // Each site answers "/echo" with the cookies its request carried.
+  const auto echo = [](const folio::net::testing::ServerRequest& request) {
+    return Reply::Text(request.HeaderValue("Cookie").value_or("none"));
+  };
+  TestServer a, b;
+  Reply login = Reply::Text("in");
+  login.headers.push_back({"Set-Cookie", "a_session=A1; Path=/"});
+  a.Answer("/login", login);
+  a.Answer("/echo", echo);
+  b.Answer("/echo", echo);
+  const std::string relay = "http://127.0.0.1:50001/";
+  const std::string page = WriteFile(home.dir(), "cookies.html", R"page(<html><body>
+<object id="broker" classid="clsid:B1030121-330C-434F-B45C-3125B27BD32C"></object>
+<script>
+broker.StartBroker(location.href, 0, "");
+function get(url) {
+  var http = new ActiveXObject("Msxml2.XMLHTTP");
+  http.open("GET", ")page" + relay + R"page(" + url, false);
+  http.send();
+  return http.responseText;
+}
+get(")page" + a.Url("/login") + R"page(");
+alert("a: " + get(")page" + a.Url("/echo") + R"page("));
+alert("b: " + get("http://localhost:)page" + std::to_string(b.Port()) + R"page(/echo"));
+</script>
+</body></html>
+)page");
+  const Finished run = RunProgram(FOLIO_PROGRAM, {"run", page, "--timeout", "60"}, home.dir());
+  EXPECT_EQ(run.out, "a: a_session=A1\nb: none\n") << run.err;
+}
