@@ -682,18 +682,8 @@ TEST_F(BrokerTest, EachRelayedSiteKeepsItsOwnCookies) {
 // holds the broker's port at ::1, where the name leads as well; once the
 // broker has gone, nowhere.
 TEST_F(BrokerTest, ABrokerNamedLocalhostIsReachedOnlyWhereItListens) {
-  const int holder = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(holder, 0);
-  const int on = 1;
-  ::setsockopt(holder, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
-  sockaddr_in6 a{};
-  a.sin6_family = AF_INET6;
-  a.sin6_addr = in6addr_loopback;
-  a.sin6_port = htons(static_cast<uint16_t>(port));
-  if (::bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(holder, 4) != 0) {
-    ::close(holder);
-    GTEST_SKIP() << "the test cannot listen at [::1]:" << port;
-  }
+  const int holder = folio::net::testing::ListenAtIpv6Loopback(port);
+  if (holder < 0) GTEST_SKIP() << "the test cannot listen at [::1]:" << port;
   SetBrokerHost(u"localhost");
   ASSERT_EQ(broker->StartBroker(Bstr(u"").get(), 0, Bstr(u"").get()), S_OK);
   const std::string named = "http://localhost:" + std::to_string(port) + "/?cmd=DEFAULT_SCRIPT";

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -360,18 +359,8 @@ TEST(HttpTransfer, CookiesAreKeptForTheProcessAsABrowserKeepsThem) {
 TEST(HttpTransfer, AServicesNameLeadsOnlyWhereTheProcessListens) {
   TestServer other;  // another program, at 127.0.0.1
   const int port = other.Port();
-  const int service = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(service, 0);
-  const int on = 1;
-  ::setsockopt(service, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
-  sockaddr_in6 address{};
-  address.sin6_family = AF_INET6;
-  address.sin6_addr = in6addr_loopback;
-  address.sin6_port = htons(static_cast<uint16_t>(port));
-  if (::bind(service, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(service, 4) != 0) {
-    ::close(service);
-    GTEST_SKIP() << "the test cannot listen at [::1]:" << port;
-  }
+  const int service = net::testing::ListenAtIpv6Loopback(port);
+  if (service < 0) GTEST_SKIP() << "the test cannot listen at [::1]:" << port;
   net::ReserveLocalServicePort(u"svc.localhost", port);
   net::ListeningOnLocalServicePort(port, u"::1", true);
   // The service answers one request.

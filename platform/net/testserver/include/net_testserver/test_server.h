@@ -148,4 +148,10 @@ class TestServer {
   std::unique_ptr<std::thread> m_acceptor;
 };
 
+// A socket listening at [::1] on the port (IPv6 only, so that 127.0.0.1
+// stays free), for a test of what reaches another address of this
+// computer; -1 when the machine has no IPv6 loopback or the port is taken
+// there. The caller closes it.
+int ListenAtIpv6Loopback(int port);
+
 }  // namespace folio::net::testing
