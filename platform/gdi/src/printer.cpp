@@ -11,6 +11,7 @@
 #include "core/wtext.h"
 #include "dc.h"
 #include "gdi/print.h"
+#include "gdi/printers.h"
 #include "paper_table.h"
 #include "print_job.h"
 

@@ -213,6 +213,13 @@ class PrintServer {
     m_started = true;
   }
   ~PrintServer() {
+    // The scheduler ends before its folder goes; the guardian does it for a
+    // test program that could not.
+    if (m_scheduler > 0 && ::kill(m_scheduler, SIGTERM) == 0) {
+      int status = 0;
+      while (::waitpid(m_scheduler, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
     if (m_guardian > 0) {
       ::close(m_lifeline);
       int status = 0;

@@ -21,6 +21,7 @@
 #include "gdi/dc.h"
 #include "gdi/print.h"
 #include "gdi/print_dialog.h"
+#include "gdi/printers.h"
 #include "gdi/settings.h"
 #include "print_server.h"
 #include "win/controls.h"
