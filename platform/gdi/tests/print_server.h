@@ -24,9 +24,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,6 +178,26 @@ inline constexpr char kTestPrinterDescription[] = R"ppd(*PPD-Adobe: "4.3"
 *Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
 *CloseUI: *Duplex
 )ppd";
+
+// CUPS_SERVER set for a while, the value before put back.
+class ServerSetting {
+ public:
+  explicit ServerSetting(const std::string& value) {
+    if (const char* before = std::getenv("CUPS_SERVER")) m_before = before;
+    ::setenv("CUPS_SERVER", value.c_str(), 1);
+  }
+  ~ServerSetting() {
+    if (m_before)
+      ::setenv("CUPS_SERVER", m_before->c_str(), 1);
+    else
+      ::unsetenv("CUPS_SERVER");
+  }
+  ServerSetting(const ServerSetting&) = delete;
+  ServerSetting& operator=(const ServerSetting&) = delete;
+
+ private:
+  std::optional<std::string> m_before;
+};
 
 class PrintServer {
  public:

@@ -90,9 +90,10 @@ class PrintServiceTest : public ::testing::Test {
   void SetUp() override {
     if (!server->running()) GTEST_SKIP() << server->problem();
     ASSERT_TRUE(ready) << server->Log();
-    ::setenv("CUPS_SERVER", server->socket().c_str(), 1);
+    service = std::make_unique<folio::gdi::testing::ServerSetting>(server->socket());
   }
-  void TearDown() override { ::unsetenv("CUPS_SERVER"); }
+  void TearDown() override { service.reset(); }
+  std::unique_ptr<folio::gdi::testing::ServerSetting> service;
 
   // A job of `pages` pages on the printer, with the DEVMODE given.
   static int PrintPages(const char16_t* printer, const DEVMODEW* mode, const char16_t* title, int pages, HDC* kept = nullptr) {
@@ -276,7 +277,7 @@ TEST(PrintServiceTimeout, AServiceThatDoesNotAnswerLeavesTheFolderPrinters) {
   ASSERT_EQ(::listen(listener, 4), 0);
   auto clock = std::make_shared<folio::core::VirtualClock>();
   folio::core::ScopedClock scoped(clock);
-  ::setenv("CUPS_SERVER", path.c_str(), 1);
+  auto service = std::make_unique<folio::gdi::testing::ServerSetting>(path);
   int client = -1;
   std::thread mute([&] {
     pollfd wait{listener, POLLIN, 0};
@@ -294,7 +295,7 @@ TEST(PrintServiceTimeout, AServiceThatDoesNotAnswerLeavesTheFolderPrinters) {
   auto again = folio::gdi::GetPrinterSettings(u"");
   const auto names = folio::gdi::PrinterNames();
   const std::string said = ::testing::internal::GetCapturedStderr();
-  ::unsetenv("CUPS_SERVER");
+  service.reset();
   if (client >= 0) ::close(client);
   ::close(listener);
   ::unlink(path.c_str());

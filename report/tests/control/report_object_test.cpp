@@ -40,6 +40,7 @@
 #include "test_site.h"
 #include "test_support.h"
 #include "preview_dialog.h"
+#include "file_size_limit.h"
 #include "golden.h"
 #include "print_server.h"
 #include "../outside_tools.h"
@@ -773,12 +774,13 @@ class ServicePrintTest : public PrintTest {
     if (!server->running()) GTEST_SKIP() << server->problem();
     ASSERT_TRUE(ready) << server->Log();
     gdi::SetPrinterSettingsSource(nullptr);
-    ::setenv("CUPS_SERVER", server->socket().c_str(), 1);
+    service = std::make_unique<gdi::testing::ServerSetting>(server->socket());
   }
   void TearDown() override {
-    ::unsetenv("CUPS_SERVER");
+    service.reset();
     PrintTest::TearDown();
   }
+  std::unique_ptr<gdi::testing::ServerSetting> service;
   // The PDF documents of a job, one after another as the printer got them.
   static std::vector<std::string> Documents(const std::string& job) {
     std::vector<std::string> documents;
@@ -845,6 +847,19 @@ TEST_F(ServicePrintTest, AStoppedQueueIsError609WithItsReason) {
   EXPECT_EQ(Msg(), "[REPT-609] Cannot start print job\nThe printer \"Labels\" is stopped: Out of labels");
   EXPECT_EQ(Completions(), 0u);
   EXPECT_EQ(labels->Jobs().size(), before);
+}
+
+// A disk that fills up under the folder printer: error 609 with the
+// system's reason, no OnPrintCompleted, no file left.
+TEST_F(PrintTest, AFullDiskIsAnErrorAndNoPrintedJob) {
+  {
+    core::testing::FileSizeLimit full(4096);
+    ASSERT_EQ(report->Print(), S_OK);
+  }
+  EXPECT_EQ(Completions(), 0u);
+  EXPECT_EQ(Msg().rfind("[REPT-609] Cannot start print job\ncannot write ", 0), 0u) << Msg();
+  EXPECT_NE(Msg().find("PaxelWebReport.pdf.part: File too large"), std::string::npos) << Msg();
+  EXPECT_TRUE(Printed().empty());
 }
 
 // Cancel pressed while page 3 is drawn: no document is left, nothing is
