@@ -1,10 +1,8 @@
 // A private print service for one test program: a CUPS scheduler (cupsd)
 // run from a temporary folder with its own configuration, listening only on
 // a socket in that folder (no port of the machine is taken, no system
-// scheduler is asked), stopped and removed when the object goes. A guardian
-// process, forked before the scheduler starts, does the stopping and
-// removing when the test program's end of a pipe closes, so that a test
-// program that crashes or is killed leaves no scheduler behind either.
+// scheduler is asked), stopped and removed when the object goes, by its
+// guardian (guardian.h) when the test program could not.
 //
 // Its queues print to a JobListener: a listener of the test on the
 // loopback that takes the raw bytes the scheduler's socket backend sends,
@@ -32,6 +30,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "guardian.h"
 
 extern char** environ;
 
@@ -123,6 +123,18 @@ class JobListener {
   std::condition_variable m_changed;
   std::vector<std::string> m_jobs;
 };
+
+// The PDF documents of a job, one after another as the printer got them
+// (a printer that makes copies gets the document once a copy).
+inline std::vector<std::string> PdfDocuments(const std::string& job) {
+  std::vector<std::string> documents;
+  for (size_t start = job.find("%PDF-"); start != std::string::npos;) {
+    const size_t next = job.find("%PDF-", start + 1);
+    documents.push_back(job.substr(start, next == std::string::npos ? std::string::npos : next - start));
+    start = next;
+  }
+  return documents;
+}
 
 // A printer's description for a queue: A4, A5 and Letter, each with edges
 // of its own, documents taken as PDF and passed on unchanged, both sides.
@@ -227,7 +239,8 @@ class PrintServer {
         << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
         << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
     std::ofstream(m_dir + "/printer.ppd") << kTestPrinterDescription;
-    if (!StartGuardian()) {
+    if (!m_guardian.Start("[ -f '" + m_dir + "/pid' ] && kill -TERM $(cat '" + m_dir + "/pid') 2>/dev/null; rm -rf '" +
+                          m_dir + "'")) {
       m_problem = "cannot start the guardian process";
       return;
     }
@@ -242,12 +255,7 @@ class PrintServer {
       while (::waitpid(m_scheduler, &status, 0) < 0 && errno == EINTR) {
       }
     }
-    if (m_guardian > 0) {
-      ::close(m_lifeline);
-      int status = 0;
-      while (::waitpid(m_guardian, &status, 0) < 0 && errno == EINTR) {
-      }
-    } else if (!m_dir.empty()) {
+    if (!m_guardian.started() && !m_dir.empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(m_dir, ignored);
     }
@@ -279,32 +287,6 @@ class PrintServer {
   }
 
  private:
-  // Forks the process that waits for the pipe to close and then stops the
-  // scheduler and removes the folder. It only reads and executes a shell
-  // prepared before the fork.
-  bool StartGuardian() {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    const std::string script = "[ -f '" + m_dir + "/pid' ] && kill -TERM $(cat '" + m_dir +
-                               "/pid') 2>/dev/null; rm -rf '" + m_dir + "'";
-    const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
-    pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-      ::close(fds[1]);
-      char byte;
-      while (::read(fds[0], &byte, 1) != 0) {
-      }
-      ::execv(argv[0], const_cast<char**>(argv));
-      ::_exit(127);
-    }
-    ::close(fds[0]);
-    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    m_lifeline = fds[1];
-    m_guardian = pid;
-    return true;
-  }
-
   // Starts the scheduler in the foreground of a process of its own and
   // waits, bounded, for its socket; requests made then wait until it
   // answers.
@@ -370,8 +352,8 @@ class PrintServer {
 
   std::string m_dir, m_problem;
   bool m_started = false;
-  pid_t m_guardian = -1, m_scheduler = -1;
-  int m_lifeline = -1;
+  pid_t m_scheduler = -1;
+  core::testing::Guardian m_guardian;  // last: it goes first
 };
 
 }  // namespace folio::gdi::testing

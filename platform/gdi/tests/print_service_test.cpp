@@ -33,6 +33,7 @@
 namespace {
 
 using folio::gdi::testing::JobListener;
+using folio::gdi::testing::PdfDocuments;
 using folio::gdi::testing::PrintServer;
 
 std::string U8(const std::u16string& text) { return folio::core::Utf16ToUtf8(text); }
@@ -56,18 +57,6 @@ std::string PdfInfo(const std::string& pdf) {
   }
   std::filesystem::remove(path);
   return text;
-}
-
-// The documents of a job, as the listener got them one after another.
-std::vector<std::string> Documents(const std::string& job) {
-  std::vector<std::string> documents;
-  size_t start = job.find("%PDF-");
-  while (start != std::string::npos) {
-    const size_t next = job.find("%PDF-", start + 1);
-    documents.push_back(job.substr(start, next == std::string::npos ? std::string::npos : next - start));
-    start = next;
-  }
-  return documents;
 }
 
 // One scheduler for the suite: two queues, "Office" (the default, A5 paper)
@@ -233,7 +222,7 @@ TEST_F(PrintServiceTest, AJobIsOnePdfWithTheCopiesAsOptions) {
   ASSERT_GT(PrintPages(u"Office", &mode, u"Order 1001\ncopies=7 job-hold-until=indefinite", 3), 0);
   const auto jobs = office->WaitForJobs(before + 1);
   ASSERT_EQ(jobs.size(), before + 1) << server->Log();
-  const auto documents = Documents(jobs.back());
+  const auto documents = PdfDocuments(jobs.back());
   ASSERT_EQ(documents.size(), 2u);
   EXPECT_EQ(documents[0], documents[1]);
   const std::string info = PdfInfo(documents[0]);
@@ -244,7 +233,7 @@ TEST_F(PrintServiceTest, AJobIsOnePdfWithTheCopiesAsOptions) {
   ASSERT_GT(PrintPages(u"Labels", nullptr, u"Labels", 1), 0);
   const auto labelJobs = labels->WaitForJobs(1);
   ASSERT_EQ(labelJobs.size(), 1u);
-  EXPECT_EQ(Documents(labelJobs[0]).size(), 1u);
+  EXPECT_EQ(PdfDocuments(labelJobs[0]).size(), 1u);
 }
 
 // A stopped queue takes no job: EndDoc fails with its reason, and nothing

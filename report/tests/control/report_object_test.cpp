@@ -781,16 +781,6 @@ class ServicePrintTest : public PrintTest {
     PrintTest::TearDown();
   }
   std::unique_ptr<gdi::testing::ServerSetting> service;
-  // The PDF documents of a job, one after another as the printer got them.
-  static std::vector<std::string> Documents(const std::string& job) {
-    std::vector<std::string> documents;
-    for (size_t start = job.find("%PDF-"); start != std::string::npos;) {
-      const size_t next = job.find("%PDF-", start + 1);
-      documents.push_back(job.substr(start, next == std::string::npos ? std::string::npos : next - start));
-      start = next;
-    }
-    return documents;
-  }
   std::vector<int> NumbersOf(const std::string& document) const {
     const auto path = folder / "job.pdf";
     std::filesystem::create_directories(folder);
@@ -817,7 +807,7 @@ TEST_F(ServicePrintTest, ByNameAndAsTheDefaultOneJobOfTheReportsPagesWithItsCopi
   EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), 0) << Msg();
   auto jobs = labels->WaitForJobs(1);
   ASSERT_EQ(jobs.size(), 1u) << server->Log();
-  auto documents = Documents(jobs[0]);
+  auto documents = gdi::testing::PdfDocuments(jobs[0]);
   ASSERT_EQ(documents.size(), 2u);
   EXPECT_EQ(documents[0], documents[1]);
   EXPECT_EQ(NumbersOf(documents[0]), (std::vector<int>{1, 2, 3, 4, 5}));
@@ -830,7 +820,7 @@ TEST_F(ServicePrintTest, ByNameAndAsTheDefaultOneJobOfTheReportsPagesWithItsCopi
   EXPECT_EQ(Completions(), 2u);
   jobs = office->WaitForJobs(before + 1);
   ASSERT_EQ(jobs.size(), before + 1);
-  documents = Documents(jobs.back());
+  documents = gdi::testing::PdfDocuments(jobs.back());
   ASSERT_EQ(documents.size(), 1u);
   EXPECT_EQ(NumbersOf(documents[0]), (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_TRUE(Printed().empty());  // nothing went to a folder printer
