@@ -690,7 +690,7 @@ void DesktopWindow::FollowInputMethod() {
   // The server's own composition window, where it draws one, shows at the
   // caret: on its baseline, in the window's pixels.
   POINT caret{};
-  if (!focus || !GetCaretPos(&caret)) return;
+  if (!input->OverTheSpot() || !focus || !GetCaretPos(&caret)) return;
   ClientToScreen(focus, &caret);
   const POINT origin = ScreenPoint(0, 0);
   int ascent = 0;

@@ -92,6 +92,12 @@ void SendKey(BYTE vk, bool up) {
   SendInput(1, &input, sizeof input);
 }
 
+// A press of no key for the window: text the server committed.
+Bool IsCommit(Display*, XEvent* event, XPointer window) {
+  return event->type == KeyPress && event->xkey.keycode == 0 &&
+         event->xkey.window == static_cast<::Window>(reinterpret_cast<std::uintptr_t>(window));
+}
+
 bool SamePress(const XKeyEvent& a, const XKeyEvent& b) { return a.keycode == b.keycode && a.time == b.time; }
 
 }  // namespace
@@ -226,11 +232,13 @@ void InputMethod::Gone() {
   m_im = nullptr;
   m_ic = nullptr;
   m_focused = false;
+  // What it was composing is kept, as typed so far.
+  if (m_composing) win::ComposeInTurn(UnitsOf(m_preedit), true);
   m_preedit.clear();
   m_caret = 0;
-  if (m_composing) win::ComposeInTurn(u"", true);
   m_composing = m_endPending = false;
   // What it took and never answered is typed as it was.
+  PassHeldBack();
   std::deque<WithServer> held;
   held.swap(m_withServer);
   for (WithServer& key : held) {
@@ -275,13 +283,19 @@ void InputMethod::Key(const XKeyEvent& key) {
       Commit(core::Utf8ToUtf16(std::string_view(buffer.data(), static_cast<size_t>(length))));
     return;
   }
-  // Keys come after what was composed before them.
-  if (m_endPending) EndIfEmptied();
+  // Keys come after what was composed before them. The library puts what
+  // the server sends back at the front of the queue, each in turn: a key
+  // it gave back after committing text stands before that text there.
+  if (m_composing || m_endPending) {
+    XEvent commit;
+    if (XCheckIfEvent(m_display, &commit, &IsCommit, reinterpret_cast<XPointer>(m_window))) Key(commit.xkey);
+  }
+  if (m_endPending && m_heldBack.empty()) EndIfEmptied();
   if (key.type == KeyPress) {
     auto given = std::find_if(m_withServer.begin(), m_withServer.end(),
                               [&](const WithServer& w) { return SamePress(w.press, key); });
     if (given == m_withServer.end()) {
-      m_deliver(key);
+      Pass(key, false);
       return;
     }
     // Given back: the presses before it the server took silently (their
@@ -291,14 +305,14 @@ void InputMethod::Key(const XKeyEvent& key) {
     WithServer back = *given;
     m_withServer.erase(m_withServer.begin(), given + 1);
     if (back.answered && !back.released) SendKey(VK_PROCESSKEY, true);
-    m_deliver(key);
+    Pass(key, m_composing);
     // Its release came while it was with the server, or went up as the
     // input method's key: the key goes up now.
-    if (back.release) m_deliver(*back.release);
+    if (back.release) Pass(*back.release, false);
     else if (back.released) {
       XKeyEvent up = key;
       up.type = KeyRelease;
-      m_deliver(up);
+      Pass(up, false);
     }
     return;
   }
@@ -313,7 +327,22 @@ void InputMethod::Key(const XKeyEvent& key) {
     }
     return;
   }
-  m_deliver(key);
+  Pass(key, false);
+}
+
+void InputMethod::Pass(const XKeyEvent& key, bool heldWhileComposing) {
+  if (m_heldBack.empty() && !heldWhileComposing) {
+    m_deliver(key);
+    return;
+  }
+  if (m_heldBack.empty()) m_heldSince = std::chrono::steady_clock::now();
+  m_heldBack.push_back(key);
+}
+
+void InputMethod::PassHeldBack() {
+  std::deque<XKeyEvent> held;
+  held.swap(m_heldBack);
+  for (const XKeyEvent& key : held) m_deliver(key);
 }
 
 // The server answered a press it took: it composed. The program hears the
@@ -335,8 +364,10 @@ void InputMethod::Commit(std::u16string_view text) {
   m_endPending = false;
   win::ComposeInTurn(text, true);
   m_composing = false;
-  // A release that came while the key was with the server goes up after.
+  // A release that came while the key was with the server goes up after,
+  // and the keys that waited for the text.
   DeliverHeld();
+  PassHeldBack();
   // What the server still composes after its commit (the next syllable's
   // first jamo) is a composition of its own.
   if (!m_preedit.empty()) {
@@ -363,6 +394,12 @@ void InputMethod::EndIfEmptied() {
 }
 
 void InputMethod::Settle() {
+  if (!m_heldBack.empty()) {
+    // No text came for the keys held back: they go as they are.
+    if (std::chrono::steady_clock::now() - m_heldSince < kHeldBack) return;
+    EndIfEmptied();
+    PassHeldBack();
+  }
   if (m_endPending) EndIfEmptied();
 }
 

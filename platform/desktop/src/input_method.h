@@ -19,6 +19,7 @@
 // kept out of the window layer's headers.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -69,6 +70,9 @@ class InputMethod {
   // Where the caret is in the window: the server's own preedit window
   // (over the spot) shows there. `baseline` in the window's pixels.
   void SpotAt(POINT baseline);
+  // Whether the server draws the composition in a window of its own at
+  // the spot.
+  bool OverTheSpot() const { return m_ic && (m_style & XIMPreeditPosition); }
   // A control completed or cancelled the composition itself: what the
   // server composed is dropped.
   void Reset();
@@ -89,6 +93,9 @@ class InputMethod {
   void Commit(std::u16string_view text);
   void EndIfEmptied();
   void DeliverHeld();
+  // A key event for the window, after those held back before it.
+  void Pass(const XKeyEvent& key, bool heldWhileComposing);
+  void PassHeldBack();
 
   static void OnInstantiate(Display* display, XPointer self, XPointer);
   static void OnDestroy(XIM im, XPointer self, XPointer);
@@ -131,6 +138,13 @@ class InputMethod {
     std::optional<XKeyEvent> release;
   };
   std::deque<WithServer> m_withServer;
+  // A key the server gave back while it still composed (a space, Tab,
+  // Enter) commits what it composed, and the server may send that text
+  // after the key: the key, and the key events after it, wait for the text
+  // (or the next answer, at most kHeldBack).
+  static constexpr std::chrono::milliseconds kHeldBack{500};
+  std::deque<XKeyEvent> m_heldBack;
+  std::chrono::steady_clock::time_point m_heldSince;
 };
 
 }  // namespace folio::desktop

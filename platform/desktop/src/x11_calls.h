@@ -59,3 +59,4 @@
 #define XVaCreateNestedList (::folio::desktop::X11()->XVaCreateNestedList)
 #define Xutf8LookupString (::folio::desktop::X11()->Xutf8LookupString)
 #define Xutf8ResetIC (::folio::desktop::X11()->Xutf8ResetIC)
+#define XCheckIfEvent (::folio::desktop::X11()->XCheckIfEvent)
