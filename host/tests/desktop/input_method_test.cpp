@@ -93,6 +93,22 @@ class InputMethodTest : public DesktopTest {
     return part;
   }
 
+  // Whether the window shows an underline in `area` (a run of the window
+  // text's colour wider than any stroke of a letter): a composition.
+  bool Underlined(unsigned long window, RECT area) {
+    const std::uint32_t ink = Rgb(GetSysColor(COLOR_WINDOWTEXT));
+    const std::vector<std::uint32_t> now = Region(window, area);
+    const size_t width = static_cast<size_t>(area.right - area.left);
+    for (size_t row = 0; row < now.size() / width; ++row) {
+      int run = 0;
+      for (size_t column = 0; column < width; ++column) {
+        run = now[row * width + column] == ink ? run + 1 : 0;
+        if (run >= 10) return true;
+      }
+    }
+    return false;
+  }
+
   std::unique_ptr<Process> server;
 };
 
@@ -123,21 +139,8 @@ TEST_F(InputMethodTest, HanIsComposedInAFieldAndATextArea) {
   const RECT field{12, 12, 208, 32};
   Keys({"shift+space"});
   Keys(kHan);
-  // The syllable shows in the field, underlined along the line's foot (a
-  // run of the window text's colour wider than any stroke of a letter).
-  const std::uint32_t ink = Rgb(GetSysColor(COLOR_WINDOWTEXT));
-  auto underlined = [&] {
-    const std::vector<std::uint32_t> now = Region(window, field);
-    const int width = field.right - field.left;
-    for (size_t row = 0; row + 1 < now.size() / static_cast<size_t>(width); ++row) {
-      int run = 0;
-      for (int column = 0; column < width; ++column) {
-        run = now[row * static_cast<size_t>(width) + static_cast<size_t>(column)] == ink ? run + 1 : 0;
-        if (run >= 10) return true;
-      }
-    }
-    return false;
-  };
+  // The syllable shows in the field, underlined along the line's foot.
+  auto underlined = [&] { return Underlined(window, field); };
   EXPECT_TRUE(Eventually(underlined, kAnswerPatience)) << ReadFile(home.dir() + "/fields.err");
   SaveWindow(window, home.dir() + "/ime-composing.png");
   Keys({"BackSpace", "s", "Tab"});
@@ -236,6 +239,9 @@ TEST_F(InputMethodTest, AServerThatGoesAwayLeavesTheKeysAsTheyAre) {
   Click(window, 100, 22);
   Keys({"shift+space"});
   Keys(kHan);
+  // Once it answered (the syllable shows): the X library waits for ever on
+  // a server that goes away while it answers a key.
+  ASSERT_TRUE(Eventually([&] { return Underlined(window, {12, 12, 208, 32}); }, kAnswerPatience));
   server->Terminate();
   ASSERT_GE(server->Wait(kAnswerPatience), 0);
   Keys({"x", "F2"});

@@ -52,6 +52,9 @@ struct DesktopDisplay {
   // The window once it is gone: what was sent to it before is still
   // answered with errors that are no fault of the program's.
   ::Window goneWindow = 0;
+  // Another program's window the display refused a request to: the input
+  // method's server, which went away while the program talked to it.
+  bool otherWindowGone = false;
 
   ~DesktopDisplay();
 };
@@ -127,6 +130,18 @@ int OnDisplayError(Display* display, XErrorEvent* error) {
         known->windowGone = true;
         return 0;
       }
+    // The input method's server's window, gone with the server while the
+    // input method wrote to it: no fault of the program's.
+    // (the protocol's ChangeProperty and SendEvent: X11/Xproto.h's names
+    // clash with the window layer's)
+    constexpr unsigned char kChangeProperty = 18, kSendEvent = 25;
+    if (error->error_code == BadWindow &&
+        (error->request_code == kChangeProperty || error->request_code == kSendEvent))
+      for (DesktopDisplay* known : g_displays)
+        if (known->display == display && known->input) {
+          known->otherWindowGone = true;
+          return 0;
+        }
   }
   return g_otherErrors ? g_otherErrors(display, error) : 0;
 }
@@ -464,6 +479,10 @@ void DesktopWindow::Update() {
     if (m_display->windowGone) {
       Gone();
       return;
+    }
+    if (m_display->otherWindowGone) {
+      m_display->otherWindowGone = false;
+      if (m_display->input) m_display->input->CheckServer();
     }
     FollowPage();
     if (std::chrono::steady_clock::now() - m_titleRead >= std::chrono::seconds(1)) FollowTitle();

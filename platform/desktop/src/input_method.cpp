@@ -132,17 +132,38 @@ std::unique_ptr<InputMethod> InputMethod::Take(Display* display, ::Window window
                               "\" is off (set LANG to a UTF-8 locale, such as ko_KR.UTF-8 or ja_JP.UTF-8)");
     return nullptr;
   }
-  auto method = std::unique_ptr<InputMethod>(new InputMethod(display, window, events, std::move(deliver)));
+  auto method = std::unique_ptr<InputMethod>(new InputMethod(display, window, events, std::move(deliver), server));
   method->Open();
   if (!method->m_im)
     SayOnce(g_saidServer, "the input method \"" + server + "\" is not running: keys are typed as they are until it starts");
   return method;
 }
 
-InputMethod::InputMethod(Display* display, ::Window window, long events, KeyDelivery deliver)
-    : m_display(display), m_window(window), m_events(events), m_deliver(std::move(deliver)) {}
+InputMethod::InputMethod(Display* display, ::Window window, long events, KeyDelivery deliver, std::string server)
+    : m_display(display), m_window(window), m_server(std::move(server)), m_events(events), m_deliver(std::move(deliver)) {}
+
+void InputMethod::CheckServer() {
+  if (!m_im) return;
+  // A server holds the selection its name makes while it serves.
+  const Atom serving = XInternAtom(m_display, ("@server=" + m_server).c_str(), False);
+  if (XGetSelectionOwner(m_display, serving) != None) return;
+  ServerGone();
+}
+
+void InputMethod::ServerGone() {
+  // Gone without a word to the library, which would wait for its answer
+  // to anything it is asked of it, for ever: nothing more goes to it, and
+  // the window's keys are typed as they are from now on.
+  m_dead = true;
+  Gone();
+}
 
 InputMethod::~InputMethod() {
+  if (m_dead) {
+    // (what the library holds of a server gone is left to it)
+    if (m_fontSet) XFreeFontSet(m_display, m_fontSet);
+    return;
+  }
   if (m_waiting) XUnregisterIMInstantiateCallback(m_display, nullptr, nullptr, nullptr, &OnInstantiate, reinterpret_cast<XPointer>(this));
   if (m_ic) XDestroyIC(m_ic);
   if (m_im) XCloseIM(m_im);
@@ -160,6 +181,11 @@ void InputMethod::Open() {
   }
   XIMCallback destroy{reinterpret_cast<XPointer>(this), reinterpret_cast<XIMProc>(&OnDestroy)};
   XSetIMValues(m_im, XNDestroyCallback, &destroy, nullptr);
+  // The library hears of a server that went away only when it next waits
+  // for its answer, and then waits for ever: the window watches the
+  // server's own window, whose going comes before any key typed after it.
+  m_serverWindow = XGetSelectionOwner(m_display, XInternAtom(m_display, ("@server=" + m_server).c_str(), False));
+  if (m_serverWindow) XSelectInput(m_display, m_serverWindow, StructureNotifyMask);
   XIMStyles* styles = nullptr;
   if (XGetIMValues(m_im, XNQueryInputStyle, &styles, nullptr) == nullptr && styles)
     m_style = ChooseStyle(styles->supported_styles, styles->count_styles);
@@ -230,6 +256,7 @@ void InputMethod::OnDestroy(XIM, XPointer self, XPointer) { reinterpret_cast<Inp
 
 void InputMethod::Gone() {
   m_im = nullptr;
+  m_serverWindow = 0;
   m_ic = nullptr;
   m_focused = false;
   // What it was composing is kept, as typed so far.
@@ -249,13 +276,18 @@ void InputMethod::Gone() {
     m_deliver(key.press);
     if (key.release) m_deliver(*key.release);
   }
-  if (!m_waiting)
+  if (!m_waiting && !m_dead)
     m_waiting = XRegisterIMInstantiateCallback(m_display, nullptr, nullptr, nullptr, &OnInstantiate,
                                                reinterpret_cast<XPointer>(this));
 }
 
 bool InputMethod::Filter(XEvent& event) {
+  if (m_dead) return false;
   const bool press = event.type == KeyPress && event.xkey.keycode != 0;
+  if (event.type == DestroyNotify && m_im && m_serverWindow && event.xdestroywindow.window == m_serverWindow) {
+    ServerGone();
+    return true;
+  }
   // (the library's own events too: a server coming, its messages)
   if (!XFilterEvent(&event, None)) return false;
   if (press && m_ic) {
@@ -347,15 +379,24 @@ void InputMethod::PassHeldBack() {
 
 // The server answered a press it took: it composed. The program hears the
 // input method's key before what it composed (a grid opens its editor on
-// it), and its release once the key is up. The presses before it were
-// taken silently.
+// it), and its release once the key is up. The answer is the newest
+// press's the server holds (it answers in turn, and a press it takes with
+// no answer, such as its own switch to Hangul, would otherwise take the
+// answer of the next); the unanswered presses before it were taken
+// silently.
 void InputMethod::Answered() {
-  auto it = std::find_if(m_withServer.begin(), m_withServer.end(), [](const WithServer& w) { return !w.answered; });
-  if (it == m_withServer.end()) return;
-  for (auto before = m_withServer.begin(); before != it; ++before)
-    if (!before->released) SendKey(VK_PROCESSKEY, true);
-  it = m_withServer.erase(m_withServer.begin(), it);
-  it->answered = true;
+  auto newest = std::find_if(m_withServer.rbegin(), m_withServer.rend(), [](const WithServer& w) { return !w.answered; });
+  if (newest == m_withServer.rend()) return;
+  const size_t at = static_cast<size_t>(m_withServer.rend() - newest) - 1;
+  std::deque<WithServer> kept;
+  for (size_t i = 0; i < m_withServer.size(); ++i)
+    if (i >= at || m_withServer[i].answered) kept.push_back(m_withServer[i]);
+  m_withServer.swap(kept);
+  for (WithServer& key : m_withServer)
+    if (!key.answered) {
+      key.answered = true;
+      break;
+    }
   SendKey(VK_PROCESSKEY, false);
 }
 

@@ -73,6 +73,9 @@ class InputMethod {
   // Whether the server draws the composition in a window of its own at
   // the spot.
   bool OverTheSpot() const { return m_ic && (m_style & XIMPreeditPosition); }
+  // The display refused a request to another program's window: when the
+  // server is no longer there, the input method is let go as it went.
+  void CheckServer();
   // A control completed or cancelled the composition itself: what the
   // server composed is dropped.
   void Reset();
@@ -86,9 +89,10 @@ class InputMethod {
   static unsigned long ChooseStyle(const unsigned long* offered, size_t count);
 
  private:
-  InputMethod(Display* display, ::Window window, long events, KeyDelivery deliver);
+  InputMethod(Display* display, ::Window window, long events, KeyDelivery deliver, std::string server);
   void Open();
   void Gone();
+  void ServerGone();
   void Answered();
   void Commit(std::u16string_view text);
   void EndIfEmptied();
@@ -106,12 +110,15 @@ class InputMethod {
 
   Display* m_display;
   ::Window m_window;
+  std::string m_server;  // as XMODIFIERS names it
   long m_events;
   KeyDelivery m_deliver;
   XIM m_im = nullptr;
+  ::Window m_serverWindow = 0;  // the server's, watched for its going
   XIC m_ic = nullptr;
   XFontSet m_fontSet = nullptr;
   unsigned long m_style = 0;
+  bool m_dead = false;        // the server went away unseen by the library: nothing more goes to it
   bool m_waiting = false;     // for a server to come (XRegisterIMInstantiateCallback)
   bool m_keyboard = false;    // the window has the keyboard
   bool m_composes = true;     // the focus window takes an input method

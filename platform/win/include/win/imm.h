@@ -1,8 +1,9 @@
 // The input method: each window has an input context holding whether the
-// input method is open, its conversion mode (native/Hangul, Katakana, full
-// shape...) and the composition under way. Composition comes from injected
-// input (folio::win::Compose) and reaches the focus window as WM_IME_*
-// messages, as a Korean or Japanese input method would send them.
+// input method is open and its conversion mode (native/Hangul, Katakana,
+// full shape...); a thread composes one thing at a time, in its focus
+// window. Composition comes from played input (folio::win::Compose) or the
+// desktop's input method (ComposeInTurn) and reaches the focus window as
+// WM_IME_* messages, as a Korean or Japanese input method would send them.
 #pragma once
 
 #include <string_view>
