@@ -248,14 +248,6 @@ SHORT PunctuationKey(KeySym key) {
   return c > 0x20 && c < 0x7F ? VkKeyScanW(static_cast<WCHAR>(c)) : -1;
 }
 
-void SendKey(BYTE vk, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &input, sizeof input);
-}
-
 // A key whose character the display made with Shift (`shifted`): a shift
 // the window layer has not seen pressed (a program typing for the user) is
 // pressed around its press.

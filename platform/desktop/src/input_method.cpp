@@ -29,6 +29,14 @@ std::u16string Utf16Of(char32_t c) {
   return {static_cast<char16_t>(0xD800 + (c >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
 }
 
+void SendKey(BYTE vk, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+}
+
 namespace {
 
 // Said once for the process, whichever window finds it first.
@@ -82,14 +90,6 @@ std::u16string TextOf(const XIMText* text) {
     return out;
   }
   return text->string.multi_byte ? core::Utf8ToUtf16(text->string.multi_byte) : std::u16string();
-}
-
-void SendKey(BYTE vk, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &input, sizeof input);
 }
 
 // A press of no key for the window: text the server committed.

@@ -37,6 +37,8 @@ namespace folio::desktop {
 
 // A character as UTF-16 (a surrogate pair past the basic plane).
 std::u16string Utf16Of(char32_t c);
+// A key of the window layer pressed or released, as from the keyboard.
+void SendKey(BYTE vk, bool up);
 
 class InputMethod {
  public:
