@@ -288,14 +288,22 @@ bool InputMethod::Filter(XEvent& event) {
     ServerGone();
     return true;
   }
-  // (the library's own events too: a server coming, its messages)
-  if (!XFilterEvent(&event, None)) return false;
-  if (press && m_ic) {
+  // A press is the server's before the library forwards it: the library
+  // may read the server's answer to it before it returns.
+  const bool forwarding = press && m_ic;
+  if (forwarding) {
     m_withServer.push_back(WithServer{event.xkey, false, false, std::nullopt});
     // A server that never answers keeps no more than a few.
     if (m_withServer.size() > 64) m_withServer.pop_front();
   }
-  return true;
+  // (the library's own events too: a server coming, its messages)
+  const bool filtered = XFilterEvent(&event, None);
+  // Not taken (a press the server gave back, or one the context does not
+  // take): the window's own, and the record made above goes.
+  if (forwarding && !filtered && !m_withServer.empty() && SamePress(m_withServer.back().press, event.xkey) &&
+      !m_withServer.back().answered)
+    m_withServer.pop_back();
+  return filtered;
 }
 
 void InputMethod::Key(const XKeyEvent& key) {
