@@ -33,6 +33,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "curl_client.h"
+#include "eventually.h"
 #include "dochost/broker/broker_request.h"
 #include "dochost/filter/x_compress.h"
 #include "dochost/frames/env_manager.h"
@@ -138,9 +139,7 @@ std::string ScriptCookies(const std::string& url) {
 }
 
 void WaitForConnectionsToEnd() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (CFolioBroker::LiveConnections() > 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  folio::core::testing::Eventually([] { return CFolioBroker::LiveConnections() == 0; }, std::chrono::seconds(30));
   EXPECT_EQ(CFolioBroker::LiveConnections(), 0);
 }
 
@@ -722,11 +721,7 @@ struct BrokerClockTest : BrokerTest {
   }
 };
 
-bool WaitFor(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return done();
-}
+bool WaitFor(const std::function<bool()>& done) { return folio::core::testing::Eventually(done, std::chrono::seconds(60)); }
 
 // Whether the broker has closed the connection: its end has come (waiting
 // at most `wait` for it).

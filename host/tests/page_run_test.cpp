@@ -14,6 +14,7 @@
 #include "com/registry.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "eventually.h"
 #include "folio_process.h"
 #include "png_pixels.h"
 #include "gdi/gdi.h"
@@ -457,7 +458,7 @@ TEST_F(PageRunTest, TheFrameAskedToCloseByAnotherProcessEndsThePage) {
     HWND frame = nullptr;
   } search;
   // Waits for the frame to show up among the windows of other processes.
-  for (int tries = 0; tries < 60000 && !search.frame; ++tries) {
+  core::testing::Eventually([&] {
     EnumWindows(
         [](HWND window, LPARAM found) -> BOOL {
           char16_t name[32] = {};
@@ -469,8 +470,8 @@ TEST_F(PageRunTest, TheFrameAskedToCloseByAnotherProcessEndsThePage) {
           return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
-    if (!search.frame) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+    return search.frame != nullptr;
+  });
   ASSERT_NE(search.frame, nullptr);
   // The frame is there before the page is built: the close is asked once
   // the page's script has run (its output says so).
@@ -479,7 +480,7 @@ TEST_F(PageRunTest, TheFrameAskedToCloseByAnotherProcessEndsThePage) {
       if (entry.path().extension() == ".out" && ReadFile(entry.path().string()) == "built\n") return true;
     return false;
   };
-  for (int tries = 0; tries < 60000 && !built(); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(core::testing::Eventually(built));
   EXPECT_TRUE(PostMessageW(search.frame, WM_CLOSE, 0, 0));
   page.join();
   EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -41,6 +41,7 @@
 #include "win/metrics.h"
 #include "win/window.h"
 #include "desktop/x_display.h"
+#include "eventually.h"
 // Last: they bring the system's file-control names.
 #include "desktop/virtual_display.h"
 #include "folio_process.h"
@@ -145,13 +146,14 @@ class InstallerRun : public ::testing::Test {
     if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
       return 0xDEAD;
     DWORD code = STILL_ACTIVE;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (std::chrono::steady_clock::now() < until) {
-      com::PumpMessages();
-      if (WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) break;
-      if (meanwhile) meanwhile();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    core::testing::Eventually(
+        [&] {
+          com::PumpMessages();
+          if (WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) return true;
+          if (meanwhile) meanwhile();
+          return false;
+        },
+        std::chrono::minutes(5));
     com::PumpMessages();
     if (WaitForSingleObject(info.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 1);
     GetExitCodeProcess(info.hProcess, &code);

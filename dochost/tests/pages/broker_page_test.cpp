@@ -24,6 +24,7 @@
 
 #include "core/wtext.h"
 #include "curl_client.h"
+#include "eventually.h"
 #include "folio_process.h"
 #include "net/url_zone.h"
 #include "net_testserver/test_server.h"
@@ -116,10 +117,9 @@ class BrokerPageTest : public ::testing::Test {
                          home.dir() + "/run.out", home.dir() + "/run.err");
     ASSERT_GT(folio, 0);
     // The page has asked the broker once "ready" is out.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadFile(home.dir() + "/run.out").find("ready\n") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline && !Ended())
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    folio::core::testing::Eventually(
+        [&] { return ReadFile(home.dir() + "/run.out").find("ready\n") != std::string::npos || Ended(); },
+        std::chrono::seconds(60));
     ASSERT_EQ(ReadFile(home.dir() + "/run.out"), kAnswered) << ReadFile(home.dir() + "/run.err");
   }
   void TearDown() override { Stop(); }

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "folio_process.h"
@@ -159,7 +158,20 @@ class DesktopTest : public ::testing::Test {
     if (const char* update = std::getenv("FOLIO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
       if (!Eventually(ready, patience))
         return ::testing::AssertionFailure() << "the window never got ready for " << name;
-      std::this_thread::sleep_for(std::chrono::seconds(2));  // what is still being drawn
+      // What is still being drawn is waited out: the picture is written
+      // once three captures in a row agree.
+      std::vector<std::uint32_t> last;
+      int agreeing = 0;
+      Eventually(
+          [&] {
+            int w = 0, h = 0;
+            std::vector<std::uint32_t> now;
+            if (!x->Capture(window, w, h, now)) return false;
+            agreeing = now == last ? agreeing + 1 : 0;
+            last = std::move(now);
+            return agreeing >= 2;
+          },
+          patience);
       return ShowsGolden(window, name, area);
     }
     ::testing::AssertionResult shown = ::testing::AssertionFailure();

@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "eventually.h"
 #include "folio_process.h"
 
 namespace folio::host::testing {
@@ -55,18 +55,17 @@ class Process {
   bool Started() const { return m_pid > 0; }
   // The exit code once it ended within `time`; -1 while it runs.
   int Wait(Clock::duration time) {
-    const auto until = Clock::now() + time;
-    while (m_pid > 0 && m_exit < 0) {
+    if (m_pid <= 0) return m_exit;
+    auto ended = [this] {
+      if (m_exit >= 0) return true;
       int status = 0;
       rusage usage{};
-      const pid_t done = ::wait4(m_pid, &status, WNOHANG, &usage);
-      if (done == m_pid) {
-        m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        m_peakKiB = usage.ru_maxrss;
-      }
-      else if (Clock::now() >= until) break;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+      if (::wait4(m_pid, &status, WNOHANG, &usage) != m_pid) return false;
+      m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      m_peakKiB = usage.ru_maxrss;
+      return true;
+    };
+    core::testing::Eventually(ended, time);
     return m_exit;
   }
   void Terminate() {
@@ -81,15 +80,10 @@ class Process {
   long m_peakKiB = 0;
 };
 
-// Waits, checking now and then, until `done` holds or the patience is out.
+// Waits until `done` holds or the patience is out.
 template <class Check>
 bool Eventually(Check done, Clock::duration patience = kPatience) {
-  const auto until = Clock::now() + patience;
-  while (!done()) {
-    if (Clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
+  return core::testing::Eventually(done, patience);
 }
 
 class VirtualDisplay {

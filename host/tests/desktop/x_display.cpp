@@ -3,10 +3,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstddef>
 #include <thread>
+
+#include "eventually.h"
 
 namespace folio::host::testing {
 
@@ -92,22 +95,20 @@ unsigned long XDisplay::MakeWindow() {
 
 bool XDisplay::Focus(unsigned long window, std::chrono::milliseconds patience) {
   Display* d = D(m_display);
-  const auto until = std::chrono::steady_clock::now() + patience;
-  for (;;) {
-    // Focus on a window not yet viewable is refused (BadMatch), and the
-    // program would never hear of the keyboard coming or going.
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(d, window, &attributes) && attributes.map_state == IsViewable) {
-      XSetInputFocus(d, window, RevertToParent, CurrentTime);
-      XSync(d, False);
-      ::Window focused = 0;
-      int revert = 0;
-      XGetInputFocus(d, &focused, &revert);
-      if (focused == window) return true;
-    }
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  // Focus on a window not yet viewable is refused (BadMatch), and the
+  // program would never hear of the keyboard coming or going.
+  return core::testing::Eventually(
+      [&] {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(d, window, &attributes) || attributes.map_state != IsViewable) return false;
+        XSetInputFocus(d, window, RevertToParent, CurrentTime);
+        XSync(d, False);
+        ::Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(d, &focused, &revert);
+        return focused == window;
+      },
+      patience);
 }
 
 bool XDisplay::ServesInputMethod(const std::string& name) {
@@ -158,15 +159,8 @@ std::optional<std::string> XDisplay::ReadClipboard() {
   XFlush(d);
   std::optional<std::string> text;
   XEvent event;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool answered = false;
-  while (!answered && std::chrono::steady_clock::now() < until) {
-    if (XCheckTypedWindowEvent(d, window, SelectionNotify, &event)) {
-      answered = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  const bool answered = core::testing::Eventually(
+      [&] { return XCheckTypedWindowEvent(d, window, SelectionNotify, &event) != False; }, std::chrono::seconds(30));
   if (answered && event.xselection.property != None) {
     Atom type = None;
     int format = 0;
@@ -232,7 +226,9 @@ void ClipboardHolder::Serve() {
       XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
       XFlush(d);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Woken by the next request, or a little later to see the stop.
+    pollfd events{ConnectionNumber(d), POLLIN, 0};
+    ::poll(&events, 1, 10);
   }
 }
 

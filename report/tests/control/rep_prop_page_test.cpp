@@ -324,11 +324,7 @@ TEST_F(RepPropPageTest, TheDesignerItStartedExchangesTheScript) {
   EXPECT_EQ(page->IsPageDirty(), S_FALSE);
 
   auto waitFor = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 6000 && !done(); ++i) {
-      com::PumpMessages();
-      Sleep(10);
-    }
-    return done();
+    return com::testing::PumpUntil(done, std::chrono::seconds(60));
   };
   // A designer started by the test itself.
   std::u16string line = u"designer " + core::FormatInt(static_cast<long long>(reinterpret_cast<std::uintptr_t>(dialog)));
