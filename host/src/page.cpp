@@ -174,8 +174,8 @@ namespace {
 // The caption of the page's own message boxes (confirm, prompt).
 constexpr char16_t kDialogTitle[] = u"Message from the page";
 
-// Whether a page may script an object of the class: the class says so in
-// the registry, or the object, asked, takes untrusted callers.
+}  // namespace
+
 bool SafeForScripting(REFCLSID clsid, IUnknown* object) {
   if (folio::com::ClassImplementsCategory(clsid, CATID_SafeForScripting)) return true;
   ComPtr<IObjectSafety> safety;
@@ -183,8 +183,6 @@ bool SafeForScripting(REFCLSID clsid, IUnknown* object) {
   return SUCCEEDED(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
                                                      INTERFACESAFE_FOR_UNTRUSTED_CALLER));
 }
-
-}  // namespace
 
 HRESULT CreateScriptableObject(const VARIANT& progId, IUnknown* site, VARIANT* result) {
   if (progId.vt != VT_BSTR || !progId.bstrVal || !*progId.bstrVal) return E_INVALIDARG;
@@ -428,6 +426,7 @@ bool Page::RunOneDueTimer(core::Clock::time_point now) {
   if (!timer) return false;
   const char16_t* source = timer->repeat ? u"setInterval" : u"setTimeout";
   if (timer->expression.vt == VT_DISPATCH) CallHandler(timer->expression.pdispVal, {}, nullptr);
+  else if (timer->vbscript) RunVBScript(folio::core::BstrView(timer->expression.bstrVal), source, 1);
   else RunScript(folio::core::BstrView(timer->expression.bstrVal), source, 1);
   if (timer->repeat && !m_shutDown) {
     m_timers.Rearm(std::move(*timer), now);
@@ -542,16 +541,20 @@ void Page::Alert(std::u16string_view text) {
   }
 }
 
-HRESULT Page::SetTimeout(const VARIANT& expression, LONG msec, LONG* timerId) {
+HRESULT Page::SetTimeout(const VARIANT& expression, LONG msec, std::u16string_view language, LONG* timerId) {
   if (!timerId) return E_POINTER;
-  *timerId = m_timers.Set(Variant(expression), msec);
+  if (!language.empty() && !PageVBScript::IsVBScript(language) && !IsJavaScriptLanguage(language))
+    return E_INVALIDARG;
+  *timerId = m_timers.Set(Variant(expression), msec, false, PageVBScript::IsVBScript(language));
   m_run.TimersChanged();
   return S_OK;
 }
 
-HRESULT Page::SetInterval(const VARIANT& expression, LONG msec, LONG* timerId) {
+HRESULT Page::SetInterval(const VARIANT& expression, LONG msec, std::u16string_view language, LONG* timerId) {
   if (!timerId) return E_POINTER;
-  *timerId = m_timers.Set(Variant(expression), msec, true);
+  if (!language.empty() && !PageVBScript::IsVBScript(language) && !IsJavaScriptLanguage(language))
+    return E_INVALIDARG;
+  *timerId = m_timers.Set(Variant(expression), msec, true, PageVBScript::IsVBScript(language));
   m_run.TimersChanged();
   return S_OK;
 }

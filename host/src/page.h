@@ -45,6 +45,9 @@ bool IsJavaScriptLanguage(std::u16string_view language);
 // allows in its default zone); E_ACCESSDENIED, with the reason as error
 // information, when it is not. An object that takes a site is given `site`.
 HRESULT CreateScriptableObject(const VARIANT& progId, IUnknown* site, VARIANT* result);
+// Whether a page may script an object of the class: the class says so in
+// the registry, or the object, asked, takes untrusted callers.
+bool SafeForScripting(REFCLSID clsid, IUnknown* object);
 
 class Page final : public html::PageHost, public EventListener {
  public:
@@ -126,9 +129,9 @@ class Page final : public html::PageHost, public EventListener {
 
   // html::PageHost
   void Alert(std::u16string_view text) override;
-  HRESULT SetTimeout(const VARIANT& expression, LONG msec, LONG* timerId) override;
+  HRESULT SetTimeout(const VARIANT& expression, LONG msec, std::u16string_view language, LONG* timerId) override;
   HRESULT ClearTimeout(LONG timerId) override;
-  HRESULT SetInterval(const VARIANT& expression, LONG msec, LONG* timerId) override;
+  HRESULT SetInterval(const VARIANT& expression, LONG msec, std::u16string_view language, LONG* timerId) override;
   HRESULT Confirm(std::u16string_view text, bool* ok) override;
   HRESULT Prompt(std::u16string_view text, std::u16string_view initial,
                  std::optional<std::u16string>* answer) override;

@@ -456,7 +456,7 @@ TEST_F(VBScriptTest, TheSiteIsAskedForItemsWhenTheScriptUsesThem) {
   EXPECT_EQ(script->GetIDsOfNames(IID_NULL, &missing, 1, LOCALE_USER_DEFAULT, &id), DISP_E_UNKNOWNNAME);
 
   // A host lists them: procedures can be called, variables read and set;
-  // a procedure's name as its declaration writes it.
+  // each name as its declaration writes it.
   ASSERT_EQ(parse->ParseScriptText(u"Dim Total\nSub ShowIt()\nEnd Sub", nullptr, nullptr, nullptr, 0, 0, 0, nullptr,
                                    nullptr),
             S_OK);
@@ -472,7 +472,7 @@ TEST_F(VBScriptTest, TheSiteIsAskedForItemsWhenTheScriptUsesThem) {
                      (properties & fdexPropCanPut ? "=" : ""));
   }
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{"ShowIt()", "Sum()", "total="}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"ShowIt()", "Sum()", "Total="}));
 
   EXPECT_EQ(engine->Close(), S_OK);
   SCRIPTSTATE state = SCRIPTSTATE_UNINITIALIZED;

@@ -150,6 +150,7 @@ void Compiler::DeclareGlobals(Program& program, bool withVariables) {
     } else if (global.kind != Global::Kind::Variable) {
       // Global names live on from text to text: declaring one again keeps it.
       global.kind = Global::Kind::Variable;
+      global.name = d.item->name;
       global.procedure.reset();
       global.classDecl.reset();
     }

@@ -877,7 +877,7 @@ std::optional<std::u16string> Runtime::NameOfId(DISPID id) const {
   switch (global.kind) {
     case Global::Kind::Procedure: return global.procedure->name;
     case Global::Kind::Variable:
-    case Global::Kind::Constant: return global.lower;
+    case Global::Kind::Constant: return global.name;
     default: return std::nullopt;
   }
 }
