@@ -187,7 +187,8 @@ TEST_F(PageInputTest, EventsBubbleToTheDocumentUntilCancelBubbleFromHandlersOfEv
       "<span id=inner " + At(10, 10, 100, 30) + ">inner</span></div>\n"
       "<input type=button id=btn value=B " + At(0, 120, 60, 24) + ">\n"
       "<script for=btn event=onclick>log('script for ' + event.srcElement.id);</script>\n"
-      "<script language=VBScript>\nSub btn_onclick\n  log \"vbscript sub\"\nEnd Sub\n</script>\n"
+      // The page's log through window: Log alone is VBScript's own function.
+      "<script language=VBScript>\nSub btn_onclick\n  window.log \"vbscript sub\"\nEnd Sub\n</script>\n"
       "<script>\n"
       "function attached() { log('attached ' + event.type); }\n"
       "inner.onclick = function () { log('inner property ' + this.id); event.cancelBubble = stop; };\n"

@@ -15,7 +15,7 @@ namespace folio::script::vbs {
 using folio::core::Variant;
 
 // The most elements one array may hold; more is "Out of memory".
-inline constexpr size_t kMaxArrayElements = size_t{1} << 24;
+inline constexpr size_t kMaxArrayElements = size_t{1} << 23;
 
 // A new array with these upper bounds (first dimension first), its
 // elements Empty. Throws "Out of memory" for more than an array may hold

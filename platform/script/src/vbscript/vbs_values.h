@@ -55,7 +55,7 @@ Variant WholeNumber(long long value);
 // "Out of string space".
 Variant TextValue(std::u16string_view text);
 // The longest text a value may hold, in UTF-16 units.
-inline constexpr size_t kMaxTextLength = size_t{1} << 28;
+inline constexpr size_t kMaxTextLength = size_t{1} << 26;
 
 // Maps a failed conversion's HRESULT to the language's error and throws it.
 [[noreturn]] void ThrowConversion(HRESULT hr);
