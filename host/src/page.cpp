@@ -176,14 +176,6 @@ constexpr char16_t kDialogTitle[] = u"Message from the page";
 
 }  // namespace
 
-bool SafeForScripting(REFCLSID clsid, IUnknown* object) {
-  if (folio::com::ClassImplementsCategory(clsid, CATID_SafeForScripting)) return true;
-  ComPtr<IObjectSafety> safety;
-  if (!object || FAILED(object->QueryInterface(IObjectSafety::iid, safety.put_void()))) return false;
-  return SUCCEEDED(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
-                                                     INTERFACESAFE_FOR_UNTRUSTED_CALLER));
-}
-
 HRESULT CreateScriptableObject(const VARIANT& progId, IUnknown* site, VARIANT* result) {
   if (progId.vt != VT_BSTR || !progId.bstrVal || !*progId.bstrVal) return E_INVALIDARG;
   const std::u16string name(folio::core::BstrView(progId.bstrVal));
@@ -197,7 +189,7 @@ HRESULT CreateScriptableObject(const VARIANT& progId, IUnknown* site, VARIANT* r
   if (FAILED(hr))
     return folio::com::ReportError(CLSID_NULL, IID_IDispatch,
                                    u"ActiveXObject: \"" + name + u"\" could not be created", hr);
-  if (!SafeForScripting(clsid, object.get()))
+  if (!folio::com::SafeForScripting(clsid, object.get()))
     return folio::com::ReportError(CLSID_NULL, IID_IDispatch,
                                    u"ActiveXObject: \"" + name + u"\" is not marked safe for scripting",
                                    E_ACCESSDENIED);

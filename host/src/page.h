@@ -45,9 +45,6 @@ bool IsJavaScriptLanguage(std::u16string_view language);
 // allows in its default zone); E_ACCESSDENIED, with the reason as error
 // information, when it is not. An object that takes a site is given `site`.
 HRESULT CreateScriptableObject(const VARIANT& progId, IUnknown* site, VARIANT* result);
-// Whether a page may script an object of the class: the class says so in
-// the registry, or the object, asked, takes untrusted callers.
-bool SafeForScripting(REFCLSID clsid, IUnknown* object);
 
 class Page final : public html::PageHost, public EventListener {
  public:

@@ -3,6 +3,7 @@
 // (it is told, with its source and line, and ends a headless page).
 #include "com/dispatch.h"
 #include "com/dispatchex.h"
+#include "com/safety.h"
 #include "core/wtext.h"
 #include "net/url_zone.h"
 #include "page.h"
@@ -44,7 +45,7 @@ PageVBScript& Page::VBScript() {
         // page of the local machine or a trusted site, as the browser's
         // zones allowed.
         [this](REFCLSID clsid, IUnknown* object) -> HRESULT {
-          if (SafeForScripting(clsid, object)) return S_OK;
+          if (folio::com::SafeForScripting(clsid, object)) return S_OK;
           const DWORD zone = folio::net::UrlZone(ReachUrl());
           return zone == URLZONE_LOCAL_MACHINE || zone == URLZONE_TRUSTED ? S_OK : E_ACCESSDENIED;
         }};

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "com/activation.h"
+#include "com/class_factory.h"
 #include "com/dispatchex.h"
+#include "com/registry.h"
 #include "com/enum_variant.h"
 #include "com/object.h"
 #include "core/clock.h"
@@ -416,6 +418,24 @@ TEST_F(VBScriptTest, EnginesComeAndGoAsTheProjectManagerRunsThem) {
   // Closed engines hold nothing of the item any more.
   manager->AddRef();
   EXPECT_EQ(manager->Release(), 1u);
+}
+
+// A host that says nothing of what its scripts may create (the project
+// manager, whose manager files are downloaded) lets them have classes
+// marked safe for scripting only.
+TEST_F(VBScriptTest, WithoutTheSitesSayCreateObjectGivesClassesSafeForScripting) {
+  folio::com::RegisterRuntimeClass(kTestItemClass, [](REFIID riid, void** ppv) -> HRESULT {
+    auto factory = folio::com::Make<folio::com::ClassFactory<TestItem>>();
+    return factory ? factory->QueryInterface(riid, ppv) : E_OUTOFMEMORY;
+  });
+  const std::u16string clsid = folio::core::GuidToWString(kTestItemClass);
+  ASSERT_EQ(folio::com::RegSetString(HKEY_CLASSES_ROOT, u"Folio.TestItem\\CLSID", u"", clsid), ERROR_SUCCESS);
+  const Outcome outcome = Run(u"Set d = CreateObject(\"Scripting.Dictionary\")\nd(\"a\") = 1\nalert d.Count\n"
+                              u"Set t = CreateObject(\"Folio.TestItem\")\nalert \"not here\"");
+  EXPECT_EQ(outcome.calls, "alert(I4:1)");
+  ASSERT_EQ(outcome.errors.size(), 1u);
+  EXPECT_EQ(outcome.errors[0].description, "ActiveX component can't create object: 'Folio.TestItem'");
+  EXPECT_EQ(outcome.errors[0].line, 3u);
 }
 
 TEST_F(VBScriptTest, TheSiteIsAskedForItemsWhenTheScriptUsesThem) {

@@ -26,7 +26,7 @@
 // A site may offer IVBScriptSite beside IActiveScriptSite: MsgBox and
 // InputBox show its dialogs, and CreateObject asks it whether the script
 // may have an object (a page's zone decides). Without it MsgBox fails and
-// CreateObject gives any registered class.
+// CreateObject gives classes marked safe for scripting only.
 //
 //   folio::script::RegisterVBScript();
 //   ComPtr<IActiveScript> engine;

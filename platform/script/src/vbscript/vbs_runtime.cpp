@@ -5,6 +5,7 @@
 
 #include "com/activation.h"
 #include "com/enum_variant.h"
+#include "com/safety.h"
 #include "core/locale.h"
 #include "core/wtext.h"
 #include "script/active_script.h"
@@ -806,8 +807,11 @@ void Runtime::CreateObject(std::u16string_view progId, Variant& result) {
       !object)
     Throw(kCannotCreate, name);
   // The host decides what its scripts may have (a page's zone); a host
-  // that says nothing lets them have what is registered.
-  if (m_siteServices && FAILED(m_siteServices->MayCreateObject(clsid, object.get()))) Throw(kCannotCreate, name);
+  // that says nothing lets them have classes safe for scripting only, as
+  // the browser's Internet zone does: its scripts may be downloaded.
+  const bool allowed = m_siteServices ? SUCCEEDED(m_siteServices->MayCreateObject(clsid, object.get()))
+                                      : folio::com::SafeForScripting(clsid, object.get());
+  if (!allowed) Throw(kCannotCreate, name);
   result = Variant(object.get());
 }
 
