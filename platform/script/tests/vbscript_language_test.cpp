@@ -19,6 +19,8 @@ TEST_F(VBScriptLanguage, Statements) {
       {u"ReDim g(2)\nErase g\nOn Error Resume Next\nx = UBound(g)\nEcho Err.Number, IsArray(g)", "9|True"},
       {u"ReDim p(1, 2)\np(1, 2) = 9\nReDim Preserve p(1, 4)\nEcho p(1, 2), UBound(p, 2)", "9|4"},
       {u"Dim q(2)\nOn Error Resume Next\nReDim q(5)\nEcho Err.Number, Err.Description", "10|This array is fixed or temporarily locked"},
+      // ReDim declares what nothing else declares, in a procedure its own.
+      {u"Option Explicit\nReDim z(3)\nEcho UBound(z)\nSub P\n ReDim w(2)\n Echo UBound(w)\nEnd Sub\nP", "3|2"},
       // loops
       {u"For i = 1 To 3 : Echo i : Next", "1|2|3"},
       {u"For i = 10 To 1 Step -4 : Echo i : Next : Echo i", "10|6|2|-2"},
@@ -196,7 +198,7 @@ TEST_F(VBScriptLanguage, MathFunctions) {
   Check({
       {u"Echo Abs(-3), Abs(-2.5), TypeName(Abs(-32768)), Sgn(-4), Sgn(0), Sgn(2.5)", "3|2.5|Long|-1|0|1"},
       {u"Echo Int(8.4), Int(-8.4), Fix(-8.4), TypeName(Int(2)), TypeName(Int(2.5)), IsNull(Int(Null))", "8|-9|-8|Integer|Double|True"},
-      {u"Echo Round(2.5), Round(3.5), Round(-2.5), Round(1.2345, 2), Round(12.5, 0), TypeName(Round(2))", "2|4|-2|1.23|12|Integer"},
+      {u"Echo Round(2.5), Round(3.5), Round(-2.5), Round(1.2345, 2), Round(12.5, 0), TypeName(Round(2)), Round(-0.4)", "2|4|-2|1.23|12|Integer|0"},
       {u"Echo Sqr(16), Exp(0), Log(1), Sin(0), Cos(0), Atn(1) * 4", "4|1|0|0|1|3.14159265358979"},
       {u"Rnd -1 : Randomize 1\na = Rnd : b = Rnd\nRnd -1 : Randomize 1\nEcho a = Rnd, b = Rnd, a >= 0 And a < 1, Rnd(0) = b", "True|True|True|True"},
       {u"x = Rnd(-1) : y = Rnd(-1)\nEcho x = y, TypeName(x)", "True|Single"},
@@ -225,6 +227,10 @@ TEST_F(VBScriptLanguage, Classes) {
        "10|15|n|1|Counter"},
       {u"Class T\n Private Sub Class_Terminate\n  Echo \"bye\"\n End Sub\nEnd Class\nSet a = New T\nSet b = a\nSet a = Nothing\nEcho \"still\"\nSet b = Nothing\nEcho \"gone\"",
        "still|bye|gone"},
+      // The script's end lets its variables go: their objects' Class_Terminate runs.
+      {u"Class T\n Public n\n Private Sub Class_Terminate\n  Echo \"end \" & n\n End Sub\nEnd Class\nSet a = New T\na.n = 1\nSet b = New T\nb.n = 2\nEcho \"done\"",
+       "done|end 1|end 2"},
+      {u"Class Link\n Public v\nEnd Class\nSet o = New Link\nSet o.v = New Link\no.v.v = 5\nWith o.v\n .v = .v + 1\n Echo .v\nEnd With", "6"},
       {u"Class Doubler\n Public Default Function Item(i)\n  Item = i * 2\n End Function\nEnd Class\nSet d = New Doubler\nEcho d(21), d.Item(1)", "42|2"},
       {u"Class Prop\n Public Default Property Get V\n  V = \"def\"\n End Property\nEnd Class\nSet p = New Prop\nEcho p & \"!\", p = \"def\"", "def!|True"},
       {u"Class Holder\n Private obj\n Public Property Set Target(o)\n  Set obj = o\n End Property\n Public Property Get Target\n  Set Target = obj\n End Property\nEnd Class\n"

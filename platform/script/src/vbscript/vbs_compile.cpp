@@ -64,6 +64,17 @@ void Compiler::Hoist(const Block& block, Scope& scope, Program* program) {
           if (item.array && !item.bounds.empty()) scope.fixedArrays.push_back(&item);
         }
         break;
+      case Stmt::Kind::ReDim:
+        // ReDim declares what it names when nothing else does.
+        for (const ExprPtr& target : stmt.targets) {
+          if (scope.global || scope.locals.count(target->lower) || scope.constants.count(target->lower)) continue;
+          if (scope.outer && scope.outer->count(target->lower)) continue;
+          if (scope.owner && scope.owner->Find(target->lower)) continue;
+          const Global* known = m_runtime.FindGlobal(target->lower);
+          if (known && known->kind != Global::Kind::None) continue;
+          scope.locals[target->lower] = scope.NewSlot();
+        }
+        break;
       case Stmt::Kind::Const:
         for (size_t i = 0; i < stmt.dims.size(); ++i) {
           const DimItem& item = stmt.dims[i];
@@ -99,6 +110,7 @@ void Compiler::DeclareGlobals(Program& program, bool withVariables) {
   };
   std::vector<Declared> variables;
   std::vector<const DimItem*> arrays;
+  std::vector<const Expr*> redims;
   std::function<void(const Block&)> collect = [&](const Block& block) {
     for (const Stmt& stmt : block) {
       switch (stmt.kind) {
@@ -114,6 +126,9 @@ void Compiler::DeclareGlobals(Program& program, bool withVariables) {
             if (!names.insert(stmt.dims[i].lower).second) Redefined(stmt.dims[i].line, stmt.dims[i].column);
             variables.push_back({&stmt.dims[i], stmt.targets[i].get()});
           }
+          break;
+        case Stmt::Kind::ReDim:
+          for (const ExprPtr& target : stmt.targets) redims.push_back(target.get());
           break;
         case Stmt::Kind::If:
         case Stmt::Kind::Select:
@@ -139,6 +154,14 @@ void Compiler::DeclareGlobals(Program& program, bool withVariables) {
     if (known && known->kind == Global::Kind::Constant) Redefined(d.item->line, d.item->column);
   }
   for (auto& declared : program.classes) CompileClass(*declared);
+
+  // ReDim declares a variable its text does not declare otherwise.
+  for (const Expr* target : redims) {
+    if (names.count(target->lower)) continue;
+    const Global* known = m_runtime.FindGlobal(target->lower);
+    if (known && known->kind != Global::Kind::None) continue;
+    m_runtime.GlobalOf(target->lower, target->name).kind = Global::Kind::Variable;
+  }
 
   for (const Declared& d : variables) {
     Global& global = m_runtime.GlobalOf(d.item->lower, d.item->name);

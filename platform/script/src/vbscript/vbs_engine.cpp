@@ -157,7 +157,7 @@ class CVBScript final : public Object<IActiveScript, IActiveScriptParse> {
     return S_OK;
   }
   HRESULT Close() override {
-    if (m_state == SCRIPTSTATE_CLOSED) return S_FALSE;
+    if (m_state == SCRIPTSTATE_CLOSED || m_shutting) return S_FALSE;
     if (m_runs > 0) {
       // Closed from inside a script it runs: the script stops at its next
       // step, and the engine closes once the outermost run has returned.
@@ -323,11 +323,16 @@ class CVBScript final : public Object<IActiveScript, IActiveScriptParse> {
 
   // Drops the texts, the items and the site: the engine is closed.
   void Shut() {
+    if (m_shutting) return;
+    m_shutting = true;
     m_closeWhenDone = false;
     m_pending.clear();
+    // The script's variables go first, while the engine still runs the
+    // Class_Terminate of the objects they held.
+    if (m_runtime) m_runtime->Reset();
     std::unique_ptr<Runtime> runtime = std::move(m_runtime);
-    if (runtime) runtime->Reset();
     runtime.reset();
+    m_shutting = false;
     if (m_state != SCRIPTSTATE_CLOSED && m_state != SCRIPTSTATE_UNINITIALIZED) ChangeState(SCRIPTSTATE_CLOSED);
     m_state = SCRIPTSTATE_CLOSED;
     m_site = nullptr;
@@ -339,6 +344,7 @@ class CVBScript final : public Object<IActiveScript, IActiveScriptParse> {
   std::vector<std::shared_ptr<Program>> m_pending;
   int m_runs = 0;
   bool m_closeWhenDone = false;
+  bool m_shutting = false;
 };
 
 CScriptDispatch::CScriptDispatch(CVBScript* engine) : m_engine(engine) {}

@@ -56,7 +56,7 @@ void KeepType(Runtime& rt, Args a, Variant& out, Apply apply, bool widenOnOverfl
     default: {
       const double result = apply(DoubleOf(v, rt.Locale()));
       if (!std::isfinite(result)) Throw(kOverflow);
-      return SetDouble(out, result);
+      return SetDouble(out, result == 0 ? 0.0 : result);  // no negative zero: Round(-0.4) is 0
     }
   }
 }

@@ -84,19 +84,16 @@ void Runtime::SetSite(IUnknown* site) {
 }
 
 void Runtime::Reset() {
-  // The globals go first, as when a script ends: their objects' Class_Terminate runs.
-  {
-    Run run(*this, std::chrono::milliseconds(0));
-    for (Global& global : m_globals) {
-      Variant value = std::move(global.value);
-      global.kind = Global::Kind::None;
-      global.procedure.reset();
-      global.classDecl.reset();
-      try {
-        value.Clear();
-      } catch (...) {
-      }
-    }
+  // The globals go first, in the order they were made, as when a script
+  // ends: their objects' Class_Terminate runs, each a run of its own.
+  for (Global& global : m_globals) {
+    Variant value = std::move(global.value);
+    value.Clear();
+  }
+  for (Global& global : m_globals) {
+    global.kind = Global::Kind::None;
+    global.procedure.reset();
+    global.classDecl.reset();
   }
   // Objects still held (by each other, by other scripts) keep no code.
   while (!m_instances.empty()) {
