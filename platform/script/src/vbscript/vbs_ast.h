@@ -95,6 +95,10 @@ struct Expr {
   std::vector<ExprPtr> args;
   Binding binding;       // Name
   int withSlot = -1;     // WithMember: the slot holding the With object
+  // Member, WithMember: the member of the class of the object it last
+  // reached, found once for objects of that class.
+  mutable const ClassDecl* memberClass = nullptr;
+  mutable int memberIndex = -1;
 };
 
 struct Stmt;

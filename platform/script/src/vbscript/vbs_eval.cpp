@@ -380,7 +380,15 @@ const VARIANT& Runtime::MemberValue(const Expr& e, Variant& scratch, WORD flags)
   // The object is held while its member runs.
   const ComPtr<IUnknown> hold(object.punkVal);
   if (ClassInstance* instance = ClassInstance::Of(object.punkVal)) {
-    const ClassDecl::MemberEntry* member = instance->Decl().Find(e.lower);
+    const ClassDecl& decl = instance->Decl();
+    // A class declared again may take the place of one that went.
+    if (e.memberClass != &decl || (e.memberIndex >= 0 && (static_cast<size_t>(e.memberIndex) >= decl.members.size() ||
+                                                            decl.members[static_cast<size_t>(e.memberIndex)].lower != e.lower))) {
+      const ClassDecl::MemberEntry* found = decl.Find(e.lower);
+      e.memberClass = &decl;
+      e.memberIndex = found ? static_cast<int>(found - decl.members.data()) : -1;
+    }
+    const ClassDecl::MemberEntry* member = e.memberIndex >= 0 ? &decl.members[static_cast<size_t>(e.memberIndex)] : nullptr;
     if (!member || (!member->isPublic && !IsMeOf(m_frame->me, *instance))) Throw(kNoSuchMember, Written(e));
     switch (member->kind) {
       case ClassDecl::MemberEntry::Kind::Field: {
