@@ -277,42 +277,38 @@ HRESULT PageVBScript::CreateEventHandler(std::u16string_view event, std::u16stri
   return S_OK;
 }
 
-std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> PageVBScript::NewProcedures() {
-  std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> found;
+// The script's global names not handed out before (`given` keeps them, in
+// lower case), procedures or variables, with their DISPIDs.
+template <class Take>
+void PageVBScript::NewNames(bool procedures, std::set<std::u16string>& given, Take take) {
   ComPtr<IDispatch> script;
   ComPtr<IDispatchEx> names;
   if (!m_engine || FAILED(m_engine->GetScriptDispatch(nullptr, script.put())) ||
       FAILED(script->QueryInterface(IDispatchEx::iid, names.put_void())))
-    return found;
+    return;
   DISPID id = DISPID_STARTENUM;
   while (names->GetNextDispID(fdexEnumAll, id, &id) == S_OK) {
     DWORD properties = 0;
     folio::core::Bstr name;
-    if (FAILED(names->GetMemberProperties(id, fdexPropCanCall, &properties)) || !(properties & fdexPropCanCall) ||
-        FAILED(names->GetMemberName(id, &name)) || !m_named.insert(folio::core::ToLowerAscii(name.view())).second)
+    if (FAILED(names->GetMemberProperties(id, fdexPropCanCall | fdexPropCanGet, &properties)) ||
+        static_cast<bool>(properties & fdexPropCanCall) != procedures || FAILED(names->GetMemberName(id, &name)) ||
+        !given.insert(folio::core::ToLowerAscii(name.view())).second)
       continue;
-    found.emplace_back(std::u16string(name.view()), folio::com::Make<Handler>(script.get(), id, std::nullopt));
+    take(std::u16string(name.view()), script.get(), id);
   }
+}
+
+std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> PageVBScript::NewProcedures() {
+  std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> found;
+  NewNames(true, m_named, [&](std::u16string name, IDispatch* script, DISPID id) {
+    found.emplace_back(std::move(name), folio::com::Make<Handler>(script, id, std::nullopt));
+  });
   return found;
 }
 
 std::vector<std::u16string> PageVBScript::NewVariables() {
   std::vector<std::u16string> found;
-  ComPtr<IDispatch> script;
-  ComPtr<IDispatchEx> names;
-  if (!m_engine || FAILED(m_engine->GetScriptDispatch(nullptr, script.put())) ||
-      FAILED(script->QueryInterface(IDispatchEx::iid, names.put_void())))
-    return found;
-  DISPID id = DISPID_STARTENUM;
-  while (names->GetNextDispID(fdexEnumAll, id, &id) == S_OK) {
-    DWORD properties = 0;
-    folio::core::Bstr name;
-    if (FAILED(names->GetMemberProperties(id, fdexPropCanGet | fdexPropCanCall, &properties)) ||
-        !(properties & fdexPropCanGet) || (properties & fdexPropCanCall) || FAILED(names->GetMemberName(id, &name)) ||
-        !m_variables.insert(folio::core::ToLowerAscii(name.view())).second)
-      continue;
-    found.emplace_back(name.view());
-  }
+  NewNames(false, m_variables, [&](std::u16string name, IDispatch*, DISPID) { found.push_back(std::move(name)); });
   return found;
 }
 

@@ -80,6 +80,8 @@ class PageVBScript {
 
  private:
   bool Parse(const std::u16string& code, std::u16string_view source, int line, script::ScriptError* error);
+  template <class Take>
+  void NewNames(bool procedures, std::set<std::u16string>& given, Take take);
 
   folio::com::ComPtr<Site> m_site;
   folio::com::ComPtr<IActiveScript> m_engine;

@@ -97,17 +97,6 @@ void ClassInstance::Terminate() {
   runtime->Enter([&] { runtime->CallProcedure(*m_class->terminate, this, {}, nullptr); });
 }
 
-HRESULT ClassInstance::GetTypeInfoCount(UINT* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT ClassInstance::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info) *info = nullptr;
-  return DISP_E_BADINDEX;
-}
-
 HRESULT ClassInstance::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (!names || !ids) return E_POINTER;
   HRESULT hr = S_OK;

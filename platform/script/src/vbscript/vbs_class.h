@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "../untyped_dispatch.h"
 #include "com/dispatchex.h"
 #include "com/ptr.h"
 #include "core/guid.h"
@@ -22,7 +23,7 @@ class Runtime;
 // Asked of an object to learn it is one of the engine's class objects.
 inline constexpr IID IID_VBScriptClassInstance = folio::core::MakeGuid("6E0C2F4B-8D7A-4E51-9B33-0D5C1A7E2F90");
 
-class ClassInstance final : public IDispatchEx {
+class ClassInstance final : public detail::UntypedDispatch<IDispatchEx> {
  public:
   // A new object of the class, its Class_Initialize run. Throws ScriptFailure.
   static folio::com::ComPtr<ClassInstance> Create(Runtime& runtime, std::shared_ptr<const ClassDecl> declared);
@@ -41,8 +42,6 @@ class ClassInstance final : public IDispatchEx {
   ULONG AddRef() override;
   ULONG Release() override;
   // ---- IDispatch ----
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
   HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
                  UINT* argErr) override;

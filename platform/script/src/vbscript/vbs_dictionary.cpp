@@ -343,15 +343,7 @@ class Dictionary final : public folio::com::Object<folio::com::DispatchImpl<IDic
       body();
       return S_OK;
     } catch (const ScriptFailure& f) {
-      ComPtr<ICreateErrorInfo> info;
-      if (SUCCEEDED(CreateErrorInfo(info.put()))) {
-        std::u16string text = f.description, from = u"Scripting.Dictionary";
-        info->SetDescription(text.data());
-        info->SetSource(from.data());
-        ComPtr<IErrorInfo> error;
-        if (SUCCEEDED(info->QueryInterface(IErrorInfo::iid, error.put_void()))) SetErrorInfo(0, error.get());
-      }
-      return f.code;
+      return LeaveErrorInfo(f, u"Scripting.Dictionary");
     }
   }
 
@@ -367,10 +359,7 @@ HRESULT GetFactory(REFIID riid, void** ppv) {
 }
 
 LSTATUS EnsureString(std::u16string_view key, std::u16string_view name, std::u16string_view value) {
-  std::u16string current;
-  if (folio::com::RegGetString(HKEY_CLASSES_ROOT, key, name, &current) == ERROR_SUCCESS && current == value)
-    return ERROR_SUCCESS;
-  return folio::com::RegSetString(HKEY_CLASSES_ROOT, key, name, value);
+  return folio::com::RegEnsureString(HKEY_CLASSES_ROOT, key, name, value);
 }
 
 }  // namespace

@@ -444,9 +444,7 @@ HRESULT RegisterVBScript() {
                                          {u"CLSID\\" + clsid, u"ProgID", u"VBScript"},
                                          {u"VBScript", u"", u"VB Script Language"},
                                          {u"VBScript\\CLSID", u"", clsid}}) {
-    std::u16string current;
-    if (folio::com::RegGetString(HKEY_CLASSES_ROOT, key, name, &current) == ERROR_SUCCESS && current == value) continue;
-    if (LSTATUS s = folio::com::RegSetString(HKEY_CLASSES_ROOT, key, name, value); s != ERROR_SUCCESS) status = s;
+    if (LSTATUS s = folio::com::RegEnsureString(HKEY_CLASSES_ROOT, key, name, value); s != ERROR_SUCCESS) status = s;
   }
   if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
   return dictionary;

@@ -88,15 +88,7 @@ class ErrObject final : public folio::com::Object<folio::com::DispatchImpl<IVBSc
   // From outside the scripts: the error is left as the call's exception.
   HRESULT Raise(LONG number, VARIANT source, VARIANT description, VARIANT, VARIANT) override {
     const ScriptFailure f = Raised(number, source, description);
-    folio::com::ComPtr<ICreateErrorInfo> info;
-    if (SUCCEEDED(CreateErrorInfo(info.put()))) {
-      std::u16string text = f.description, from = f.source;
-      info->SetDescription(text.data());
-      info->SetSource(from.data());
-      folio::com::ComPtr<IErrorInfo> error;
-      if (SUCCEEDED(info->QueryInterface(IErrorInfo::iid, error.put_void()))) SetErrorInfo(0, error.get());
-    }
-    return f.code;
+    return LeaveErrorInfo(f, f.source);
   }
   HRESULT Clear() override {
     State() = ErrState{};

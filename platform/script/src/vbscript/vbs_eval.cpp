@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../com_errors.h"
+#include "../untyped_dispatch.h"
 #include "com/object.h"
 #include "core/wtext.h"
 #include "script/active_script.h"
@@ -82,20 +83,11 @@ void Store(VARIANT& slot, Variant&& value) {
 bool IsMeOf(const ClassInstance* me, const ClassInstance& instance) { return me && &me->Decl() == &instance.Decl(); }
 
 // GetRef: a procedure of the script as an object whose default member calls it.
-class ProcedureRef final : public folio::com::Object<IDispatch> {
+class ProcedureRef final : public folio::com::Object<detail::UntypedDispatch<>> {
  public:
   ProcedureRef(Runtime& runtime, std::shared_ptr<const ProcDecl> procedure)
       : m_runtime(runtime.Handle()), m_procedure(std::move(procedure)) {}
 
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
   HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
     for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
     return DISP_E_UNKNOWNNAME;

@@ -29,6 +29,13 @@ struct INativeObject : IUnknown {
   ~INativeObject() = default;
 };
 
+struct ScriptFailure;
+
+// A failure of an object's member left as the thread's error information
+// (its description, `source` as its source), for a caller through IDispatch;
+// answers the failure's code.
+HRESULT LeaveErrorInfo(const ScriptFailure& failure, std::u16string_view source);
+
 // The engine's object behind `object`, or null.
 INativeObject* NativeOf(IUnknown* object);
 // Its type name, or empty for any other object.

@@ -261,6 +261,14 @@ const folio::com::DispatchTable& RegExpTable() {
 
 HRESULT OutOfRange() { return ErrorCode(kInvalidCall); }
 
+// What a collection's _NewEnum answers: an enumerator of the values.
+HRESULT Enumerate(std::vector<Variant> values, IUnknown** items) {
+  if (!items) return E_POINTER;
+  ComPtr<IEnumVARIANT> list = folio::com::MakeVariantEnum(std::move(values));
+  *items = list.Detach();
+  return *items ? S_OK : E_OUTOFMEMORY;
+}
+
 class SubMatches final : public folio::com::Object<folio::com::DispatchImpl<ISubMatches, SubMatchesTable>, INativeObject> {
  public:
   explicit SubMatches(std::vector<std::optional<std::u16string>> groups) : m_groups(std::move(groups)) {}
@@ -275,12 +283,9 @@ class SubMatches final : public folio::com::Object<folio::com::DispatchImpl<ISub
   }
   HRESULT get_Count(LONG* count) override { return folio::core::Answer(count, static_cast<LONG>(m_groups.size())); }
   HRESULT get__NewEnum(IUnknown** items) override {
-    if (!items) return E_POINTER;
     std::vector<Variant> values;
     for (const auto& group : m_groups) values.push_back(group ? Variant(std::u16string_view(*group)) : Variant());
-    ComPtr<IEnumVARIANT> list = folio::com::MakeVariantEnum(std::move(values));
-    *items = list.Detach();
-    return *items ? S_OK : E_OUTOFMEMORY;
+    return Enumerate(std::move(values), items);
   }
   const char16_t* NativeTypeName() override { return u"ISubMatches"; }
   bool CallNative(Runtime&, std::u16string_view, WORD, std::span<Variant>, Variant&) override { return false; }
@@ -326,12 +331,9 @@ class Matches final
   }
   HRESULT get_Count(LONG* count) override { return folio::core::Answer(count, static_cast<LONG>(m_items.size())); }
   HRESULT get__NewEnum(IUnknown** items) override {
-    if (!items) return E_POINTER;
     std::vector<Variant> values;
     for (const auto& m : m_items) values.emplace_back(static_cast<IDispatch*>(static_cast<IMatch2*>(m.get())));
-    ComPtr<IEnumVARIANT> list = folio::com::MakeVariantEnum(std::move(values));
-    *items = list.Detach();
-    return *items ? S_OK : E_OUTOFMEMORY;
+    return Enumerate(std::move(values), items);
   }
   const char16_t* NativeTypeName() override { return u"IMatchCollection2"; }
   bool CallNative(Runtime&, std::u16string_view, WORD, std::span<Variant>, Variant&) override { return false; }
@@ -466,15 +468,7 @@ class RegExp final : public folio::com::Object<folio::com::DispatchImpl<IRegExp2
       body();
       return S_OK;
     } catch (const ScriptFailure& f) {
-      ComPtr<ICreateErrorInfo> info;
-      if (SUCCEEDED(CreateErrorInfo(info.put()))) {
-        std::u16string text = f.description, from = u"VBScript runtime error";
-        info->SetDescription(text.data());
-        info->SetSource(from.data());
-        ComPtr<IErrorInfo> error;
-        if (SUCCEEDED(info->QueryInterface(IErrorInfo::iid, error.put_void()))) SetErrorInfo(0, error.get());
-      }
-      return f.code;
+      return LeaveErrorInfo(f, u"VBScript runtime error");
     }
   }
 

@@ -644,8 +644,13 @@ void Runtime::CallScript(const ProcDecl& procedure, ClassInstance* me, const Exp
     if (&value == &scratch) frameSlots[i] = std::move(scratch);
     else if (FAILED(VariantCopy(&frameSlots[i], &value))) Throw(kOutOfMemory);
   }
+  RunProcedure(procedure, me, frameSlots, result);
+}
+
+// Runs a procedure whose arguments are in its slots already.
+void Runtime::RunProcedure(const ProcDecl& procedure, ClassInstance* me, Variant* slots, Variant* result) {
   Frame frame;
-  frame.slots = frameSlots;
+  frame.slots = slots;
   frame.slotCount = procedure.frameSize;
   frame.procedure = &procedure;
   frame.me = me;
@@ -656,7 +661,7 @@ void Runtime::CallScript(const ProcDecl& procedure, ClassInstance* me, const Exp
   MakeFixedArrays(procedure.fixedArrays);
   ExecBlock(procedure.body);
   if (result) {
-    if (procedure.resultSlot >= 0) *result = std::move(frameSlots[procedure.resultSlot]);
+    if (procedure.resultSlot >= 0) *result = std::move(slots[procedure.resultSlot]);
     else result->Clear();
   }
 }
@@ -674,21 +679,7 @@ void Runtime::CallProcedure(const ProcDecl& procedure, ClassInstance* me, std::s
       Throw(kOutOfMemory);
     }
   }
-  Frame frame;
-  frame.slots = frameSlots;
-  frame.slotCount = procedure.frameSize;
-  frame.procedure = &procedure;
-  frame.me = me;
-  frame.source = procedure.source;
-  frame.explicitNames = procedure.optionExplicit;
-  ComPtr<ClassInstance> holdMe(me);
-  FrameScope scope(m_frame, &frame);
-  MakeFixedArrays(procedure.fixedArrays);
-  ExecBlock(procedure.body);
-  if (result) {
-    if (procedure.resultSlot >= 0) *result = std::move(frameSlots[procedure.resultSlot]);
-    else result->Clear();
-  }
+  RunProcedure(procedure, me, frameSlots, result);
 }
 
 // ---- Execute, ExecuteGlobal, Eval ----

@@ -237,6 +237,7 @@ class Runtime {
   VARIANT& ElementOf(VARIANT& array, const Expr& e, std::u16string_view name);
   void Arguments(const Expr& e, std::vector<Variant>& values);
   void CallScript(const ProcDecl& procedure, ClassInstance* me, const Expr* call, Variant* result);
+  void RunProcedure(const ProcDecl& procedure, ClassInstance* me, Variant* slots, Variant* result);
   const VARIANT& WithObject(const Expr& e);
   std::u16string Written(const Expr& e) const;
 
