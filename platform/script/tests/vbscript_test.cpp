@@ -405,6 +405,34 @@ TEST_F(VBScriptTest, AnEndlessLoopEndsAtTheTimeLimit) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "Tick()"), 10);
 }
 
+// A clock that finds a second gone whenever it is read: the time a
+// statement's work took, as the engine sees it when it next looks.
+class SlowClock final : public folio::core::Clock {
+ public:
+  time_point Now() const override { return time_point(std::chrono::seconds(++m_reads)); }
+  wall_time WallNow() const override { return wall_time{}; }
+
+ private:
+  mutable int m_reads = 0;
+};
+
+// Few statements that each make a long text or array can take long: the
+// time limit is looked at after each of them, not after a thousand.
+TEST_F(VBScriptTest, LongWorkIsTimedAsItIsDone) {
+  folio::core::ScopedClock slow{std::make_shared<SlowClock>()};
+  const char16_t* const scripts[] = {
+      u"s = Space(70000)\nFor i = 1 To 100\n  t = s & \"x\"\nNext\nalert \"done\"",
+      u"For i = 1 To 100\n  t = String(70000, \"x\")\nNext\nalert \"done\"",
+      u"For i = 1 To 100\n  ReDim a(70000)\nNext\nalert \"done\"",
+  };
+  for (const char16_t* script : scripts) {
+    const Outcome outcome = Run(script);
+    EXPECT_EQ(outcome.calls, "") << Utf16ToUtf8(script);
+    EXPECT_EQ(outcome.errors.size(), 1u) << Utf16ToUtf8(script);
+    if (!outcome.errors.empty()) EXPECT_EQ(outcome.errors[0].code, HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+  }
+}
+
 TEST_F(VBScriptTest, EnginesComeAndGoAsTheProjectManagerRunsThem) {
   for (int round = 0; round < 2; ++round) {
     // Nothing of the first engine's text is left for the second.

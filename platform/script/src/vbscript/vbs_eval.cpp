@@ -22,6 +22,9 @@ using folio::com::ComPtr;
 
 const Variant kEmpty;
 
+// A text this long took time to make.
+constexpr UINT kLongText = 1 << 16;
+
 ScriptFailure Failure(HRESULT code, std::u16string description) {
   ScriptFailure f;
   f.code = code;
@@ -222,6 +225,7 @@ const VARIANT& Runtime::BinaryValue(const Expr& e, Variant& scratch) {
     scratch.Clear();
     scratch.vt = VT_BSTR;
     scratch.bstrVal = joined;
+    if (a + b > kLongText) TouchClock();
     return scratch;
   }
   Binary(e.op, *l, r, e.left->hard, e.right->hard, m_lcid, scratch);
@@ -361,6 +365,9 @@ const VARIANT& Runtime::CallBuiltin(const Builtin& builtin, const Expr& e, Varia
     }
   }
   builtin.call(*this, Args(args, count), scratch);
+  // A function that made a long text may have taken long: the clock is
+  // read before the next statement.
+  if (scratch.vt == VT_BSTR && SysStringLen(scratch.bstrVal) > kLongText) TouchClock();
   return scratch;
 }
 

@@ -579,6 +579,7 @@ void Runtime::ExecReDim(const Stmt& stmt) {
         ((storage->parray->fFeatures & FADF_FIXEDSIZE) || storage->parray->cLocks))
       Throw(kArrayLocked, target.name);
     Variant array = stmt.preserve && IsArray(*storage) ? Redimensioned(*storage, bounds) : NewArray(bounds, false);
+    if (ElementCount(array.parray) > (1u << 16)) TouchClock();
     VARIANT old = *storage;
     *storage = array;
     VariantInit(&array);
