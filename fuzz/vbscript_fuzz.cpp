@@ -1,8 +1,9 @@
 // Any text through the VBScript engine: parsed, and when it parses, run
 // against a named item with global members (every name beginning with x is
 // one; a call answers its first argument, or the item itself) under a short
-// time limit. Errors are reported to the site; nothing crashes, leaks or
-// runs on.
+// time limit, with a site that answers MsgBox and InputBox and lets
+// CreateObject have the Dictionary. Errors are reported to the site;
+// nothing crashes, leaks or runs on.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,7 +41,7 @@ class Item final : public folio::com::Object<IDispatch> {
   }
 };
 
-class Site final : public folio::com::Object<IActiveScriptSite> {
+class Site final : public folio::com::Object<IActiveScriptSite, IVBScriptSite> {
  public:
   explicit Site(IDispatch* item) : m_item(item) {}
   HRESULT GetLCID(LCID*) override { return E_NOTIMPL; }
@@ -67,6 +68,15 @@ class Site final : public folio::com::Object<IActiveScriptSite> {
   }
   HRESULT OnEnterScript() override { return S_OK; }
   HRESULT OnLeaveScript() override { return S_OK; }
+  HRESULT MessageBox(LPCOLESTR, LPCOLESTR, UINT, int* answer) override {
+    *answer = 6;
+    return S_OK;
+  }
+  HRESULT InputBox(LPCOLESTR, LPCOLESTR, LPCOLESTR proposal, BSTR* text) override {
+    *text = SysAllocString(proposal);
+    return S_OK;
+  }
+  HRESULT MayCreateObject(REFCLSID, IUnknown*) override { return S_OK; }
 
  private:
   ComPtr<IDispatch> m_item;

@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "com/activation.h"
+#include "com/safety.h"
 #include "core/property_answer.h"
 #include "core/wtext.h"
 #include "dochost/net/fetch_rule.h"
 #include "dochost/resource/data_loader.h"
 #include "net/internet_url.h"
-#include "script/vbscript.h"
 #include "win/msgbox.h"
 
 namespace folio::dochost {
@@ -317,5 +317,22 @@ HRESULT CProjectManager::GetWindow(HWND* window) {
 }
 
 HRESULT CProjectManager::EnableModeless(BOOL) { return S_OK; }
+
+// ---- what the engine asks beyond the site ----
+
+HRESULT CProjectManager::MessageBox(LPCOLESTR text, LPCOLESTR title, UINT style, int* answer) {
+  if (!answer) return E_POINTER;
+  *answer = MessageBoxW(nullptr, text ? text : u"", title ? title : u"", style & (MB_TYPEMASK | MB_ICONMASK | MB_DEFMASK));
+  return S_OK;
+}
+
+HRESULT CProjectManager::InputBox(LPCOLESTR, LPCOLESTR, LPCOLESTR, BSTR* text) {
+  if (text) *text = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT CProjectManager::MayCreateObject(REFCLSID clsid, IUnknown* object) {
+  return com::SafeForScripting(clsid, object) ? S_OK : E_ACCESSDENIED;
+}
 
 }  // namespace folio::dochost

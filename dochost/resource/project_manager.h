@@ -25,6 +25,7 @@
 #include "dochost/resource/resource_handler.h"
 #include "dochost/resource/resource_interfaces.h"
 #include "script/active_script.h"
+#include "script/vbscript.h"
 
 namespace folio::dochost {
 
@@ -59,7 +60,8 @@ const com::DispatchTable& ProjectManagerTable();
 
 class CProjectManager final
     : public com::Object<com::DispatchImpl<IProjectManager, ProjectManagerTable>,
-                         com::SupportErrorInfoImpl<IProjectManager>, IActiveScriptSite, IActiveScriptSiteWindow> {
+                         com::SupportErrorInfoImpl<IProjectManager>, IActiveScriptSite, IActiveScriptSiteWindow,
+                         IVBScriptSite> {
  public:
   CProjectManager() = default;
   ~CProjectManager();
@@ -98,6 +100,14 @@ class CProjectManager final
   // ---- IActiveScriptSiteWindow ----
   HRESULT GetWindow(HWND* window) override;
   HRESULT EnableModeless(BOOL enable) override;
+
+  // ---- IVBScriptSite ----
+  // MsgBox shows the platform's message box, as alert does; InputBox has no
+  // dialog here (E_NOTIMPL); CreateObject gives classes safe for scripting
+  // only, since manager files are downloaded.
+  HRESULT MessageBox(LPCOLESTR text, LPCOLESTR title, UINT style, int* answer) override;
+  HRESULT InputBox(LPCOLESTR prompt, LPCOLESTR title, LPCOLESTR proposal, BSTR* text) override;
+  HRESULT MayCreateObject(REFCLSID clsid, IUnknown* object) override;
 
   // Runs a VBScript text with this object as its global members: S_OK, or
   // S_FALSE when it did not parse or ended in an error.

@@ -21,6 +21,7 @@
 #include "net_testserver/test_server.h"
 #include "script/vbscript.h"
 #include "test_support.h"
+#include "win/msgbox.h"
 #include "win/responder.h"
 #include "xml/xml.h"
 
@@ -225,4 +226,76 @@ TEST_F(ProjectManagerTest, AManagerFilesResourcesFillTheTranslatedPage) {
   EXPECT_EQ(page, "<p>Orders &amp; &lt;more&gt;!</p>");
   EXPECT_EQ(Paths(), (std::vector<std::string>{"/app/proj.vbs", "/app/res.txt"}));
   EXPECT_TRUE(Told(*recorder).empty());
+}
+
+// Manager files as they were written: the whole language runs in them, with
+// the manager's members as globals, and MsgBox asks through the platform's
+// message boxes as alert does.
+TEST_F(ProjectManagerTest, ManagerFilesRunTheWholeLanguage) {
+  server.Answer("/app/full.vbs", Reply::Text(R"(Option Explicit
+Dim mode, cols, d, re, i, key, list, g
+On Error Resume Next
+mode = CInt(RParam("mode"))
+If Err.Number <> 0 Then AddRParam "bad", Err.Number & " " & Err.Description : mode = 0
+On Error GoTo 0
+Select Case mode
+  Case 1, 2 : AddRParam "kind", "small"
+  Case Else : AddRParam "kind", "other"
+End Select
+Set d = CreateObject("Scripting.Dictionary")
+cols = Split(RParam("cols"), ",")
+For i = UBound(cols) To 0 Step -1
+  d(cols(i)) = i
+Next
+For Each key In d
+  list = list & key & "=" & d(key) & ";"
+Next
+AddRParam "cols", list
+Set re = New RegExp
+re.Pattern = "^[A-Z]{2}\d{3}$"
+AddRParam "valid", CStr(re.Test(RParam("code")))
+AddRParam "bytes", LenB(ChrW(&HAC00) & RParam("code"))
+Class Greeting
+  Public Name
+  Public Function Text()
+    Text = "Hello, " & Name
+  End Function
+End Class
+Set g = New Greeting
+g.Name = RParam("user")
+If MsgBox(g.Text(), vbYesNo + vbQuestion, "Project") = vbYes Then AddRParam "answer", "yes"
+alert FormatNumber(1234.5, 1)
+)"));
+  const struct {
+    const char* query;
+    int answer;
+    const char* params;
+  } cases[] = {
+      {"mode=2&cols=a,b,c&code=AB123&user=Kim", IDYES,
+       "mgrfile=full.vbs mode=2 cols=c=2;b=1;a=0; code=AB123 user=Kim kind=small valid=True bytes=12 answer=yes"},
+      {"mode=x&cols=z&code=ab12&user=Lee", IDNO,
+       "mgrfile=full.vbs mode=x cols=z=0; code=ab12 user=Lee bad=13 Type mismatch kind=other valid=False bytes=10"},
+  };
+  for (const auto& c : cases) {
+    recorder->Push(c.answer);
+    auto manager = Manager();
+    EXPECT_EQ(manager->SetUrlSearchParameter(Bstr(server.WUrl(std::string("/app/doc.fol?mgrfile=full.vbs&") + c.query))),
+              S_OK);
+    EXPECT_EQ(Params(*manager), c.params) << c.query;
+  }
+  const std::vector<std::string> told{"Project|Hello, Kim", "Project Manager Script|1,234.5", "Project|Hello, Lee",
+                                      "Project Manager Script|1,234.5"};
+  EXPECT_EQ(Told(*recorder), told);
+}
+
+// A manager file's error ends it and fails its load, told with its line.
+TEST_F(ProjectManagerTest, AManagerFilesErrorIsToldWithItsLine) {
+  server.Answer("/app/raise.vbs", Reply::Text("AddRParam \"before\", \"1\"\r\n\r\nErr.Raise 5\r\nAddRParam \"after\", \"1\"\r\n"));
+  auto manager = Manager();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(manager->LoadManager(Bstr(u"raise.vbs")), S_FALSE);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Params(*manager), "before=1");
+  EXPECT_NE(told.find("Project Manager Script: line 3, character 1:"), std::string::npos) << told;
+  EXPECT_NE(told.find("Invalid procedure call or argument"), std::string::npos) << told;
 }

@@ -174,16 +174,6 @@ namespace {
 // The caption of the page's own message boxes (confirm, prompt).
 constexpr char16_t kDialogTitle[] = u"Message from the page";
 
-// Whether a page may script an object of the class: the class says so in
-// the registry, or the object, asked, takes untrusted callers.
-bool SafeForScripting(REFCLSID clsid, IUnknown* object) {
-  if (folio::com::ClassImplementsCategory(clsid, CATID_SafeForScripting)) return true;
-  ComPtr<IObjectSafety> safety;
-  if (!object || FAILED(object->QueryInterface(IObjectSafety::iid, safety.put_void()))) return false;
-  return SUCCEEDED(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
-                                                     INTERFACESAFE_FOR_UNTRUSTED_CALLER));
-}
-
 }  // namespace
 
 HRESULT CreateScriptableObject(const VARIANT& progId, IUnknown* site, VARIANT* result) {
@@ -199,7 +189,7 @@ HRESULT CreateScriptableObject(const VARIANT& progId, IUnknown* site, VARIANT* r
   if (FAILED(hr))
     return folio::com::ReportError(CLSID_NULL, IID_IDispatch,
                                    u"ActiveXObject: \"" + name + u"\" could not be created", hr);
-  if (!SafeForScripting(clsid, object.get()))
+  if (!folio::com::SafeForScripting(clsid, object.get()))
     return folio::com::ReportError(CLSID_NULL, IID_IDispatch,
                                    u"ActiveXObject: \"" + name + u"\" is not marked safe for scripting",
                                    E_ACCESSDENIED);
@@ -428,6 +418,7 @@ bool Page::RunOneDueTimer(core::Clock::time_point now) {
   if (!timer) return false;
   const char16_t* source = timer->repeat ? u"setInterval" : u"setTimeout";
   if (timer->expression.vt == VT_DISPATCH) CallHandler(timer->expression.pdispVal, {}, nullptr);
+  else if (timer->vbscript) RunVBScript(folio::core::BstrView(timer->expression.bstrVal), source, 1);
   else RunScript(folio::core::BstrView(timer->expression.bstrVal), source, 1);
   if (timer->repeat && !m_shutDown) {
     m_timers.Rearm(std::move(*timer), now);
@@ -542,16 +533,20 @@ void Page::Alert(std::u16string_view text) {
   }
 }
 
-HRESULT Page::SetTimeout(const VARIANT& expression, LONG msec, LONG* timerId) {
+HRESULT Page::SetTimeout(const VARIANT& expression, LONG msec, std::u16string_view language, LONG* timerId) {
   if (!timerId) return E_POINTER;
-  *timerId = m_timers.Set(Variant(expression), msec);
+  if (!language.empty() && !PageVBScript::IsVBScript(language) && !IsJavaScriptLanguage(language))
+    return E_INVALIDARG;
+  *timerId = m_timers.Set(Variant(expression), msec, false, PageVBScript::IsVBScript(language));
   m_run.TimersChanged();
   return S_OK;
 }
 
-HRESULT Page::SetInterval(const VARIANT& expression, LONG msec, LONG* timerId) {
+HRESULT Page::SetInterval(const VARIANT& expression, LONG msec, std::u16string_view language, LONG* timerId) {
   if (!timerId) return E_POINTER;
-  *timerId = m_timers.Set(Variant(expression), msec, true);
+  if (!language.empty() && !PageVBScript::IsVBScript(language) && !IsJavaScriptLanguage(language))
+    return E_INVALIDARG;
+  *timerId = m_timers.Set(Variant(expression), msec, true, PageVBScript::IsVBScript(language));
   m_run.TimersChanged();
   return S_OK;
 }

@@ -131,9 +131,9 @@ class Page final : public html::PageHost, public EventListener {
 
   // html::PageHost
   void Alert(std::u16string_view text) override;
-  HRESULT SetTimeout(const VARIANT& expression, LONG msec, LONG* timerId) override;
+  HRESULT SetTimeout(const VARIANT& expression, LONG msec, std::u16string_view language, LONG* timerId) override;
   HRESULT ClearTimeout(LONG timerId) override;
-  HRESULT SetInterval(const VARIANT& expression, LONG msec, LONG* timerId) override;
+  HRESULT SetInterval(const VARIANT& expression, LONG msec, std::u16string_view language, LONG* timerId) override;
   HRESULT Confirm(std::u16string_view text, bool* ok) override;
   HRESULT Prompt(std::u16string_view text, std::u16string_view initial,
                  std::optional<std::u16string>* answer) override;

@@ -3,7 +3,9 @@
 // (it is told, with its source and line, and ends a headless page).
 #include "com/dispatch.h"
 #include "com/dispatchex.h"
+#include "com/safety.h"
 #include "core/wtext.h"
+#include "net/url_zone.h"
 #include "page.h"
 
 namespace folio::host {
@@ -38,12 +40,29 @@ PageVBScript& Page::VBScript() {
         },
         [this](const std::u16string& text, const std::u16string& title, const std::u16string& proposal) {
           return AskForText(text, title, proposal);
+        },
+        // CreateObject: classes safe for scripting; any other only for a
+        // page of the local machine or a trusted site, as the browser's
+        // zones allowed.
+        [this](REFCLSID clsid, IUnknown* object) -> HRESULT {
+          if (folio::com::SafeForScripting(clsid, object)) return S_OK;
+          const DWORD zone = folio::net::UrlZone(ReachUrl());
+          return zone == URLZONE_LOCAL_MACHINE || zone == URLZONE_TRUSTED ? S_OK : E_ACCESSDENIED;
         }};
     auto made = std::make_unique<PageVBScript>(
         m_window.get(), std::move(dialogs), [this](const script::ScriptError& error) { ScriptFailed(error); },
         [this] { ShareVBScriptProcedures(); });
     std::lock_guard lock(m_run.TimeLock());
     m_vbscript = std::move(made);
+    // The script's global variables, as the page's JavaScript reads and
+    // writes them (ShareVBScriptProcedures names them).
+    if (m_engine)
+      m_engine->DefineFunction(u"__folioVBScriptGlobal", [this](std::span<const Variant> args, VARIANT* result) -> HRESULT {
+        if (!m_vbscript || args.empty() || args[0].vt != VT_BSTR) return E_INVALIDARG;
+        const std::u16string_view name = folio::core::BstrView(args[0].bstrVal);
+        if (args.size() > 1) return m_vbscript->PutGlobal(name, args[1]);
+        return m_vbscript->GetGlobal(name, result);
+      });
   }
   return *m_vbscript;
 }
@@ -81,6 +100,21 @@ void Page::ShareVBScriptProcedures() {
     }
   }
   GiveScriptHandlers(named);
+  // Its global variables are the JavaScript's names too, read and written
+  // where they live.
+  for (const std::u16string& name : m_vbscript->NewVariables()) {
+    if (ScriptHasName(name)) continue;
+    std::u16string quoted = u"'";
+    for (char16_t c : name) {
+      if (c == u'\\' || c == u'\'') quoted += u'\\';
+      if (c >= 0x20) quoted += c;
+    }
+    quoted += u"'";
+    m_engine->Run(u"Object.defineProperty(this, " + quoted + u", {get: function () { return __folioVBScriptGlobal(" +
+                      quoted + u"); }, set: function (v) { __folioVBScriptGlobal(" + quoted +
+                      u", v); }, configurable: true});",
+                  u"folio", 1, nullptr, nullptr);
+  }
 }
 
 bool Page::ScriptHasName(std::u16string_view name) const {
@@ -141,9 +175,20 @@ void Page::ScriptFailed(const script::ScriptError& error) {
 void Page::FireOnload() {
   Variant onload = m_document->GetWindow().Onload();
   if (onload.vt == VT_DISPATCH && onload.pdispVal) CallHandler(onload.pdispVal, {}, nullptr);
+  // VBScript's Sub window_onload.
+  if (auto subs = m_eventSubs.find(u"window"); subs != m_eventSubs.end()) {
+    const std::vector<html::ScriptHandler> handlers = subs->second;
+    for (const html::ScriptHandler& handler : handlers)
+      if (folio::core::WcsIEqualAscii(handler.event, u"onload") && Running())
+        CallHandler(handler.function.get(), {}, nullptr);
+  }
 }
 
 HRESULT Page::ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) {
+  if (PageVBScript::IsVBScript(language)) {
+    if (result) VariantInit(result);
+    return RunVBScript(code, u"execScript", 1) ? S_OK : E_FAIL;
+  }
   if (!IsJavaScriptLanguage(language)) return E_INVALIDARG;
   if (!Running() || !m_engine) return E_UNEXPECTED;
   PageRun::Busy busy(m_run, "a script still running (execScript)");

@@ -85,87 +85,20 @@ class Handler final : public folio::com::Object<IDispatch> {
   std::optional<size_t> m_params;
 };
 
-// MsgBox and InputBox, the page's dialogs in VBScript's words.
-struct IVBScriptDialogs : IDispatch {
-  FOLIO_IID("5C0B8E27-4A1D-4F3B-9E62-7D21A8C4F905");
-  virtual HRESULT MsgBox(VARIANT prompt, VARIANT buttons, VARIANT title, VARIANT helpFile, VARIANT context,
-                         LONG* answer) = 0;
-  virtual HRESULT InputBox(VARIANT prompt, VARIANT title, VARIANT proposal, VARIANT x, VARIANT y, VARIANT helpFile,
-                           VARIANT context, BSTR* text) = 0;
-
- protected:
-  ~IVBScriptDialogs() = default;
-};
-
-const folio::com::DispatchTable& DialogsTable() {
-  using namespace folio::com;
-  using D = IVBScriptDialogs;
-  static const DispatchTable table(
-      IVBScriptDialogs::iid, u"IVBScriptDialogs",
-      {
-          Method(u"MsgBox", 1, &D::MsgBox,
-                 {u"prompt", Optional(u"buttons"), Optional(u"title"), Optional(u"helpfile"), Optional(u"context")}),
-          Method(u"InputBox", 2, &D::InputBox,
-                 {u"prompt", Optional(u"title"), Optional(u"default"), Optional(u"xpos"), Optional(u"ypos"),
-                  Optional(u"helpfile"), Optional(u"context")}),
-      });
-  return table;
-}
-
-bool Given(const VARIANT& v) { return !(v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND) && v.vt != VT_EMPTY; }
-
-class VBScriptDialogs final
-    : public folio::com::Object<folio::com::DispatchImpl<IVBScriptDialogs, DialogsTable>> {
- public:
-  explicit VBScriptDialogs(PageVBScript::Dialogs dialogs) : m_dialogs(std::move(dialogs)) {}
-
-  HRESULT MsgBox(VARIANT prompt, VARIANT buttons, VARIANT title, VARIANT, VARIANT, LONG* answer) override {
-    if (!answer) return E_POINTER;
-    *answer = 0;
-    Variant style;
-    if (Given(buttons) && FAILED(VariantChangeType(&style, &buttons, 0, VT_I4))) return DISP_E_TYPEMISMATCH;
-    if (!m_dialogs.messageBox) return E_UNEXPECTED;
-    const UINT shown = static_cast<UINT>(style.vt == VT_I4 ? style.lVal : 0) & (MB_TYPEMASK | MB_ICONMASK | MB_DEFMASK);
-    *answer = m_dialogs.messageBox(html::TextOfValue(prompt), TitleOf(title), shown);
-    return S_OK;
-  }
-  HRESULT InputBox(VARIANT prompt, VARIANT title, VARIANT proposal, VARIANT, VARIANT, VARIANT, VARIANT,
-                   BSTR* text) override {
-    if (!text) return E_POINTER;
-    *text = nullptr;
-    if (!m_dialogs.inputBox) return E_UNEXPECTED;
-    const std::optional<std::u16string> given = m_dialogs.inputBox(
-        html::TextOfValue(prompt), TitleOf(title), Given(proposal) ? html::TextOfValue(proposal) : std::u16string());
-    // Cancel gives the empty text.
-    return folio::core::Answer(text, given.value_or(u""));
-  }
-
- private:
-  static std::u16string TitleOf(const VARIANT& title) {
-    return Given(title) ? html::TextOfValue(title) : std::u16string(u"VBScript");
-  }
-  PageVBScript::Dialogs m_dialogs;
-};
-
-// The name of the dialogs' item: its members are global names of the
-// script, the item itself is not one.
-constexpr char16_t kDialogsItem[] = u"folio.dialogs";
-
 }  // namespace
 
-class PageVBScript::Site final : public folio::com::Object<IActiveScriptSite, IActiveScriptSiteWindow> {
+class PageVBScript::Site final
+    : public folio::com::Object<IActiveScriptSite, IActiveScriptSiteWindow, IVBScriptSite> {
  public:
-  Site(IDispatch* window, IDispatch* dialogs, std::function<void(const script::ScriptError&)> onError)
-      : m_window(window), m_dialogs(dialogs), m_onError(std::move(onError)) {}
+  Site(IDispatch* window, Dialogs dialogs, std::function<void(const script::ScriptError&)> onError)
+      : m_window(window), m_dialogs(std::move(dialogs)), m_onError(std::move(onError)) {}
 
   HRESULT GetLCID(LCID*) override { return E_NOTIMPL; }
   HRESULT GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** unknown, ITypeInfo** typeInfo) override {
     if (typeInfo) *typeInfo = nullptr;
     if (unknown) *unknown = nullptr;
     if (!name || !(mask & SCRIPTINFO_IUNKNOWN) || !unknown) return TYPE_E_ELEMENTNOTFOUND;
-    IDispatch* item = std::u16string_view(name) == u"window"     ? m_window.get()
-                      : std::u16string_view(name) == kDialogsItem ? m_dialogs.get()
-                                                                  : nullptr;
+    IDispatch* item = std::u16string_view(name) == u"window" ? m_window.get() : nullptr;
     if (!item) return TYPE_E_ELEMENTNOTFOUND;
     *unknown = item;
     item->AddRef();
@@ -193,9 +126,32 @@ class PageVBScript::Site final : public folio::com::Object<IActiveScriptSite, IA
   }
   HRESULT EnableModeless(BOOL) override { return S_OK; }
 
+  // ---- IVBScriptSite: MsgBox and InputBox are the page's boxes ----
+  HRESULT MessageBox(LPCOLESTR text, LPCOLESTR title, UINT style, int* answer) override {
+    if (!answer) return E_POINTER;
+    *answer = 0;
+    if (!m_dialogs.messageBox) return E_UNEXPECTED;
+    const UINT shown = style & (MB_TYPEMASK | MB_ICONMASK | MB_DEFMASK);
+    *answer = m_dialogs.messageBox(text ? text : u"", title ? title : u"", shown);
+    return S_OK;
+  }
+  HRESULT InputBox(LPCOLESTR prompt, LPCOLESTR title, LPCOLESTR proposal, BSTR* text) override {
+    if (!text) return E_POINTER;
+    *text = nullptr;
+    if (!m_dialogs.inputBox) return E_UNEXPECTED;
+    const std::optional<std::u16string> given =
+        m_dialogs.inputBox(prompt ? prompt : u"", title ? title : u"", proposal ? proposal : u"");
+    // Cancel gives the empty text.
+    const HRESULT hr = folio::core::Answer(text, given.value_or(u""));
+    return FAILED(hr) ? hr : given ? S_OK : S_FALSE;
+  }
+  HRESULT MayCreateObject(REFCLSID clsid, IUnknown* object) override {
+    return m_dialogs.mayCreate ? m_dialogs.mayCreate(clsid, object) : E_ACCESSDENIED;
+  }
+
   void Forget() {
     m_window = nullptr;
-    m_dialogs = nullptr;
+    m_dialogs = Dialogs{};
     m_onError = nullptr;
     declared = nullptr;
   }
@@ -207,21 +163,18 @@ class PageVBScript::Site final : public folio::com::Object<IActiveScriptSite, IA
 
  private:
   ComPtr<IDispatch> m_window;
-  ComPtr<IDispatch> m_dialogs;
+  Dialogs m_dialogs;
   std::function<void(const script::ScriptError&)> m_onError;
 };
 
 PageVBScript::PageVBScript(IDispatch* window, Dialogs dialogs, std::function<void(const script::ScriptError&)> onError,
                            std::function<void()> onDeclared)
-    : m_site(folio::com::Make<Site>(window, folio::com::Make<VBScriptDialogs>(std::move(dialogs)).get(),
-                                    std::move(onError))) {
+    : m_site(folio::com::Make<Site>(window, std::move(dialogs), std::move(onError))) {
   m_site->declared = std::move(onDeclared);
-  // The page's names first: a function of the page named MsgBox is the one called.
   if (FAILED(CoCreateInstance(CLSID_VBScript, nullptr, CLSCTX_INPROC_SERVER, IActiveScript::iid, m_engine.put_void())) ||
       FAILED(m_engine->QueryInterface(IActiveScriptParse::iid, m_parse.put_void())) ||
       FAILED(m_engine->SetScriptSite(m_site.get())) || FAILED(m_parse->InitNew()) ||
       FAILED(m_engine->AddNamedItem(u"window", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_GLOBALMEMBERS)) ||
-      FAILED(m_engine->AddNamedItem(kDialogsItem, SCRIPTITEM_GLOBALMEMBERS)) ||
       FAILED(m_engine->SetScriptState(SCRIPTSTATE_CONNECTED))) {
     if (m_engine) m_engine->Close();
     m_engine = nullptr;
@@ -324,23 +277,55 @@ HRESULT PageVBScript::CreateEventHandler(std::u16string_view event, std::u16stri
   return S_OK;
 }
 
-std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> PageVBScript::NewProcedures() {
-  std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> found;
+// The script's global names not handed out before (`given` keeps them, in
+// lower case), procedures or variables, with their DISPIDs.
+template <class Take>
+void PageVBScript::NewNames(bool procedures, std::set<std::u16string>& given, Take take) {
   ComPtr<IDispatch> script;
   ComPtr<IDispatchEx> names;
   if (!m_engine || FAILED(m_engine->GetScriptDispatch(nullptr, script.put())) ||
       FAILED(script->QueryInterface(IDispatchEx::iid, names.put_void())))
-    return found;
+    return;
   DISPID id = DISPID_STARTENUM;
   while (names->GetNextDispID(fdexEnumAll, id, &id) == S_OK) {
     DWORD properties = 0;
     folio::core::Bstr name;
-    if (FAILED(names->GetMemberProperties(id, fdexPropCanCall, &properties)) || !(properties & fdexPropCanCall) ||
-        FAILED(names->GetMemberName(id, &name)) || !m_named.insert(folio::core::ToLowerAscii(name.view())).second)
+    if (FAILED(names->GetMemberProperties(id, fdexPropCanCall | fdexPropCanGet, &properties)) ||
+        static_cast<bool>(properties & fdexPropCanCall) != procedures || FAILED(names->GetMemberName(id, &name)) ||
+        !given.insert(folio::core::ToLowerAscii(name.view())).second)
       continue;
-    found.emplace_back(std::u16string(name.view()), folio::com::Make<Handler>(script.get(), id, std::nullopt));
+    take(std::u16string(name.view()), script.get(), id);
   }
+}
+
+std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> PageVBScript::NewProcedures() {
+  std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> found;
+  NewNames(true, m_named, [&](std::u16string name, IDispatch* script, DISPID id) {
+    found.emplace_back(std::move(name), folio::com::Make<Handler>(script, id, std::nullopt));
+  });
   return found;
+}
+
+std::vector<std::u16string> PageVBScript::NewVariables() {
+  std::vector<std::u16string> found;
+  NewNames(false, m_variables, [&](std::u16string name, IDispatch*, DISPID) { found.push_back(std::move(name)); });
+  return found;
+}
+
+HRESULT PageVBScript::GetGlobal(std::u16string_view name, VARIANT* value) {
+  ComPtr<IDispatch> script;
+  if (!m_engine || FAILED(m_engine->GetScriptDispatch(nullptr, script.put()))) return E_UNEXPECTED;
+  DISPID id = DISPID_UNKNOWN;
+  if (HRESULT hr = folio::com::GetDispId(script.get(), name, &id); FAILED(hr)) return hr;
+  return folio::com::GetProperty(script.get(), id, value);
+}
+
+HRESULT PageVBScript::PutGlobal(std::u16string_view name, const VARIANT& value) {
+  ComPtr<IDispatch> script;
+  if (!m_engine || FAILED(m_engine->GetScriptDispatch(nullptr, script.put()))) return E_UNEXPECTED;
+  DISPID id = DISPID_UNKNOWN;
+  if (HRESULT hr = folio::com::GetDispId(script.get(), name, &id); FAILED(hr)) return hr;
+  return folio::com::PutProperty(script.get(), id, value);
 }
 
 }  // namespace folio::host

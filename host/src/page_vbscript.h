@@ -1,10 +1,11 @@
 // The page's VBScript: one engine for every VBScript block and handler of a
 // page, reached through the Active Scripting interfaces as any host reaches
 // it. Its scripts see the page's global names (the window's members, the
-// elements with an id, the page's JavaScript functions) as global members,
-// MsgBox and InputBox as the page's message boxes, and its errors come back
-// as the page's script errors. Its procedures are the page's JavaScript's to
-// call too (NewProcedures).
+// elements with an id, the page's JavaScript functions) as global members;
+// its site shows MsgBox and InputBox as the page's message boxes and lets
+// CreateObject have what the page's zone allows; its errors come back as
+// the page's script errors. Its procedures and variables are the page's
+// JavaScript's too (NewProcedures, NewVariables, Global).
 #pragma once
 
 #include <functional>
@@ -25,11 +26,14 @@ class PageVBScript {
   // What MsgBox and InputBox ask of the page: a message box of `style`
   // (MB_*) answering the button chosen (IDOK ...); the text the user gave,
   // nothing when cancelled.
+  // `mayCreate` answers whether CreateObject may give the page an object of
+  // the class (S_OK), or why not.
   struct Dialogs {
     std::function<int(const std::u16string& text, const std::u16string& title, UINT style)> messageBox;
     std::function<std::optional<std::u16string>(const std::u16string& text, const std::u16string& title,
                                                 const std::u16string& proposal)>
         inputBox;
+    std::function<HRESULT(REFCLSID clsid, IUnknown* object)> mayCreate;
   };
 
   // `window` is the page's window, whose members (and through it the names
@@ -62,6 +66,12 @@ class PageVBScript {
   // of handlers left out), each with an IDispatch whose DISPID_VALUE calls
   // it with the arguments given: the page's JavaScript calls them by name.
   std::vector<std::pair<std::u16string, folio::com::ComPtr<IDispatch>>> NewProcedures();
+  // The global variables the blocks declared since the last call, as
+  // their declarations write them.
+  std::vector<std::u16string> NewVariables();
+  // Reads or writes a global variable of the script by name.
+  HRESULT GetGlobal(std::u16string_view name, VARIANT* value);
+  HRESULT PutGlobal(std::u16string_view name, const VARIANT& value);
 
   // Ends the running script at its next step, as an error (any thread).
   void Interrupt();
@@ -70,12 +80,15 @@ class PageVBScript {
 
  private:
   bool Parse(const std::u16string& code, std::u16string_view source, int line, script::ScriptError* error);
+  template <class Take>
+  void NewNames(bool procedures, std::set<std::u16string>& given, Take take);
 
   folio::com::ComPtr<Site> m_site;
   folio::com::ComPtr<IActiveScript> m_engine;
   folio::com::ComPtr<IActiveScriptParse> m_parse;
   int m_handlers = 0;
   std::set<std::u16string> m_named;  // procedures handed out, and the handlers' own
+  std::set<std::u16string> m_variables;  // variables handed out
 };
 
 }  // namespace folio::host

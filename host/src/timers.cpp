@@ -6,10 +6,11 @@
 
 namespace folio::host {
 
-LONG TimerQueue::Set(core::Variant expression, LONG msec, bool repeat) {
+LONG TimerQueue::Set(core::Variant expression, LONG msec, bool repeat, bool vbscript) {
   Timer timer;
   timer.id = m_nextId++;
   timer.repeat = repeat;
+  timer.vbscript = vbscript;
   timer.msec = std::max<LONG>(msec, repeat ? kShortestInterval : 0);
   timer.due = core::CurrentClock().Now() + core::Clock::duration(timer.msec);
   timer.expression = std::move(expression);

@@ -21,13 +21,14 @@ class TimerQueue {
     core::Variant expression;  // script text (VT_BSTR) or a function (VT_DISPATCH)
     LONG msec = 0;
     bool repeat = false;
+    bool vbscript = false;  // the text is VBScript's
   };
 
   // The shortest period of an interval: one of 0 ms would never let the
   // page's loop go on.
   static constexpr LONG kShortestInterval = 10;
 
-  LONG Set(core::Variant expression, LONG msec, bool repeat = false);
+  LONG Set(core::Variant expression, LONG msec, bool repeat = false, bool vbscript = false);
   // An interval that ran is due again one period later (from `now` when it
   // fell far behind), unless it was cleared while it ran.
   void Rearm(Timer timer, core::Clock::time_point now);

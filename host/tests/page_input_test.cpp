@@ -238,7 +238,8 @@ TEST_F(PageInputTest, EventsBubbleToTheDocumentUntilCancelBubbleFromHandlersOfEv
       "<span id=inner " + At(10, 10, 100, 30) + ">inner</span></div>\n"
       "<input type=button id=btn value=B " + At(0, 120, 60, 24) + ">\n"
       "<script for=btn event=onclick>log('script for ' + event.srcElement.id);</script>\n"
-      "<script language=VBScript>\nSub btn_onclick\n  log \"vbscript sub\"\nEnd Sub\n</script>\n"
+      // The page's log through window: Log alone is VBScript's own function.
+      "<script language=VBScript>\nSub btn_onclick\n  window.log \"vbscript sub\"\nEnd Sub\n</script>\n"
       "<script>\n"
       "function attached() { log('attached ' + event.type); }\n"
       "inner.onclick = function () { log('inner property ' + this.id); event.cancelBubble = stop; };\n"
@@ -263,6 +264,75 @@ TEST_F(PageInputTest, EventsBubbleToTheDocumentUntilCancelBubbleFromHandlersOfEv
                    "inner property inner, listener", "outer attribute outer, document outer",
                    "script for btn, vbscript sub, document btn", "script for btn, vbscript sub, document btn",
                    "fired true", "inner property inner, listener"}))
+      << played.err;
+}
+
+// A screen of the time in VBScript: its handlers by name (Sub
+// window_onload, Sub id_OnKeyDown, Sub id_OnClick), Select Case on the key
+// typed, a RegExp check of a field, arrays of rows and a dictionary of
+// prices, On Error Resume Next around a component's failing call, and the
+// bytes of a Korean name as its column counts them.
+TEST_F(PageInputTest, AVBScriptScreenOfTheTimeIsPlayedByMouseAndKeys) {
+  const std::string body =
+      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n" + ControlTag("id=c") + "\n"
+      "<input id=txtName value=\"\xed\x99\x8d\xea\xb8\xb8\xeb\x8f\x99\" " + At(0, 0, 120, 22) + ">\n"
+      "<input id=txtPhone " + At(0, 40, 120, 22) + ">\n"
+      "<input type=button id=btnSave value=Save " + At(0, 80, 60, 24) + ">\n"
+      "<script language=VBScript>\n"
+      "Option Explicit\n"
+      "Dim rows(2, 1), prices\n"
+      "Set prices = CreateObject(\"Scripting.Dictionary\")\n"
+      "prices.Add \"A\", 1200\n"
+      "prices.Add \"B\", 800\n"
+      "Sub window_onload\n"
+      "  rows(0, 0) = \"A\" : rows(0, 1) = 2\n"
+      "  rows(1, 0) = \"B\" : rows(1, 1) = 5\n"
+      "  say \"loaded \" & prices.Count & \" prices, \" & UBound(rows) + 1 & \" rows\"\n"
+      "End Sub\n"
+      "Function Total()\n"
+      "  Dim r, sum\n"
+      "  For r = 0 To UBound(rows)\n"
+      "    If Not IsEmpty(rows(r, 0)) Then sum = sum + prices(rows(r, 0)) * rows(r, 1)\n"
+      "  Next\n"
+      "  Total = sum\n"
+      "End Function\n"
+      "Function CheckPhone(text)\n"
+      "  Dim re\n"
+      "  Set re = New RegExp\n"
+      "  re.Pattern = \"^\\d{2,3}-\\d{3,4}-\\d{4}$\"\n"
+      "  If re.Test(text) Then CheckPhone = \"ok\" Else CheckPhone = \"bad \" & text\n"
+      "End Function\n"
+      "Sub txtPhone_OnKeyDown\n"
+      "  Select Case window.event.keyCode\n"
+      "    Case 13\n"
+      "      say \"enter: \" & CheckPhone(txtPhone.value)\n"
+      "    Case 27\n"
+      "      txtPhone.value = \"\"\n"
+      "      say \"cleared\"\n"
+      "  End Select\n"
+      "End Sub\n"
+      "Sub btnSave_OnClick\n"
+      "  Dim name\n"
+      "  name = txtName.value\n"
+      "  On Error Resume Next\n"
+      "  c.Go \"next.html\"\n"
+      "  If Err.Number <> 0 Then say \"component failed: \" & Hex(Err.Number)\n"
+      "  On Error GoTo 0\n"
+      "  say \"save \" & name & \" \" & LenB(name) & \" bytes, total \" & FormatNumber(Total(), 0)\n"
+      "End Sub\n"
+      "</script>";
+  const Played played = Play("screen", body,
+                             "click 60 50\n"
+                             "type 02-345-6789\n"
+                             "key Enter\n"
+                             "key Escape\n"
+                             "type 12345\n"
+                             "key Enter\n"
+                             "click 30 92\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"loaded 2 prices, 3 rows", "enter: ok", "cleared", "enter: bad 12345",
+                                "component failed: 8000FFFF",
+                                "save \xed\x99\x8d\xea\xb8\xb8\xeb\x8f\x99 6 bytes, total 6,400"}))
       << played.err;
 }
 

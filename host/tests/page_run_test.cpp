@@ -197,7 +197,7 @@ TEST_F(PageRunTest, VBScriptErrorsEndThePageAsJavaScriptErrorsDo) {
       {"runtime.html", "alert \"before\"\nc.Missing 1\nalert \"after\"\n", 1, "before\n",
        "runtime.html:4: VBScript runtime error: Object doesn't support this property or method: 'c.Missing'"},
       {"object.html", "alert \"before\"\nSet f = CreateObject(\"Scripting.FileSystemObject\")\n", 1, "before\n",
-       "object.html:4: VBScript runtime error: Type mismatch: 'CreateObject'"},
+       "object.html:4: VBScript runtime error: ActiveX component can't create object: 'Scripting.FileSystemObject'"},
       {"loop.html", "alert \"before\"\nFor i = 1 To 2 Step 0\nNext\n", 4, "before\n", "a script still running"},
   };
   for (const auto& page : pages) {

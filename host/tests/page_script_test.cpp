@@ -129,6 +129,53 @@ TEST_F(PageScriptTest, ThePagesOfTheTimeFindTheBrowsersScriptSurface) {
        {},
        {},
        "7\nvb from js\n"},
+      // Sub window_onload runs when the page is loaded; a timer's text
+      // in VBScript runs as VBScript; the script's globals are the
+      // JavaScript's names too, read and written where they live.
+      {"VBScript onload, timers and globals",
+       "<script language=\"VBScript\">\n"
+       "Dim counter, ticks\n"
+       "counter = 1\n"
+       "Sub window_onload\n"
+       "  alert \"loaded \" & counter\n"
+       "  window.setTimeout \"Tick 5\", 10, \"VBScript\"\n"
+       "  ticks = window.setInterval(\"Again\", 20, \"VBScript\")\n"
+       "End Sub\n"
+       "Sub Tick(n)\n  counter = counter + n\n  alert \"tick \" & counter\nEnd Sub\n"
+       "Sub Again\n  counter = counter + 1\n  alert \"again \" & counter\n"
+       "  If counter >= 8 Then window.clearInterval ticks\nEnd Sub\n"
+       "</script>\n"
+       "<script>alert(typeof counter + ' ' + counter); counter = 2;</script>\n"
+       "<script language=\"VBScript\">alert \"vb \" & counter</script>\n",
+       {},
+       {},
+       "number 1\nvb 2\nloaded 2\ntick 7\nagain 8\n"},
+      // A VBScript array is a VBArray to JavaScript, and comes back an array.
+      {"arrays both ways",
+       "<script language=\"VBScript\">\n"
+       "Function Rows()\n  Rows = Array(\"a\", \"b\", Array(1, 2))\nEnd Function\n"
+       "Sub Show(list)\n  alert TypeName(list) & \" \" & UBound(list) & \" \" & list(1) & \" \" & list(2)(0)\nEnd Sub\n"
+       "</script>\n"
+       "<script>var v = Rows();\n"
+       "alert(v.ubound() + ' ' + v.getItem(1) + ' ' + v.toArray().length + ' ' + (v instanceof VBArray) + ' ' +\n"
+       "      v.getItem(2).toArray().join('+') + ' ' + new VBArray(v).dimensions());\n"
+       "Show(v);</script>\n",
+       {},
+       {},
+       "2 b 3 true 1+2 1\nVariant() 2 b 1\n"},
+      // CreateObject gives what the page's zone allows: a class safe for
+      // scripting, not the spreadsheet program.
+      {"VBScript CreateObject",
+       "<script language=\"VBScript\">\n"
+       "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+       "d(\"k\") = 1\n"
+       "On Error Resume Next\n"
+       "Set x = CreateObject(\"Excel.Application\")\n"
+       "alert d.Count & \" \" & Err.Number & \" \" & Err.Description\n"
+       "</script>\n",
+       {},
+       {},
+       "1 429 ActiveX component can't create object\n"},
       // Style members by their script names, and the metrics of the boxes
       // laid out again after the script changed them (a page of the time:
       // its widths and heights count the border and padding).

@@ -55,7 +55,7 @@ class PluginPage final : folio::html::PageHost {
 
  private:
   void Alert(std::u16string_view) override {}
-  HRESULT SetTimeout(const VARIANT&, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT SetTimeout(const VARIANT&, LONG, std::u16string_view, LONG*) override { return E_NOTIMPL; }
   HRESULT ClearTimeout(LONG) override { return E_NOTIMPL; }
   HRESULT Close() override { return S_OK; }
   HRESULT ExecScript(std::u16string_view, std::u16string_view, VARIANT*) override { return E_NOTIMPL; }

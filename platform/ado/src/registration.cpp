@@ -42,10 +42,7 @@ const std::array<ClassEntry, 4>& Classes() {
 }
 
 LSTATUS EnsureString(std::u16string_view key, std::u16string_view name, std::u16string_view value) {
-  std::u16string current;
-  if (com::RegGetString(HKEY_CLASSES_ROOT, key, name, &current) == ERROR_SUCCESS && current == value)
-    return ERROR_SUCCESS;
-  return com::RegSetString(HKEY_CLASSES_ROOT, key, name, value);
+  return com::RegEnsureString(HKEY_CLASSES_ROOT, key, name, value);
 }
 
 }  // namespace

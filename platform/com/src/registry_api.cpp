@@ -434,6 +434,13 @@ LSTATUS RegSetDword(HKEY root, std::u16string_view subKey, std::u16string_view v
   return SetValueUnder(root, subKey, valueName, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
+LSTATUS RegEnsureString(HKEY root, std::u16string_view subKey, std::u16string_view valueName,
+                        std::u16string_view value) {
+  std::u16string current;
+  if (RegGetString(root, subKey, valueName, &current) == ERROR_SUCCESS && current == value) return ERROR_SUCCESS;
+  return RegSetString(root, subKey, valueName, value);
+}
+
 LSTATUS RegGetString(HKEY root, std::u16string_view subKey, std::u16string_view valueName, std::u16string* value) {
   if (!value) return ERROR_INVALID_PARAMETER;
   std::u16string path = Terminated(subKey), name = Terminated(valueName);

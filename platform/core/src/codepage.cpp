@@ -289,7 +289,32 @@ char16_t SmallLetter(char16_t c) {
     default: return c;
   }
 }
+// The capital of a small letter, or the character itself.
+char16_t CapitalLetter(char16_t c) {
+  if ((c >= u'a' && c <= u'z') || (c >= 0x00E0 && c <= 0x00FE && c != 0x00F7)) return static_cast<char16_t>(c - 0x20);
+  if ((c >= 0x03B1 && c <= 0x03C9 && c != 0x03C2) || (c >= 0x0430 && c <= 0x044F))
+    return static_cast<char16_t>(c - 0x20);
+  if (c >= 0x0450 && c <= 0x045F) return static_cast<char16_t>(c - 0x50);
+  if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<char16_t>(c - 0x20);
+  switch (c) {
+    case 0x0161: case 0x0153: case 0x017E: return static_cast<char16_t>(c - 1);
+    case 0x00FF: return 0x0178;
+    default: return c;
+  }
+}
 }  // namespace
+
+DWORD CharLowerBuffW(LPWSTR lpsz, DWORD cchLength) {
+  if (!lpsz) return 0;
+  for (DWORD i = 0; i < cchLength; ++i) lpsz[i] = SmallLetter(lpsz[i]);
+  return cchLength;
+}
+
+DWORD CharUpperBuffW(LPWSTR lpsz, DWORD cchLength) {
+  if (!lpsz) return 0;
+  for (DWORD i = 0; i < cchLength; ++i) lpsz[i] = CapitalLetter(lpsz[i]);
+  return cchLength;
+}
 
 DWORD CharLowerBuffA(LPSTR lpsz, DWORD cchLength) {
   if (!lpsz) return 0;

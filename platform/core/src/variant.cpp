@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/ascii_text.h"
+#include "core/locale.h"
 #include "core/variant_compare.h"
 #include "core/wtext.h"
 
@@ -319,6 +320,122 @@ HRESULT TextToNumeric(BSTR text, Numeric& n) {
   return S_OK;
 }
 
+// A number as the people of a locale type it: blanks around it, a sign
+// before or after it or parentheses around it, the locale's currency
+// symbol, its thousands separators within the whole digits, its decimal
+// separator, an exponent; or &H and &O with hexadecimal or octal digits
+// (four digits or fewer an Integer, more a Long, both signed).
+HRESULT LocaleTextToNumeric(BSTR text, LCID locale, Numeric& n) {
+  std::u16string_view s = folio::core::Trim(folio::core::BstrView(text), u" \t\r\n");
+  if (s.size() > 2 && s[0] == u'&') {
+    const char16_t kind = static_cast<char16_t>(s[1] | 0x20);
+    if (kind == u'h' || kind == u'o') {
+      const unsigned base = kind == u'h' ? 16 : 8;
+      unsigned long long value = 0;
+      size_t digits = 0;
+      for (size_t i = 2; i < s.size(); ++i) {
+        const int digit = folio::core::HexDigitValue(s[i]);
+        if (digit < 0 || static_cast<unsigned>(digit) >= base) return DISP_E_TYPEMISMATCH;
+        value = value * base + static_cast<unsigned>(digit);
+        if (value > 0xFFFFFFFFull) return DISP_E_OVERFLOW;
+        ++digits;
+      }
+      const bool narrow = base == 16 ? digits <= 4 : value <= 0177777;
+      const Int128 signedValue = narrow ? static_cast<SHORT>(value) : static_cast<LONG>(static_cast<ULONG>(value));
+      n = {true, {signedValue, 0}, 0};
+      return S_OK;
+    }
+  }
+  const std::u16string decimal = folio::core::LocaleInfo(locale, LOCALE_SDECIMAL);
+  const std::u16string thousand = folio::core::LocaleInfo(locale, LOCALE_STHOUSAND);
+  const std::u16string currency = folio::core::LocaleInfo(locale, LOCALE_SCURRENCY);
+  auto at = [&](size_t i, const std::u16string& what) {
+    return !what.empty() && s.substr(i, what.size()) == what;
+  };
+  std::string canonical;
+  bool negative = false, sign = false, parens = false, money = false, digits = false, point = false, exponent = false;
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t')) ++i;
+  };
+  // What may stand before the digits: a sign or an opening parenthesis, the currency symbol.
+  for (;;) {
+    skipBlanks();
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-') && !sign && !parens) {
+      negative = s[i] == u'-';
+      sign = true;
+      ++i;
+    } else if (i < s.size() && s[i] == u'(' && !sign && !parens) {
+      parens = true;
+      ++i;
+    } else if (at(i, currency) && !money) {
+      money = true;
+      i += currency.size();
+    } else {
+      break;
+    }
+  }
+  for (; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    if (c >= u'0' && c <= u'9') {
+      canonical += static_cast<char>(c);
+      digits = true;
+    } else if (!point && at(i, decimal)) {
+      canonical += '.';
+      point = true;
+      i += decimal.size() - 1;
+    } else if (!point && digits && at(i, thousand)) {
+      i += thousand.size() - 1;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return DISP_E_TYPEMISMATCH;
+  if (i < s.size() && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
+    size_t j = i + 1;
+    std::string tail = "e";
+    if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) tail += static_cast<char>(s[j++]);
+    size_t start = j;
+    while (j < s.size() && s[j] >= u'0' && s[j] <= u'9') tail += static_cast<char>(s[j++]);
+    if (j > start) {
+      canonical += tail;
+      i = j;
+      exponent = true;
+    }
+  }
+  (void)exponent;
+  // What may follow: the currency symbol, a sign, the closing parenthesis.
+  for (;;) {
+    skipBlanks();
+    if (i >= s.size()) break;
+    if (at(i, currency) && !money) {
+      money = true;
+      i += currency.size();
+    } else if ((s[i] == u'+' || s[i] == u'-') && !sign && !parens) {
+      negative = s[i] == u'-';
+      sign = true;
+      ++i;
+    } else if (s[i] == u')' && parens) {
+      parens = false;
+      negative = true;
+      ++i;
+    } else {
+      return DISP_E_TYPEMISMATCH;
+    }
+  }
+  if (parens) return DISP_E_TYPEMISMATCH;
+  if (negative) canonical.insert(canonical.begin(), '-');
+  if (auto e = ParseExact(canonical)) {
+    n = {true, *e, 0};
+    return S_OK;
+  }
+  auto d = folio::core::ParseDouble(std::string_view(canonical));
+  if (!d) return IsNumberSyntax(canonical) ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH;
+  if (!std::isfinite(*d)) return DISP_E_OVERFLOW;
+  n = {false, {}, *d};
+  return S_OK;
+}
+
 HRESULT GetDefaultValue(IDispatch* disp, VARIANT& out) {
   if (!disp) return DISP_E_TYPEMISMATCH;
   DISPPARAMS none{nullptr, nullptr, 0, 0};
@@ -333,7 +450,9 @@ HRESULT GetDefaultValue(IDispatch* disp, VARIANT& out) {
   return S_OK;
 }
 
-HRESULT ToNumeric(const VARIANT& v, Numeric& n) {
+// `locale` 0 reads texts the locale-independent way; a locale the
+// platform knows, as its people type numbers.
+HRESULT ToNumeric(const VARIANT& v, Numeric& n, LCID locale = 0) {
   auto exact = [&](Int128 m, int scale = 0) {
     n = {true, {m, scale}, 0};
     return S_OK;
@@ -365,7 +484,7 @@ HRESULT ToNumeric(const VARIANT& v, Numeric& n) {
       Int128 m = (Int128(v.decVal.Hi32) << 64) | v.decVal.Lo64;
       return exact(v.decVal.sign & DECIMAL_NEG ? -m : m, v.decVal.scale);
     }
-    case VT_BSTR: return TextToNumeric(v.bstrVal, n);
+    case VT_BSTR: return locale ? LocaleTextToNumeric(v.bstrVal, locale, n) : TextToNumeric(v.bstrVal, n);
     default: return DISP_E_TYPEMISMATCH;
   }
 }
@@ -442,7 +561,7 @@ HRESULT ToDecimal(const Numeric& n, DECIMAL& out) {
   return S_OK;
 }
 
-HRESULT ToText(const VARIANT& v, USHORT flags, std::u16string& out) {
+HRESULT ToText(const VARIANT& v, USHORT flags, std::u16string& out, LCID locale) {
   switch (v.vt) {
     case VT_EMPTY: out.clear(); return S_OK;
     case VT_BOOL:
@@ -453,7 +572,7 @@ HRESULT ToText(const VARIANT& v, USHORT flags, std::u16string& out) {
     case VT_R8: out = folio::core::FormatDoubleG(v.dblVal, 15); return S_OK;
     case VT_DATE:
       if (!(v.date >= kMinDate && v.date <= kMaxDate + 1)) return DISP_E_OVERFLOW;
-      out = DateToText(v.date);
+      out = locale ? folio::core::FormatOleDate(locale, v.date) : DateToText(v.date);
       return S_OK;
     case VT_BSTR: out = folio::core::BstrView(v.bstrVal); return S_OK;
     default: {
@@ -466,7 +585,7 @@ HRESULT ToText(const VARIANT& v, USHORT flags, std::u16string& out) {
   }
 }
 
-HRESULT ToBool(const VARIANT& v, VARIANT_BOOL& out) {
+HRESULT ToBool(const VARIANT& v, VARIANT_BOOL& out, LCID locale) {
   if (v.vt == VT_BSTR) {
     bool ascii;
     std::string s = TrimmedAscii(v.bstrVal, ascii);
@@ -480,14 +599,22 @@ HRESULT ToBool(const VARIANT& v, VARIANT_BOOL& out) {
     }
   }
   Numeric n;
-  HRESULT hr = ToNumeric(v, n);
+  HRESULT hr = ToNumeric(v, n, locale);
   if (FAILED(hr)) return hr;
   bool nonzero = n.exact ? n.e.mant != 0 : n.real != 0;
   out = nonzero ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 
-HRESULT ToDate(const VARIANT& v, double& out) {
+HRESULT ToDate(const VARIANT& v, double& out, LCID locale) {
+  if (v.vt == VT_BSTR && locale) {
+    // A text is a date as the locale writes one; a number is no date.
+    if (std::optional<double> date = folio::core::ParseLocaleDate(folio::core::BstrView(v.bstrVal), locale)) {
+      out = *date;
+      return S_OK;
+    }
+    return DISP_E_TYPEMISMATCH;
+  }
   if (v.vt == VT_BSTR) {
     bool ascii;
     std::string s = TrimmedAscii(v.bstrVal, ascii);
@@ -508,13 +635,13 @@ HRESULT ToDate(const VARIANT& v, double& out) {
 }
 
 // Converts a plain (not by-reference) source into result, which is empty.
-HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& result) {
+HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& result, LCID locale) {
   if (src.vt == VT_DISPATCH && vt != VT_DISPATCH && vt != VT_UNKNOWN && vt != VT_EMPTY) {
     if (flags & VARIANT_NOVALUEPROP) return DISP_E_TYPEMISMATCH;
     VARIANT value;
     HRESULT hr = GetDefaultValue(src.pdispVal, value);
     if (FAILED(hr)) return hr;
-    hr = Convert(value, flags, vt, result);
+    hr = Convert(value, flags, vt, result, locale);
     VariantClear(&value);
     return hr;
   }
@@ -544,7 +671,7 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& result) {
   Numeric n;
   HRESULT hr = S_OK;
   auto integer = [&](auto& field) {
-    hr = ToNumeric(src, n);
+    hr = ToNumeric(src, n, locale);
     if (SUCCEEDED(hr)) hr = ToInteger(n, field);
     if (SUCCEEDED(hr)) result.vt = vt;
     return hr;
@@ -564,7 +691,7 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& result) {
     case VT_UI8: return integer(result.ullVal);
     case VT_R4:
     case VT_R8: {
-      hr = ToNumeric(src, n);
+      hr = ToNumeric(src, n, locale);
       if (FAILED(hr)) return hr;
       double d = NumericToDouble(n);
       if (!std::isfinite(d)) return DISP_E_OVERFLOW;
@@ -578,13 +705,13 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& result) {
       return S_OK;
     }
     case VT_CY:
-      hr = ToNumeric(src, n);
+      hr = ToNumeric(src, n, locale);
       if (SUCCEEDED(hr)) hr = ToCurrency(n, result.cyVal);
       if (SUCCEEDED(hr)) result.vt = VT_CY;
       return hr;
     case VT_DECIMAL: {
       DECIMAL d;
-      hr = ToNumeric(src, n);
+      hr = ToNumeric(src, n, locale);
       if (SUCCEEDED(hr)) hr = ToDecimal(n, d);
       if (SUCCEEDED(hr)) {
         result.decVal = d;
@@ -593,16 +720,16 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& result) {
       return hr;
     }
     case VT_DATE:
-      hr = ToDate(src, result.date);
+      hr = ToDate(src, result.date, locale);
       if (SUCCEEDED(hr)) result.vt = VT_DATE;
       return hr;
     case VT_BOOL:
-      hr = ToBool(src, result.boolVal);
+      hr = ToBool(src, result.boolVal, locale);
       if (SUCCEEDED(hr)) result.vt = VT_BOOL;
       return hr;
     case VT_BSTR: {
       std::u16string text;
-      hr = ToText(src, flags, text);
+      hr = ToText(src, flags, text, locale);
       if (FAILED(hr)) return hr;
       result.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
       if (!result.bstrVal) return E_OUTOFMEMORY;
@@ -713,7 +840,7 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
   return S_OK;
 }
 
-HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID, USHORT flags, VARTYPE vt) {
+HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID lcid, USHORT flags, VARTYPE vt) {
   if (!dest || !src) return E_INVALIDARG;
   if (vt & VT_BYREF) return DISP_E_TYPEMISMATCH;
   VARIANT source;
@@ -722,7 +849,11 @@ HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID, USHOR
   if (FAILED(hr)) return hr;
   VARIANT result;
   VariantInit(&result);
-  hr = Convert(source, flags, vt, result);
+  // The default locales read and write the locale-independent way; a
+  // locale named by its id, as its people do.
+  const bool named = lcid != LOCALE_USER_DEFAULT && lcid != LOCALE_SYSTEM_DEFAULT && lcid != 0;
+  const LCID locale = named ? folio::core::KnownLocale(lcid).value_or(0) : 0;
+  hr = Convert(source, flags, vt, result, locale);
   VariantClear(&source);
   if (FAILED(hr)) {
     VariantClear(&result);

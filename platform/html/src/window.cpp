@@ -275,11 +275,11 @@ class HtmlWindow final
     host->Alert(Missing(message) ? std::u16string() : TextOfValue(message));
     return S_OK;
   }
-  HRESULT setTimeoutValue(VARIANT expression, VARIANT msec, VARIANT, LONG* timerID) override {
-    return SetTimer(expression, msec, false, timerID);
+  HRESULT setTimeoutValue(VARIANT expression, VARIANT msec, VARIANT language, LONG* timerID) override {
+    return SetTimer(expression, msec, language, false, timerID);
   }
-  HRESULT setIntervalValue(VARIANT expression, VARIANT msec, VARIANT, LONG* timerID) override {
-    return SetTimer(expression, msec, true, timerID);
+  HRESULT setIntervalValue(VARIANT expression, VARIANT msec, VARIANT language, LONG* timerID) override {
+    return SetTimer(expression, msec, language, true, timerID);
   }
   HRESULT clearInterval(LONG timerID) override { return clearTimeout(timerID); }
   HRESULT confirm(VARIANT message, VARIANT_BOOL* ok) override {
@@ -307,7 +307,8 @@ class HtmlWindow final
   }
 
  private:
-  HRESULT SetTimer(const VARIANT& expression, const VARIANT& msec, bool repeat, LONG* timerID) {
+  HRESULT SetTimer(const VARIANT& expression, const VARIANT& msec, const VARIANT& language, bool repeat,
+                   LONG* timerID) {
     if (!timerID) return E_POINTER;
     *timerID = 0;
     PageHost* host = Host();
@@ -322,7 +323,12 @@ class HtmlWindow final
       if (FAILED(hr)) return hr;
     }
     const LONG period = delay.vt == VT_I4 && delay.lVal > 0 ? delay.lVal : 0;
-    return repeat ? host->SetInterval(what, period, timerID) : host->SetTimeout(what, period, timerID);
+    // The language the text is written in: JScript unless it says.
+    Variant lang;
+    if (!Missing(language) && language.vt != VT_EMPTY && FAILED(VariantChangeType(&lang, &language, 0, VT_BSTR)))
+      return DISP_E_TYPEMISMATCH;
+    const std::u16string_view written = lang.vt == VT_BSTR ? BstrView(lang.bstrVal) : std::u16string_view();
+    return repeat ? host->SetInterval(what, period, written, timerID) : host->SetTimeout(what, period, written, timerID);
   }
 
  public:

@@ -26,7 +26,7 @@ inline std::string Narrow(std::u16string_view s) { return folio::core::Utf16ToUt
 class RecordingHost : public PageHost {
  public:
   void Alert(std::u16string_view text) override { alerts.emplace_back(text); }
-  HRESULT SetTimeout(const VARIANT& expression, LONG msec, LONG* timerId) override {
+  HRESULT SetTimeout(const VARIANT& expression, LONG msec, std::u16string_view, LONG* timerId) override {
     timers.push_back({Variant(expression), msec});
     *timerId = static_cast<LONG>(timers.size());
     return S_OK;

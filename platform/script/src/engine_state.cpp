@@ -7,6 +7,7 @@
 #include "errors.h"
 #include "put_helpers.h"
 #include "regexp_statics.h"
+#include "vbarray.h"
 #include "values.h"
 
 extern "C" duk_bool_t folio_script_exec_timeout_check(void* udata) {
@@ -56,6 +57,7 @@ bool EngineState::Open() {
         InitComObjects(c);
         InitPutHelpers(c);
         InitRegExpStatics(c);
+        InitVBArray(c);
       },
       nullptr);
   if (!ok) Close();

@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "js_text.h"
 #include "script_dispatch.h"
+#include "vbarray.h"
 
 namespace folio::script::detail {
 
@@ -132,6 +133,10 @@ void PushVariant(duk_context* ctx, const VARIANT& v) {
     PushVariant(ctx, value);
     return;
   }
+  if (v.vt & VT_ARRAY) {
+    PushVBArray(ctx, v.parray);
+    return;
+  }
   switch (v.vt) {
     case VT_EMPTY: duk_push_undefined(ctx); return;
     case VT_NULL: duk_push_null(ctx); return;
@@ -214,6 +219,7 @@ void ToVariant(duk_context* ctx, duk_idx_t idx, VARIANT* out) {
         out->punkVal->AddRef();
         return;
       }
+      if (VBArrayToVariant(ctx, idx, out)) return;
       if (duk_is_object(ctx, idx) && IsDate(ctx, idx)) {
         DateToVariant(ctx, idx, out);
         return;

@@ -11,8 +11,9 @@
 //   function -> VT_DISPATCH (see script_dispatch.h);
 //   VT_ERROR "parameter not found" (a missing optional argument) ->
 //   undefined, another VT_ERROR -> its code;
-//   VT_BYREF values are read through.
-// Anything else (arrays, records) is refused with a TypeError.
+//   VT_BYREF values are read through;
+//   arrays (VT_ARRAY) <-> VBArray objects (vbarray.h).
+// Anything else (records) is refused with a TypeError.
 #pragma once
 
 #include "core/variant.h"

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "com/activation.h"
+#include "com/class_factory.h"
 #include "com/dispatchex.h"
+#include "com/registry.h"
 #include "com/enum_variant.h"
 #include "com/object.h"
 #include "core/clock.h"
@@ -284,12 +286,12 @@ TEST_F(VBScriptTest, ScriptsCallTheNamedItem) {
       {u"If 1 > 2 Then\n alert 1\nElseIf \"b\" > \"a\" Then\n alert 2\nElse\n alert 3\nEnd If", "alert(I2:2)"},
       {u"If False Then alert 1 Else alert 2 : alert 3", "alert(I2:2); alert(I2:3)"},
       {u"alert 7 \\ 2 & \",\" & 7 Mod 3 & \",\" & 2 ^ 3 & \",\" & -2 ^ 2 & \",\" & 10 / 4 & \",\" & 32767 + 1",
-       "alert(BSTR:3,1,8,-4,2.5,32768)"},
+       "alert(BSTR:3,1,8,4,2.5,32768)"},
       {u"alert (1 = 1) And Not (2 < 1) : alert 6 And 3 Or 8 : alert True Xor True : alert \"10\" = 10",
        "alert(BOOL:true); alert(I2:10); alert(BOOL:false); alert(BOOL:true)"},
-      // Mixed kinds: a text that is no number after every number, Empty as
-      // the empty text or 0, True as -1, Null unknown.
-      {u"alert \"abc\" > 5 : alert Empty = \"\" : alert Empty < 1 : alert True < 0 : alert 2 < \"10\" : alert Null = 1",
+      // Mixed kinds: a text beside a literal number read as a number, Empty
+      // as the empty text or 0, True as -1, Null unknown.
+      {u"alert \"abc\" > \"5\" : alert Empty = \"\" : alert Empty < 1 : alert True < 0 : alert 2 < \"10\" : alert Null = 1",
        "alert(BOOL:true); alert(BOOL:true); alert(BOOL:true); alert(BOOL:true); alert(BOOL:true); alert(NULL)"},
       {u"alert Left(\"abc\", 2) & Mid(\"abcdef\", 2, 3) & InStr(\"abc\", \"c\") & InStr(2, \"abab\", \"A\", 1)"
        u" & Replace(\"a-b-c\", \"-\", \"+\") & UCase(\"x\") & LCase(\"Y\") & \"[\" & Trim(\"  t  \") & \"]\" & Len(\"four\")",
@@ -305,7 +307,7 @@ TEST_F(VBScriptTest, ScriptsCallTheNamedItem) {
        "#-4(); Child(); alert(I4:1); alert(BSTR:two); alert(BSTR:after two)"},
       {u"ProjectManager.Child.Echo 1 ' the rest is a comment\nRem so is this line\nalert \"it's\"",
        "Child(); Echo(I2:1); alert(BSTR:it's)"},
-      {u"alert \"say \"\"hi\"\"\" : alert &HFF + &H10& : alert x", "alert(BSTR:say \"hi\"); alert(I2:271); alert(EMPTY)"},
+      {u"alert \"say \"\"hi\"\"\" : alert &HFF + &H10& : alert x", "alert(BSTR:say \"hi\"); alert(I4:271); alert(EMPTY)"},
       // The language's constants: MsgBox's buttons and answers, the texts.
       {u"alert vbYesNo + vbQuestion & vbCrLf & vbTab & \"|\" & vbNo & vbNullString & VBDEFAULTBUTTON2",
        "alert(BSTR:36\r\n\t|7256)"},
@@ -334,17 +336,17 @@ TEST_F(VBScriptTest, ErrorsEndTheScriptAndReachTheSite) {
   } cases[] = {
       {u"AddRParam \"a\" \"b\"", true, FOLIO_HR(0x800A0401), "Expected end of statement", 0, 14, ""},
       {u"alert 1\nIf x Then\n  alert 2\n", true, FOLIO_HR(0x800A03F6), "Expected 'End'", 3, 0, ""},
-      {u"alert 1\nDo\nLoop", true, FOLIO_HR(0x800A03EA), "Syntax error", 1, 0, ""},
-      {u"On Error Resume Next\nalert 1", true, FOLIO_HR(0x800A03EA), "Syntax error", 0, 0, ""},
+      {u"alert 1\nDo\nalert 2", true, FOLIO_HR(0x800A03FB), "Expected 'Loop'", 2, 7, ""},
+      {u"On Error Resume\nalert 1", true, FOLIO_HR(0x800A03EA), "Syntax error", 0, 15, ""},
       {u"AddRParam(\"a\", \"b\")", true, FOLIO_HR(0x800A0414), "Cannot use parentheses when calling a Sub", 0, 9, ""},
       {u"alert \"open", true, FOLIO_HR(0x800A0409), "Unterminated string constant", 0, 6, ""},
       {u"x = 1 +", true, FOLIO_HR(0x800A03FF), "Expected expression", 0, 7, ""},
       {u"Sub A\nExit For\nEnd Sub", true, FOLIO_HR(0x800A040F), "Invalid 'exit' statement", 1, 5, ""},
       {u"AddRParam \"a\", \"b\"\nProjectManager.Nope 1\nAddRParam \"c\", \"d\"", false, FOLIO_HR(0x800A01B6),
        "Object doesn't support this property or method: 'ProjectManager.Nope'", 1, 0, "AddRParam(BSTR:a, BSTR:b)"},
-      {u"alert 1\nSet o = CreateObject(\"Scripting.FileSystemObject\")\nalert 2", false, FOLIO_HR(0x800A000D),
-       "Type mismatch: 'CreateObject'", 1, 0, "alert(I2:1)"},
-      {u"GetObject \"x\"", false, FOLIO_HR(0x800A000D), "Type mismatch: 'GetObject'", 0, 0, ""},
+      {u"alert 1\nSet o = CreateObject(\"Scripting.FileSystemObject\")\nalert 2", false, FOLIO_HR(0x800A01AD),
+       "ActiveX component can't create object: 'Scripting.FileSystemObject'", 1, 0, "alert(I2:1)"},
+      {u"GetObject \"x\"", false, FOLIO_HR(0x800A01AD), "ActiveX component can't create object: 'x'", 0, 0, ""},
       {u"Option Explicit\nDim a\na = 1\nalert a\nb = 2\nalert b", false, FOLIO_HR(0x800A01F4),
        "Variable is undefined: 'b'", 4, 0, "alert(I2:1)"},
       {u"alert 1\n  x = 1 / 0", false, FOLIO_HR(0x800A000B), "Division by zero", 1, 2, "alert(I2:1)"},
@@ -403,6 +405,34 @@ TEST_F(VBScriptTest, AnEndlessLoopEndsAtTheTimeLimit) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "Tick()"), 10);
 }
 
+// A clock that finds a second gone whenever it is read: the time a
+// statement's work took, as the engine sees it when it next looks.
+class SlowClock final : public folio::core::Clock {
+ public:
+  time_point Now() const override { return time_point(std::chrono::seconds(++m_reads)); }
+  wall_time WallNow() const override { return wall_time{}; }
+
+ private:
+  mutable int m_reads = 0;
+};
+
+// Few statements that each make a long text or array can take long: the
+// time limit is looked at after each of them, not after a thousand.
+TEST_F(VBScriptTest, LongWorkIsTimedAsItIsDone) {
+  folio::core::ScopedClock slow{std::make_shared<SlowClock>()};
+  const char16_t* const scripts[] = {
+      u"s = Space(70000)\nFor i = 1 To 100\n  t = s & \"x\"\nNext\nalert \"done\"",
+      u"For i = 1 To 100\n  t = String(70000, \"x\")\nNext\nalert \"done\"",
+      u"For i = 1 To 100\n  ReDim a(70000)\nNext\nalert \"done\"",
+  };
+  for (const char16_t* script : scripts) {
+    const Outcome outcome = Run(script);
+    EXPECT_EQ(outcome.calls, "") << Utf16ToUtf8(script);
+    EXPECT_EQ(outcome.errors.size(), 1u) << Utf16ToUtf8(script);
+    if (!outcome.errors.empty()) EXPECT_EQ(outcome.errors[0].code, HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+  }
+}
+
 TEST_F(VBScriptTest, EnginesComeAndGoAsTheProjectManagerRunsThem) {
   for (int round = 0; round < 2; ++round) {
     // Nothing of the first engine's text is left for the second.
@@ -416,6 +446,24 @@ TEST_F(VBScriptTest, EnginesComeAndGoAsTheProjectManagerRunsThem) {
   // Closed engines hold nothing of the item any more.
   manager->AddRef();
   EXPECT_EQ(manager->Release(), 1u);
+}
+
+// A host that says nothing of what its scripts may create (the project
+// manager, whose manager files are downloaded) lets them have classes
+// marked safe for scripting only.
+TEST_F(VBScriptTest, WithoutTheSitesSayCreateObjectGivesClassesSafeForScripting) {
+  folio::com::RegisterRuntimeClass(kTestItemClass, [](REFIID riid, void** ppv) -> HRESULT {
+    auto factory = folio::com::Make<folio::com::ClassFactory<TestItem>>();
+    return factory ? factory->QueryInterface(riid, ppv) : E_OUTOFMEMORY;
+  });
+  const std::u16string clsid = folio::core::GuidToWString(kTestItemClass);
+  ASSERT_EQ(folio::com::RegSetString(HKEY_CLASSES_ROOT, u"Folio.TestItem\\CLSID", u"", clsid), ERROR_SUCCESS);
+  const Outcome outcome = Run(u"Set d = CreateObject(\"Scripting.Dictionary\")\nd(\"a\") = 1\nalert d.Count\n"
+                              u"Set t = CreateObject(\"Folio.TestItem\")\nalert \"not here\"");
+  EXPECT_EQ(outcome.calls, "alert(I4:1)");
+  ASSERT_EQ(outcome.errors.size(), 1u);
+  EXPECT_EQ(outcome.errors[0].description, "ActiveX component can't create object: 'Folio.TestItem'");
+  EXPECT_EQ(outcome.errors[0].line, 3u);
 }
 
 TEST_F(VBScriptTest, TheSiteIsAskedForItemsWhenTheScriptUsesThem) {
@@ -456,7 +504,7 @@ TEST_F(VBScriptTest, TheSiteIsAskedForItemsWhenTheScriptUsesThem) {
   EXPECT_EQ(script->GetIDsOfNames(IID_NULL, &missing, 1, LOCALE_USER_DEFAULT, &id), DISP_E_UNKNOWNNAME);
 
   // A host lists them: procedures can be called, variables read and set;
-  // a procedure's name as its declaration writes it.
+  // each name as its declaration writes it.
   ASSERT_EQ(parse->ParseScriptText(u"Dim Total\nSub ShowIt()\nEnd Sub", nullptr, nullptr, nullptr, 0, 0, 0, nullptr,
                                    nullptr),
             S_OK);
@@ -472,7 +520,7 @@ TEST_F(VBScriptTest, TheSiteIsAskedForItemsWhenTheScriptUsesThem) {
                      (properties & fdexPropCanPut ? "=" : ""));
   }
   std::sort(listed.begin(), listed.end());
-  EXPECT_EQ(listed, (std::vector<std::string>{"ShowIt()", "Sum()", "total="}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"ShowIt()", "Sum()", "Total="}));
 
   EXPECT_EQ(engine->Close(), S_OK);
   SCRIPTSTATE state = SCRIPTSTATE_UNINITIALIZED;

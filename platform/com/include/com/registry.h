@@ -136,6 +136,10 @@ LSTATUS RegSetDword(HKEY root, std::u16string_view subKey, std::u16string_view v
 // when the value is not a text.
 LSTATUS RegGetString(HKEY root, std::u16string_view subKey, std::u16string_view valueName, std::u16string* value);
 LSTATUS RegGetDword(HKEY root, std::u16string_view subKey, std::u16string_view valueName, DWORD* value);
+// RegSetString, written only when the value differs: programs that register
+// their classes as they start do not rewrite the registry each time.
+LSTATUS RegEnsureString(HKEY root, std::u16string_view subKey, std::u16string_view valueName,
+                        std::u16string_view value);
 // Whether the key is there (and may be read).
 bool RegKeyExists(HKEY root, std::u16string_view subKey);
 

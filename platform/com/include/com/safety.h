@@ -3,6 +3,7 @@
 // component categories of its class (com/categories.h).
 #pragma once
 
+#include "com/categories.h"
 #include "com/object.h"
 #include "core/unknown.h"
 
@@ -59,5 +60,16 @@ class ObjectSafetyImpl : public IObjectSafety {
   }
   DWORD m_enabled = 0;
 };
+
+// Whether a script of an untrusted page may drive an object of the class:
+// the class says so in its categories (CATID_SafeForScripting), or the
+// object, asked, takes untrusted callers.
+inline bool SafeForScripting(REFCLSID clsid, IUnknown* object) {
+  if (ClassImplementsCategory(clsid, CATID_SafeForScripting)) return true;
+  ComPtr<IObjectSafety> safety;
+  if (!object || FAILED(object->QueryInterface(IObjectSafety::iid, safety.put_void()))) return false;
+  return SUCCEEDED(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
+                                                     INTERFACESAFE_FOR_UNTRUSTED_CALLER));
+}
 
 }  // namespace folio::com

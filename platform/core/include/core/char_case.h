@@ -9,3 +9,9 @@
 // character of the same length; double-byte characters stay together.
 // Answers the number of bytes looked at.
 DWORD CharLowerBuffA(LPSTR lpsz, DWORD cchLength);
+
+// The same for UTF-16 texts: folds the first cch units of a text to lower
+// (CharLowerBuffW) or upper case (CharUpperBuffW) in place, by the same
+// letters. Answers the number of units looked at.
+DWORD CharLowerBuffW(LPWSTR lpsz, DWORD cchLength);
+DWORD CharUpperBuffW(LPWSTR lpsz, DWORD cchLength);

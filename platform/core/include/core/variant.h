@@ -157,6 +157,13 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src);
 // through. DISP_E_TYPEMISMATCH when the value cannot mean anything of vt,
 // DISP_E_OVERFLOW when it does not fit; dest is untouched on failure.
 HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt);
+// The same, where a locale the platform knows (core/locale.h: 1033, 1042,
+// 1041), named by its id, makes texts of dates and reads texts of dates and
+// numbers as its people write them: a date as its short date and time
+// ("3/15/2001 1:30:00 PM"), numbers with its thousands separators and
+// currency symbol, signs after them or parentheses, &H and &O numbers. The
+// default locales (LOCALE_USER_DEFAULT, LOCALE_SYSTEM_DEFAULT, 0) and any
+// other convert the locale-independent way, as VariantChangeType.
 HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID lcid, USHORT flags, VARTYPE vt);
 
 // OLE dates <-> calendar parts. Valid OLE dates run from year 100 to 9999.

@@ -78,12 +78,16 @@ class PageHost {
   // window.alert, with the message as the script wrote it.
   virtual void Alert(std::u16string_view text) = 0;
   // window.setTimeout: `expression` is script text (VT_BSTR) or a function
-  // (VT_DISPATCH). Answers the timer's id.
-  virtual HRESULT SetTimeout(const VARIANT& expression, LONG msec, LONG* timerId) = 0;
+  // (VT_DISPATCH); `language` the language of the text ("VBScript"; empty:
+  // JavaScript). Answers the timer's id.
+  virtual HRESULT SetTimeout(const VARIANT& expression, LONG msec, std::u16string_view language, LONG* timerId) = 0;
   virtual HRESULT ClearTimeout(LONG timerId) = 0;
   // window.setInterval: as SetTimeout, run again every `msec` until
   // cleared (ClearTimeout: the ids are one set).
-  virtual HRESULT SetInterval(const VARIANT& /*expression*/, LONG /*msec*/, LONG* /*timerId*/) { return E_NOTIMPL; }
+  virtual HRESULT SetInterval(const VARIANT& /*expression*/, LONG /*msec*/, std::u16string_view /*language*/,
+                              LONG* /*timerId*/) {
+    return E_NOTIMPL;
+  }
   // window.confirm: whether the user chose OK.
   virtual HRESULT Confirm(std::u16string_view /*text*/, bool* /*ok*/) { return E_NOTIMPL; }
   // window.prompt: the text the user gave, nothing when cancelled.

@@ -12,6 +12,7 @@
 #include "core/guid.h"
 #include "core/property_answer.h"
 #include "script/vbscript.h"
+#include "vbs_dictionary.h"
 #include "vbs_lexer.h"
 #include "vbs_parser.h"
 #include "vbs_runtime.h"
@@ -42,11 +43,11 @@ class CScriptError final : public Object<IActiveScriptError> {
     *info = EXCEPINFO{};
     info->scode = m_failure.code;
     info->bstrSource = Allocate(m_failure.syntax ? u"VBScript compilation error" : u"VBScript runtime error");
-    info->bstrDescription = Allocate(m_failure.description);
+    info->bstrDescription = Allocate(m_failure.Message());
     return S_OK;
   }
   HRESULT GetSourcePosition(DWORD* context, ULONG* line, LONG* column) override {
-    const vbs::Source* source = m_failure.source.get();
+    const vbs::Source* source = m_failure.text.get();
     if (context) *context = source ? source->cookie : 0;
     if (line) *line = (source ? source->startLine : 0) + static_cast<ULONG>(m_failure.line);
     if (column) *column = m_failure.column;
@@ -55,8 +56,8 @@ class CScriptError final : public Object<IActiveScriptError> {
   HRESULT GetSourceLineText(BSTR* text) override {
     if (!text) return E_POINTER;
     *text = nullptr;
-    if (!m_failure.source) return E_FAIL;
-    *text = Allocate(vbs::SourceLine(m_failure.source->text, m_failure.line));
+    if (!m_failure.text) return E_FAIL;
+    *text = Allocate(vbs::SourceLine(m_failure.text->text, m_failure.line));
     return *text ? S_OK : E_OUTOFMEMORY;
   }
 
@@ -117,6 +118,7 @@ class CVBScript final : public Object<IActiveScript, IActiveScriptParse> {
     if (m_site) return E_UNEXPECTED;
     if (m_state == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
     m_site = site;
+    if (m_runtime) m_runtime->SetSite(site);
     return S_OK;
   }
   HRESULT GetScriptSite(REFIID riid, void** ppv) override {
@@ -136,9 +138,9 @@ class CVBScript final : public Object<IActiveScript, IActiveScriptParse> {
         // ends its own text only.
         HRESULT hr = S_OK;
         while (!m_pending.empty() && m_runtime) {
-          Program program = std::move(m_pending.front());
+          std::shared_ptr<Program> program = std::move(m_pending.front());
           m_pending.erase(m_pending.begin());
-          if (FAILED(RunProgram(program))) hr = SCRIPT_E_REPORTED;
+          if (FAILED(RunProgram(*program))) hr = SCRIPT_E_REPORTED;
         }
         return hr == SCRIPT_E_REPORTED ? S_OK : hr;
       }
@@ -155,7 +157,7 @@ class CVBScript final : public Object<IActiveScript, IActiveScriptParse> {
     return S_OK;
   }
   HRESULT Close() override {
-    if (m_state == SCRIPTSTATE_CLOSED) return S_FALSE;
+    if (m_state == SCRIPTSTATE_CLOSED || m_shutting) return S_FALSE;
     if (m_runs > 0) {
       // Closed from inside a script it runs: the script stops at its next
       // step, and the engine closes once the outermost run has returned.
@@ -207,6 +209,15 @@ class CVBScript final : public Object<IActiveScript, IActiveScriptParse> {
   HRESULT InitNew() override {
     if (m_state != SCRIPTSTATE_UNINITIALIZED) return E_UNEXPECTED;
     m_runtime = std::make_unique<Runtime>([this](const std::u16string& name) { return ItemObject(name); });
+    m_runtime->SetSite(m_site.get());
+    // Calls from outside (a class object's member, a GetRef, a
+    // Class_Terminate) run as the engine's runs do.
+    m_runtime->SetEntry([this](const std::function<void()>& body) {
+      return Guarded([&] {
+        body();
+        return S_OK;
+      });
+    });
     ChangeState(SCRIPTSTATE_INITIALIZED);
     return S_OK;
   }
@@ -220,23 +231,36 @@ class CVBScript final : public Object<IActiveScript, IActiveScriptParse> {
     if (result) VariantInit(result);
     if (info) *info = EXCEPINFO{};
     if (!m_runtime || m_state == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
-    if (flags & SCRIPTTEXT_ISEXPRESSION) return E_NOTIMPL;
     auto source = std::make_shared<vbs::Source>();
     source->text = code ? code : u"";
     source->cookie = cookie;
     source->startLine = startLine;
-    Program program;
+    if (flags & SCRIPTTEXT_ISEXPRESSION) {
+      // The value of an expression, in the global scope.
+      folio::core::Variant value;
+      const HRESULT hr = Guarded([&] {
+        try {
+          m_runtime->Eval(source->text, value);
+        } catch (ScriptFailure& failure) {
+          if (!failure.text) failure.text = source;
+          throw;
+        }
+        return S_OK;
+      });
+      if (SUCCEEDED(hr) && result) value.Detach(result);
+      return hr;
+    }
+    std::shared_ptr<Program> program;
     try {
-      program = vbs::Parse(source);
+      program = m_runtime->Compile(vbs::Parse(source));
     } catch (ScriptFailure& failure) {
-      failure.source = source;
+      failure.text = source;
       Report(std::move(failure));
       return SCRIPT_E_REPORTED;
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }
-    m_runtime->Declare(program);
-    if (m_state == SCRIPTSTATE_STARTED || m_state == SCRIPTSTATE_CONNECTED) return RunProgram(program);
+    if (m_state == SCRIPTSTATE_STARTED || m_state == SCRIPTSTATE_CONNECTED) return RunProgram(*program);
     m_pending.push_back(std::move(program));
     return S_OK;
   }
@@ -257,7 +281,8 @@ class CVBScript final : public Object<IActiveScript, IActiveScriptParse> {
       try {
         hr = body();
       } catch (ScriptFailure& failure) {
-        Report(std::move(failure));
+        // A stop ends every run it passes through; the outermost tells it.
+        if (!failure.fatal || outermost) Report(std::move(failure));
         hr = SCRIPT_E_REPORTED;
       } catch (const std::bad_alloc&) {
         hr = E_OUTOFMEMORY;
@@ -298,11 +323,16 @@ class CVBScript final : public Object<IActiveScript, IActiveScriptParse> {
 
   // Drops the texts, the items and the site: the engine is closed.
   void Shut() {
+    if (m_shutting) return;
+    m_shutting = true;
     m_closeWhenDone = false;
     m_pending.clear();
+    // The script's variables go first, while the engine still runs the
+    // Class_Terminate of the objects they held.
+    if (m_runtime) m_runtime->Reset();
     std::unique_ptr<Runtime> runtime = std::move(m_runtime);
-    if (runtime) runtime->Reset();
     runtime.reset();
+    m_shutting = false;
     if (m_state != SCRIPTSTATE_CLOSED && m_state != SCRIPTSTATE_UNINITIALIZED) ChangeState(SCRIPTSTATE_CLOSED);
     m_state = SCRIPTSTATE_CLOSED;
     m_site = nullptr;
@@ -311,9 +341,10 @@ class CVBScript final : public Object<IActiveScript, IActiveScriptParse> {
   SCRIPTSTATE m_state = SCRIPTSTATE_UNINITIALIZED;
   ComPtr<IActiveScriptSite> m_site;
   std::unique_ptr<Runtime> m_runtime;
-  std::vector<Program> m_pending;
+  std::vector<std::shared_ptr<Program>> m_pending;
   int m_runs = 0;
   bool m_closeWhenDone = false;
+  bool m_shutting = false;
 };
 
 CScriptDispatch::CScriptDispatch(CVBScript* engine) : m_engine(engine) {}
@@ -342,7 +373,14 @@ HRESULT CScriptDispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
   args.reserve(count);
   for (UINT i = count; i-- > 0;) {  // reversed: the first argument is last
     folio::core::Variant value;
-    if (FAILED(VariantCopyInd(&value, &params->rgvarg[i]))) return E_OUTOFMEMORY;
+    const VARIANT& given = params->rgvarg[i];
+    // A variable passed by reference stays one: a ByRef parameter writes through it.
+    if (given.vt == (VT_BYREF | VT_VARIANT) && given.pvarVal && !(given.pvarVal->vt & VT_BYREF)) {
+      value.vt = VT_BYREF | VT_VARIANT;
+      value.pvarVal = given.pvarVal;
+    } else if (FAILED(VariantCopyInd(&value, &given))) {
+      return E_OUTOFMEMORY;
+    }
     args.push_back(std::move(value));
   }
   HRESULT answer = S_OK;
@@ -396,6 +434,7 @@ HRESULT GetFactory(REFIID riid, void** ppv) {
 
 HRESULT RegisterVBScript() {
   folio::com::RegisterRuntimeClass(CLSID_VBScript, &GetFactory);
+  const HRESULT dictionary = vbs::RegisterDictionary();
   const std::u16string clsid = folio::core::GuidToWString(CLSID_VBScript);
   LSTATUS status = ERROR_SUCCESS;
   // Written only when they differ, so that hosts starting together do not
@@ -405,11 +444,10 @@ HRESULT RegisterVBScript() {
                                          {u"CLSID\\" + clsid, u"ProgID", u"VBScript"},
                                          {u"VBScript", u"", u"VB Script Language"},
                                          {u"VBScript\\CLSID", u"", clsid}}) {
-    std::u16string current;
-    if (folio::com::RegGetString(HKEY_CLASSES_ROOT, key, name, &current) == ERROR_SUCCESS && current == value) continue;
-    if (LSTATUS s = folio::com::RegSetString(HKEY_CLASSES_ROOT, key, name, value); s != ERROR_SUCCESS) status = s;
+    if (LSTATUS s = folio::com::RegEnsureString(HKEY_CLASSES_ROOT, key, name, value); s != ERROR_SUCCESS) status = s;
   }
-  return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status);
+  if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
+  return dictionary;
 }
 
 std::chrono::milliseconds SetVBScriptTimeLimit(std::chrono::milliseconds limit) {

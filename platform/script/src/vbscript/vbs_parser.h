@@ -1,4 +1,4 @@
-// Parses a VBScript text into a Program (the language of script/vbscript.h).
+// The parser: a VBScript text to its tree (vbs_ast.h), names unbound.
 #pragma once
 
 #include <memory>
@@ -7,8 +7,11 @@
 
 namespace folio::script::vbs {
 
-// Throws ScriptFailure (a syntax error, placed) for a text outside the
-// language.
+// Parses a whole text: global code, procedures and classes. Throws
+// ScriptFailure (a compilation error, placed at its token).
 Program Parse(std::shared_ptr<const Source> source);
+
+// Parses the text of Eval: one expression.
+ExprPtr ParseExpressionText(std::u16string_view text);
 
 }  // namespace folio::script::vbs
