@@ -128,8 +128,7 @@ bool AnswerLoader::StartStream() {
     if (!claim) return false;
   }
   try {
-    auto stream = std::make_unique<PacketStream>(m_context.codePage);
-    stream->table.SetCodec(m_context.codec);
+    auto stream = std::make_unique<PacketStream>(m_context);
     stream->header.assign(m_buffer.View().substr(0, packet::kHeaderSize));
     stream->size = header.size;
     stream->bodyLeft = bodySize;
@@ -138,7 +137,7 @@ bool AnswerLoader::StartStream() {
       stream->window.reset(new char[PacketStream::kWindow]);
     }
     // An inflated body's length is known at its end.
-    stream->table.BeginSteps(claim ? 0 : bodySize);
+    stream->table.Begin(claim ? 0 : bodySize);
     m_stream = std::move(stream);
   } catch (const std::bad_alloc&) {
     return false;  // read whole when it has come
@@ -160,7 +159,7 @@ std::size_t AnswerLoader::FeedStream(std::string_view bytes, LoadEvents& events,
 
 void AnswerLoader::FeedBody(PacketStream& stream, std::string_view bytes) {
   if (!stream.inflater) {
-    FeedTable(stream, bytes);
+    stream.table.Feed(bytes);
     return;
   }
   // What comes after the end of the compressed stream is not read.
@@ -177,81 +176,11 @@ void AnswerLoader::FeedBody(PacketStream& stream, std::string_view bytes) {
       stream.inflateNoMemory = stream.inflateFailed = true;
       return;
     }
-    if (outLeft < PacketStream::kWindow) FeedTable(stream, {stream.window.get(), PacketStream::kWindow - outLeft});
+    if (outLeft < PacketStream::kWindow) stream.table.Feed({stream.window.get(), PacketStream::kWindow - outLeft});
     if (step == packet::BodyInflater::kFailed) stream.inflateFailed = true;
     if (step == packet::BodyInflater::kEnded) stream.inflateEnded = true;
     if (step != packet::BodyInflater::kMore || (inLeft == 0 && outLeft != 0)) return;
   }
-}
-
-// The body's bytes to its reader, and the records they complete to the rows
-// kept aside.
-void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
-  stream.bodyBytes += bytes.size();
-  if (stream.readNoMemory || stream.table.Broken()) return;
-  const UINT codePage = m_context.codePage;
-  // The rows' store gets the table's columns once they are read, before
-  // its first record.
-  auto makeColumns = [&] {
-    if (stream.columnsMade || !stream.table.HeadRead()) return;
-    stream.columnsMade = true;
-    // A table the size check refuses is only read to its end, as a whole
-    // one would be before the check.
-    std::u16string detail;
-    stream.skipRows = CheckBufferSizes(stream.table, m_context, detail) != 0;
-    try {
-      if (!stream.skipRows) {
-        stream.rows.AddBufferColumns(stream.table, codePage);
-        stream.plan = stream.rows.PlanBufferRows(stream.table, codePage);
-        stream.rows.ReserveRows(stream.table.RowCount());
-      }
-    } catch (const std::bad_alloc&) {
-      stream.stageNoMemory = true;
-    }
-  };
-  // A record kept aside after its values are read, or once no row is kept
-  // any more, only checked.
-  auto takeOne = [&](const CBinaryDataBuffer::Record& record) {
-    if (!stream.skipRows && !stream.rowsStopped && !stream.stageNoMemory) {
-      try {
-        if (!stream.table.CheckRecord(record)) return false;
-        stream.table.ReadValues(record, stream.values);
-        if (stream.rows.AppendBufferRow(stream.plan, stream.values)) return true;
-        stream.rowsStopped = true;
-      } catch (const std::bad_alloc&) {
-        stream.stageNoMemory = true;
-      }
-    }
-    return stream.table.CheckRecord(record);
-  };
-  try {
-    stream.table.Feed(bytes, [&](std::span<const CBinaryDataBuffer::Record> records) {
-      // Records come once the head is read: the columns are made at the first.
-      if (!stream.columnsMade) makeColumns();
-      std::size_t taken = 0;
-      if (stream.plan.bareRecords && !stream.skipRows && !stream.rowsStopped && !stream.stageNoMemory) {
-        // Checked as their values are kept. A record whose row has no
-        // place, or that runs out of memory, is then only checked, as the
-        // ones after it are.
-        try {
-          switch (stream.rows.AppendBufferRecords(stream.plan, records, taken)) {
-            case CPaxelRecord::Stored::kRow:
-            case CPaxelRecord::Stored::kBroken: return taken;
-            case CPaxelRecord::Stored::kNoPlace: stream.rowsStopped = true; break;
-          }
-        } catch (const std::bad_alloc&) {
-          stream.stageNoMemory = true;
-        }
-      }
-      for (; taken < records.size(); ++taken)
-        if (!takeOne(records[taken])) break;
-      return taken;
-    });
-  } catch (const std::bad_alloc&) {
-    stream.readNoMemory = true;
-    return;
-  }
-  makeColumns();
 }
 
 // The body has come whole: the table is taken as a whole packet's would be.
@@ -266,20 +195,11 @@ AnswerLoader::ReadResult AnswerLoader::FinishStream(LoadEvents& events) {
     return result;
   }
   result.kind = ReadResult::kRead;
-  if (stream->bodyBytes > 0) {
-    if (stream->readNoMemory) {
-      LoadFailure(kErrorNoResources, {}, events);
-    } else if (!stream->table.FinishSteps()) {
-      LoadFailure(kErrorLoadFormat, RefusedDetail(stream->table), events);
-    } else {
-      BufferLoad load = ImportDataSetBuffer(*m_store, m_context, stream->table, true, 0, 0, &stream->rows);
-      if (load.outcome == BufferLoad::kLoaded && stream->stageNoMemory) {
-        load.outcome = BufferLoad::kNoMemory;
-        load.hr = E_OUTOFMEMORY;
-        load.error = kErrorNoResources;
-      }
-      result.loaded = load.outcome == BufferLoad::kLoaded || ImportRefused(load, events);
-    }
+  if (stream->table.BytesFed() > 0) {
+    // A body broken or cut short, memory that ran out, a table the size
+    // check refuses: told as a whole packet's would be.
+    const BufferLoad load = stream->table.Finish(*m_store);
+    result.loaded = load.outcome == BufferLoad::kLoaded || ImportRefused(load, events);
   }
   ++m_dataSets;
   if (m_ended) result.kind = ReadResult::kEnded;
