@@ -19,8 +19,10 @@
 // medians of the pairs') are printed beside ours, each pair as it is taken.
 // With FOLIO_BENCH_INSTRUCTIONS set, each measurement is instead counted by
 // callgrind, once: the instructions of the run less those of the same run
-// without the units (the empty page; the input without its keys), per
-// unit (instructions_per_<unit>), which no load on the machine changes.
+// without the units (the empty page; the input with only its first few
+// keys or Tabs, which pay what comes once), per unit
+// (instructions_per_<unit>), which no load on the machine changes. The
+// program's debug sections must be readable by valgrind (or stripped).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -192,8 +194,8 @@ void InstructionsPerUnit(benchmark::State& state, const char* unit, double units
       return;
     }
     per = (run - base) / units;
-    std::fprintf(stderr, "%s: %.0f instructions, %.0f without the units: %.0f per %s\n", state.name().c_str(), run,
-                 base, per, unit);
+    std::fprintf(stderr, "%s: %.0f instructions, %.0f without the units (%s): %.0f per %s\n", page.c_str(), run, base,
+                 basePage.c_str(), per, unit);
   }
   state.counters[std::string("instructions_per_") + unit] = per;
 }
@@ -224,9 +226,16 @@ void BM_TabThroughFields(benchmark::State& state) {
   std::string steps;
   for (int i = 0; i < kTabs; ++i) steps += "key Tab\n";
   const std::string input = ThePages().Input("tabs.txt", "document.f.elements[0].focus(); ", steps);
-  if (CountingInstructions())
-    return InstructionsPerUnit(state, "tab", kTabs, page, {"--input", input}, page,
-                               {"--input", ThePages().Input("no-tabs.txt", "document.f.elements[0].focus(); ", "")});
+  if (CountingInstructions()) {
+    // Both runs press some, so that what the first Tab costs once is in both.
+    constexpr int kFirst = 10;
+    std::string first;
+    for (int i = 0; i < kFirst; ++i) first += "key Tab\n";
+    return InstructionsPerUnit(
+        state, "tab", kTabs, page,
+        {"--input", ThePages().Input("more-tabs.txt", "document.f.elements[0].focus(); ", first + steps)}, page,
+        {"--input", ThePages().Input("first-tabs.txt", "document.f.elements[0].focus(); ", first)});
+  }
   PerUnit(state, "tab", kTabs, [&](const std::string& program, bool peer) {
     return Told(ThePages().Run(program, peer, page, {"--input", input}));
   });
@@ -254,10 +263,17 @@ void BM_KeyIntoALongText(benchmark::State& state) {
   const std::string start = "t.focus(); ";
   const std::string input = ThePages().Input("keys-at" + std::to_string(length) + ".txt", start,
                                              "key End\ntype " + std::string(kKeys, 'y') + "\n");
-  if (CountingInstructions())
-    return InstructionsPerUnit(state, "key", kKeys, page, {"--input", input}, page,
-                               {"--input", ThePages().Input("no-keys-at" + std::to_string(length) + ".txt", start,
-                                                            "key End\n")});
+  if (CountingInstructions()) {
+    // Both runs type some keys, so that what the first key costs once (a
+    // font realized, a line measured) is in both: the difference is keys.
+    constexpr int kFirst = 20;
+    const std::string first = "key End\ntype " + std::string(kFirst, 'y') + "\n";
+    return InstructionsPerUnit(state, "key", kKeys, page,
+                               {"--input", ThePages().Input("more-keys-at" + std::to_string(length) + ".txt", start,
+                                                            first + "type " + std::string(kKeys, 'y') + "\n")},
+                               page,
+                               {"--input", ThePages().Input("first-keys-at" + std::to_string(length) + ".txt", start, first)});
+  }
   PerUnit(state, "key", kKeys, [&](const std::string& program, bool peer) {
     return Told(ThePages().Run(program, peer, page, {"--input", input}));
   });

@@ -105,8 +105,8 @@ Pairs Alternate(benchmark::State& state, Ours ours, Peer peer, const PairNames& 
     }
     pairs.Add(o, p);
     // Every pair the medians are taken of, for the figures to be checked.
-    std::fprintf(stderr, "%s pair %zu: %s %.4g, %s %.4g, ratio %.3f\n", state.name().c_str(), pairs.Count(),
-                 names.ours.c_str(), o * names.scale, names.peer.c_str(), p * names.scale, p > 0 ? o / p : 0.0);
+    std::fprintf(stderr, "pair %zu: %s %.4g, %s %.4g, %s %.3f\n", pairs.Count(), names.ours.c_str(), o * names.scale,
+                 names.peer.c_str(), p * names.scale, names.ratio.c_str(), p > 0 ? o / p : 0.0);
   }
   pairs.Report(state, names);
   return pairs;

@@ -17,8 +17,14 @@
 //                      (its threads and the server's)
 //   body_KiB           the request body; answer_KiB the answer
 //   post_connects, curl_connects   connections opened in the timed posts
+// Every pair is printed as it is taken. Run under callgrind
+// (`valgrind --tool=callgrind --collect-atstart=no transaction_bench
+// --benchmark_filter=PostOverCurl`), the pairs are instead the instructions
+// of each side's post (post_Minstructions, curl_Minstructions, in millions),
+// which no load changes, and x_curl their ratio.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <valgrind/callgrind.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -216,6 +222,27 @@ void Fail(benchmark::State& state, const std::string& error) {
   }
 }
 
+// The instructions `work` executes, counted by callgrind: collected around
+// it alone, then dumped and read back from the dump (callgrind.out.PID.N);
+// negative when the work or the count failed.
+int g_dumps = 0;  // callgrind's dumps so far, of every kind of work
+
+template <class Work>
+double Counted(const char* what, Work&& work) {
+  int& dumps = g_dumps;
+  CALLGRIND_ZERO_STATS;
+  CALLGRIND_TOGGLE_COLLECT;
+  const bool ok = work();
+  CALLGRIND_TOGGLE_COLLECT;
+  CALLGRIND_DUMP_STATS_AT(what);
+  if (!ok) return -1;
+  std::ifstream dump("callgrind.out." + std::to_string(getpid()) + "." + std::to_string(++dumps));
+  for (std::string line; std::getline(dump, line);)
+    if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
+      return std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+  return -1;
+}
+
 // Starts a new peak of the resident set (Linux: 5 to clear_refs).
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
@@ -311,6 +338,18 @@ void BM_TransactionPostOverCurl(benchmark::State& state) {
     return Fail(state, "curl's post failed");
   }
   using folio::bench::Clock;
+  if (RUNNING_ON_VALGRIND) {
+    // Counted by callgrind (run with --collect-atstart=no): the instructions
+    // of each side's post, this process's threads and the server's, which
+    // no load on the machine changes.
+    folio::bench::Alternate(
+        state, [&] { return Counted("post", [&] { return bench.Post(); }); },
+        [&] { return Counted("curl", [&] { return bench.CurlPost(curl, *request, headers); }); },
+        {"post_Minstructions", "curl_Minstructions", "x_curl", 1e-6});
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    return;
+  }
   std::vector<double> postCpu;
   long postConnects = 0;
   const long curlConnects = bench.CurlConnects();

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "core/codepage.h"
 #include "core/taskmem.h"
@@ -28,6 +30,13 @@ bool KnownCode(int code) {
 constexpr std::size_t kMaxSection = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
 
 }  // namespace
+
+void CBinaryDataBuffer::DataSection::Reallocate(std::size_t capacity) {
+  std::unique_ptr<unsigned char[]> bytes(new unsigned char[capacity]);
+  if (m_size) std::memcpy(bytes.get(), m_bytes.get(), m_size);
+  m_bytes = std::move(bytes);
+  m_capacity = capacity;
+}
 
 void CBinaryDataBuffer::SetName(std::string_view name) { m_name = std::string(name.substr(0, wire::kNameSize)); }
 

@@ -21,6 +21,7 @@
 // body still changes nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -341,8 +342,33 @@ class CBinaryDataBuffer {
   std::vector<int> m_valueIndex;       // per column: its place among the value columns, -1 for a constant
   std::vector<ValueSpan> m_spans;
   std::string m_rowBytes;
+  // The data section being written: it grows without its new bytes being
+  // filled first, as every one of them is written right after.
+  class DataSection {
+   public:
+    unsigned char* data() { return m_bytes.get(); }
+    const unsigned char* data() const { return m_bytes.get(); }
+    std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
+    bool empty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+    // To `n` bytes; bytes past the old size are not set. Throws
+    // std::bad_alloc.
+    void resize(std::size_t n) {
+      if (n > m_capacity) Reallocate(std::max(n, 2 * m_capacity));
+      m_size = n;
+    }
+    void reserve(std::size_t n) {
+      if (n > m_capacity) Reallocate(n);
+    }
+
+   private:
+    void Reallocate(std::size_t capacity);
+    std::unique_ptr<unsigned char[]> m_bytes;
+    std::size_t m_size = 0, m_capacity = 0;
+  };
   // The data section (written) and the row index (written or read).
-  std::vector<unsigned char> m_data;
+  DataSection m_data;
   std::vector<IndexEntry> m_index;
   const unsigned char* m_records = nullptr;  // the data section read, in the caller's bytes
   // Reading.
