@@ -187,6 +187,10 @@ void InstructionsPerUnit(benchmark::State& state, const char* unit, double units
                          const std::vector<std::string>& extra, const std::string& basePage,
                          const std::vector<std::string>& baseExtra) {
   double per = 0;
+  // Once first, its count dropped: a fresh home's stores (the fonts'
+  // metrics, which differ under callgrind) are filled by the first run,
+  // which would count them.
+  ThePages().Count(page, extra);
   for (auto _ : state) {
     const double run = ThePages().Count(page, extra), base = ThePages().Count(basePage, baseExtra);
     if (run < 0 || base < 0) {

@@ -133,8 +133,7 @@ bool AnswerLoader::StartStream() {
     stream->size = header.size;
     stream->bodyLeft = bodySize;
     if (claim) {
-      stream->inflater = std::make_unique<packet::BodyInflater>(*claim);
-      stream->window.reset(new char[PacketStream::kWindow]);
+      stream->inflater = std::make_unique<packet::WindowedInflater>(*claim);
     }
     // An inflated body's length is known at its end.
     stream->table.Begin(claim ? 0 : bodySize);
@@ -158,29 +157,8 @@ std::size_t AnswerLoader::FeedStream(std::string_view bytes, LoadEvents& events,
 }
 
 void AnswerLoader::FeedBody(PacketStream& stream, std::string_view bytes) {
-  if (!stream.inflater) {
-    stream.table.Feed(bytes);
-    return;
-  }
-  // What comes after the end of the compressed stream is not read.
-  if (stream.inflateEnded || stream.inflateFailed) return;
-  const char* in = bytes.data();
-  std::size_t inLeft = bytes.size();
-  for (;;) {
-    char* out = stream.window.get();
-    std::size_t outLeft = PacketStream::kWindow;
-    packet::BodyInflater::Step step;
-    try {
-      step = stream.inflater->Inflate(in, inLeft, out, outLeft);
-    } catch (const std::bad_alloc&) {
-      stream.inflateNoMemory = stream.inflateFailed = true;
-      return;
-    }
-    if (outLeft < PacketStream::kWindow) stream.table.Feed({stream.window.get(), PacketStream::kWindow - outLeft});
-    if (step == packet::BodyInflater::kFailed) stream.inflateFailed = true;
-    if (step == packet::BodyInflater::kEnded) stream.inflateEnded = true;
-    if (step != packet::BodyInflater::kMore || (inLeft == 0 && outLeft != 0)) return;
-  }
+  if (!stream.inflater) stream.table.Feed(bytes);
+  else stream.inflater->Feed(bytes, [&](std::string_view inflated) { stream.table.Feed(inflated); });
 }
 
 // The body has come whole: the table is taken as a whole packet's would be.
@@ -189,9 +167,9 @@ AnswerLoader::ReadResult AnswerLoader::FinishStream(LoadEvents& events) {
   ReadResult result;
   result.consumed = stream->size;
   m_lastPacketType = packet::kDataSet;
-  if (stream->inflater && (stream->inflateFailed || !stream->inflateEnded)) {
+  if (stream->inflater && !stream->inflater->Whole()) {
     result.kind = ReadResult::kFailed;
-    result.error = stream->inflateNoMemory ? kErrorNoResources : kErrorUncompress;
+    result.error = stream->inflater->NoMemory() ? kErrorNoResources : kErrorUncompress;
     return result;
   }
   result.kind = ReadResult::kRead;

@@ -16,19 +16,12 @@
 namespace folio::dataset {
 
 struct AnswerLoader::PacketStream {
-  static constexpr std::size_t kWindow = 256 * 1024;  // inflated bytes handed on at a time
-
   std::string header;          // the packet's header, for the error of a body cut short
   std::size_t size = 0;        // header and body
   std::size_t bodyLeft = 0;    // body bytes still to come
   TableStream table;           // the body read, its rows kept aside
 
-  // A compressed body.
-  std::unique_ptr<common::packet::BodyInflater> inflater;
-  std::unique_ptr<char[]> window;
-  bool inflateEnded = false;
-  bool inflateFailed = false;
-  bool inflateNoMemory = false;
+  std::unique_ptr<common::packet::WindowedInflater> inflater;  // of a compressed body
 
   explicit PacketStream(const BufferContext& context) : table(context) {}
 };

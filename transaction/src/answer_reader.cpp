@@ -51,16 +51,11 @@ bool IsBlankLine(const std::string& line) { return line.empty() || line == " " |
 }  // namespace
 
 // A table's packet being read as it comes: the body bytes still to come,
-// and for a compressed body its inflation in windows.
+// and for a compressed body its inflation.
 struct AnswerReader::PartStream {
-  static constexpr size_t kWindow = 256 * 1024;  // inflated bytes handed on at a time
   size_t left = 0;
   char part = 0;
-  std::unique_ptr<packet::BodyInflater> inflater;
-  std::unique_ptr<char[]> window;
-  bool inflateEnded = false;
-  bool inflateFailed = false;
-  bool inflateNoMemory = false;
+  std::unique_ptr<packet::WindowedInflater> inflater;
 };
 
 AnswerReader::AnswerReader(AnswerSink& sink) : m_sink(sink) {}
@@ -286,8 +281,7 @@ bool AnswerReader::StartPartStream(const packet::HeaderRead& header, std::string
     const std::optional<unsigned long long> claim =
         packet::InflateClaim(header, bodySize, packet::kDefaultMaxInflatedSize);
     if (!claim) return false;
-    part->inflater = std::make_unique<packet::BodyInflater>(*claim);
-    part->window.reset(new char[PartStream::kWindow]);
+    part->inflater = std::make_unique<packet::WindowedInflater>(*claim);
     told = -1;  // known at its end
   }
   if (!m_sink.BeginPart(header.name, header.part, header.kind, told)) return false;
@@ -307,36 +301,18 @@ std::string_view AnswerReader::FeedPartStream(std::string_view bytes) {
 
 void AnswerReader::FeedPartBody(std::string_view bytes) {
   PartStream& part = *m_part;
-  if (!part.inflater) {
-    if (!bytes.empty()) m_sink.FeedPart(bytes);
-    return;
-  }
-  // What comes after the end of the compressed stream is not read.
-  if (part.inflateEnded || part.inflateFailed) return;
-  const char* in = bytes.data();
-  size_t inLeft = bytes.size();
-  for (;;) {
-    char* out = part.window.get();
-    size_t outLeft = PartStream::kWindow;
-    packet::BodyInflater::Step step;
-    try {
-      step = part.inflater->Inflate(in, inLeft, out, outLeft);
-    } catch (const std::bad_alloc&) {
-      part.inflateNoMemory = part.inflateFailed = true;
-      return;
-    }
-    if (outLeft < PartStream::kWindow) m_sink.FeedPart({part.window.get(), PartStream::kWindow - outLeft});
-    if (step == packet::BodyInflater::kFailed) part.inflateFailed = true;
-    if (step == packet::BodyInflater::kEnded) part.inflateEnded = true;
-    if (step != packet::BodyInflater::kMore || (inLeft == 0 && outLeft != 0)) return;
-  }
+  auto feed = [this](std::string_view piece) {
+    if (!piece.empty()) m_sink.FeedPart(piece);
+  };
+  if (!part.inflater) feed(bytes);
+  else part.inflater->Feed(bytes, feed);
 }
 
 void AnswerReader::EndPartStream() {
   std::unique_ptr<PartStream> part = std::move(m_part);
-  if (part->inflater && (part->inflateFailed || !part->inflateEnded)) {
+  if (part->inflater && !part->inflater->Whole()) {
     m_sink.EndPart(false);
-    Stop(part->inflateNoMemory ? kErrorNoResources : packet::kErrorUncompress);
+    Stop(part->inflater->NoMemory() ? kErrorNoResources : packet::kErrorUncompress);
     return;
   }
   const unsigned answer = m_answer;
