@@ -11,13 +11,22 @@
 //   with an id, every other one with a click handler of a `<script for>`
 //   block or a VBScript Sub: the event runs the one handler at the top,
 //   timed by the page: per event (us_per_event).
+// - a key typed at the end of a text field holding 1,000, 4,000, 16,000 and
+//   64,000 characters, 200 keys, timed by the page: per key.
 // With FOLIO_PEER_PROGRAM set to another build's `folio` (the previous
 // main's), each measurement is run with both in turn, the first of a pair
 // alternating, and the peer's figure and the ratio (ours over the peer's,
-// medians of the pairs') are printed beside ours.
+// medians of the pairs') are printed beside ours, each pair as it is taken.
+// With FOLIO_BENCH_INSTRUCTIONS set, each measurement is instead counted by
+// callgrind, once: the instructions of the run less those of the same run
+// without the units (the empty page; the input with only its first few
+// keys or Tabs, which pay what comes once), per unit
+// (instructions_per_<unit>), which no load on the machine changes. The
+// program's debug sections must be readable by valgrind (or stripped).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +109,23 @@ class Pages {
     return (m_dir / name).string();
   }
 
+  // A text field holding `length` characters, focused with its caret at the
+  // end.
+  std::string LongText(int length) {
+    const std::string name = "long" + std::to_string(length) + ".html";
+    if (!fs::exists(m_dir / name))
+      Write(name, "<html><body><input id=\"t\" size=\"40\" value=\"" + std::string(static_cast<size_t>(length), 'x') +
+                      "\"></body></html>");
+    return name;
+  }
+  // The instructions a run of our program executes (callgrind); -1 when it
+  // failed.
+  double Count(const std::string& page, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{FOLIO_PROGRAM, "run", (m_dir / page).string(), "--timeout", "36000"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return folio::bench::CountInstructions(args, m_dir, m_dir / "home");
+  }
+
   // A run of `program` (ours, or the peer's with its own home); the seconds
   // it took, and its first line of output.
   folio::bench::ProcessRun Run(const std::string& program, bool peer, const std::string& page,
@@ -150,6 +176,34 @@ void PerUnit(benchmark::State& state, const char* unit, double units, Measure me
   state.counters[names.ours] = folio::bench::Median(seconds) * names.scale;
 }
 
+bool CountingInstructions() {
+  const char* counting = std::getenv("FOLIO_BENCH_INSTRUCTIONS");
+  return counting && *counting;
+}
+
+// The instructions per unit of a run over its base run (the same less the
+// units), counted once; the benchmark's one iteration.
+void InstructionsPerUnit(benchmark::State& state, const char* unit, double units, const std::string& page,
+                         const std::vector<std::string>& extra, const std::string& basePage,
+                         const std::vector<std::string>& baseExtra) {
+  double per = 0;
+  // Once first, its count dropped: a fresh home's stores (the fonts'
+  // metrics, which differ under callgrind) are filled by the first run,
+  // which would count them.
+  ThePages().Count(page, extra);
+  for (auto _ : state) {
+    const double run = ThePages().Count(page, extra), base = ThePages().Count(basePage, baseExtra);
+    if (run < 0 || base < 0) {
+      state.SkipWithError("the page did not run");
+      return;
+    }
+    per = (run - base) / units;
+    std::fprintf(stderr, "%s: %.0f instructions, %.0f without the units (%s): %.0f per %s\n", page.c_str(), run, base,
+                 basePage.c_str(), per, unit);
+  }
+  state.counters[std::string("instructions_per_") + unit] = per;
+}
+
 // The milliseconds a run's page told, in seconds; negative when it failed.
 double Told(const folio::bench::ProcessRun& run) {
   if (run.exitCode != 0 || run.out.empty()) return -1;
@@ -159,6 +213,7 @@ double Told(const folio::bench::ProcessRun& run) {
 void BM_PageOfFieldsLoaded(benchmark::State& state) {
   const int fields = static_cast<int>(state.range(0));
   const std::string page = ThePages().Fields(fields, true);
+  if (CountingInstructions()) return InstructionsPerUnit(state, "field", fields, page, {}, "empty.html", {});
   PerUnit(state, "field", fields, [&](const std::string& program, bool peer) {
     const folio::bench::ProcessRun empty = ThePages().Run(program, peer, "empty.html");
     const folio::bench::ProcessRun run = ThePages().Run(program, peer, page);
@@ -175,6 +230,16 @@ void BM_TabThroughFields(benchmark::State& state) {
   std::string steps;
   for (int i = 0; i < kTabs; ++i) steps += "key Tab\n";
   const std::string input = ThePages().Input("tabs.txt", "document.f.elements[0].focus(); ", steps);
+  if (CountingInstructions()) {
+    // Both runs press some, so that what the first Tab costs once is in both.
+    constexpr int kFirst = 10;
+    std::string first;
+    for (int i = 0; i < kFirst; ++i) first += "key Tab\n";
+    return InstructionsPerUnit(
+        state, "tab", kTabs, page,
+        {"--input", ThePages().Input("more-tabs.txt", "document.f.elements[0].focus(); ", first + steps)}, page,
+        {"--input", ThePages().Input("first-tabs.txt", "document.f.elements[0].focus(); ", first)});
+  }
   PerUnit(state, "tab", kTabs, [&](const std::string& program, bool peer) {
     return Told(ThePages().Run(program, peer, page, {"--input", input}));
   });
@@ -194,6 +259,30 @@ void BM_TypingIntoAField(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_TypingIntoAField)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_KeyIntoALongText(benchmark::State& state) {
+  constexpr int kKeys = 200;
+  const int length = static_cast<int>(state.range(0));
+  const std::string page = ThePages().LongText(length);
+  const std::string start = "t.focus(); ";
+  const std::string input = ThePages().Input("keys-at" + std::to_string(length) + ".txt", start,
+                                             "key End\ntype " + std::string(kKeys, 'y') + "\n");
+  if (CountingInstructions()) {
+    // Both runs type some keys, so that what the first key costs once (a
+    // font realized, a line measured) is in both: the difference is keys.
+    constexpr int kFirst = 20;
+    const std::string first = "key End\ntype " + std::string(kFirst, 'y') + "\n";
+    return InstructionsPerUnit(state, "key", kKeys, page,
+                               {"--input", ThePages().Input("more-keys-at" + std::to_string(length) + ".txt", start,
+                                                            first + "type " + std::string(kKeys, 'y') + "\n")},
+                               page,
+                               {"--input", ThePages().Input("first-keys-at" + std::to_string(length) + ".txt", start, first)});
+  }
+  PerUnit(state, "key", kKeys, [&](const std::string& program, bool peer) {
+    return Told(ThePages().Run(program, peer, page, {"--input", input}));
+  });
+}
+BENCHMARK(BM_KeyIntoALongText)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_EventsUpNestedElements(benchmark::State& state) {
   constexpr int kEvents = 20000;

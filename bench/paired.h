@@ -7,12 +7,14 @@
 //
 // Counters: ours_ms and peer_ms (medians of the halves) and ratio (the
 // median of the pairs' ratios, ours over the peer); the names can be given.
+// Each pair is printed on the standard error as it is taken.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +104,9 @@ Pairs Alternate(benchmark::State& state, Ours ours, Peer peer, const PairNames& 
       break;
     }
     pairs.Add(o, p);
+    // Every pair the medians are taken of, for the figures to be checked.
+    std::fprintf(stderr, "pair %zu: %s %.4g, %s %.4g, %s %.3f\n", pairs.Count(), names.ours.c_str(), o * names.scale,
+                 names.peer.c_str(), p * names.scale, names.ratio.c_str(), p > 0 ? o / p : 0.0);
   }
   pairs.Report(state, names);
   return pairs;

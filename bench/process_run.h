@@ -95,4 +95,23 @@ inline ProcessRun RunProcess(const std::vector<std::string>& args, const std::fi
   return m;
 }
 
+// The instructions a run of args[0] executes, every thread, counted by
+// callgrind (which no load on the machine changes, where the kernel gives
+// no counters); -1 when it failed. `run` gets the run's own answer.
+inline double CountInstructions(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                                const std::filesystem::path& home, ProcessRun* run = nullptr) {
+  const std::string counts = (scratch / "callgrind.out").string();
+  std::vector<std::string> counted{"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + counts};
+  counted.insert(counted.end(), args.begin(), args.end());
+  std::filesystem::remove(counts);
+  const ProcessRun m = RunProcess(counted, scratch, home);
+  if (run) *run = m;
+  if (m.exitCode != 0) return -1;
+  std::ifstream in(counts);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
+      return std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+  return -1;
+}
+
 }  // namespace folio::bench

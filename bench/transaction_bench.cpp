@@ -17,9 +17,21 @@
 //                      (its threads and the server's)
 //   body_KiB           the request body; answer_KiB the answer
 //   post_connects, curl_connects   connections opened in the timed posts
+// Every pair is printed as it is taken. Run under callgrind
+// (`valgrind --tool=callgrind --collect-atstart=no transaction_bench
+// --benchmark_filter=PostOverCurl`), the pairs are instead the instructions
+// of each side's post (post_Minstructions, curl_Minstructions, in millions),
+// which no load changes, and x_curl their ratio.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <valgrind/callgrind.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,21 +66,32 @@ size_t Collect(char* data, size_t size, size_t count, void* into) {
   return size * count;
 }
 
+// The server's answer: the control packet, a table of `rows` rows for
+// dsOut, the result packet.
+std::string AnswerOf(int rows) {
+  folio::common::PacketOptions named;
+  named.name = "dsOut";
+  return folio::common::WritePacket(0, "<Root><DataList>dsOut</DataList></Root>") +
+         folio::common::WritePacket(1, folio::bench::TableOf(folio::bench::CsvAnswer(rows)).body, named) +
+         folio::common::WriteResultPacket(true, "UserMsg", "0", "Saved");
+}
+
 class Bench {
  public:
-  Bench() {
+  // `serverUrl`: a server of another process, which answers with
+  // `answerRows` rows; empty: this process's test server answers with
+  // kRows rows.
+  explicit Bench(std::string serverUrl = {}, int answerRows = kRows) : m_answerRows(answerRows) {
     if (!folio::bench::StartProcess(m_home, "transaction", {FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvDataSet})) {
       m_error = "the servers cannot be registered";
       return;
     }
-    const std::string csv = folio::bench::CsvAnswer(kRows);
-    folio::common::PacketOptions named;
-    named.name = "dsOut";
-    m_answer = folio::common::WritePacket(0, "<Root><DataList>dsOut</DataList></Root>") +
-               folio::common::WritePacket(1, folio::bench::TableOf(csv).body, named) +
-               folio::common::WriteResultPacket(true, "UserMsg", "0", "Saved");
-    m_server.Answer("/app/svc.do", Reply::Text(m_answer, "application/octet-stream"));
-    if (!MakePage(csv)) return;
+    m_url = serverUrl.empty() ? m_server.Url("") : serverUrl;
+    if (serverUrl.empty()) {
+      m_answer = AnswerOf(kRows);
+      m_server.Answer("/app/svc.do", Reply::Text(m_answer, "application/octet-stream"));
+    }
+    if (!MakePage(folio::bench::CsvAnswer(kRows))) return;
     curl_global_init(CURL_GLOBAL_DEFAULT);
   }
   ~Bench() {
@@ -99,7 +122,7 @@ class Bench {
     }
     m_in->get_CountRow(&in);
     m_out->get_CountRow(&out);
-    return in == kRows && out == kRows;
+    return in == kRows && out == m_answerRows;
   }
 
   // The last post the server received: what curl sends again.
@@ -164,7 +187,7 @@ class Bench {
       m_error = "the transaction cannot be placed";
       return false;
     }
-    m_tr->put_ServerIP(Bstr(folio::core::Utf8ToUtf16(m_server.Url(""))).get());
+    m_tr->put_ServerIP(Bstr(folio::core::Utf8ToUtf16(m_url)).get());
     m_tr->put_Action(Bstr(u"/app/svc.do").get());
     m_tr->put_KeyName(Bstr(u"keys").get());
     m_tr->put_KeyValue(Bstr(u"Svc(I:a=dsIn,O:r=dsOut)").get());
@@ -174,6 +197,8 @@ class Bench {
   }
 
   std::string m_home;
+  int m_answerRows;
+  std::string m_url;  // of the server answering the post
   long m_curlConnects = 0;  // the connections curl's posts opened
   TestServer m_server;
   std::string m_answer;
@@ -197,6 +222,101 @@ void Fail(benchmark::State& state, const std::string& error) {
   }
 }
 
+// The instructions `work` executes, counted by callgrind: collected around
+// it alone, then dumped and read back from the dump (callgrind.out.PID.N);
+// negative when the work or the count failed.
+int g_dumps = 0;  // callgrind's dumps so far, of every kind of work
+
+template <class Work>
+double Counted(const char* what, Work&& work) {
+  int& dumps = g_dumps;
+  CALLGRIND_ZERO_STATS;
+  CALLGRIND_TOGGLE_COLLECT;
+  const bool ok = work();
+  CALLGRIND_TOGGLE_COLLECT;
+  CALLGRIND_DUMP_STATS_AT(what);
+  if (!ok) return -1;
+  std::ifstream dump("callgrind.out." + std::to_string(getpid()) + "." + std::to_string(++dumps));
+  for (std::string line; std::getline(dump, line);)
+    if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
+      return std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+  return -1;
+}
+
+// Starts a new peak of the resident set (Linux: 5 to clear_refs).
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
+long StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
+  return -1;
+}
+
+// The memory a post takes while its answer of about `state.range(0)` MB
+// (one table for dsOut) comes and is loaded: the most the posting process
+// held during the post over what it held before (resident set, its peak
+// started anew), beside the answer's size. The server is a process of its
+// own, made before anything of this one starts a thread, so that the
+// answer it keeps and copies counts for neither side.
+// Counters: answer_MB, peak_MB (over the process before the post),
+// peak_x_answer; rows_loaded.
+void BM_TransactionAnswerMemory(benchmark::State& state) {
+  constexpr double kRowBytes = 122;  // a row of the table as it travels, about
+  const int rows = static_cast<int>(static_cast<double>(state.range(0)) * 1e6 / kRowBytes);
+  int up[2], down[2];
+  if (pipe(up) != 0 || pipe(down) != 0) return Fail(state, "no pipe");
+  const pid_t server = fork();
+  if (server == 0) {
+    close(up[0]);
+    close(down[1]);
+    const std::string answer = AnswerOf(rows);
+    TestServer http;
+    http.Answer("/app/svc.do", Reply::Text(answer, "application/octet-stream"));
+    const std::string told = http.Url("") + " " + std::to_string(answer.size()) + "\n";
+    if (write(up[1], told.data(), told.size()) < 0) _exit(1);
+    char ignored;
+    while (read(down[0], &ignored, 1) > 0) {
+    }
+    http.Stop();
+    _exit(0);
+  }
+  close(up[1]);
+  close(down[0]);
+  std::string told;
+  char c;
+  while (read(up[0], &c, 1) == 1 && c != '\n') told += c;
+  close(up[0]);
+  const size_t space = told.find(' ');
+  double peakMb = 0, answerMb = 0;
+  std::string error;
+  if (space == std::string::npos) {
+    error = "the server did not start";
+  } else {
+    answerMb = std::strtod(told.c_str() + space + 1, nullptr) / (1 << 20);
+    Bench bench(told.substr(0, space), rows);
+    error = bench.Error();
+    for (auto _ : state) {
+      if (!error.empty()) break;
+      const long before = StatusKb("VmRSS:");
+      ResetPeak();
+      if (!bench.Post()) error = bench.Error().empty() ? "rows lost" : bench.Error();
+      peakMb = static_cast<double>(StatusKb("VmHWM:") - before) / 1024;
+    }
+  }
+  close(down[1]);
+  waitpid(server, nullptr, 0);
+  if (!error.empty()) return Fail(state, error);
+  state.counters["answer_MB"] = answerMb;
+  state.counters["peak_MB"] = peakMb;
+  state.counters["peak_x_answer"] = peakMb / answerMb;
+  state.counters["rows_loaded"] = rows;
+}
+// First: the server's process is made before any other benchmark's threads.
+BENCHMARK(BM_TransactionAnswerMemory)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
+
 void BM_TransactionPostOverCurl(benchmark::State& state) {
   Bench& bench = TheBench();
   if (!bench.Error().empty()) return Fail(state, bench.Error());
@@ -218,6 +338,18 @@ void BM_TransactionPostOverCurl(benchmark::State& state) {
     return Fail(state, "curl's post failed");
   }
   using folio::bench::Clock;
+  if (RUNNING_ON_VALGRIND) {
+    // Counted by callgrind (run with --collect-atstart=no): the instructions
+    // of each side's post, this process's threads and the server's, which
+    // no load on the machine changes.
+    folio::bench::Alternate(
+        state, [&] { return Counted("post", [&] { return bench.Post(); }); },
+        [&] { return Counted("curl", [&] { return bench.CurlPost(curl, *request, headers); }); },
+        {"post_Minstructions", "curl_Minstructions", "x_curl", 1e-6});
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    return;
+  }
   std::vector<double> postCpu;
   long postConnects = 0;
   const long curlConnects = bench.CurlConnects();

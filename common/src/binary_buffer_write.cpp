@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "core/codepage.h"
 #include "core/taskmem.h"
@@ -29,6 +31,13 @@ constexpr std::size_t kMaxSection = static_cast<std::size_t>(std::numeric_limits
 
 }  // namespace
 
+void CBinaryDataBuffer::DataSection::Reallocate(std::size_t capacity) {
+  std::unique_ptr<unsigned char[]> bytes(new unsigned char[capacity]);
+  if (m_size) std::memcpy(bytes.get(), m_bytes.get(), m_size);
+  m_bytes = std::move(bytes);
+  m_capacity = capacity;
+}
+
 void CBinaryDataBuffer::SetName(std::string_view name) { m_name = std::string(name.substr(0, wire::kNameSize)); }
 
 int CBinaryDataBuffer::SetColumns(std::vector<WireColumn> columns) {
@@ -42,14 +51,62 @@ int CBinaryDataBuffer::SetColumns(std::vector<WireColumn> columns) {
   m_constColumns.clear();
   for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
     (m_columns[i].flags != wire::kFlagConst ? m_valueColumns : m_constColumns).push_back(i);
+  m_valueIndex.assign(m_columns.size(), -1);
+  for (std::size_t k = 0; k < m_valueColumns.size(); ++k) m_valueIndex[m_valueColumns[k]] = static_cast<int>(k);
   m_spans.assign(m_columns.size(), ValueSpan());
   m_rowBytes.clear();
+  m_recordAt = kNoRecord;
   return 1;
 }
 
 void CBinaryDataBuffer::ClearRowValues() {
+  // A record begun and not added is dropped.
+  if (m_recordAt != kNoRecord) m_data.resize(m_recordAt);
+  if (m_staged || !m_rowBytes.empty()) {
+    std::fill(m_spans.begin(), m_spans.end(), ValueSpan());
+    m_rowBytes.clear();
+    m_staged = false;
+  }
+  // The record's head (its status and value offsets) first; the values
+  // follow as they are set.
+  m_recordAt = m_data.size();
+  m_data.resize(m_recordAt + 4 + 4 * m_valueColumns.size());
+  m_nextValue = 0;
+}
+
+char* CBinaryDataBuffer::ValueRoom(int column, std::size_t size) {
+  const int k = m_valueIndex[column];
+  if (m_recordAt == kNoRecord || m_staged || k < static_cast<int>(m_nextValue)) {
+    // Out of order, set again, or a constant (whose value no record
+    // carries): staged.
+    if (k >= 0 && m_recordAt != kNoRecord && !m_staged) StageRecord();
+    return StageValue(column, size);
+  }
+  // The values passed over are empty: they start, and end, where this one
+  // starts.
+  unsigned char* head = m_data.data() + m_recordAt;
+  const std::size_t valuesAt = m_recordAt + 4 + 4 * m_valueColumns.size();
+  const std::size_t end = m_data.size();
+  const auto offset = static_cast<std::uint32_t>(end - valuesAt);
+  for (std::size_t j = m_nextValue; j <= static_cast<std::size_t>(k); ++j) wire::Put32(head + 4 + 4 * j, offset);
+  m_nextValue = static_cast<std::size_t>(k) + 1;
+  m_data.resize(end + size);
+  return reinterpret_cast<char*>(m_data.data() + end);
+}
+
+void CBinaryDataBuffer::StageRecord() {
   std::fill(m_spans.begin(), m_spans.end(), ValueSpan());
   m_rowBytes.clear();
+  const unsigned char* head = m_data.data() + m_recordAt;
+  const std::size_t valuesAt = m_recordAt + 4 + 4 * m_valueColumns.size();
+  const std::size_t area = m_data.size() - valuesAt;
+  for (std::size_t j = 0; j < m_nextValue; ++j) {
+    const std::size_t from = wire::Get32(head + 4 + 4 * j);
+    const std::size_t to = j + 1 < m_nextValue ? wire::Get32(head + 8 + 4 * j) : area;
+    if (to > from) std::memcpy(StageValue(m_valueColumns[j], to - from), m_data.data() + valuesAt + from, to - from);
+  }
+  m_data.resize(m_recordAt);
+  m_staged = true;
 }
 
 // The bytes of a column's value for the record being built, after those
@@ -74,7 +131,7 @@ void CBinaryDataBuffer::SetBytes(int column, std::string_view bytes) {
     if (bytes.size() > room) bytes = bytes.substr(0, core::CutToBytes(bytes, room, m_codePage));
   }
   const bool addNul = terminated && (bytes.empty() || bytes.back() != '\0');
-  char* value = StageValue(column, bytes.size() + (addNul ? 1 : 0));
+  char* value = ValueRoom(column, bytes.size() + (addNul ? 1 : 0));
   if (!bytes.empty()) std::memcpy(value, bytes.data(), bytes.size());
   if (addNul) value[bytes.size()] = '\0';
   if (encoded && !bytes.empty()) value[bytes.size() - 1] = '\0';
@@ -94,19 +151,19 @@ void CBinaryDataBuffer::SetText(int column, std::string_view text) {
       return;
     }
   }
-  char* value = StageValue(column, text.size() + 1);
+  char* value = ValueRoom(column, text.size() + 1);
   if (!text.empty()) std::memcpy(value, text.data(), text.size());
   value[text.size()] = '\0';
 }
 
 void CBinaryDataBuffer::SetInt(int column, std::int32_t v) {
   if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
-  wire::Put32(reinterpret_cast<unsigned char*>(StageValue(column, 4)), static_cast<std::uint32_t>(v));
+  wire::Put32(reinterpret_cast<unsigned char*>(ValueRoom(column, 4)), static_cast<std::uint32_t>(v));
 }
 
 void CBinaryDataBuffer::SetInt64(int column, std::int64_t v) {
   if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
-  wire::Put64(reinterpret_cast<unsigned char*>(StageValue(column, 8)), static_cast<std::uint64_t>(v));
+  wire::Put64(reinterpret_cast<unsigned char*>(ValueRoom(column, 8)), static_cast<std::uint64_t>(v));
 }
 
 void CBinaryDataBuffer::SetDouble(int column, double v) {
@@ -116,12 +173,28 @@ void CBinaryDataBuffer::SetDouble(int column, double v) {
   char text[core::kDoubleGRoom];
   const std::size_t length = std::min<std::size_t>(StandardDoubleText(v, text), 31);
   text[length] = '\0';
-  std::memcpy(StageValue(column, length + 1), text, length + 1);
+  std::memcpy(ValueRoom(column, length + 1), text, length + 1);
 }
 
 int CBinaryDataBuffer::AddRow(int wireStatus) {
   if (m_columns.empty()) return 0;
   const std::size_t head = 4 + 4 * m_valueColumns.size();
+  if (m_recordAt != kNoRecord && !m_staged) {
+    // Built in place: the values not set are empty, at the end.
+    const std::size_t at = m_recordAt, length = m_data.size() - at;
+    m_recordAt = kNoRecord;
+    if (length > kMaxSection - at) {
+      m_data.resize(at);
+      return 0;
+    }
+    unsigned char* p = m_data.data() + at;
+    const auto end = static_cast<std::uint32_t>(length - head);
+    for (std::size_t j = m_nextValue; j < m_valueColumns.size(); ++j) wire::Put32(p + 4 + 4 * j, end);
+    wire::Put32(p, static_cast<std::uint32_t>(wireStatus));
+    m_index.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)});
+    return 1;
+  }
+  m_recordAt = kNoRecord;
   std::size_t length = head;
   for (int c : m_valueColumns) length += m_spans[c].size;
   const std::size_t at = m_data.size();
@@ -155,6 +228,11 @@ long CBinaryDataBuffer::Pack(LPSTR* data, long* size) {
   if (data) *data = nullptr;
   if (size) *size = 0;
   if (!data || !size) return -1;
+  // A record begun and not added is not part of the table.
+  if (m_recordAt != kNoRecord) {
+    m_data.resize(m_recordAt);
+    m_recordAt = kNoRecord;
+  }
   std::size_t trailer = 0;
   for (const auto& c : m_columns)
     if (c.flags == wire::kFlagConst) trailer += c.constant.size();

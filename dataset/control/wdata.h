@@ -70,7 +70,8 @@ const com::ControlClass& DataSetClass();
 com::ClassRegistration DataSetRegistration();
 
 class CPaxelWData final
-    : public com::Object<com::DispatchImpl<IDataSet, DataSetTable>, IDataSetBuf, com::Control<DataSetClass>,
+    : public com::Object<com::DispatchImpl<IDataSet, DataSetTable>, IDataSetBuf, IDataSetBufStream,
+                         com::Control<DataSetClass>,
                          com::SupportErrorInfoImpl<IDataSet>, common::DesignTimeView>,
       public common::CPaxelDataNotifyImpl,
       public common::CPaxelSecurityNotifyImpl {
@@ -128,6 +129,9 @@ class CPaxelWData final
   HRESULT GetBuffer2(LONG* size, LPSTR* data, LONG* rows) override;
   HRESULT SetBuffer2(LONG size, LPSTR data) override;
   HRESULT SetBufferMP(LONG size, LPSTR data, int nCFlag, int nPType) override;
+  HRESULT BeginBodyMP(LONGLONG size, int nCFlag, int nPType) override;
+  HRESULT FeedBodyMP(LONG size, LPCSTR data) override;
+  HRESULT EndBodyMP(VARIANT_BOOL whole) override;
 
   // ---- Loading (wdata_loading.cpp) ----------------------------------------------
   HRESULT put_DataID(BSTR newVal) override;
@@ -383,6 +387,9 @@ class CPaxelWData final
 
   // ---- Buffer loads (wdata_buffer.cpp) -----------------------------------------------
   void SyncBufferContext();
+  // What SetBufferMP and EndBodyMP do before the load: the load told as
+  // started (a first part), the form and header text of packets.
+  void StartBufferLoadMP(int nCFlag);
   HRESULT FinishBufferLoad(const BufferLoad& load);
 
   // ---- View (wdata_view.cpp) ---------------------------------------------------------
@@ -531,6 +538,8 @@ class CPaxelWData final
   // send-data-header flag lives here between SetSendDataHeader and the
   // build that consumes it.
   BufferContext m_buffer;
+  std::unique_ptr<BufferPartStream> m_partStream;  // a body coming in pieces (BeginBodyMP)
+  int m_partCFlag = 0;                             // its flag
 
   // Loading.
   core::Bstr m_dataId;

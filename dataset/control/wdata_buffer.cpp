@@ -1,7 +1,11 @@
 // The buffer interface and the send text: whole tables out (GetBuffer,
 // GetBuffer2, Text) after the current row may be left, and whole tables in
 // (SetBuffer2, SetBufferMP) with the notifications of a load.
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <new>
+#include <string_view>
 
 #include "core/taskmem.h"
 #include "wdata.h"
@@ -80,6 +84,11 @@ HRESULT CPaxelWData::SetBuffer2(LONG size, LPSTR data) {
 
 HRESULT CPaxelWData::SetBufferMP(LONG size, LPSTR data, int nCFlag, int nPType) {
   if ((size <= 0 || !data) && nCFlag != 2) return S_OK;
+  StartBufferLoadMP(nCFlag);
+  return FinishBufferLoad(LoadDataSetBufferPart(Store(), m_buffer, data, size, nCFlag, nPType));
+}
+
+void CPaxelWData::StartBufferLoadMP(int nCFlag) {
   m_currentRow = -1;
   m_sinksTold = m_pageTold = false;
   m_loadResult = S_OK;
@@ -88,7 +97,42 @@ HRESULT CPaxelWData::SetBufferMP(LONG size, LPSTR data, int nCFlag, int nPType) 
   m_answerForm = 50;
   m_headerText = "50";
   SyncBufferContext();
-  return FinishBufferLoad(LoadDataSetBufferPart(Store(), m_buffer, data, size, nCFlag, nPType));
+}
+
+HRESULT CPaxelWData::BeginBodyMP(LONGLONG size, int nCFlag, int nPType) {
+  m_partStream.reset();
+  // The pieces are read with the settings of now; the load's own steps
+  // (and its events) come at the end, as SetBufferMP's do.
+  SyncBufferContext();
+  try {
+    m_partStream = std::make_unique<BufferPartStream>(Store(), m_buffer, size, nCFlag, nPType);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  m_partCFlag = nCFlag;
+  return S_OK;
+}
+
+HRESULT CPaxelWData::FeedBodyMP(LONG size, LPCSTR data) {
+  if (!m_partStream) return E_UNEXPECTED;
+  if (size <= 0 || !data) return S_OK;
+  try {
+    if (!m_partStream->Feed(std::string_view(data, static_cast<std::size_t>(size)))) return E_INVALIDARG;
+  } catch (const std::bad_alloc&) {
+    m_partStream.reset();
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT CPaxelWData::EndBodyMP(VARIANT_BOOL whole) {
+  std::unique_ptr<BufferPartStream> stream = std::move(m_partStream);
+  if (!stream) return E_UNEXPECTED;
+  if (whole == VARIANT_FALSE) return S_OK;
+  // What SetBufferMP passes over unread, this passes over too.
+  if (stream->Empty() && m_partCFlag != 2) return S_OK;
+  StartBufferLoadMP(m_partCFlag);
+  return FinishBufferLoad(stream->Finish(Store()));
 }
 
 HRESULT CPaxelWData::FinishBufferLoad(const BufferLoad& load) {

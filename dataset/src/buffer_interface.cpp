@@ -1,7 +1,9 @@
 #include "dataset/buffer_interface.h"
 
 #include <climits>
+#include <cstdint>
 #include <new>
+#include <string_view>
 
 #include "core/bstr.h"
 #include "core/codepage.h"
@@ -9,6 +11,7 @@
 #include "dataset/buffer_context.h"
 #include "dataset/data_header.h"
 #include "dataset/record_store.h"
+#include "dataset/table_stream.h"
 #include "dataset/task_buffer.h"
 
 namespace folio::dataset {
@@ -34,6 +37,18 @@ HRESULT WriteFailure(int answer) { return answer == kWriteNoMemory ? E_OUTOFMEMO
 // further part appends to it.
 BufferLoad ReadAndImport(RowStore& store, const BufferContext& context, const void* data, long size, bool wrapped,
                          bool further) {
+  if (!wrapped && !further && size > static_cast<long>(wire::kHeaderSize) && store.TakesStagedRows()) {
+    // A body that replaces the table, read in one pass as a download's is:
+    // its records kept as they travel, not read value by value first.
+    try {
+      TableStream stream(context);
+      stream.Begin(static_cast<std::uint64_t>(size));
+      stream.Feed(std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)));
+      return stream.Finish(store);
+    } catch (const std::bad_alloc&) {
+      return Failed(BufferLoad::kNoMemory, E_OUTOFMEMORY, kErrorNoMemory);
+    }
+  }
   CBinaryDataBuffer buffer(context.codePage);
   buffer.SetCodec(context.codec);
   try {
@@ -106,6 +121,44 @@ HRESULT BuildDataSetBuffer(RowStore& store, BufferContext& context, long* size, 
   }
   *rows = written;
   return S_OK;
+}
+
+BufferPartStream::BufferPartStream(RowStore& store, const BufferContext& context, std::int64_t size, int nCFlag,
+                                   int nPType)
+    : m_context(context), m_size(size), m_cFlag(nCFlag), m_pType(nPType) {
+  if (nCFlag == 0 && (nPType == 0 || nPType == 1) && (size < 0 || size > static_cast<std::int64_t>(wire::kHeaderSize)) &&
+      size <= static_cast<std::int64_t>(LONG_MAX) && store.TakesStagedRows()) {
+    m_table = std::make_unique<TableStream>(context);
+    m_table->Begin(size < 0 ? 0 : static_cast<std::uint64_t>(size));
+  }
+}
+
+BufferPartStream::~BufferPartStream() = default;
+
+bool BufferPartStream::Feed(std::string_view bytes) {
+  if (m_passed) return false;
+  if (bytes.size() > LONG_MAX - m_fed || (m_size >= 0 && m_fed + bytes.size() > static_cast<std::uint64_t>(m_size))) {
+    m_passed = true;  // told by Finish as a body that breaks the format
+    return false;
+  }
+  m_fed += bytes.size();
+  if (m_table) m_table->Feed(bytes);
+  else m_gathered.append(bytes);
+  return true;
+}
+
+BufferLoad BufferPartStream::Finish(RowStore& store) {
+  // More bytes than announced, or fewer: a body that breaks the format. A
+  // body of no more than its header is one as well, as SetBufferMP finds.
+  const bool short_ = m_size >= 0 && m_fed != static_cast<std::uint64_t>(m_size);
+  if ((m_passed || short_ || (m_table && m_fed <= wire::kHeaderSize)) && m_cFlag != 2)
+    return Failed(BufferLoad::kBadFormat, E_FAIL, kErrorBadFormat);
+  if (!m_table)
+    return LoadDataSetBufferPart(store, m_context, m_gathered.data(), static_cast<long>(m_gathered.size()), m_cFlag,
+                                 m_pType);
+  BufferLoad load = m_table->Finish(store);
+  load.inParts = m_pType == 1;
+  return load;
 }
 
 std::u16string RefusedDetail(const CBinaryDataBuffer& buffer) {

@@ -128,17 +128,15 @@ bool AnswerLoader::StartStream() {
     if (!claim) return false;
   }
   try {
-    auto stream = std::make_unique<PacketStream>(m_context.codePage);
-    stream->table.SetCodec(m_context.codec);
+    auto stream = std::make_unique<PacketStream>(m_context);
     stream->header.assign(m_buffer.View().substr(0, packet::kHeaderSize));
     stream->size = header.size;
     stream->bodyLeft = bodySize;
     if (claim) {
-      stream->inflater = std::make_unique<packet::BodyInflater>(*claim);
-      stream->window.reset(new char[PacketStream::kWindow]);
+      stream->inflater = std::make_unique<packet::WindowedInflater>(*claim);
     }
     // An inflated body's length is known at its end.
-    stream->table.BeginSteps(claim ? 0 : bodySize);
+    stream->table.Begin(claim ? 0 : bodySize);
     m_stream = std::move(stream);
   } catch (const std::bad_alloc&) {
     return false;  // read whole when it has come
@@ -159,99 +157,8 @@ std::size_t AnswerLoader::FeedStream(std::string_view bytes, LoadEvents& events,
 }
 
 void AnswerLoader::FeedBody(PacketStream& stream, std::string_view bytes) {
-  if (!stream.inflater) {
-    FeedTable(stream, bytes);
-    return;
-  }
-  // What comes after the end of the compressed stream is not read.
-  if (stream.inflateEnded || stream.inflateFailed) return;
-  const char* in = bytes.data();
-  std::size_t inLeft = bytes.size();
-  for (;;) {
-    char* out = stream.window.get();
-    std::size_t outLeft = PacketStream::kWindow;
-    packet::BodyInflater::Step step;
-    try {
-      step = stream.inflater->Inflate(in, inLeft, out, outLeft);
-    } catch (const std::bad_alloc&) {
-      stream.inflateNoMemory = stream.inflateFailed = true;
-      return;
-    }
-    if (outLeft < PacketStream::kWindow) FeedTable(stream, {stream.window.get(), PacketStream::kWindow - outLeft});
-    if (step == packet::BodyInflater::kFailed) stream.inflateFailed = true;
-    if (step == packet::BodyInflater::kEnded) stream.inflateEnded = true;
-    if (step != packet::BodyInflater::kMore || (inLeft == 0 && outLeft != 0)) return;
-  }
-}
-
-// The body's bytes to its reader, and the records they complete to the rows
-// kept aside.
-void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
-  stream.bodyBytes += bytes.size();
-  if (stream.readNoMemory || stream.table.Broken()) return;
-  const UINT codePage = m_context.codePage;
-  // The rows' store gets the table's columns once they are read, before
-  // its first record.
-  auto makeColumns = [&] {
-    if (stream.columnsMade || !stream.table.HeadRead()) return;
-    stream.columnsMade = true;
-    // A table the size check refuses is only read to its end, as a whole
-    // one would be before the check.
-    std::u16string detail;
-    stream.skipRows = CheckBufferSizes(stream.table, m_context, detail) != 0;
-    try {
-      if (!stream.skipRows) {
-        stream.rows.AddBufferColumns(stream.table, codePage);
-        stream.plan = stream.rows.PlanBufferRows(stream.table, codePage);
-        stream.rows.ReserveRows(stream.table.RowCount());
-      }
-    } catch (const std::bad_alloc&) {
-      stream.stageNoMemory = true;
-    }
-  };
-  // A record kept aside after its values are read, or once no row is kept
-  // any more, only checked.
-  auto takeOne = [&](const CBinaryDataBuffer::Record& record) {
-    if (!stream.skipRows && !stream.rowsStopped && !stream.stageNoMemory) {
-      try {
-        if (!stream.table.CheckRecord(record)) return false;
-        stream.table.ReadValues(record, stream.values);
-        if (stream.rows.AppendBufferRow(stream.plan, stream.values)) return true;
-        stream.rowsStopped = true;
-      } catch (const std::bad_alloc&) {
-        stream.stageNoMemory = true;
-      }
-    }
-    return stream.table.CheckRecord(record);
-  };
-  try {
-    stream.table.Feed(bytes, [&](std::span<const CBinaryDataBuffer::Record> records) {
-      // Records come once the head is read: the columns are made at the first.
-      if (!stream.columnsMade) makeColumns();
-      std::size_t taken = 0;
-      if (stream.plan.bareRecords && !stream.skipRows && !stream.rowsStopped && !stream.stageNoMemory) {
-        // Checked as their values are kept. A record whose row has no
-        // place, or that runs out of memory, is then only checked, as the
-        // ones after it are.
-        try {
-          switch (stream.rows.AppendBufferRecords(stream.plan, records, taken)) {
-            case CPaxelRecord::Stored::kRow:
-            case CPaxelRecord::Stored::kBroken: return taken;
-            case CPaxelRecord::Stored::kNoPlace: stream.rowsStopped = true; break;
-          }
-        } catch (const std::bad_alloc&) {
-          stream.stageNoMemory = true;
-        }
-      }
-      for (; taken < records.size(); ++taken)
-        if (!takeOne(records[taken])) break;
-      return taken;
-    });
-  } catch (const std::bad_alloc&) {
-    stream.readNoMemory = true;
-    return;
-  }
-  makeColumns();
+  if (!stream.inflater) stream.table.Feed(bytes);
+  else stream.inflater->Feed(bytes, [&](std::string_view inflated) { stream.table.Feed(inflated); });
 }
 
 // The body has come whole: the table is taken as a whole packet's would be.
@@ -260,26 +167,17 @@ AnswerLoader::ReadResult AnswerLoader::FinishStream(LoadEvents& events) {
   ReadResult result;
   result.consumed = stream->size;
   m_lastPacketType = packet::kDataSet;
-  if (stream->inflater && (stream->inflateFailed || !stream->inflateEnded)) {
+  if (stream->inflater && !stream->inflater->Whole()) {
     result.kind = ReadResult::kFailed;
-    result.error = stream->inflateNoMemory ? kErrorNoResources : kErrorUncompress;
+    result.error = stream->inflater->NoMemory() ? kErrorNoResources : kErrorUncompress;
     return result;
   }
   result.kind = ReadResult::kRead;
-  if (stream->bodyBytes > 0) {
-    if (stream->readNoMemory) {
-      LoadFailure(kErrorNoResources, {}, events);
-    } else if (!stream->table.FinishSteps()) {
-      LoadFailure(kErrorLoadFormat, RefusedDetail(stream->table), events);
-    } else {
-      BufferLoad load = ImportDataSetBuffer(*m_store, m_context, stream->table, true, 0, 0, &stream->rows);
-      if (load.outcome == BufferLoad::kLoaded && stream->stageNoMemory) {
-        load.outcome = BufferLoad::kNoMemory;
-        load.hr = E_OUTOFMEMORY;
-        load.error = kErrorNoResources;
-      }
-      result.loaded = load.outcome == BufferLoad::kLoaded || ImportRefused(load, events);
-    }
+  if (stream->table.BytesFed() > 0) {
+    // A body broken or cut short, memory that ran out, a table the size
+    // check refuses: told as a whole packet's would be.
+    const BufferLoad load = stream->table.Finish(*m_store);
+    result.loaded = load.outcome == BufferLoad::kLoaded || ImportRefused(load, events);
   }
   ++m_dataSets;
   if (m_ended) result.kind = ReadResult::kEnded;

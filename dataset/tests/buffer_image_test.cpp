@@ -59,6 +59,107 @@ TEST_F(BufferImageTest, SmallTableIsWrittenByteForByte) {
   EXPECT_EQ(image.substr(0, 13), "\xFFG       " + std::to_string(body.size()) + "\xFF");
 }
 
+// Every kind of value as it travels, each record written once where it
+// goes: numbers by their exact bytes or the standard text of a double (15
+// digits at most, exponent form past them), dates and texts (in the page's
+// code page) with their terminator, values left empty where they fall.
+TEST_F(BufferImageTest, ValuesOfEveryKindAreWrittenByteForByte) {
+  context.codePage = CP_UTF8;
+  store.AddColumn(u"d", kTypeDecimal, kPropNormal, 30, 0);
+  store.AddColumn(u"t", kTypeString, kPropNormal, 20, 0);
+  store.AddColumn(u"n", kTypeInt, kPropNormal, 10, 0);
+  store.AddColumn(u"day", kTypeDate, kPropNormal, 8, 0);
+  store.AddColumn(u"b", kTypeBigint, kPropNormal, 20, 0);
+  struct Case {
+    std::u16string row;  // as the store reads a row's text
+    std::string decimal, text;
+    std::int32_t n;
+    std::string day;
+    std::int64_t big;
+  };
+  const Case cases[] = {
+      {u"0.1,plain,1,20240102,1", "0.1", "plain", 1, "20240102", 1},
+      {u"0.33333333333333331,caf\u00e9,-1,19991231,-1", "0.333333333333333", "caf\xC3\xA9", -1, "19991231", -1},
+      {u"0.66666666666666663,\u20ac 12,2147483647,,9223372036854775807", "0.666666666666667", "\xE2\x82\xAC 12",
+       2147483647, "", INT64_MAX},
+      {u"123456789012345,\ud55c\uae00,-2147483648,20000229,-9223372036854775807", "123456789012345",
+       "\xED\x95\x9C\xEA\xB8\x80", INT32_MIN, "20000229", -INT64_MAX},
+      {u"1234567890123456,,0,,0", "1.23456789012346E+15", "", 0, "", 0},
+      {u"0.30000000000000004,x,7,,0", "0.3", "x", 7, "", 0},
+      {u"-1234.0125,-,-7,,0", "-1234.0125", "-", -7, "", 0},
+      {u"0.00001,a,0,,0", "1E-05", "a", 0, "", 0},
+      {u"-1e21,a,0,,0", "-1E+21", "a", 0, "", 0},
+      {u"9007199254740993,a,0,,0", "9.00719925474099E+15", "a", 0, "", 0},
+      {u"0,a,0,,0", "0", "a", 0, "", 0},
+  };
+  std::vector<std::string> records;
+  for (const Case& c : cases) {
+    ASSERT_GE(store.AppendRowTextW(c.row.c_str(), kRowInserted, 0), 0);
+    records.push_back(Record(2, {Terminated(c.decimal), Terminated(c.text), Int(static_cast<std::uint32_t>(c.n)),
+                                 c.day.empty() ? std::string(1, '\0') : Terminated(c.day),
+                                 Bytes().u64(static_cast<std::uint64_t>(c.big)).s}));
+  }
+  long rows = 0;
+  const std::string image = ImageOf(store, context, &rows);
+  EXPECT_EQ(rows, static_cast<long>(std::size(cases)));
+  const std::string body = Body("ds1",
+                                {{"d", 4, 0, 30, 0}, {"t", 1, 0, 21, 0}, {"n", 2, 0, 10, 0}, {"day", 8, 0, 9, 0},
+                                 {"b", 13, 0, 20, 0}},
+                                records);
+  ASSERT_EQ(image.size(), body.size() + wire::kWrapperSize);
+  // Record by record (the records end the body), for a message that names
+  // the one that differs.
+  std::size_t at = image.size();
+  for (const std::string& r : records) at -= r.size();
+  for (std::size_t i = 0; i < records.size(); at += records[i].size(), ++i)
+    EXPECT_EQ(image.substr(at, records[i].size()), records[i]) << "row " << i;
+  EXPECT_EQ(image, Wrap('G', body));
+}
+
+// A record whose values come out of their columns' order, or again, is
+// the same record as one written in order.
+TEST(BufferWriterTest, ValuesSetOutOfOrderOrAgainMakeTheSameRecord) {
+  auto table = [](bool inOrder) {
+    CBinaryDataBuffer buffer(CP_UTF8);
+    EXPECT_EQ(buffer.SetColumns({{"t", wire::kString, 0, 10, 0, {}},
+                                 {"c", wire::kString, wire::kFlagConst, 4, 0, "K"},
+                                 {"n", wire::kInt, 0, 10, 0, {}},
+                                 {"d", wire::kDecimal, 0, 20, 2, {}},
+                                 {"e", wire::kString, 0, 10, 0, {}}}),
+              1);
+    for (int row = 0; row < 3; ++row) {
+      buffer.ClearRowValues();
+      if (inOrder) {
+        buffer.SetText(0, "row" + std::to_string(row));
+        buffer.SetInt(2, row - 1);
+        if (row != 1) buffer.SetDouble(3, row * 1.5);
+      } else {
+        if (row != 1) buffer.SetDouble(3, -9);
+        buffer.SetInt(2, 99);
+        buffer.SetBytes(1, "K");  // a constant: no record carries it
+        buffer.SetText(0, "row" + std::to_string(row));
+        buffer.SetInt(2, row - 1);
+        if (row != 1) buffer.SetDouble(3, row * 1.5);
+      }
+      EXPECT_EQ(buffer.AddRow(2), 1);
+    }
+    buffer.ClearRowValues();  // a record begun and not added is no part of the table
+    buffer.SetText(0, "dropped");
+    LPSTR data = nullptr;
+    long size = 0;
+    EXPECT_GT(buffer.Pack(&data, &size), 0);
+    std::string image(data, static_cast<std::size_t>(size));
+    CoTaskMemFree(data);
+    return image;
+  };
+  const std::string inOrder = table(true);
+  EXPECT_EQ(table(false), inOrder);
+  const std::string first = Record(2, {Terminated("row0"), Int(0xFFFFFFFFu), Terminated("0"), ""});
+  EXPECT_NE(inOrder.find(first), std::string::npos);
+  EXPECT_NE(inOrder.find(Record(2, {Terminated("row1"), Int(0), "", ""})), std::string::npos);
+  EXPECT_EQ(inOrder.find("dropped"), std::string::npos);
+}
+
 TEST_F(BufferImageTest, TextColumnsCarryTheirTerminatorUnlessTheSendHeaderFlagIsSet) {
   store.AddColumn(u"a", kTypeString, kPropNormal, 10, 0);
   store.AddColumn(u"b", kTypeString, kPropNormal, 10, 0);

@@ -242,6 +242,54 @@ TEST_F(BufferLoadTest, BrokenBuffersAreRefusedWithoutTouchingTheTable) {
   EXPECT_EQ(Load(bare, context, Wrap('G', empty)).outcome, BufferLoad::kLoaded);
 }
 
+// A body handed over in pieces (IDataSetBufStream) loads what the whole
+// body loads, however it is cut and whether its size was told or not, and
+// what SetBufferMP refuses it refuses without touching the table.
+TEST_F(BufferLoadTest, BodiesInPiecesLoadAsWholeOnes) {
+  context.useChangeInfo = false;
+  const std::string body = BodyOf(ImageOf(source, context));
+  auto streamed = [&](CPaxelRecord& store, const std::string& bytes, std::size_t piece, std::int64_t told, int flag,
+                      int type) {
+    BufferPartStream stream(store, context, told, flag, type);
+    for (std::size_t at = 0; at < bytes.size(); at += piece) stream.Feed(std::string_view(bytes).substr(at, piece));
+    return stream.Finish(store);
+  };
+  CPaxelRecord whole;
+  const BufferLoad wholeLoad = LoadPart(whole, context, body, 0, 1);
+  ASSERT_EQ(wholeLoad.outcome, BufferLoad::kLoaded);
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{100}, body.size()}) {
+    for (const std::int64_t told : {static_cast<std::int64_t>(body.size()), std::int64_t{-1}}) {
+      CPaxelRecord store;
+      const BufferLoad load = streamed(store, body, piece, told, 0, 1);
+      EXPECT_EQ(load.outcome, BufferLoad::kLoaded) << piece << " " << told;
+      EXPECT_EQ(load.inParts, wholeLoad.inParts);
+      EXPECT_EQ(load.completes, wholeLoad.completes);
+      EXPECT_EQ(Snapshot(store), Snapshot(whole)) << piece << " " << told;
+    }
+  }
+  // A further part is added to the table, and the end call completes it.
+  EXPECT_EQ(streamed(whole, body, 64, static_cast<std::int64_t>(body.size()), 1, 1).outcome, BufferLoad::kLoaded);
+  EXPECT_EQ(whole.GetRowCount(), 10);
+  EXPECT_TRUE(streamed(whole, "", 1, 0, 2, 1).completes);
+
+  const std::string before = Snapshot(target);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::int64_t told;
+  } refused[] = {
+      {"one byte short of the size told", body.substr(0, body.size() - 1), static_cast<std::int64_t>(body.size())},
+      {"one byte more than told", body + "x", static_cast<std::int64_t>(body.size())},
+      {"cut short, its size not told", body.substr(0, body.size() - 1), -1},
+      {"one byte more, its size not told", body + "x", -1},
+      {"no more than a header", Body("t", {}, {}), -1},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(streamed(target, c.bytes, 9, c.told, 0, 1).outcome, BufferLoad::kBadFormat) << c.what;
+    EXPECT_EQ(Snapshot(target), before) << c.what;
+  }
+}
+
 TEST_F(BufferLoadTest, SizeFieldReadsLeadingBlanksOrZeros) {
   context.useChangeInfo = false;
   std::string image = ImageOf(source, context);

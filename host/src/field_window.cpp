@@ -184,6 +184,25 @@ void FieldWindow::ShowOptions() {
   }
 }
 
+void FieldWindow::TakeText() {
+  // A text area's value keeps the edit's line ends ("\r\n"), as the
+  // browser's does.
+  EditTextChange change;
+  const bool splice = SendMessageW(m_hwnd, EM_GETTEXTCHANGE, 0, reinterpret_cast<LPARAM>(&change)) != FALSE;
+  const std::uint64_t before = m_field->ValueVersion();
+  const bool inStep = splice && change.serial == m_textSerial + 1 && before == m_valueVersion;
+  m_showing = true;
+  // A key typed into a long text costs the key, not the text.
+  if (inStep) m_field->TakeEdit(change.at, change.removed, std::u16string_view(change.inserted, change.insertedLength));
+  else m_field->TakeValue(WindowText());
+  m_showing = false;
+  // In step only when nothing but this take changed the field (a handler
+  // it ran may have set the value, which the window then does not show).
+  const std::uint64_t after = m_field->ValueVersion();
+  m_textSerial = change.serial;
+  m_valueVersion = after - before <= 1 ? after : ~std::uint64_t{0};
+}
+
 void FieldWindow::FireChange() {
   html::EventInfo change;
   change.type = u"change";
@@ -197,13 +216,7 @@ void FieldWindow::Command(WORD code) {
   switch (m_kind) {
     case Kind::Edit:
     case Kind::TextArea:
-      if (code == EN_CHANGE) {
-        // A text area's value keeps the edit's line ends ("\r\n"), as the
-        // browser's does.
-        m_showing = true;
-        m_field->TakeValue(WindowText());
-        m_showing = false;
-      }
+      if (code == EN_CHANGE) TakeText();
       break;
     case Kind::Button:
     case Kind::Check:

@@ -9,6 +9,7 @@
 // (html/dom.h: FireEvent, Click).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ class FieldWindow final : public PlacedControl {
   // before it was held.
   void TellHeldChange();
   std::u16string WindowText() const;
+  // EN_CHANGE: the field takes what the person changed in the window.
+  void TakeText();
   std::vector<size_t> Chosen() const;  // a list's selected options
 
   folio::com::ComPtr<html::Element> m_element;
@@ -93,6 +96,11 @@ class FieldWindow final : public PlacedControl {
   folio::com::ComPtr<IConnectionPoint> m_point;
   DWORD m_cookie = 0;
   bool m_showing = false;           // the window is being given what the field holds
+  // What a text's window and its field were at when the field last took
+  // the window's text: while both are only one change on, the field takes
+  // the change and not the text (EM_GETTEXTCHANGE).
+  std::uint64_t m_textSerial = ~std::uint64_t{0};
+  std::uint64_t m_valueVersion = ~std::uint64_t{0};
   std::u16string m_valueAtFocus;   // text fields: onchange is decided against it
   bool m_focused = false;
   // A list's choice before the press whose changes wait for the release,

@@ -138,6 +138,38 @@ TEST_F(PageInputTest, TypingEditsTextFieldsWithTheirKeyEventsInOrder) {
       << played.err;
 }
 
+// A field takes each key as the change it makes to its text, and takes
+// the window's whole text again when a script set the value between keys
+// (a text area's window shows "\n" as "\r\n", and the typed value keeps
+// the window's line ends): what it holds is always what the window shows.
+TEST_F(PageInputTest, AFieldTakesEachKeyInStepWithWhatScriptsSet) {
+  const std::string body = "<textarea id=ta rows=3 cols=20 " + At(0, 0, 200, 60) + "></textarea>\n" +
+                           "<input id=t " + At(0, 80, 200, 22) + ">";
+  const Played played = Play("in-step", body,
+                             "script ta.value = 'a\\nb'; ta.focus()\n"
+                             "key ctrl+End\n"
+                             "type c\n"
+                             "key Home\n"
+                             "type XY\n"
+                             "key Back\n"
+                             "script say(escape(ta.value))\n"
+                             "script ta.value = ta.value.toUpperCase()\n"
+                             "key ctrl+End\n"
+                             "type z\n"
+                             "key shift+Left\n"
+                             "key shift+Left\n"
+                             "type q\n"
+                             "script say(escape(ta.value))\n"
+                             "click 100 90\n"
+                             "type hello\n"
+                             "key Home\n"
+                             "key Delete\n"
+                             "type J\n"
+                             "script say(t.value)\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"a%0D%0AXbc", "A%0D%0AXBq", "Jello"})) << played.err;
+}
+
 // An input method's composition shows in the field at the caret,
 // underlined, while the field's text stays what it was; committed, the
 // syllable is the field's text and the underline is gone.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "com/com.h"
+#include "common/dataset_interfaces.h"
 #include "common/design_view.h"
 #include "common/localdb_interfaces.h"
 #include "common/post_callback.h"
@@ -304,6 +305,9 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
     void Error(int code, std::optional<std::u16string> detail) override;
     void Result(int code, std::optional<std::u16string> text, bool serverResult) override;
     bool DeliverPart(std::string_view name, std::string_view body, char part, char kind) override;
+    bool BeginPart(std::string_view name, char part, char kind, long long bodySize) override;
+    void FeedPart(std::string_view bytes) override;
+    void EndPart(bool whole) override;
     bool DeliverMessageDataSet(std::string_view name, std::string_view wrapped) override;
     void MarkErrorRow(std::string_view service, LONG row) override;
     void NoXmlDocument() override;
@@ -312,7 +316,18 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
    private:
     // The first entry receiving output for the page data set.
     CKeyValueInfo* OutputEntry(std::string_view name);
+    // A part's bytes stored by the entry, then handed to the data sets.
+    void Deliver(std::string_view name, std::string_view bytes, char position, char kind);
     CPaxelWTR& m_owner;
+    // The part whose body goes to its data set as it comes (BeginPart).
+    struct PartStream {
+      com::ComPtr<IDataSetBufStream> dataSet;
+      std::string name;
+      char kind = 0;
+      bool endAfter = false;  // a table in one packet: the end follows its rows
+      bool failed = false;    // a piece the data set could not take
+    };
+    std::optional<PartStream> m_part;
   };
 
   // ---- Gathering and delivering (wtr_walks.cpp) ---------------------------------------

@@ -3,6 +3,8 @@
 // the post; and what the answer does to it (AnswerTarget): errors and
 // results, tables handed to the page's data sets, error rows.
 #include "common/data_messages.h"
+#include "common/dataset_interfaces.h"
+#include "common/page_elements.h"
 #include "common/server_errors.h"
 #include "core/codepage.h"
 #include "win/msgbox.h"
@@ -102,35 +104,95 @@ CKeyValueInfo* CPaxelWTR::AnswerTarget::OutputEntry(std::string_view name) {
   return nullptr;
 }
 
+namespace {
+
+// Letters of no known part store nothing.
+bool KnownPart(char part, char kind) {
+  return (kind == 'F' && (part == 'S' || part == 'C' || part == 'F')) || (kind == 'A' && (part == 'S' || part == 'F'));
+}
+
+}  // namespace
+
+void CPaxelWTR::AnswerTarget::Deliver(std::string_view name, std::string_view bytes, char position, char kind) {
+  CKeyValueInfo* entry = OutputEntry(name);
+  if (!entry) return;
+  if (!entry->StoreResponsePart(bytes.data(), static_cast<LONG>(bytes.size()), position, kind)) {
+    m_owner.SetError(kErrorNoResources);
+    return;
+  }
+  if (position == 'S') entry->firstPartGiven = true;
+  m_owner.VisitDataSets(0, true);
+  // A script the delivery ran may have changed the bindings: the entry is
+  // looked up again (a new one lends nothing).
+  entry = OutputEntry(name);
+  if (entry && !entry->EndLending()) m_owner.SetError(kErrorNoResources);
+}
+
 bool CPaxelWTR::AnswerTarget::DeliverPart(std::string_view name, std::string_view body, char part, char kind) {
   CKeyValueInfo* entry = OutputEntry(name);
   if (!entry) return false;
-  // Letters of no known part store nothing.
-  const bool known = (kind == 'F' && (part == 'S' || part == 'C' || part == 'F')) ||
-                     (kind == 'A' && (part == 'S' || part == 'F'));
-  if (!known) return true;
-  auto deliver = [&](std::string_view bytes, char position) {
-    if (!entry) return;
-    if (!entry->StoreResponsePart(bytes.data(), static_cast<LONG>(bytes.size()), position, kind)) {
-      m_owner.SetError(kErrorNoResources);
-      return;
-    }
-    if (position == 'S') entry->firstPartGiven = true;
-    m_owner.VisitDataSets(0, true);
-    // A script the delivery ran may have changed the bindings: the entry is
-    // looked up again (a new one lends nothing).
-    entry = OutputEntry(name);
-    if (entry && !entry->EndLending()) m_owner.SetError(kErrorNoResources);
-  };
+  if (!KnownPart(part, kind)) return true;
   // A table in one packet marked final ("F") would reach its data set as
   // an end without rows: its rows go as the first part, then the end.
   if (part == 'F' && !body.empty() && !entry->firstPartGiven) {
-    deliver(body, 'S');
-    deliver(std::string_view(), 'F');
+    Deliver(name, body, 'S', kind);
+    Deliver(name, std::string_view(), 'F', kind);
     return true;
   }
-  deliver(body, part);
+  Deliver(name, body, part, kind);
   return true;
+}
+
+bool CPaxelWTR::AnswerTarget::BeginPart(std::string_view name, char part, char kind, long long bodySize) {
+  m_part.reset();
+  // Tables go to data sets by name in the syntax of bindings only.
+  CKeyValueInfo* entry = OutputEntry(name);
+  if (!entry || m_owner.m_binding.syntaxMode == 0 || !KnownPart(part, kind) || bodySize == 0) return false;
+  const bool endAfter = part == 'F' && !entry->firstPartGiven;
+  const char position = endAfter ? 'S' : part;
+  if (!entry->StoreResponsePart(nullptr, 0, position, kind)) return false;
+  // The data set the delivery would reach: the first object of the page
+  // of the entry's name, unless an entry of that name has had its table.
+  const std::string client = entry->clientDataSet.value_or("");
+  if (m_owner.m_binding.IsClientDone(kDelivered, client)) return false;
+  com::ComPtr<IDataSetBufStream> dataSet;
+  bool found = false;
+  common::ForEachPageElement(m_owner.ClientSite(), [&](IDispatch* element, std::u16string_view id) {
+    if (!core::StrIEqualAscii(core::ToNarrow(id, m_owner.m_codePage), client)) return true;
+    com::ComPtr<IDispatch> object = common::ObjectOfElement(element);
+    if (!object) return true;
+    found = true;
+    object->QueryInterface(IDataSetBufStream::iid, dataSet.put_void());
+    return false;
+  });
+  if (!found || !dataSet || FAILED(dataSet->BeginBodyMP(bodySize, entry->partPosition, entry->partMode))) return false;
+  if (position == 'S') entry->firstPartGiven = true;
+  m_part = PartStream{std::move(dataSet), std::string(name), kind, endAfter, false};
+  return true;
+}
+
+void CPaxelWTR::AnswerTarget::FeedPart(std::string_view bytes) {
+  if (!m_part || m_part->failed) return;
+  if (FAILED(m_part->dataSet->FeedBodyMP(static_cast<LONG>(bytes.size()), bytes.data()))) m_part->failed = true;
+}
+
+void CPaxelWTR::AnswerTarget::EndPart(bool whole) {
+  if (!m_part) return;
+  PartStream part = std::move(*m_part);
+  m_part.reset();
+  if (!whole || part.failed) {
+    part.dataSet->EndBodyMP(VARIANT_FALSE);
+    if (whole) m_owner.SetError(kErrorNoResources);
+    return;
+  }
+  com::ComPtr<CPaxelWTR> keep(&m_owner);  // a script may let go of the control
+  // Other failures are the data set's own to report.
+  if (part.dataSet->EndBodyMP(VARIANT_TRUE) == E_OUTOFMEMORY) m_owner.SetError(kErrorNoResources);
+  // Delivered; a script the load ran may have changed the bindings. The
+  // other outputs are visited as every delivery visits them.
+  if (CKeyValueInfo* entry = OutputEntry(part.name)) entry->state = kDelivered;
+  m_owner.VisitDataSets(0, true);
+  if (part.endAfter) Deliver(part.name, std::string_view(), 'F', part.kind);
 }
 
 bool CPaxelWTR::AnswerTarget::DeliverMessageDataSet(std::string_view name, std::string_view wrapped) {

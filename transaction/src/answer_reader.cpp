@@ -1,5 +1,7 @@
 #include "transaction/answer_reader.h"
 
+#include <algorithm>
+#include <memory>
 #include <new>
 
 #include "common/answer_text.h"
@@ -48,7 +50,21 @@ bool IsBlankLine(const std::string& line) { return line.empty() || line == " " |
 
 }  // namespace
 
+// A table's packet being read as it comes: the body bytes still to come,
+// and for a compressed body its inflation.
+struct AnswerReader::PartStream {
+  size_t left = 0;
+  char part = 0;
+  std::unique_ptr<packet::WindowedInflater> inflater;
+};
+
+AnswerReader::AnswerReader(AnswerSink& sink) : m_sink(sink) {}
+
+AnswerReader::~AnswerReader() = default;
+
 void AnswerReader::Begin(short protocol, UINT codePage, int framingMode) {
+  DropPartStream();
+  m_partAsked = false;
   ++m_answer;
   m_buffer.clear();
   m_buffer.shrink_to_fit();
@@ -68,6 +84,7 @@ void AnswerReader::Begin(short protocol, UINT codePage, int framingMode) {
 std::u16string AnswerReader::Wide(std::string_view text) const { return core::ToWide(text, m_codePage); }
 
 void AnswerReader::Stop(int error, std::optional<std::u16string> detail) {
+  DropPartStream();
   m_ended = true;
   m_success = false;
   m_buffer.clear();
@@ -76,6 +93,12 @@ void AnswerReader::Stop(int error, std::optional<std::u16string> detail) {
 
 bool AnswerReader::Take(std::string_view chunk) {
   if (m_ended) return false;
+  if (m_part) {
+    const unsigned answer = m_answer;
+    chunk = FeedPartStream(chunk);
+    if (m_ended || answer != m_answer) return !m_ended;
+    if (chunk.empty()) return true;
+  }
   try {
     m_buffer.append(chunk);
   } catch (const std::bad_alloc&) {
@@ -126,6 +149,11 @@ size_t AnswerReader::ReadPacketsIn(std::string_view bytes) {
     if (start == std::string_view::npos) return used;
     const packet::HeaderRead header = packet::ReadHeader(rest.substr(start));
     if (header.outcome == packet::HeaderRead::kIncomplete) {
+      // Asked once a packet: a part refused is read whole when it has come.
+      if (!m_partAsked) {
+        m_partAsked = true;
+        if (StartPartStream(header, rest.substr(start))) return bytes.size();
+      }
       // Room for the whole packet at once, rather than growing (and copying)
       // chunk by chunk; a size claimed beyond the bound grows as it comes.
       constexpr size_t kMaxReserve = size_t{64} << 20;
@@ -154,6 +182,7 @@ size_t AnswerReader::ReadPacketsIn(std::string_view bytes) {
       return used;
     }
     m_success = true;
+    m_partAsked = false;
     used += start + header.size;
   }
   return used;
@@ -234,6 +263,71 @@ void AnswerReader::ResultStep() {
   if (m_controlLines.size() <= 2) return;
   if (message.size() < 3) return fail(kErrorNullCode);
   m_sink.Result(common::answer::LeadingNumber(message[1]), Wide(message[2]), true);
+}
+
+bool AnswerReader::StartPartStream(const packet::HeaderRead& header, std::string_view bytes) {
+  // The header whole and its body size a number, a table's body not yet
+  // come; an enciphered body is deciphered whole.
+  if (header.error != packet::kErrorDataSize || header.type != packet::kDataSet || header.size <= packet::kHeaderSize ||
+      bytes.size() < packet::kHeaderSize || (header.compression == packet::kCompressed && header.cipher == packet::kEnciphered))
+    return false;
+  const size_t bodySize = header.size - packet::kHeaderSize;
+  auto part = std::make_unique<PartStream>();
+  part->left = bodySize;
+  part->part = header.part;
+  long long told = static_cast<long long>(bodySize);
+  if (header.compression == packet::kCompressed) {
+    // A claim that fails is told as the whole packet's would be.
+    const std::optional<unsigned long long> claim =
+        packet::InflateClaim(header, bodySize, packet::kDefaultMaxInflatedSize);
+    if (!claim) return false;
+    part->inflater = std::make_unique<packet::WindowedInflater>(*claim);
+    told = -1;  // known at its end
+  }
+  if (!m_sink.BeginPart(header.name, header.part, header.kind, told)) return false;
+  m_part = std::move(part);
+  // The buffer holds the header and less than the body: all of it is taken.
+  FeedPartStream(bytes.substr(packet::kHeaderSize));
+  return true;
+}
+
+std::string_view AnswerReader::FeedPartStream(std::string_view bytes) {
+  const size_t taken = std::min(bytes.size(), m_part->left);
+  m_part->left -= taken;
+  FeedPartBody(bytes.substr(0, taken));
+  if (m_part->left == 0) EndPartStream();
+  return bytes.substr(taken);
+}
+
+void AnswerReader::FeedPartBody(std::string_view bytes) {
+  PartStream& part = *m_part;
+  auto feed = [this](std::string_view piece) {
+    if (!piece.empty()) m_sink.FeedPart(piece);
+  };
+  if (!part.inflater) feed(bytes);
+  else part.inflater->Feed(bytes, feed);
+}
+
+void AnswerReader::EndPartStream() {
+  std::unique_ptr<PartStream> part = std::move(m_part);
+  if (part->inflater && !part->inflater->Whole()) {
+    m_sink.EndPart(false);
+    Stop(part->inflater->NoMemory() ? kErrorNoResources : packet::kErrorUncompress);
+    return;
+  }
+  const unsigned answer = m_answer;
+  m_sink.EndPart(true);
+  // Loading it may have begun a new answer.
+  if (answer != m_answer || m_ended) return;
+  m_success = true;
+  m_partAsked = false;
+  if (part->part == packet::kFinalPart) m_finalPart = true;
+}
+
+void AnswerReader::DropPartStream() {
+  if (!m_part) return;
+  m_part.reset();
+  m_sink.EndPart(false);
 }
 
 void AnswerReader::ReadMessages() {
@@ -337,6 +431,7 @@ void AnswerReader::End() {
       m_protocol == 0)
     m_form = kFormLines;
   // What is left is an answer cut short.
+  if (m_part) return Stop(packet::kErrorDataSize);
   if (m_form == kFormPackets) {
     const size_t start = m_buffer.find(static_cast<char>(packet::kStart));
     if (start != std::string::npos) {

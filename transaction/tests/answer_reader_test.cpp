@@ -2,6 +2,8 @@
 // and byte by byte: what the reader tells the post, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,12 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
   return out << "}";
 }
 
-// Reads the answer in the given chunks, then its end.
-Outcome Read(const std::vector<std::string>& chunks, int framingMode = 1, short protocol = 0, bool end = true) {
+// Reads the answer in the given chunks, then its end; with `streams`, the
+// sink takes tables' bodies in pieces.
+Outcome Read(const std::vector<std::string>& chunks, int framingMode = 1, short protocol = 0, bool end = true,
+             bool streams = false) {
   RecordingSink sink;
+  sink.streams = streams;
   AnswerReader reader(sink);
   reader.Begin(protocol, 949, framingMode);
   for (const std::string& chunk : chunks)
@@ -43,15 +48,18 @@ Outcome Read(const std::vector<std::string>& chunks, int framingMode = 1, short 
   return {sink.heard, reader.Success(), reader.Form(), reader.Ended(), reader.ControlPacket(), reader.FinalPart()};
 }
 
-// The same answer whole, cut in two at every byte, and byte by byte: the
-// same is heard every time.
+// The same answer whole, cut in two at every byte, and byte by byte, with
+// tables taken whole and in pieces: the same is heard every time.
 Outcome ReadEveryWay(const std::string& answer, int framingMode = 1) {
   const Outcome whole = Read({answer}, framingMode);
-  for (size_t cut = 1; cut < answer.size(); ++cut)
-    EXPECT_EQ(Read({answer.substr(0, cut), answer.substr(cut)}, framingMode), whole) << "cut at " << cut;
   std::vector<std::string> bytes;
   for (char c : answer) bytes.emplace_back(1, c);
-  EXPECT_EQ(Read(bytes, framingMode), whole) << "byte by byte";
+  for (const bool streams : {false, true}) {
+    for (size_t cut = 1; cut < answer.size(); ++cut)
+      EXPECT_EQ(Read({answer.substr(0, cut), answer.substr(cut)}, framingMode, 0, true, streams), whole)
+          << "cut at " << cut << (streams ? ", streamed" : "");
+    EXPECT_EQ(Read(bytes, framingMode, 0, true, streams), whole) << "byte by byte" << (streams ? ", streamed" : "");
+  }
   return whole;
 }
 
@@ -83,6 +91,56 @@ TEST(AnswerReader, PacketsAreReadAsTheyCompleteInEveryCut) {
 // A script run by a delivery may start a new post, which begins a new
 // answer: the rest of the old one is not read into it (nor let go of in a
 // buffer already emptied), and the new answer reads from its start.
+// A table's body goes to its data set as it comes: however large the
+// table, the reader holds no more than a chunk and a packet's header.
+TEST(AnswerReader, TablesGoToTheirDataSetAsTheyComeWithoutBeingHeld) {
+  std::string rows;
+  for (int i = 0; rows.size() < (2u << 20); ++i) rows += "row " + std::to_string(i) + ";";
+  for (const bool compress : {false, true}) {
+    const std::string answer = kControl + Packet(1, rows, "dsMain", 'F', 'F', compress) + kSucceeded;
+    RecordingSink sink;
+    sink.streams = true;
+    AnswerReader reader(sink);
+    sink.reader = &reader;
+    reader.Begin(0, 949, 1);
+    constexpr size_t kChunk = 16 * 1024;
+    size_t most = 0;
+    // The result packet ends the answer.
+    for (size_t at = 0; at < answer.size() && reader.Take(std::string_view(answer).substr(at, kChunk)); at += kChunk)
+      most = std::max(most, reader.Held());
+    reader.End();
+    EXPECT_TRUE(reader.Success());
+    EXPECT_TRUE(reader.FinalPart());
+    EXPECT_EQ(sink.heard, (Heard{"part dsMain FF " + std::to_string(rows.size()) + " bytes " + rows.substr(0, 8) + ".." +
+                                 rows.substr(rows.size() - 8)}))
+        << (compress ? "compressed" : "plain");
+    EXPECT_GT(sink.pieces, compress ? 4 : 100);
+    EXPECT_LT(std::max(most, sink.held), 2 * kChunk) << (compress ? "compressed" : "plain");
+  }
+}
+
+// A body cut short by the answer's end, a compressed body that does not
+// inflate, and an answer begun anew: the part under way is dropped.
+TEST(AnswerReader, APartCutShortIsDropped) {
+  // Bytes that do not compress.
+  std::string body;
+  for (std::uint32_t x = 1; body.size() < 4096;) body += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  const std::string table = Packet(1, body, "dsMain", 'F', 'F');
+  EXPECT_EQ(Read({kControl, table.substr(0, 1000)}, 1, 0, true, true).heard,
+            (Heard{"dropped dsMain", "error 53911"}));
+  std::string broken = Packet(1, body, "dsMain", 'F', 'F', true);
+  broken[broken.size() - 3] ^= 0x55;  // the stream's closing sum
+  EXPECT_EQ(Read({kControl, broken.substr(0, 200), broken.substr(200), kSucceeded}, 1, 0, true, true).heard,
+            (Heard{"dropped dsMain", "error 53952"}));
+  RecordingSink sink;
+  sink.streams = true;
+  AnswerReader reader(sink);
+  reader.Begin(0, 949, 1);
+  reader.Take(kControl + table.substr(0, 1000));
+  reader.Begin(0, 949, 1);
+  EXPECT_EQ(sink.heard, (Heard{"dropped dsMain"}));
+}
+
 TEST(AnswerReader, ANewAnswerBegunDuringADeliveryDropsTheRestOfTheOld) {
   class BeginningSink final : public AnswerSink {
    public:

@@ -21,6 +21,7 @@
 // body still changes nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -100,7 +101,7 @@ class CBinaryDataBuffer {
   // data section otherwise grows, and is copied, as the records come.
   void ReserveRecords(std::size_t records, std::size_t bytesEach);
   // The bytes of the records appended so far.
-  std::size_t RecordBytes() const { return m_data.size(); }
+  std::size_t RecordBytes() const { return m_recordAt != kNoRecord ? m_recordAt : m_data.size(); }
   // The wrapped image ("G") in a task-allocator block the caller frees.
   // Answers the bytes written (13 + body size), or -1.
   long Pack(LPSTR* data, long* size);
@@ -320,16 +321,54 @@ class CBinaryDataBuffer {
   std::vector<int> m_valueColumns;  // the columns that have a value in records (all but constants)
   std::vector<int> m_constColumns;  // the others
   std::vector<LengthRule> m_lengthRules;  // per value column (read)
-  // Writing: the values of the record being built, each a span of one
-  // buffer (no allocation per value), empty when not set.
+  // Writing. A record's values set in the order of their columns, each at
+  // most once (as the data set writes them), are written where they
+  // travel: the record is built in place at the end of the data section,
+  // its offsets filled in as its values come. A value set out of order, or
+  // again, turns the record being built into staged values (each a span of
+  // one buffer, empty when not set), put together when it is added.
   struct ValueSpan {
     std::size_t at = 0, size = 0;
   };
+  // Room for a column's value of `size` bytes in the record being built.
+  char* ValueRoom(int column, std::size_t size);
   char* StageValue(int column, std::size_t size);
+  // The values written in place so far, staged.
+  void StageRecord();
+  static constexpr std::size_t kNoRecord = ~std::size_t(0);
+  std::size_t m_recordAt = kNoRecord;  // where the record built in place starts in the data section
+  std::size_t m_nextValue = 0;         // its next value, counted in value columns
+  bool m_staged = false;               // the record being built is staged
+  std::vector<int> m_valueIndex;       // per column: its place among the value columns, -1 for a constant
   std::vector<ValueSpan> m_spans;
   std::string m_rowBytes;
+  // The data section being written: it grows without its new bytes being
+  // filled first, as every one of them is written right after.
+  class DataSection {
+   public:
+    unsigned char* data() { return m_bytes.get(); }
+    const unsigned char* data() const { return m_bytes.get(); }
+    std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
+    bool empty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+    // To `n` bytes; bytes past the old size are not set. Throws
+    // std::bad_alloc.
+    void resize(std::size_t n) {
+      if (n > m_capacity) Reallocate(std::max(n, 2 * m_capacity));
+      m_size = n;
+    }
+    void reserve(std::size_t n) {
+      if (n > m_capacity) Reallocate(n);
+    }
+
+   private:
+    void Reallocate(std::size_t capacity);
+    std::unique_ptr<unsigned char[]> m_bytes;
+    std::size_t m_size = 0, m_capacity = 0;
+  };
   // The data section (written) and the row index (written or read).
-  std::vector<unsigned char> m_data;
+  DataSection m_data;
   std::vector<IndexEntry> m_index;
   const unsigned char* m_records = nullptr;  // the data section read, in the caller's bytes
   // Reading.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string_view>
 
 namespace folio::common::packet {
@@ -59,6 +60,54 @@ class BodyInflater {
   unsigned long long m_produced = 0;
   bool m_ended = false;
   bool m_failed = false;  // what follows a failure is not read
+};
+
+// A compressed body inflated as its bytes come, a window at a time: each
+// window's output is handed on and the window used again, so that neither
+// the compressed nor the inflated body is held whole. What comes after the
+// end of the stream is not read; memory that runs out ends it as failed.
+class WindowedInflater {
+ public:
+  static constexpr std::size_t kWindow = 256 * 1024;  // inflated bytes handed on at a time
+
+  // A stream that claims `claimed` bytes of output. Throws std::bad_alloc.
+  explicit WindowedInflater(unsigned long long claimed)
+      : m_inflater(claimed), m_window(new char[kWindow]) {}
+
+  // The next compressed bytes; `out(std::string_view)` gets each window of
+  // what they inflate to.
+  template <class Out>
+  void Feed(std::string_view bytes, Out&& out) {
+    if (m_ended || m_failed) return;
+    const char* in = bytes.data();
+    std::size_t inLeft = bytes.size();
+    for (;;) {
+      char* next = m_window.get();
+      std::size_t outLeft = kWindow;
+      BodyInflater::Step step;
+      try {
+        step = m_inflater.Inflate(in, inLeft, next, outLeft);
+      } catch (const std::bad_alloc&) {
+        m_noMemory = m_failed = true;
+        return;
+      }
+      if (outLeft < kWindow) out(std::string_view(m_window.get(), kWindow - outLeft));
+      if (step == BodyInflater::kFailed) m_failed = true;
+      if (step == BodyInflater::kEnded) m_ended = true;
+      if (step != BodyInflater::kMore || (inLeft == 0 && outLeft != 0)) return;
+    }
+  }
+  // The stream ended whole and sound.
+  bool Whole() const { return m_ended && !m_failed; }
+  // It failed for want of memory.
+  bool NoMemory() const { return m_noMemory; }
+
+ private:
+  BodyInflater m_inflater;
+  std::unique_ptr<char[]> m_window;
+  bool m_ended = false;
+  bool m_failed = false;
+  bool m_noMemory = false;
 };
 
 class InflatedBody {

@@ -1,10 +1,11 @@
 // The data set's interfaces as its type library (QVDATASETLib 1.0) declares
 // them, for the data set itself and for every component that meets it on a
-// page: the dual interface IDataSet, the buffer interface IDataSetBuf, the
-// notification interface IDataSetNotify that bound controls implement, and
-// the script event interface _IDataSetEvents. Declarations only; the data
-// set (QvDataSet) implements IDataSet and IDataSetBuf, bound controls
-// implement IDataSetNotify (common/dataset_sink.h).
+// page: the dual interface IDataSet, the buffer interfaces IDataSetBuf and
+// IDataSetBufStream, the notification interface IDataSetNotify that bound
+// controls implement, and the script event interface _IDataSetEvents.
+// Declarations only; the data set (QvDataSet) implements IDataSet and the
+// buffer interfaces, bound controls implement IDataSetNotify
+// (common/dataset_sink.h).
 //
 // Rows are 1-based numbers (negative for rows hidden by the filter, 0 for
 // none), columns 1-based positions or column ids (ASCII case ignored).
@@ -61,6 +62,22 @@ struct IDataSetBuf : IUnknown {
 
  protected:
   ~IDataSetBuf() = default;
+};
+
+// SetBufferMP's body handed over in pieces as it arrives, so that neither
+// side holds it whole: BeginBodyMP with SetBufferMP's flags and the body's
+// size, FeedBodyMP for each piece in order, then EndBodyMP, which loads it
+// and tells what SetBufferMP tells (its answer is SetBufferMP's). An
+// EndBodyMP with `whole` false forgets a body cut short: nothing changes
+// and nothing is told. A Begin forgets a body not ended.
+struct IDataSetBufStream : IUnknown {
+  FOLIO_IID("F34CE31C-C72D-44CF-B228-467A5B3C1095");
+  virtual HRESULT BeginBodyMP(LONGLONG size, int nCFlag, int nPType) = 0;
+  virtual HRESULT FeedBodyMP(LONG size, LPCSTR data) = 0;
+  virtual HRESULT EndBodyMP(VARIANT_BOOL whole) = 0;
+
+ protected:
+  ~IDataSetBufStream() = default;
 };
 
 // The data set's dual interface, in slot order.

@@ -174,7 +174,6 @@ class AnswerLoader {
   // how many it took (the rest belong to what follows it).
   std::size_t FeedStream(std::string_view bytes, LoadEvents& events, bool& loadedData);
   void FeedBody(PacketStream& stream, std::string_view bytes);
-  void FeedTable(PacketStream& stream, std::string_view bytes);
   ReadResult FinishStream(LoadEvents& events);
   int ReadXmlList(std::string_view body, LoadEvents& events);
 

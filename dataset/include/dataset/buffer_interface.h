@@ -4,7 +4,10 @@
 // send and fires the load events around a load; these calls do the rest.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/hresult.h"
 #include "core/types.h"
@@ -14,6 +17,7 @@ namespace folio::dataset {
 
 class CPaxelRecord;
 class RowStore;
+class TableStream;
 
 // GetBuffer: the narrow send text, in a task-allocator block the caller
 // frees. S_OK with no data when no column is sent; E_OUTOFMEMORY; E_FAIL
@@ -53,6 +57,37 @@ BufferLoad LoadDataSetBuffer(RowStore& store, const BufferContext& context, cons
 // body followed by the end call.
 BufferLoad LoadDataSetBufferPart(RowStore& store, const BufferContext& context, const void* data, long size,
                                  int nCFlag, int nPType);
+// SetBufferMP's body given in pieces as it arrives (IDataSetBufStream): a
+// first part that replaces the table is read as it comes, its rows kept
+// aside, so that the body is never held whole; any other part is gathered
+// and loaded as SetBufferMP loads it. Finish loads what came into `store`
+// as LoadDataSetBufferPart would have loaded the whole body.
+class BufferPartStream {
+ public:
+  // `size`: the body's bytes; negative when known only at its end (an
+  // inflating body).
+  BufferPartStream(RowStore& store, const BufferContext& context, std::int64_t size, int nCFlag, int nPType);
+  ~BufferPartStream();
+  BufferPartStream(const BufferPartStream&) = delete;
+  BufferPartStream& operator=(const BufferPartStream&) = delete;
+  // The body's next bytes; false when they pass the size given (nothing
+  // more is taken then, and Finish refuses the body). Throws
+  // std::bad_alloc while gathering a part.
+  bool Feed(std::string_view bytes);
+  // No byte came (SetBufferMP reads nothing of an empty body).
+  bool Empty() const { return m_fed == 0 && !m_passed; }
+  BufferLoad Finish(RowStore& store);
+
+ private:
+  const BufferContext& m_context;
+  std::int64_t m_size;
+  std::uint64_t m_fed = 0;
+  bool m_passed = false;  // more bytes came than the size given, or than a body may have
+  int m_cFlag, m_pType;
+  std::unique_ptr<TableStream> m_table;  // a first part read as it comes
+  std::string m_gathered;                // any other part
+};
+
 // Imports a body already read: the size check, then (with `replace`) the
 // store cleared, then the columns and rows loaded as by the store's
 // LoadFromBuffer. For every reader of data-set buffers.

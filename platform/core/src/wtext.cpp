@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -282,7 +283,12 @@ bool FewPlaces(double magnitude, Decimal& d) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
   if (!(magnitude < 1e15)) return false;
   for (int places = 0; places < 7; ++places) {
-    const double scaled = std::nearbyint(magnitude * kPowers[places]);
+    // Rounded half up by a truncation (below 2^50 adding a half is exact):
+    // whichever way a half goes, only a whole number that divides back to
+    // the value itself is taken, and below 10^15 there is one at most.
+    const double product = magnitude * kPowers[places];
+    if (!(product < 1e15)) return false;
+    const double scaled = static_cast<double>(static_cast<std::int64_t>(product + 0.5));
     if (scaled >= 1e15) return false;
     if (scaled / kPowers[places] != magnitude) continue;
     char whole[24];

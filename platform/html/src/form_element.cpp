@@ -138,9 +138,21 @@ class FormField final
     if (m_valueSet && m_value == value) return;
     m_value = value;
     m_valueSet = true;
+    ++m_valueVersion;
     CaptionChanged();
     PropertyChanged(dispid::element::value);
   }
+  void TakeEdit(size_t at, size_t removed, std::u16string_view inserted) override {
+    if (!m_valueSet) m_value = DefaultValue(), m_valueSet = true;
+    at = std::min(at, m_value.size());
+    removed = std::min(removed, m_value.size() - at);
+    if (removed == 0 && inserted.empty()) return;
+    m_value.replace(at, removed, inserted);
+    ++m_valueVersion;
+    CaptionChanged();
+    PropertyChanged(dispid::element::value);
+  }
+  std::uint64_t ValueVersion() const override { return m_valueVersion; }
   bool Checked() const override {
     if (Tag() != u"input") return false;
     return m_checkedSet ? m_checked : GetAttribute(u"checked").has_value();
@@ -345,6 +357,7 @@ class FormField final
     if (m_valueSet) {
       m_valueSet = false;
       m_value.clear();
+      ++m_valueVersion;
       CaptionChanged();
       PropertyChanged(dispid::element::value);
     }
@@ -402,6 +415,7 @@ class FormField final
 
   std::u16string m_value;
   bool m_valueSet = false;
+  std::uint64_t m_valueVersion = 0;
   bool m_checked = false;
   bool m_checkedSet = false;
   bool m_selectionSet = false;  // a script or the user chose (none stays none)

@@ -225,6 +225,49 @@ TEST_F(Controls, EditTypingSelectionAndNotifications) {
   EXPECT_EQ(SendMessageW(edit, EM_GETSEL, 0, 0), MAKELRESULT(0, 0));
 }
 
+// An edit tells its last change as a splice where its text keeps the
+// inserted units, each change one step of its serial; a text set whole is
+// told as no splice.
+TEST_F(Controls, AnEditTellsItsLastChange) {
+  HWND edit = Make(u"Edit", ES_AUTOHSCROLL | WS_BORDER, 7);
+  SetFocus(edit);
+  auto last = [&](std::uint64_t* serial = nullptr) {
+    EditTextChange change;
+    const bool splice = SendMessageW(edit, EM_GETTEXTCHANGE, 0, reinterpret_cast<LPARAM>(&change)) != FALSE;
+    if (serial) *serial = change.serial;
+    if (!splice) return std::string("whole");
+    return std::to_string(change.at) + " -" + std::to_string(change.removed) + " +" +
+           core::Utf16ToUtf8(std::u16string(change.inserted, change.insertedLength));
+  };
+  std::uint64_t before = 0, after = 0;
+  EXPECT_EQ(last(&before), "whole");  // never changed
+  TypeText(u"Hello");
+  Pump();
+  EXPECT_EQ(last(&after), "4 -0 +o");
+  EXPECT_EQ(after, before + 5);
+  KeyDown(VK_SHIFT);
+  KeyPress(VK_LEFT);
+  KeyPress(VK_LEFT);
+  KeyUp(VK_SHIFT);
+  TypeText(u"p");
+  Pump();
+  EXPECT_EQ(last(&before), "3 -2 +p");
+  EXPECT_EQ(before, after + 1);
+  KeyPress(VK_BACK);
+  Pump();
+  EXPECT_EQ(last(), "3 -1 +");
+  SendMessageW(edit, EM_UNDO, 0, 0);
+  EXPECT_EQ(last(), "3 -0 +p");
+  SendMessageW(edit, EM_SETSEL, 0, 1);
+  SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"J\u00e9"));
+  EXPECT_EQ(last(&before), "0 -1 +J\xC3\xA9");
+  EXPECT_EQ(Text(edit), u"J\u00e9elp");
+  SetWindowTextW(edit, u"new");
+  EXPECT_EQ(last(&after), "whole");
+  EXPECT_EQ(after, before + 1);
+  EXPECT_FALSE(SendMessageW(edit, EM_GETTEXTCHANGE, 0, 0));
+}
+
 // An edit hides its selection while another window has the focus and shows
 // it again when the focus comes back: it is drawn again each time.
 TEST_F(Controls, EditDrawsItsSelectionAgainAsTheFocusLeavesAndComesBack) {

@@ -15,6 +15,7 @@
 // size the server gives is checked against the bytes received before use.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,18 @@ class AnswerSink {
   // entry that receives output for that name, then handed over; false when
   // no entry takes it.
   virtual bool DeliverPart(std::string_view name, std::string_view body, char part, char kind) = 0;
+  // A table's packet read as it comes, so that its body is never held
+  // whole: once its header has come, BeginPart asks whether the page data
+  // set `name` takes the body in pieces (the body's bytes, inflated when
+  // compressed; `bodySize` negative when known only at its end). When it
+  // does, FeedPart gets the pieces in order and EndPart ends it (`whole`
+  // false: the answer ended before the body did, or failed, and the part
+  // is forgotten); else the packet comes whole to DeliverPart.
+  virtual bool BeginPart(std::string_view /*name*/, char /*part*/, char /*kind*/, long long /*bodySize*/) {
+    return false;
+  }
+  virtual void FeedPart(std::string_view /*bytes*/) {}
+  virtual void EndPart(bool /*whole*/) {}
   // A data set of a message (its wrapped buffer): the same for those forms.
   virtual bool DeliverMessageDataSet(std::string_view name, std::string_view wrapped) = 0;
   // The server names a row of a service.
@@ -55,7 +68,8 @@ class AnswerSink {
 
 class AnswerReader {
  public:
-  explicit AnswerReader(AnswerSink& sink) : m_sink(sink) {}
+  explicit AnswerReader(AnswerSink& sink);
+  ~AnswerReader();
 
   // A new post's answer: Protocol, the page's code page and the request's
   // framing mode (which form of result lines a form-30 answer has).
@@ -90,6 +104,17 @@ class AnswerReader {
   // stops when the answer ends or a new one begins.
   size_t ReadPacketsIn(std::string_view bytes);
   void ReadMessages();
+  // A table's packet whose header (at the front of `bytes`) has come and
+  // whose body has not: read as it comes when the sink takes it so; the
+  // bytes taken then (all of `bytes`).
+  bool StartPartStream(const common::packet::HeaderRead& header, std::string_view bytes);
+  // Body bytes of the part read as it comes: answers what follows its end.
+  std::string_view FeedPartStream(std::string_view bytes);
+  void FeedPartBody(std::string_view bytes);
+  // The part's body has come: the sink loads it.
+  void EndPartStream();
+  // A part under way forgotten (the answer failed, ended or begins anew).
+  void DropPartStream();
   // One packet: the bytes it took, or a negative error (-50015: the result
   // lines were read).
   long long ReadPacket(const common::packet::HeaderRead& packet);
@@ -109,6 +134,9 @@ class AnswerReader {
 
   AnswerSink& m_sink;
   std::string m_buffer;
+  struct PartStream;
+  std::unique_ptr<PartStream> m_part;  // a table's packet read as it comes
+  bool m_partAsked = false;            // whether the packet at the front was offered as one
   unsigned m_answer = 0;  // counts Begin: a new answer begun while one is read
   short m_protocol = 0;
   UINT m_codePage = 0;

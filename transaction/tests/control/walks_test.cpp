@@ -316,5 +316,46 @@ TEST_F(WalksTest, RealDataSetsLoadTheirTablesAndAreReset) {
   EXPECT_EQ(log, (Lines{"script.OnSuccess()"}));
 }
 
+// A table whose packet comes in pieces goes to its data set as it comes
+// (compressed too) and loads as a whole one does; one cut short by the
+// answer's end leaves the data set as it was.
+TEST_F(WalksTest, RealDataSetsLoadTablesThatComeInPieces) {
+  std::vector<std::pair<LONG, std::u16string>> rows;
+  for (LONG i = 1; i <= 2000; ++i) rows.emplace_back(i, u"name " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
+  auto source = DataSetWithRows(rows);
+  LONG size = 0, count = 0;
+  LPSTR data = nullptr;
+  ASSERT_EQ(source.As<IDataSetBuf>()->GetBuffer2(&size, &data, &count), S_OK);
+  const std::string body(data + 13, static_cast<size_t>(size) - 13);
+  CoTaskMemFree(data);
+  for (const bool compress : {false, true}) {
+    auto output = NewDataSet();
+    tr = Build({{u"object", u"dsOut", output.get()}});
+    Bind(u"Svc(O:r=dsOut)");
+    common::PacketOptions options;
+    options.name = "dsOut";
+    options.compress = compress;
+    const std::string answer = kControl + common::WritePacket(1, body, options) + kSucceeded;
+    std::vector<std::string> chunks;
+    for (size_t at = 0; at < answer.size(); at += 1000) chunks.push_back(answer.substr(at, 1000));
+    Answer(chunks);
+    output->get_CountRow(&count);
+    EXPECT_EQ(count, 2000) << (compress ? "compressed" : "plain");
+    Bstr text;
+    output->get_ExportData(1999, 2000, VARIANT_FALSE, &text);
+    EXPECT_NE(text.utf8().find("2000"), std::string::npos) << text.utf8();
+    EXPECT_EQ(log, (Lines{"script.OnSuccess()"}));
+    log.clear();
+
+    // Cut short: the table already there stays, and the post fails.
+    Bind(u"Svc(O:r=dsOut)");
+    Answer({kControl + common::WritePacket(1, body, options).substr(0, 3000)});
+    output->get_CountRow(&count);
+    EXPECT_EQ(count, 2000);
+    EXPECT_EQ(log, (Lines{"script.OnFail()"}));
+    log.clear();
+  }
+}
+
 }  // namespace
 }  // namespace folio::transaction::testing

@@ -362,6 +362,13 @@ class FormControl {
   virtual std::u16string Type() const = 0;
   virtual std::u16string Value() const = 0;
   virtual void TakeValue(std::u16string_view value) = 0;
+  // The text fields' value changed in place as a person types: the units
+  // [at, at + removed) of the value taken last (TakeValue) replaced by
+  // `inserted`. Good only while ValueVersion is what it was after that
+  // take: a window that cannot tell takes the whole value again.
+  virtual void TakeEdit(size_t at, size_t removed, std::u16string_view inserted) = 0;
+  // Grows with every change of the value a window takes or a script sets.
+  virtual std::uint64_t ValueVersion() const = 0;
   // Check boxes and radio buttons (a radio button checked unchecks the
   // others of its group).
   virtual bool Checked() const = 0;

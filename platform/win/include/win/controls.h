@@ -4,6 +4,9 @@
 // did; drawing them is the drawing layer's.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "win/messages.h"
 
 #define WC_BUTTON u"Button"
@@ -153,6 +156,22 @@ inline constexpr UINT EM_GETMARGINS = 0x00D4;
 inline constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 inline constexpr UINT EM_POSFROMCHAR = 0x00D6;
 inline constexpr UINT EM_CHARFROMPOS = 0x00D7;
+// This platform's own, which no Windows edit answers: the last change of
+// the edit's text, for a window's owner that keeps a copy of the text in
+// step without reading it whole at every EN_CHANGE. lParam: the
+// EditTextChange to fill. Answers TRUE when the last change was a splice
+// (typing, a paste, a cut, an undo, EM_REPLACESEL), FALSE when the text was
+// set whole (WM_SETTEXT) or never changed. `serial` grows by one with every
+// change of the text, so that an owner that read n before and reads n + 1
+// now has missed none; `inserted` is where the edit keeps the inserted
+// units, good until the text next changes.
+inline constexpr UINT EM_GETTEXTCHANGE = 0x00DF;
+struct EditTextChange {
+  std::uint64_t serial = 0;
+  size_t at = 0, removed = 0;
+  const WCHAR* inserted = nullptr;
+  size_t insertedLength = 0;
+};
 inline constexpr WPARAM EC_LEFTMARGIN = 0x0001;
 inline constexpr WPARAM EC_RIGHTMARGIN = 0x0002;
 inline constexpr WORD EN_SETFOCUS = 0x0100;

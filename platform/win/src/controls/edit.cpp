@@ -3,6 +3,7 @@
 // the notifications to the parent.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "controls.h"
 #include "core/hresult.h"
@@ -172,6 +173,19 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       return 0;
     }
     case EM_REPLACESEL: e.Replace(lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"", wParam != 0, false); return 0;
+    case EM_GETTEXTCHANGE: {
+      auto* change = reinterpret_cast<EditTextChange*>(lParam);
+      if (!change) return FALSE;
+      *change = EditTextChange{};
+      change->serial = s.textVersion;
+      if (!s.changeKnown) return FALSE;
+      const std::u16string_view text = e.TextView();
+      change->at = std::min(s.changeAt, text.size());
+      change->removed = s.changeRemoved;
+      change->insertedLength = std::min(s.changeInserted, text.size() - change->at);
+      change->inserted = text.data() + change->at;
+      return TRUE;
+    }
     case EM_GETMODIFY: return s.modified;
     case EM_SETMODIFY: s.modified = wParam != 0; return 0;
     case EM_CANUNDO: return s.canUndo;

@@ -55,11 +55,16 @@ void Edit::ReplaceText(size_t at, size_t count, std::u16string_view with) {
     w->text.replace(at, count, with);
   }
   ++s->textVersion;
+  s->changeKnown = true;
+  s->changeAt = at;
+  s->changeRemoved = count;
+  s->changeInserted = with.size();
   s->measure.Replaced(at, count, with.size());
 }
 
 void Edit::TextSet() {
   ++s->textVersion;
+  s->changeKnown = false;
   s->measure.Reset();
 }
 

@@ -41,6 +41,10 @@ struct EditState final : ControlState {
   // lines as last split, kept while nothing they were worked out of
   // changed (the text, the room, the style, the font, the password).
   std::uint64_t textVersion = 0;
+  // The last change of the text, when it was a splice: its units [changeAt,
+  // changeAt + changeInserted) replaced changeRemoved (EM_GETTEXTCHANGE).
+  bool changeKnown = false;
+  size_t changeAt = 0, changeRemoved = 0, changeInserted = 0;
   EditMeasure measure;
   struct SplitLines {
     std::uint64_t textVersion = ~std::uint64_t{0};
