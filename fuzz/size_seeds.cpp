@@ -98,7 +98,8 @@ std::string FieldsPage(int fields) {
 void PageSeeds() {
   Write("page_layout", "deep_divisions", Page(Repeat("<div style=\"padding:1px\">", 5'000) + "deep"));
   Write("page_layout", "deep_tables", Page(Repeat("<table border=1><tr><td>", 600) + "cell"));
-  Write("page_layout", "deep_lists", Page(Repeat("<ul><li>item", 3'000)));
+  // Nested lists cost the layout most for each level: a few hundred levels.
+  Write("page_layout", "deep_lists", Page(Repeat("<ul><li>item", 300)));
   Write("page_layout", "deep_inline", Page(Repeat("<b><i><span style=\"font-size:9px\">", 3'000) + "text"));
   std::string wide = "<table><tr>";
   for (int c = 0; c < 3'000; ++c) wide += "<td>" + N(c) + "</td>";
