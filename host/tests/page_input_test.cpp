@@ -15,6 +15,7 @@
 
 #include "folio_process.h"
 #include "page_fixture.h"
+#include "png_pixels.h"
 
 namespace folio::host::testing {
 namespace {
@@ -135,6 +136,52 @@ TEST_F(PageInputTest, TypingEditsTextFieldsWithTheirKeyEventsInOrder) {
                                 "down 16, down 81, press 81, up 81, up 16, down 9, change Q, blur", "Q / other",
                                 "area one%0D%0Atwo"}))
       << played.err;
+}
+
+// An input method's composition shows in the field at the caret,
+// underlined, while the field's text stays what it was; committed, the
+// syllable is the field's text and the underline is gone.
+TEST_F(PageInputTest, AComposedSyllableShowsUnderlinedUntilItIsCommitted) {
+  const std::string body = "<input id=t value=ab " + At(0, 0, 200, 22) + ">";
+  const std::string page = "<html><body style=\"margin:0\">\n<script>function say(t) { alert(t); }</script>\n" +
+                           body + "\n</body></html>\n";
+  struct Case {
+    const char* name;
+    const char* steps;
+    const char* said;
+    bool underlined;
+  };
+  const Case cases[] = {
+      {"composing", "compose \xE3\x85\x8E\ncompose \xED\x95\x9C\n", "ab\n", true},
+      {"committed", "compose \xED\x95\x9C\ncommit \xED\x95\x9C\n", "ab\xED\x95\x9C\n", false},
+  };
+  const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input =
+        WriteFile(home.dir(), std::string(c.name) + ".txt", std::string("click 190 10\n") + c.steps + "script say(t.value)\n");
+    const std::string shot = home.dir() + "/" + c.name + ".png";
+    Finished run = RunPage(std::string(c.name) + ".html", page, "text/html",
+                           {"--timeout", "120", "--input", input, "--screenshot", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.said);
+    // The syllable after "ab", drawn either way; underlined (a run of the
+    // text's colour wider than a stroke) only while composed.
+    PngPixels pixels(shot);
+    ASSERT_TRUE(pixels.Loaded());
+    bool drawn = false, underlined = false;
+    for (int y = 2; y < 20; ++y) {
+      int run = 0;
+      for (int x = 16; x < 60; ++x) {
+        const bool inked = pixels.At(x, y) == ink;
+        drawn = drawn || inked;
+        run = inked ? run + 1 : 0;
+        underlined = underlined || run >= 10;
+      }
+    }
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(underlined, c.underlined);
+  }
 }
 
 // Keys typed before anything is clicked go to the page's body; keys typed
