@@ -142,52 +142,80 @@ void PasteSeeds() {
 // mapping table, and the size of the pieces it is fed in.
 std::string Screen(std::string_view document) { return std::string("\x01\x60") + std::string(document); }
 
+// A screen as the examples write one, `fields` fields long: a binder row
+// for each field, the fields in panels of twenty as screens group them,
+// each with its label, a style sheet class and an event every tenth field.
 std::string FieldsScreen(int fields) {
   std::string d =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<folio componentset=\"unicode\">\n<model>\n"
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<folio componentset=\"unicode\">\n"
+      "<style>.field { font-size: 9pt; color: #203040 } .label { font-weight: bold }</style>\n<model>\n"
       "<qvdataset id=\"dsForm\"><property syncload=\"true\"/></qvdataset>\n"
       "<qvbinder id=\"bind\"><ref dataid=\"dsForm\"/><bindinfo>";
-  for (int i = 0; i < fields; ++i) d += "<column id=\"f" + N(i) + "\" colid=\"C" + N(i) + "\"/>";
+  for (int i = 0; i < fields; ++i)
+    d += "<column Col=\"c" + N(i) + "\" Ctrl=\"f" + N(i) + "\" Param=\"" + (i % 4 == 2 ? "checked" : "value") +
+         "\"" + (i % 7 ? "" : " Readonly=\"1\"") + "/>";
   d += "</bindinfo></qvbinder>\n</model>\n<components>\n";
   for (int i = 0; i < fields; ++i) {
-    const std::string n = N(i), left = N(16 + (i % 4) * 250), top = N(10 + (i / 4) * 26);
-    d += "<label id=\"l" + n + "\" left=\"" + left + "px\" top=\"" + top + "px\" width=\"90\" height=\"20\">Field " +
-         n + "</label>\n";
-    switch (i % 4) {
-      case 0:
-        d += "<qvmaskedit id=\"f" + n + "\" left=\"" + left + "px\" top=\"" + top +
-             "px\" width=\"140\" height=\"20\"><property mask=\"999-99-9999\" maxlength=\"11\"/></qvmaskedit>\n";
-        break;
-      case 1:
-        d += "<qvcombo id=\"f" + n + "\" left=\"" + left + "px\" top=\"" + top +
-             "px\" width=\"140\" height=\"20\"><ref dataid=\"dsForm\"/><property editable=\"true\"/></qvcombo>\n";
-        break;
-      case 2: d += "<checkbox id=\"f" + n + "\" left=\"" + left + "px\" top=\"" + top + "px\" value=\"Y\"/>\n"; break;
-      default:
-        d += "<textbox id=\"f" + n + "\" left=\"" + left + "px\" top=\"" + top +
-             "px\" width=\"140\" height=\"20\" value=\"text " + n + "\"/>\n";
+    const std::string n = N(i), left = N(16 + (i % 4) * 250), top = N(10 + (i % 20 / 4) * 26);
+    if (i % 20 == 0)
+      d += "<panel id=\"p" + n + "\" left=\"0px\" top=\"" + N(i / 20 * 140) + "px\" width=\"1000\" height=\"140\">\n";
+    d += "<label id=\"l" + n + "\" class=\"label\" left=\"" + left + "px\" top=\"" + top +
+         "px\" width=\"90\" height=\"20\">Field " + n + "</label>\n";
+    const std::string at = " id=\"f" + n + "\" class=\"field\" left=\"" + N(16 + (i % 4) * 250 + 96) + "px\" top=\"" +
+                           top + "px\" width=\"140\" height=\"20\"";
+    switch (i % 6) {
+      case 0: d += "<qvmaskedit" + at + "><property mask=\"999-99-9999\" maxlength=\"11\"/></qvmaskedit>\n"; break;
+      case 1: d += "<qvcombo" + at + "><ref dataid=\"dsForm\"/><property editable=\"true\"/></qvcombo>\n"; break;
+      case 2: d += "<checkbox" + at + " value=\"Y\"/>\n"; break;
+      case 3: d += "<listbox" + at + " size=\"1\"/>\n"; break;
+      case 4: d += "<button" + at + " value=\"Go " + n + "\"/>\n"; break;
+      default: d += "<textbox" + at + " maxlength=\"40\" value=\"text " + n + "\"/>\n";
     }
+    if (i % 20 == 19 || i + 1 == fields) d += "</panel>\n";
   }
-  d += "</components>\n<events>\n";
+  d += "</components>\n<script language=\"JavaScript\">function changed(n) { return n; }</script>\n<events>\n";
   for (int i = 0; i < fields; i += 10)
     d += "<event for=\"f" + N(i) + "\" event=\"onchange\">changed(" + N(i) + ");</event>\n";
-  return d + "</events>\n<script language=\"JavaScript\">function changed(n) { return n; }</script>\n</folio>\n";
+  return d + "</events>\n</folio>\n";
+}
+
+// A grid whose column format holds `columns` columns in groups of ten,
+// every fifth group fixed, as wide screens lay out their lists.
+std::string GridScreen(int columns) {
+  std::string grid =
+      "<folio><model><qvdataset id=\"ds\"/></model><components><qvgrid id=\"g\" left=\"0\" top=\"0\" "
+      "width=\"1000\" height=\"600\"><ref dataid=\"ds\"/><property viewsummary=\"1\"/><format>";
+  for (int c = 0; c < columns; ++c) {
+    if (c % 10 == 0) grid += c % 50 ? "<group name=\"Group " + N(c / 10) + "\">" : "<fgroup name=\"Fixed\">";
+    grid += "<column id=\"C" + N(c) + "\" value=\"col" + N(c) + "\" name=\"Column " + N(c) +
+            "\" width=\"60\" align=\"right\" sumtext=\"@sum\" editstyle=\"" + (c % 3 ? "normal" : "lookup") + "\"/>";
+    if (c % 10 == 9 || c + 1 == columns) grid += c / 10 % 5 ? "</group>" : "</fgroup>";
+  }
+  return grid + "</format><selectioncolor><sc type=\"1\" bgcolor=\"#000080\" textcolor=\"#ffffff\"/>"
+                "</selectioncolor></qvgrid></components></folio>";
 }
 
 void ScreenSeeds() {
   Write("translate", "fields_500", Screen(FieldsScreen(500)));
-  Write("translate", "fields_2000", Screen(FieldsScreen(2'000)));
+  Write("translate", "fields_1800", Screen(FieldsScreen(1'800)));
   Write("translate", "deep_panels",
         Screen("<folio><components>" + Repeat("<panel left=\"1\" top=\"1\">", 3'000) + "inside</components></folio>"));
   Write("translate", "deep_html", Screen("<folio>" + Repeat("<div><span>", 5'000) + "text</folio>"));
+  // Column groups nest through the table's own rules, each level a use of
+  // the one before.
+  Write("translate", "deep_groups",
+        Screen("<folio><components><qvgrid id=\"g\"><format>" + Repeat("<group name=\"g\"><xgroup>", 1'500) +
+               "<column id=\"c\"/></format></qvgrid></components></folio>"));
   Write("translate", "long_attribute",
         Screen("<folio><components><textbox id=\"t\" value=\"" + std::string(100'000, 'v') +
                "\"/></components></folio>"));
-  std::string grid =
-      "<folio><model><qvdataset id=\"ds\"/></model><components><qvgrid id=\"g\"><ref dataid=\"ds\"/><format>";
-  for (int c = 0; c < 2'000; ++c)
-    grid += "<column id=\"C" + N(c) + "\" name=\"Column " + N(c) + "\" width=\"60\" sumtext=\"@sum\"/>";
-  Write("translate", "grid_2000_columns", Screen(grid + "</format></qvgrid></components></folio>"));
+  Write("translate", "grid_2000_columns", Screen(GridScreen(2'000)));
+  std::string events = "<folio><components><button id=\"b\"/></components><events>";
+  for (int i = 0; i < 5'000; ++i)
+    events += "<event for=\"b\" event=\"onclick\">n = " + N(i) + "; if (n &lt; 3 &amp;&amp; n &gt; 1) go(n);</event>";
+  Write("translate", "events_5000",
+        Screen(events + "</events><script language=\"JavaScript\">" + Repeat("var a = [1, 2, 3]; ", 2'000) +
+               "</script></folio>"));
 }
 
 void ScriptSeeds() {
