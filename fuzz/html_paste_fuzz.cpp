@@ -11,7 +11,7 @@
 #include "office/html_paste.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 64 * 1024) return 0;
+  if (size > 1024 * 1024) return 0;
   folio::office::Book book(size % 2 ? folio::office::BookFormat::kXls : folio::office::BookFormat::kXlsx);
   folio::office::Sheet& sheet = book.AddSheet(u"Sheet1");
   std::u16string error;

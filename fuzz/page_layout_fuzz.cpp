@@ -20,6 +20,9 @@ namespace {
 
 using folio::com::ComPtr;
 
+// Pages up to a megabyte: thousands of levels deep, thousands of cells wide.
+constexpr size_t kMaxPage = 1 << 20;
+
 class FuzzHost final : public folio::html::LayoutHost {
  public:
   FuzzHost(SIZE control, std::string bytes) : m_control(control), m_bytes(std::move(bytes)) {}
@@ -47,7 +50,7 @@ void CheckBoxes(const folio::html::PageLayout& layout, const folio::html::Elemen
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   (void)apartment;
-  if (size < 2 || size > 16 * 1024) return 0;
+  if (size < 2 || size > kMaxPage) return 0;
   const LONG width = 16 + static_cast<LONG>(data[0]) * 5;
   const SIZE control{static_cast<LONG>(data[1] & 0x0F) * 20, static_cast<LONG>(data[1] >> 4) * 10};
   const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);

@@ -275,7 +275,10 @@ void Canvas::CosmeticPolyline(const std::vector<POINT>& points, bool closed, int
     return;
   }
   // Bresenham steps from each point to the next, the end point left to the
-  // next segment; the style runs on across segments.
+  // next segment; the style runs on across segments. Only the steps inside
+  // the clip box are walked: a step's pixel is found from its number (the
+  // pixel the walk from the segment's start reaches), so that a line costs
+  // what its visible part costs, however far its ends lie.
   struct Dot {
     int x, y;
     bool on;
@@ -283,10 +286,9 @@ void Canvas::CosmeticPolyline(const std::vector<POINT>& points, bool closed, int
   std::vector<Dot> dots;
   int patternLength = 0;
   for (int v : pattern) patternLength += v;
-  int step = 0;
-  auto styleOn = [&]() {
+  auto styleOn = [&](long long step) {
     if (!patternLength) return true;
-    int pos = step % patternLength;
+    int pos = static_cast<int>(step % patternLength);
     for (size_t i = 0; i < pattern.size(); ++i) {
       if (pos < pattern[i]) return i % 2 == 0;
       pos -= pattern[i];
@@ -295,19 +297,48 @@ void Canvas::CosmeticPolyline(const std::vector<POINT>& points, bool closed, int
   };
   std::vector<POINT> pts = points;
   if (closed) pts.push_back(points.front());
+  long long step = 0;
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    int x0 = pts[i].x + m_origin.x, y0 = pts[i].y + m_origin.y;
-    int x1 = pts[i + 1].x + m_origin.x, y1 = pts[i + 1].y + m_origin.y;
-    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    while (x0 != x1 || y0 != y1) {
-      dots.push_back({x0, y0, styleOn()});
-      ++step;
-      int e2 = 2 * err;
-      if (e2 >= dy) err += dy, x0 += sx;
-      if (e2 <= dx) err += dx, y0 += sy;
-    }
+    const long long x0 = static_cast<long long>(pts[i].x) + m_origin.x,
+                    y0 = static_cast<long long>(pts[i].y) + m_origin.y;
+    const long long x1 = static_cast<long long>(pts[i + 1].x) + m_origin.x,
+                    y1 = static_cast<long long>(pts[i + 1].y) + m_origin.y;
+    const long long dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    const long long steps = std::max(dx, dy);
+    // Step k: the major axis moves each step, the minor one once its share
+    // of the steps passes a half.
+    auto minor = [](long long k, long long along, long long across) {
+      return static_cast<long long>((static_cast<__int128>(2) * across * k + along) /
+                                    (static_cast<__int128>(2) * along));
+    };
+    auto xAt = [&](long long k) { return x0 + sx * (dx >= dy ? k : minor(k, dy, dx)); };
+    auto yAt = [&](long long k) { return y0 + sy * (dx >= dy ? minor(k, dx, dy) : k); };
+    // The first step from which `past` holds (it holds from some step on), or `steps`.
+    auto first = [&](auto past) {
+      long long lo = 0, hi = steps;
+      while (lo < hi) {
+        const long long mid = lo + (hi - lo) / 2;
+        if (past(mid))
+          hi = mid;
+        else
+          lo = mid + 1;
+      }
+      return lo;
+    };
+    // The steps whose pixel lies in [low, high) along one axis.
+    auto within = [&](auto at, int sign, long long low, long long high) {
+      if (sign > 0)
+        return std::pair{first([&](long long k) { return at(k) >= low; }),
+                         first([&](long long k) { return at(k) >= high; })};
+      return std::pair{first([&](long long k) { return at(k) < high; }),
+                       first([&](long long k) { return at(k) < low; })};
+    };
+    const auto [xBegin, xEnd] = within(xAt, sx, m_clipBox.left, m_clipBox.right);
+    const auto [yBegin, yEnd] = within(yAt, sy, m_clipBox.top, m_clipBox.bottom);
+    for (long long k = std::max(xBegin, yBegin); k < std::min(xEnd, yEnd); ++k)
+      dots.push_back({static_cast<int>(xAt(k)), static_cast<int>(yAt(k)), styleOn(step + k)});
+    step += steps;
   }
   if (dots.empty()) return;
   RECT box{dots[0].x, dots[0].y, dots[0].x + 1, dots[0].y + 1};

@@ -25,6 +25,13 @@ DWORD ReadDword(const BYTE* p) {
 
 }  // namespace
 
+bool ClaimFits(long long width, long long height, size_t bytes, long long pixelsPerByte) {
+  if (width <= 0 || height <= 0 || width > kMaxPicturePixels || height > kMaxPicturePixels) return false;
+  const long long pixels = width * height;
+  if (pixels > kMaxPicturePixels) return false;
+  return pixels <= kFreePicturePixels || static_cast<size_t>((pixels + pixelsPerByte - 1) / pixelsPerByte) <= bytes;
+}
+
 std::optional<Image> DecodeBmp(const BYTE* data, size_t size) {
   if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M') return std::nullopt;
   DWORD offBits = ReadDword(data + 10);

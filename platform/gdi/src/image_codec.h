@@ -13,6 +13,15 @@ namespace folio::gdi {
 // Largest picture a file may ask for, so that a header cannot demand
 // unbounded memory.
 inline constexpr long long kMaxPicturePixels = 1LL << 26;
+// Pixels any picture may claim whatever its size in bytes (1024 x 1024: 4 MB
+// a copy).
+inline constexpr long long kFreePicturePixels = 1LL << 20;
+
+// Whether a file of `bytes` bytes may claim a picture of width x height: up
+// to kFreePicturePixels, or as many pixels as its format's densest coding
+// packs into that many bytes (`pixelsPerByte`), never more than
+// kMaxPicturePixels. A few bytes cannot ask for the memory of a photograph.
+bool ClaimFits(long long width, long long height, size_t bytes, long long pixelsPerByte);
 
 struct Image {
   int width = 0, height = 0;

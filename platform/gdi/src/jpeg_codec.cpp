@@ -52,6 +52,12 @@ void OnError(j_common_ptr cinfo) {
 
 void OnMessage(j_common_ptr) {}  // warnings are not shown
 
+// Each 8 x 8 block takes a bit at the least as Huffman coding writes it (its
+// DC difference; a baseline block two, with its end of block). A file that
+// ends early still decodes, its missing blocks grey, so that the claim is
+// held to what complete data would need.
+constexpr long long kJpegPixelsPerByte = 64 * 8;
+
 // Decodes into `image`, whose object the caller owns. Answers false on any
 // error; the decompressor is destroyed either way.
 bool Decode(const JpegLibrary& lib, const BYTE* data, size_t size, Image* image) {
@@ -67,8 +73,7 @@ bool Decode(const JpegLibrary& lib, const BYTE* data, size_t size, Image* image)
   lib.jpeg_CreateDecompress(&cinfo, JPEG_LIB_VERSION, sizeof cinfo);
   lib.jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   if (lib.jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
-      static_cast<long long>(cinfo.image_width) * cinfo.image_height > kMaxPicturePixels || !cinfo.image_width ||
-      !cinfo.image_height) {
+      !ClaimFits(cinfo.image_width, cinfo.image_height, size, kJpegPixelsPerByte)) {
     lib.jpeg_destroy_decompress(&cinfo);
     return false;
   }

@@ -2,7 +2,9 @@
 #include "gdi/jpeg_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "gdi/dc.h"
 #include "gdi/draw.h"
@@ -21,6 +23,16 @@ DWORD Dword(const BYTE* p) {
   return v;
 }
 SIZE Himetric(SIZE pixels) { return {MulDiv(pixels.cx, 2540, 96), MulDiv(pixels.cy, 2540, 96)}; }
+
+// The size of an enhanced metafile's frame, in HIMETRIC: nothing for a frame
+// wider or higher than a LONG can say (a broken header).
+std::optional<SIZE> FrameSize(const ENHMETAHEADER& h) {
+  const long long cx = static_cast<long long>(h.rclFrame.right) - h.rclFrame.left;
+  const long long cy = static_cast<long long>(h.rclFrame.bottom) - h.rclFrame.top;
+  auto fits = [](long long v) { return v >= INT32_MIN && v <= INT32_MAX; };
+  if (!fits(cx) || !fits(cy)) return std::nullopt;
+  return SIZE{static_cast<LONG>(cx), static_cast<LONG>(cy)};
+}
 
 // A monochrome AND mask from an image's alpha: see-through pixels set.
 HBITMAP MaskFromAlpha(const Image& image) {
@@ -142,8 +154,10 @@ HRESULT Picture::Load(const void* data, size_t size, std::unique_ptr<Picture>& o
       if (!picture->m_emf) return CTL_E_INVALIDPICTURE;
       ENHMETAHEADER h;
       GetEnhMetaFileHeader(picture->m_emf, sizeof h, &h);
+      std::optional<SIZE> frame = FrameSize(h);
+      if (!frame) return CTL_E_INVALIDPICTURE;
       picture->m_type = PICTYPE_ENHMETAFILE;
-      picture->m_himetric = {h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top};
+      picture->m_himetric = *frame;
       picture->m_pixels = {MulDiv(picture->m_himetric.cx, 96, 2540), MulDiv(picture->m_himetric.cy, 96, 2540)};
       break;
     }
@@ -211,11 +225,13 @@ std::unique_ptr<Picture> Picture::FromIcon(HICON handle, bool own) {
 std::unique_ptr<Picture> Picture::FromEnhMetaFile(HENHMETAFILE metafile, bool own) {
   ENHMETAHEADER h;
   if (!metafile || !GetEnhMetaFileHeader(metafile, sizeof h, &h)) return nullptr;
+  std::optional<SIZE> frame = FrameSize(h);
+  if (!frame) return nullptr;
   std::unique_ptr<Picture> p(new Picture());
   p->m_type = PICTYPE_ENHMETAFILE;
   p->m_emf = metafile;
   p->m_own = own;
-  p->m_himetric = {h.rclFrame.right - h.rclFrame.left, h.rclFrame.bottom - h.rclFrame.top};
+  p->m_himetric = *frame;
   p->m_pixels = {MulDiv(p->m_himetric.cx, 96, 2540), MulDiv(p->m_himetric.cy, 96, 2540)};
   return p;
 }

@@ -25,6 +25,10 @@ bool LoadPng(PngLibrary* table) { return FOLIO_SYSTEM_LIBRARY_FILL(table, "libpn
 // Null when the library cannot be loaded (the reason on standard error).
 const PngLibrary* Png() { return core::SystemLibraryTable<PngLibrary, LoadPng>(); }
 
+// Deflate expands a byte at most 1032 times (a 258-byte match in two bits),
+// and a pixel takes a bit at the least.
+constexpr long long kPngPixelsPerByte = 1032 * 8;
+
 }  // namespace
 
 std::optional<Image> DecodePng(const BYTE* data, size_t size) {
@@ -34,8 +38,7 @@ std::optional<Image> DecodePng(const BYTE* data, size_t size) {
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   if (!lib->png_image_begin_read_from_memory(&png, data, size)) return std::nullopt;
-  if (png.width == 0 || png.height == 0 ||
-      static_cast<long long>(png.width) * png.height > kMaxPicturePixels) {
+  if (!ClaimFits(png.width, png.height, size, kPngPixelsPerByte)) {
     lib->png_image_free(&png);
     return std::nullopt;
   }

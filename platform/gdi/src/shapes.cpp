@@ -1,6 +1,7 @@
 // Lines and filled shapes drawn with the selected pen and brush.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "canvas.h"
 #include "meta_sink.h"
@@ -49,17 +50,22 @@ PenUse ResolvePen(const DeviceContext& dc) {
   return use;
 }
 
+// Device coordinates reach the ends of a LONG (a metafile's far points,
+// mapped): boxes around them stop there.
+LONG Saturated(long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX)); }
+
 RECT Grow(RECT r, int by) {
-  InflateRect(&r, by, by);
-  return r;
+  return {Saturated(static_cast<long long>(r.left) - by), Saturated(static_cast<long long>(r.top) - by),
+          Saturated(static_cast<long long>(r.right) + by), Saturated(static_cast<long long>(r.bottom) + by)};
 }
 
 RECT PointsBounds(const std::vector<POINT>& pts) {
-  RECT b{pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1};
+  RECT b{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
   for (const POINT& p : pts) {
     b.left = std::min(b.left, p.x), b.top = std::min(b.top, p.y);
-    b.right = std::max<LONG>(b.right, p.x + 1), b.bottom = std::max<LONG>(b.bottom, p.y + 1);
+    b.right = std::max(b.right, p.x), b.bottom = std::max(b.bottom, p.y);
   }
+  b.right = Saturated(static_cast<long long>(b.right) + 1), b.bottom = Saturated(static_cast<long long>(b.bottom) + 1);
   return b;
 }
 

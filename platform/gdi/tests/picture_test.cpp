@@ -2,8 +2,13 @@
 // files fail cleanly, pictures render and save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
+#include "metafile_records.h"
 #include "gdi/picture.h"
 #include "test_canvas.h"
 
@@ -224,6 +229,168 @@ TEST(Pictures, EnhancedMetafilePicture) {
   EXPECT_EQ(c.At(0, 0), RGB(0, 0, 0));
   EXPECT_EQ(c.At(9, 9), RGB(0, 0, 0));
   EXPECT_EQ(c.At(12, 12), RGB(255, 255, 255));
+}
+
+// A GIF of one colour table of two, its logical screen `width` x `height`,
+// and images of 1 x 1 (the first) or of the sizes given, each with no data
+// past its descriptor but the first's.
+std::vector<BYTE> Gif(int width, int height, std::vector<std::pair<int, int>> later = {}) {
+  std::vector<BYTE> v = {'G', 'I', 'F', '8', '9', 'a'};
+  Put16(v, width);
+  Put16(v, height);
+  v.insert(v.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});
+  v.insert(v.end(), {0x21, 0xF9, 4, 1, 0, 0, 0, 0});     // transparent index 0
+  v.insert(v.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0});  // a 1 x 1 image at 0, 0
+  v.insert(v.end(), {2, 2, 0x4C, 0x01, 0});              // LZW: clear, 1, end
+  for (auto [w, h] : later) {
+    v.insert(v.end(), {0x2C, 0, 0, 0, 0});
+    Put16(v, w);
+    Put16(v, h);
+    v.push_back(0);
+  }
+  v.push_back(0x3B);
+  return v;
+}
+
+std::uint32_t Crc(const BYTE* data, size_t size) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+// A picture's header that claims `width` x `height` in place of its own
+// (a PNG's IHDR with its check, a JPEG's frame header).
+std::vector<BYTE> Claiming(std::vector<BYTE> bytes, int width, int height) {
+  auto big = [](BYTE* p, int v, int n) {
+    for (int i = 0; i < n; ++i) p[i] = BYTE(v >> (8 * (n - 1 - i)));
+  };
+  if (bytes[0] == 0x89) {
+    big(&bytes[16], width, 4);
+    big(&bytes[20], height, 4);
+    big(&bytes[29], static_cast<int>(Crc(&bytes[12], 17)), 4);
+  } else {
+    for (size_t i = 2; i + 9 < bytes.size(); ++i)
+      if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
+        big(&bytes[i + 5], height, 2);
+        big(&bytes[i + 7], width, 2);
+        break;
+      }
+  }
+  return bytes;
+}
+
+// A picture may claim a million pixels whatever its size; past that, no
+// more than its bytes can hold as its format codes them. A few bytes
+// asking for hundreds of megabytes fail to load; real pictures of that
+// size, whose bytes hold them, load.
+TEST(Pictures, ClaimsAreHeldToWhatTheBytesCanHold) {
+  HBITMAP small = Sample(16, 16);
+  std::vector<BYTE> png, jpeg;
+  folio::gdi::EncodePng(small, png);
+  folio::gdi::EncodeJpeg(small, 80, jpeg);
+  DeleteObject(small);
+  const std::vector<BYTE> wideGif = Gif(14593, 2052);
+  ASSERT_EQ(wideGif.size(), 43u);
+  struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+  };
+  const Case refused[] = {
+      {"43-byte GIF of 14,593 x 2,052", wideGif},
+      {"PNG of 16 x 16 claiming 4,000 x 4,000", Claiming(png, 4000, 4000)},
+      {"JPEG of 16 x 16 claiming 4,000 x 4,000", Claiming(jpeg, 4000, 4000)},
+      {"JPEG of 16 x 16 claiming 1,100 x 1,000", Claiming(jpeg, 1100, 1000)},
+  };
+  for (const Case& c : refused) {
+    std::unique_ptr<Picture> picture;
+    EXPECT_EQ(Picture::Load(c.bytes.data(), c.bytes.size(), picture), CTL_E_INVALIDPICTURE) << c.what;
+  }
+  // Within the million: a spacer's screen, a header-only JPEG (grey).
+  for (const auto& [what, bytes, width, height] :
+       {std::tuple{"GIF screen of 1,024 x 1,024", Gif(1024, 1024), 1024, 1024},
+        std::tuple{"JPEG claiming 1,000 x 1,000", Claiming(jpeg, 1000, 1000), 1000, 1000}}) {
+    auto picture = Load(bytes);
+    ASSERT_TRUE(picture) << what;
+    EXPECT_EQ(picture->SizePixels().cx, width) << what;
+    EXPECT_EQ(picture->SizePixels().cy, height) << what;
+  }
+  // A plain picture of four million pixels packs into a few kilobytes, and
+  // loads.
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2048, -2048, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP plain = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::fill_n(static_cast<std::uint32_t*>(bits), 2048 * 2048, 0xFF336699u);
+  std::vector<BYTE> large;
+  folio::gdi::EncodePng(plain, large);
+  DeleteObject(plain);
+  auto picture = Load(large);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->SizePixels().cx, 2048);
+}
+
+// Only the first image of a GIF is read: the frames of an animation after
+// it are neither decoded nor held, whatever they claim.
+TEST(Pictures, AGifShowsItsFirstImageWhateverFollows) {
+  auto picture = Load(Gif(3, 2, {{65535, 65535}, {1, 1}}));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->SizePixels().cx, 3);
+  TestCanvas c(3, 2, RGB(9, 9, 9));
+  Show(*picture, c, 3, 2);
+  EXPECT_EQ(c.At(0, 0), RGB(255, 255, 255));  // the image's one pixel, colour 1
+  EXPECT_EQ(c.At(2, 1), RGB(9, 9, 9));        // the screen around it shows through
+}
+
+// An enhanced metafile's header and records as a file gives them.
+std::vector<BYTE> Emf(RECT frame, const std::vector<std::vector<DWORD>>& records) {
+  std::vector<BYTE> v;
+  Put32(v, folio::gdi::EMR_HEADER);
+  Put32(v, 88);
+  for (LONG x : {LONG{0}, LONG{0}, LONG{10}, LONG{10}, frame.left, frame.top, frame.right, frame.bottom})
+    Put32(v, static_cast<DWORD>(x));
+  Put32(v, ENHMETA_SIGNATURE);
+  Put32(v, 0x10000);
+  Put32(v, 0);  // the size, below
+  Put32(v, static_cast<DWORD>(records.size() + 2));
+  Put32(v, 2);  // handles, reserved
+  for (DWORD x : {0u, 0u, 0u, 1024u, 768u, 320u, 240u}) Put32(v, x);
+  for (const auto& record : records)
+    for (DWORD x : record) Put32(v, x);
+  Put32(v, folio::gdi::EMR_EOF);
+  Put32(v, 8);
+  const DWORD size = static_cast<DWORD>(v.size());
+  std::memcpy(v.data() + 48, &size, 4);
+  return v;
+}
+
+TEST(Pictures, MetafilesAtTheEdgesOfTheirNumbers) {
+  // A frame wider than a LONG can say is a broken header.
+  const std::vector<BYTE> wide = Emf({-737086977, 0, 1694498816, 100}, {});
+  std::unique_ptr<Picture> picture;
+  EXPECT_EQ(Picture::Load(wide.data(), wide.size(), picture), CTL_E_INVALIDPICTURE);
+  HENHMETAFILE handle = SetEnhMetaFileBits(static_cast<UINT>(wide.size()), wide.data());
+  ASSERT_TRUE(handle);
+  EXPECT_FALSE(Picture::FromEnhMetaFile(handle, false));
+  DeleteEnhMetaFile(handle);
+  // Shapes out to the last coordinates, drawn stretched: their boxes stop at
+  // the ends of the range, and what shows is drawn.
+  const DWORD edge = 2147483647;
+  using namespace folio::gdi;
+  const std::vector<BYTE> far = Emf({0, 0, 10, 10}, {{EMR_RECTANGLE, 24, 0x80000001, 0x80000001, edge, edge},
+                                                     {EMR_CREATEPEN, 28, 1, PS_SOLID, 5, 0, 0},
+                                                     {EMR_SELECTOBJECT, 12, 1},
+                                                     {EMR_ELLIPSE, 24, 0, 0, edge, edge},
+                                                     {EMR_MOVETOEX, 16, 0, 0},
+                                                     {EMR_LINETO, 16, edge, edge}});
+  auto shapes = Load(far);
+  ASSERT_TRUE(shapes);
+  TestCanvas c(48, 32, RGB(9, 9, 9));
+  Show(*shapes, c, 48, 32);
+  // The line's pen, stretched, is wider than the surface.
+  EXPECT_EQ(c.Count(RGB(0, 0, 0)), 48 * 32);
 }
 
 }  // namespace

@@ -42,7 +42,13 @@ bool ReadCookieUrl(LPCWSTR url, CookieUrl* out) {
   out->host = folio::core::Utf16ToUtf8(folio::core::ToLowerAscii(authority.host));
   out->path = parts.path.empty() ? "/" : folio::core::Utf16ToUtf8(parts.path);
   out->secure = scheme == u"https";
-  return true;
+  // A host or path with a control character names no place: a tab would
+  // end a field of the jar's line, and the rest of it write a cookie for
+  // another host.
+  auto control = [](std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  };
+  return !control(out->host) && !control(out->path);
 }
 
 // A name or value the jar's lines can hold, and a request's header too.

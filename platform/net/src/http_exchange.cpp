@@ -51,14 +51,6 @@ class CancelHookGuard {
   TransferChannel& m_channel;
 };
 
-// Header bytes are kept byte for byte: each byte becomes the character of
-// the same value.
-std::u16string FromLatin1(std::string_view bytes) {
-  std::u16string out(bytes.size(), u'\0');
-  for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
-  return out;
-}
-
 HRESULT ResultOfCurl(CURLcode code) {
   switch (code) {
     case CURLE_OK:
@@ -170,38 +162,19 @@ size_t HttpExchange::OnHeaderLine(std::string_view line) {
     return line.size();
   }
   // The end of a header block: "HTTP/1.1 200 OK" and its header lines.
-  std::u16string block = FromLatin1(m_block);
-  auto lineEnd = block.find(u"\r\n");
-  std::u16string_view statusLine = std::u16string_view(block).substr(0, lineEnd);
-  auto space = statusLine.find(u' ');
-  std::u16string_view rest = space == std::u16string_view::npos ? std::u16string_view{} : statusLine.substr(space + 1);
-  DWORD status = 0;
-  size_t digits = 0;
-  while (digits < rest.size() && digits < 3 && rest[digits] >= u'0' && rest[digits] <= u'9')
-    status = status * 10 + (rest[digits++] - u'0');
+  Response response = ReadResponseHead(m_block);
+  const DWORD status = response.statusCode;
   if (status >= 100 && status < 200) {  // an interim answer; the real one follows
     m_block.clear();
     return line.size();
   }
   m_headersDone = true;
   if (m_relayed) KeepRelayedCookies();
-  auto location = FindHeader(block, u"Location");
+  auto location = response.Header(u"Location");
   if (IsRedirectStatus(status) && location && !(m_channel.GetRequest().flags & kRequestNoRedirect)) {
     m_following = true;
     m_location = *location;
     return line.size();
-  }
-  Response response;
-  response.statusCode = status;
-  std::u16string_view reason = rest.substr(digits);
-  while (reason.starts_with(u' ')) reason.remove_prefix(1);
-  response.statusText = reason.empty() ? std::u16string(ReasonPhrase(status)) : std::u16string(reason);
-  response.headers = std::move(block);
-  if (auto type = response.Header(u"Content-Type")) response.mimeType = MediaType(*type);
-  if (!response.Header(u"Transfer-Encoding")) {
-    if (auto length = response.Header(u"Content-Length")) {
-      if (auto n = core::ParseInt64(*length); n && *n >= 0) response.totalSize = static_cast<ULONGLONG>(*n);
-    }
   }
   // Answering less than the line's size makes libcurl stop the transfer.
   return m_channel.Respond(response) ? line.size() : 0;

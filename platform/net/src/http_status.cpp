@@ -6,10 +6,6 @@
 
 namespace folio::net {
 
-namespace {
-
-}  // namespace
-
 std::u16string_view ReasonPhrase(DWORD status) {
   switch (status) {
     case 100: return u"Continue";
@@ -73,6 +69,31 @@ std::optional<std::u16string> FindHeader(std::u16string_view block, std::u16stri
       return std::u16string(core::TrimRight(core::TrimLeft(line.substr(colon + 1)), u" \t\r\n"));
   }
   return std::nullopt;
+}
+
+Response ReadResponseHead(std::string_view block) {
+  Response response;
+  // Header bytes are kept byte for byte: each byte becomes the character of
+  // the same value.
+  response.headers.resize(block.size());
+  for (size_t i = 0; i < block.size(); ++i) response.headers[i] = static_cast<unsigned char>(block[i]);
+  const std::u16string_view statusLine =
+      std::u16string_view(response.headers).substr(0, response.headers.find(u"\r\n"));
+  const size_t space = statusLine.find(u' ');
+  std::u16string_view rest = space == std::u16string_view::npos ? std::u16string_view{} : statusLine.substr(space + 1);
+  size_t digits = 0;
+  while (digits < rest.size() && digits < 3 && rest[digits] >= u'0' && rest[digits] <= u'9')
+    response.statusCode = response.statusCode * 10 + (rest[digits++] - u'0');
+  std::u16string_view reason = rest.substr(digits);
+  while (reason.starts_with(u' ')) reason.remove_prefix(1);
+  response.statusText = reason.empty() ? std::u16string(ReasonPhrase(response.statusCode)) : std::u16string(reason);
+  if (auto type = response.Header(u"Content-Type")) response.mimeType = MediaType(*type);
+  if (!response.Header(u"Transfer-Encoding")) {
+    if (auto length = response.Header(u"Content-Length")) {
+      if (auto n = core::ParseInt64(*length); n && *n >= 0) response.totalSize = static_cast<ULONGLONG>(*n);
+    }
+  }
+  return response;
 }
 
 std::optional<std::u16string> Response::Header(std::u16string_view name) const { return FindHeader(headers, name); }

@@ -97,6 +97,11 @@ TEST(Cookies, WhatTheJarCannotKeepIsRefused) {
   for (const Case& c : {
            Case{u"file:///tmp/a", u"n", u"v", 0, ERROR_INTERNET_INVALID_URL},
            Case{u"page.html", u"n", u"v", 0, ERROR_INTERNET_INVALID_URL},
+           // A tab in the host or the path would end a field of the jar's
+           // line: the rest of it would be a cookie of another host.
+           Case{u"http://h\tTRUE\t/\tFALSE\t0\tsid\tx/", u"n", u"v", 0, ERROR_INTERNET_INVALID_URL},
+           Case{u"http://h/a\tb/c", u"n", u"v", 0, ERROR_INTERNET_INVALID_URL},
+           Case{u"http://h/a\nb/c", u"n", u"v", 0, ERROR_INTERNET_INVALID_URL},
            Case{u"http://h/", u"n", u"v; domain=h", 0, ERROR_INVALID_PARAMETER},
            Case{u"http://h/", u"n", u"v; max-age=5", 0, ERROR_INVALID_PARAMETER},
            Case{u"http://h/", u"n", u"v; expires=soon", 0, ERROR_INVALID_PARAMETER},

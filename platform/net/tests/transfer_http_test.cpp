@@ -3,9 +3,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "core/wtext.h"
+#include "net/http_status.h"
 #include "net/local_service.h"
 #include "net/transfer.h"
 #include "net_testserver/test_server.h"
@@ -39,6 +42,38 @@ net::Request Get(const std::u16string& url, DWORD flags = 0) {
 }
 
 }  // namespace
+
+// A server's header block as the answer reports it: the status and its
+// reason (the standard one when the line has none), the media type, the
+// announced size (none for a chunked body or a size that is no number), and
+// every byte of the block as the character of its value.
+TEST(HttpTransfer, AHeaderBlockIsReadAsTheServerWroteIt) {
+  struct Case {
+    std::string block;
+    DWORD status;
+    std::u16string reason, mimeType;
+    std::optional<ULONGLONG> size;
+  };
+  const Case cases[] = {
+      {"HTTP/1.1 200 OK\r\nContent-Type: Text/HTML; charset=euc-kr\r\nContent-Length: 42\r\n", 200, u"OK",
+       u"text/html", 42},
+      {"HTTP/1.0 404\r\nContent-Length: -1\r\n", 404, u"Not Found", u"", std::nullopt},
+      {"HTTP/1.1 200 Fine\r\nTransfer-Encoding: chunked\r\nContent-Length: 9\r\n", 200, u"Fine", u"", std::nullopt},
+      {"garbage\r\n", 0, u"", u"", std::nullopt},
+      {"HTTP/1.1 302 Found\r\nLocation: http://h/\xE9\r\n", 302, u"Found", u"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    const net::Response response = net::ReadResponseHead(c.block);
+    EXPECT_EQ(response.statusCode, c.status);
+    EXPECT_EQ(response.statusText, c.reason);
+    EXPECT_EQ(response.mimeType, c.mimeType);
+    EXPECT_EQ(response.totalSize, c.size);
+    EXPECT_EQ(response.headers.size(), c.block.size());
+  }
+  EXPECT_EQ(net::ReadResponseHead("HTTP/1.1 302 Found\r\nLocation: http://h/\xE9\r\n").Header(u"location"),
+            u"http://h/\u00E9");
+}
 
 TEST(HttpTransfer, GetDeliversTheBytesInOrderWithTheTotalSize) {
   TestServer server;

@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "core/ascii_text.h"
@@ -23,6 +22,10 @@ using html::HtmlNode;
 // The most rows or columns one cell may span: a document cannot make the
 // paste walk the whole sheet.
 constexpr int kMostSpan = 1000;
+// The most cells one paste writes, a merged cell's whole area counted: a
+// document of a few kilobytes whose cells each span a thousand rows and
+// columns cannot ask for hundreds of millions of cells.
+constexpr long long kMostPastedCells = 1LL << 20;
 
 const std::u16string* AttributeOf(const HtmlNode& node, std::u16string_view name) {
   for (const auto& a : node.attributes)
@@ -308,15 +311,17 @@ class Paster {
       }
     };
     collect(table, look);
-    // Cells covered by spans from rows above: (table row, column).
-    std::set<std::pair<int, int>> covered;
+    // Each column's first table row that no span from the rows above
+    // covers (a span covers its columns from its row to its row + rowspan).
+    std::vector<int> coveredUntil;
     int sheetRow = m_top + m_rowsUsed;
     for (size_t r = 0; r < rows.size(); ++r) {
+      const int tableRow = static_cast<int>(r);
       int column = 0;
       int extraLines = 0;
       for (const HtmlNode& cell : rows[r]->children) {
         if (cell.kind != HtmlNode::Kind::Element || (cell.tag != u"td" && cell.tag != u"th")) continue;
-        while (covered.count({static_cast<int>(r), column})) ++column;
+        while (static_cast<size_t>(column) < coveredUntil.size() && coveredUntil[column] > tableRow) ++column;
         const int colspan = Span(cell, u"colspan"), rowspan = Span(cell, u"rowspan");
         Look cellLook = LookOf(cell, rowLooks[r]);
         if (cell.tag == u"th") cellLook.style.bold = true;
@@ -324,9 +329,9 @@ class Paster {
         Text(cell, cellLook, text);
         const int lines = Place(sheetRow, m_left + column, colspan, rowspan, cellLook, text);
         extraLines = std::max(extraLines, lines - 1);
-        for (int dr = 0; dr < rowspan; ++dr)
-          for (int dc = 0; dc < colspan; ++dc)
-            if (dr || dc) covered.insert({static_cast<int>(r) + dr, column + dc});
+        if (coveredUntil.size() < static_cast<size_t>(column + colspan)) coveredUntil.resize(column + colspan, 0);
+        for (int dc = 0; dc < colspan; ++dc)
+          coveredUntil[column + dc] = std::max(coveredUntil[column + dc], tableRow + rowspan);
         column += colspan;
         if (!error.empty()) return;
       }
@@ -414,6 +419,11 @@ class Paster {
         error = u"The document does not fit the sheet.";
         return static_cast<int>(lines.size());
       }
+      m_cellsWritten += static_cast<long long>(lastRow - r + 1) * (lastColumn - column + 1);
+      if (m_cellsWritten > kMostPastedCells) {
+        error = u"The document holds more cells than one paste may fill.";
+        return static_cast<int>(lines.size());
+      }
       for (int rr = r; rr <= lastRow; ++rr)
         for (int cc = column; cc <= lastColumn; ++cc) {
           Cell empty;
@@ -431,6 +441,7 @@ class Paster {
   int m_top, m_left;
   int m_rowsUsed = 0;
   bool m_placed = false;
+  long long m_cellsWritten = 0;
   std::map<std::u16string, std::u16string> m_rules;
 };
 

@@ -112,5 +112,21 @@ TEST(HtmlPaste, PlainTextSpansAndLimits) {
   EXPECT_EQ(row.Merges()[0].lastColumn, 999);
 }
 
+TEST(HtmlPaste, CellsSpanningThousandsFillNoMoreThanAPasteMay) {
+  // Twenty cells of a thousand by a thousand ask for twenty million cells
+  // in a few hundred bytes: the paste stops with a reason.
+  std::u16string spans = u"<table>";
+  for (int i = 0; i < 20; ++i) spans += u"<tr><td colspan=1000 rowspan=1000>x</td></tr>";
+  Book book(BookFormat::kXlsx);
+  Sheet& sheet = book.AddSheet(u"S");
+  std::u16string error;
+  EXPECT_FALSE(PasteDocumentText(sheet, 0, 0, spans + u"</table>", &error));
+  EXPECT_EQ(error, u"The document holds more cells than one paste may fill.");
+  // Spans from rows above still push the cells of the rows below aside.
+  EXPECT_EQ(Pasted(u"<table><tr><td rowspan=2>a</td><td>b</td><td rowspan=3>c</td></tr>"
+                   u"<tr><td>d</td></tr><tr><td>e</td><td>f</td></tr></table>"),
+            "merge 0,0-1,0\nmerge 0,2-2,2\n0,0 t:a\n0,1 t:b\n0,2 t:c\n1,1 t:d\n2,0 t:e\n2,1 t:f\n");
+}
+
 }  // namespace
 }  // namespace folio::office

@@ -38,13 +38,17 @@ class Rewriter {
 
   std::u16string Run() {
     if (!m_balanced) return m_text;
-    for (size_t i = 1; i < m_tokens.size(); ++i)
+    // From the last to the first, so that a value's end is known for the
+    // assignments inside it before it is looked for.
+    m_valueEnd.assign(m_tokens.size(), 0);
+    for (size_t i = m_tokens.size(); i-- > 1;)
       if (IsAssignment(i) && Is(i - 1, u")")) Find(i);
     if (m_found.empty()) return m_text;
     // Outer assignments before those nested in them.
     std::sort(m_found.begin(), m_found.end(), [](const Assignment& x, const Assignment& y) {
       return x.start != y.start ? x.start < y.start : x.end > y.end;
     });
+    if (TooDeep()) return m_text;
     std::u16string out;
     out.reserve(m_text.size() + m_found.size() * 32);
     Emit(0, m_text.size(), out);
@@ -145,11 +149,15 @@ class Rewriter {
     return false;
   }
 
-  // One past the last token of the assignment's value.
-  size_t ValueEnd(size_t op) const {
+  // One past the last token of the assignment's value. A value that holds
+  // another assignment to a call ends where that one's value ends, when
+  // nothing of its own is open there: in a chain `a(1) = b(2) = ... = v`
+  // each value is read once, not once for each assignment before it.
+  size_t ValueEnd(size_t op) {
     size_t j = op + 1;
     int conditionals = 0;
     while (j < m_tokens.size()) {
+      if (conditionals == 0 && m_valueEnd[j]) return m_valueEnd[op] = m_valueEnd[j];
       if (j > op + 1 && m_tokens[j].newlineBefore && EndsOperand(j - 1) && StartsStatement(j)) break;
       if (IsWord(j, u"function")) {
         // A function expression: its body is part of the value, even on the
@@ -175,7 +183,7 @@ class Rewriter {
       }
       ++j;
     }
-    return j;
+    return m_valueEnd[op] = j;
   }
 
   void Find(size_t op) {
@@ -221,13 +229,41 @@ class Rewriter {
     }
   }
 
-  // The text of [from, to) with the assignments inside it rewritten.
+  // Whether assignments nest in each other deeper than kMostNested: such a
+  // script is left as it is, for the compiler to report (it reads no
+  // expression that deep), and the rewrite's own depth stays bounded.
+  bool TooDeep() const {
+    std::vector<size_t> open;  // the ends of the assignments the current one is in
+    for (const Assignment& a : m_found) {
+      while (!open.empty() && open.back() <= a.start) open.pop_back();
+      open.push_back(a.end);
+      if (open.size() > kMostNested) return true;
+    }
+    return false;
+  }
+
+  // The first assignment found that begins at `at` or after it.
+  std::vector<Assignment>::const_iterator FirstFrom(size_t at) const {
+    return std::lower_bound(m_found.begin(), m_found.end(), at,
+                            [this](const Assignment& a, size_t position) { return Begin(a.start) < position; });
+  }
+
+  // The text of [from, to) with the assignments inside it rewritten. Each
+  // call looks only at the assignments that begin in its text, and after
+  // writing one, at those that begin after it (the ones inside it were
+  // written with it): a script's rewrite costs what its length does, however
+  // many assignments it holds.
   void Emit(size_t from, size_t to, std::u16string& out) const {
     size_t cursor = from;
-    for (const Assignment& a : m_found) {
+    for (auto next = FirstFrom(from); next != m_found.end();) {
+      const Assignment& a = *next;
       const size_t begin = Begin(a.start);
       const size_t end = End(a.end - 1);
-      if (begin < cursor || end > to) continue;  // outside, or inside one already written
+      if (begin >= to) break;
+      if (end > to) {  // reaches outside the text
+        ++next;
+        continue;
+      }
       out.append(m_text, cursor, begin - cursor);
       const bool plain = Text(a.op) == u"=";
       out += plain ? u"__folio_put(" : u"__folio_update(";
@@ -265,15 +301,18 @@ class Rewriter {
       Emit(End(a.op), end, out);
       out += u')';
       cursor = end;
+      next = FirstFrom(end);
     }
     out.append(m_text, cursor, to - cursor);
   }
 
   static constexpr size_t npos = static_cast<size_t>(-1);
+  static constexpr size_t kMostNested = 1000;
 
   std::u16string m_text;
   std::vector<Token> m_tokens;
   std::vector<size_t> m_match;
+  std::vector<size_t> m_valueEnd;  // by assignment token, once known; 0 until then
   bool m_balanced = false;
   std::vector<Assignment> m_found;
 };

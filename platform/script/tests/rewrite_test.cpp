@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "core/wtext.h"
 #include "script/rewrite.h"
@@ -64,6 +65,35 @@ TEST(Rewrite, EndsTheValueWhereTheStatementEnds) {
       {u"{ ds.V(1) = 2 }", u"{ __folio_put(ds,\"V\",[1], 2) }"},
       {u"switch (k) { case 1: ds.V(1) = 2; }", u"switch (k) { case 1: __folio_put(ds,\"V\",[1], 2); }"},
   });
+}
+
+TEST(Rewrite, LongChainsAndManyAssignmentsAreReadInOnePass) {
+  // A chain of assignments to calls, each value the next assignment, and
+  // a script of many assignments each holding another: each value is read
+  // once (a rewrite read each again for every assignment before it).
+  auto chain = [](int links, std::u16string* rewritten) {
+    std::u16string source;
+    for (int i = 0; i < links; ++i) {
+      const std::u16string n = folio::core::Utf8ToUtf16(std::to_string(i));
+      source += u"ds.V(" + n + u") = ";
+      *rewritten += u"__folio_put(ds,\"V\",[" + n + u"], ";
+    }
+    *rewritten += u"v" + std::u16string(links, u')') + u";";
+    return source + u"v;";
+  };
+  std::u16string nested;
+  EXPECT_EQ(RewriteScript(chain(1000, &nested)), nested);
+  std::u16string many, rewritten;
+  for (int i = 0; i < 20000; ++i) {
+    many += u"g.C(r) = function (a) { return a.b(1) = 2; };\n";
+    rewritten += u"__folio_put(g,\"C\",[r], function (a) { return __folio_put(a,\"b\",[1], 2); });\n";
+  }
+  EXPECT_EQ(RewriteScript(many), rewritten);
+  // Nested deeper than the compiler reads, the script is left for it to
+  // report (the rewrite went as deep, and ran out of stack).
+  std::u16string deeper;
+  const std::u16string source = chain(20000, &deeper);
+  EXPECT_EQ(RewriteScript(source), source);
 }
 
 TEST(Rewrite, KeepsEveryLineWhereItWas) {

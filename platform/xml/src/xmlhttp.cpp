@@ -12,6 +12,7 @@
 #include "document.h"
 #include "encoding.h"
 #include "fetch.h"
+#include "net/http_status.h"
 #include "net/page_reach.h"
 
 namespace folio::xml {
@@ -23,25 +24,6 @@ namespace {
 
 bool IsMissing(const VARIANT& v) {
   return v.vt == VT_EMPTY || v.vt == VT_NULL || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND);
-}
-
-// The value of a header line of that name (ASCII case ignored), or nothing.
-std::optional<std::u16string> HeaderValue(std::u16string_view headers, std::u16string_view name) {
-  size_t begin = 0;
-  while (begin < headers.size()) {
-    size_t end = headers.find(u"\r\n", begin);
-    if (end == std::u16string_view::npos) end = headers.size();
-    std::u16string_view line = headers.substr(begin, end - begin);
-    size_t colon = line.find(u':');
-    if (colon != std::u16string_view::npos && folio::core::WcsIEqualAscii(line.substr(0, colon), name)) {
-      std::u16string_view value = line.substr(colon + 1);
-      while (!value.empty() && (value.front() == u' ' || value.front() == u'\t')) value.remove_prefix(1);
-      while (!value.empty() && (value.back() == u' ' || value.back() == u'\t')) value.remove_suffix(1);
-      return std::u16string(value);
-    }
-    begin = end + 2;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -139,7 +121,7 @@ HRESULT XmlHttpRequest::abort() {
 
 HRESULT XmlHttpRequest::getResponseHeader(BSTR header, BSTR* value) {
   if (HRESULT hr = NeedResponse(); FAILED(hr)) return hr;
-  std::optional<std::u16string> found = HeaderValue(m_responseHeaders, BstrView(header));
+  std::optional<std::u16string> found = folio::net::FindHeader(m_responseHeaders, BstrView(header));
   return core::Answer(value, found ? *found : u"");
 }
 
@@ -182,7 +164,7 @@ HRESULT XmlHttpRequest::get_responseText(BSTR* text) {
   } else {
     if (b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) bytes.remove_prefix(3);
     UINT codePage = CP_UTF8;  // unless the answer names its charset
-    if (auto type = HeaderValue(m_responseHeaders, u"Content-Type")) {
+    if (auto type = folio::net::FindHeader(m_responseHeaders, u"Content-Type")) {
       size_t at = folio::core::ToLowerAscii(*type).find(u"charset=");
       if (at != std::u16string::npos) {
         std::u16string charset = type->substr(at + 8);

@@ -26,4 +26,14 @@ std::u16string MediaType(std::u16string_view contentType);
 // removed).
 std::optional<std::u16string> FindHeader(std::u16string_view block, std::u16string_view name);
 
+struct Response;
+
+// A server's header block, "HTTP/1.1 200 OK" and its header lines each ended
+// by CR LF, as the transport reports it: the status (0 when the status line
+// has no number), the reason phrase (the standard one when the line has
+// none), the lines themselves (each byte the character of its value), the
+// media type and the size a Content-Length announces (none for a chunked
+// body).
+Response ReadResponseHead(std::string_view block);
+
 }  // namespace folio::net
