@@ -271,13 +271,15 @@ function(folio_header_check_base header owners)
       "$<$<BOOL:${dirs}>:-I$<JOIN:${dirs},$<SEMICOLON>-I>>"
       "$<FILTER:$<TARGET_PROPERTY:${owner},COMPILE_OPTIONS>,EXCLUDE,pch|isysroot|^-O|fuzzer|sanitize|^SHELL:>")
   endforeach()
+  # Made again when a file it read changes (cmake/PrecompiledHeader.cmake).
+  folio_pch_inputs(inputs "${hxx}")
   add_custom_command(
     OUTPUT "${hxx}.pch"
     COMMAND ${CMAKE_CXX_COMPILER} ${FOLIO_STD_PCH_FLAGS} ${flags} -Wno-macro-redefined
             -fpch-instantiate-templates -Xclang -fno-pch-timestamp -x c++-header "${rel_hxx}"
             -o "${rel_hxx}.pch.tmp" -MD -MF "${rel_hxx}.d" -MT "${rel_hxx}.pch"
     COMMAND mv -f "${rel_hxx}.pch.tmp" "${rel_hxx}.pch"
-    DEPENDS "${hxx}"
+    DEPENDS "${hxx}" "${inputs}"
     DEPFILE "${hxx}.d"
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
     COMMENT "Precompiling ${header} for the header check"
