@@ -27,9 +27,32 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 # reports), AddressSanitizer and UndefinedBehaviorSanitizer everywhere, the
 # fuzzers' coverage on the libraries, the files of each target compiled in
 # unity batches (cmake/Unity.cmake), and every header compiled on its own
-# (cmake/HeaderCheck.cmake).
+# (cmake/HeaderCheck.cmake), or, given a revision (folio_check_base), only
+# the headers and sources the changes since it may have broken, the sources
+# without the precompiled header and the unity batches.
+#
+#   folio_configure_tests BUILD [REVISION]
 folio_configure_tests() {
   cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
-        -DFOLIO_SANITIZE=ON -DFOLIO_FUZZ=ON -DFOLIO_UNITY=ON -DFOLIO_HEADER_CHECK=ON \
+        -DFOLIO_SANITIZE=ON -DFOLIO_FUZZ=ON -DFOLIO_UNITY=ON -DFOLIO_HEADER_CHECK=ON -DFOLIO_CHECK_SINCE="${2:-}" \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+}
+
+# The last landed commit, as a commit id, for the header check of CI
+# (scripts/test.sh): where a branch left the landed line (origin/main in a
+# clone, main in a checkout of the project's own repository), or, on that
+# line, the commit before this one. Nothing outside git or without it.
+folio_check_base() {
+  local landed base head
+  head="$(git -C "$root" rev-parse -q --verify HEAD 2>/dev/null)" || return 0
+  for landed in origin/main main; do
+    if base="$(git -C "$root" merge-base HEAD "$landed" 2>/dev/null)"; then
+      if [ "$base" = "$head" ]; then
+        git -C "$root" rev-parse -q --verify 'HEAD^' 2>/dev/null || true
+      else
+        echo "$base"
+      fi
+      return 0
+    fi
+  done
 }

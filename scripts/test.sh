@@ -28,7 +28,11 @@ phase() {
   fi
 }
 
-phase configure folio_configure_tests "$build"
+# The header check compiles alone only the headers and sources that the
+# changes since the last landed commit may have broken (folio_check_base,
+# cmake/HeaderCheck.cmake); FOLIO_CHECK_SINCE names another revision, or,
+# empty, has every header checked.
+phase configure folio_configure_tests "$build" "${FOLIO_CHECK_SINCE-$(folio_check_base)}"
 phase build cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=1:strict_string_checks=1"
