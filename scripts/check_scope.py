@@ -79,8 +79,19 @@ def tree_files(root):
     return found
 
 
+# Words of the language, which every file uses and no header declares.
+KEYWORDS = set('''alignas alignof asm auto bool break case catch char char8_t char16_t char32_t class
+concept const consteval constexpr constinit const_cast continue co_await co_return co_yield decltype default
+define defined delete do double dynamic_cast elif else endif enum error explicit export extern false final
+float for friend goto if ifdef ifndef include inline int long mutable namespace new noexcept nullptr operator
+override pragma private protected public register reinterpret_cast requires return short signed sizeof static
+static_assert static_cast struct switch template this thread_local throw true try typedef typeid typename
+undef union unsigned using virtual void volatile wchar_t while'''.split())
+
+
 def identifiers(text):
-    return set(IDENTIFIER.findall(code_of(text)))
+    """The names a file's code uses or declares (not its comments or texts)."""
+    return set(IDENTIFIER.findall(code_of(text))) - KEYWORDS
 
 
 def main():
