@@ -3,18 +3,12 @@
 # clang build serves the tests and the fuzz targets; ccache keys on paths
 # relative to the checkout, so a clean clone in another folder reuses what a
 # build of the same sources stored.
-# clang is the one compiler the project builds with (the sanitizers' and the
-# fuzzers' flags, the precompiled headers): a CC or CXX of the environment
-# that names another compiler is set aside, with a word.
+# clang by default. The application's and the benchmarks' builds take the
+# CC and CXX of the environment (clang 14 or later, or gcc 12 or later, as
+# the configuration checks); the test build takes clang whatever they say:
+# the sanitizers', the fuzzers' and the precompiled headers' flags there are
+# clang's (folio_configure_tests says so when it sets them aside).
 folio_is_clang() { "$1" --version 2>/dev/null | grep -q clang; }
-if [ -n "${CC:-}" ] && ! folio_is_clang "$CC"; then
-  echo "folio: CC=$CC is not clang, the compiler this project builds with; using clang" >&2
-  CC=clang
-fi
-if [ -n "${CXX:-}" ] && ! folio_is_clang "$CXX"; then
-  echo "folio: CXX=$CXX is not clang, the compiler this project builds with; using clang++" >&2
-  CXX=clang++
-fi
 : "${CC:=clang}"
 : "${CXX:=clang++}"
 export CC CXX
@@ -33,7 +27,12 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 #
 #   folio_configure_tests BUILD [REVISION]
 folio_configure_tests() {
-  cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
+  local cc="$CC" cxx="$CXX"
+  if ! folio_is_clang "$cc" || ! folio_is_clang "$cxx"; then
+    echo "folio: the test build is clang's (its sanitizers and fuzzers); CC=$CC CXX=$CXX serve the other builds" >&2
+    cc=clang cxx=clang++
+  fi
+  cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
         -DFOLIO_SANITIZE=ON -DFOLIO_FUZZ=ON -DFOLIO_UNITY=ON -DFOLIO_HEADER_CHECK=ON -DFOLIO_CHECK_SINCE="${2:-}" \
         -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
 }
