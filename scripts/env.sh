@@ -8,6 +8,8 @@
 # the configuration checks); the test build takes clang whatever they say:
 # the sanitizers', the fuzzers' and the precompiled headers' flags there are
 # clang's (folio_configure_tests says so when it sets them aside).
+# The checkout: the sourcing script's, or, sourced from a shell, this file's.
+: "${root:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 folio_is_clang() { "$1" --version 2>/dev/null | grep -q clang; }
 : "${CC:=clang}"
 : "${CXX:=clang++}"
