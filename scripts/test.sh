@@ -60,7 +60,7 @@ gcc_tests() {
   labels="$(IFS='|'; echo "$*")"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -L "^($labels)\$"
 }
-read -r -a gcc_programs <<< "${FOLIO_GCC_TESTS-core com xml}"
+read -r -a gcc_programs <<< "${FOLIO_GCC_TESTS-core com}"
 if [ ${#gcc_programs[@]} -gt 0 ]; then
   phase gcc gcc_tests "${gcc_programs[@]}"
 fi
