@@ -1,8 +1,9 @@
-# Every header compiles on its own.
+# Every header compiles on its own, and every source without the
+# precompiled header and its unity batch.
 #
 # The precompiled header (cmake/Pch.cmake) and the unity batches
 # (cmake/Unity.cmake) put the core and COM headers, the standard library and
-# a batch's other files in front of each file, so a header that leans on
+# a batch's other files in front of each file, so a file that leans on
 # them without including them compiles in the test build and fails in every
 # other one (without unity batches, without precompiled headers, with
 # another compiler). With FOLIO_HEADER_CHECK each header of the project is
@@ -11,20 +12,30 @@
 # definitions of the target whose folder holds it: a header that misses an
 # include fails the build, where it is named.
 #
+# Sources are many more, and larger: compiling each of them alone again
+# would cost about as much as the rest of the build. So they are checked
+# against a revision where every file compiled alone: FOLIO_CHECK_SINCE
+# names it (scripts/test.sh gives CI's the last landed commit), and then
+# only the headers and sources that the changes since may have broken are
+# checked, each source in a generated file of its own that includes it
+# (scripts/check_scope.py says which: those that changed, and those whose
+# included files lost an include or a name they use). Without it, every
+# header is checked and no source.
+#
 # The standard library comes from a precompiled header of its own, with
 # nothing of the project in it: parsing it again for each of some 900
-# headers would cost more than the rest of the check together. A header
+# headers would cost more than the rest of the check together. A file
 # that uses a standard name without including it (directly or through a
 # project header) is found by scripts/check_std_includes.py, which ctest
 # runs.
 #
-# Most of what is left is parsing the project headers a header includes,
+# Most of what is left is parsing the project headers a file includes,
 # the core and COM runtime under nearly all of them, again for each. A
-# header B that a header H includes (directly or through others) hides
+# header B that a file H includes (directly or through others) hides
 # nothing H misses when it comes precompiled in front of H's check, since H
 # reads all of it anyway; scripts/header_check_bases.py follows the
 # includes and picks some twenty such bases that save the most, and each
-# header is checked on the largest base it includes (or on the standard
+# file is checked on the largest base it includes (or on the standard
 # library alone). A base is precompiled once, with the flags of the
 # standard library's header and the include folders of its own folder's
 # targets, each on its own: clang 14 crashes reading some
@@ -34,10 +45,13 @@
 # since stopped including its base is checked rightly from the next
 # configuration on (a clean build, as CI's, always is).
 #
-# The files compile through the compiler cache like any other (an object
-# with no code), so a build of unchanged headers costs nothing.
+# The files are parsed and checked, not compiled to code
+# (cmake/syntax_only.sh), and checked again only when a file they read
+# changes.
 
 option(FOLIO_HEADER_CHECK "Compile every header of the project on its own" OFF)
+set(FOLIO_CHECK_SINCE "" CACHE STRING
+    "With FOLIO_HEADER_CHECK: a git revision where every header and source compiled alone; only the headers and sources the changes since may have broken are checked, the sources without the precompiled header and unity batches")
 
 # Folders whose headers are not ours or not C++ of ours to check.
 set(FOLIO_HEADER_CHECK_SKIP platform/script/src/duktape)
@@ -86,13 +100,26 @@ function(folio_header_check_all)
       if(NOT target IN_LIST compiled_${key})
         list(APPEND compiled_${key} ${target})
       endif()
+      # The tree's C++ sources, for the check against a revision.
+      get_source_file_property(generated ${path} TARGET_DIRECTORY ${target} GENERATED)
+      if(FOLIO_CHECK_SINCE AND path MATCHES "\\.cpp$" AND NOT generated)
+        file(RELATIVE_PATH from_root ${CMAKE_SOURCE_DIR} ${path})
+        if(NOT from_root MATCHES "^\\.\\./")
+          list(APPEND tree_sources ${from_root})
+        endif()
+      endif()
     endforeach()
   endforeach()
 
   file(GLOB_RECURSE headers LIST_DIRECTORIES false RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/*.h)
+  if(tree_sources)
+    list(REMOVE_DUPLICATES tree_sources)
+    list(SORT tree_sources)
+  endif()
   set(check_dir ${CMAKE_BINARY_DIR}/header_check)
   set(folders "")
-  foreach(header ${headers})
+  set(candidates "")
+  foreach(header ${headers} ${tree_sources})
     set(skip OFF)
     foreach(prefix build/ ${FOLIO_HEADER_CHECK_SKIP})
       if(header MATCHES "^${prefix}")
@@ -137,14 +164,53 @@ function(folio_header_check_all)
       list(REMOVE_DUPLICATES forced)
       string(JOIN "" forced_${folder_key} ${forced})
     endif()
-    if(NOT owners_${folder_key})
-      continue()
+    if(owners_${folder_key})
+      list(APPEND candidates ${header})
     endif()
-    string(REGEX REPLACE "\\.h$" ".cpp" check_file "${check_dir}/${header}")
+  endforeach()
+
+  # Against a revision: only the files whose compiling alone the changes
+  # since may have broken (scripts/check_scope.py says which and why).
+  if(FOLIO_CHECK_SINCE)
+    string(REPLACE ";" "\n" listing "${candidates}")
+    file(CONFIGURE OUTPUT ${check_dir}/candidates.txt CONTENT "${listing}\n")
+    execute_process(COMMAND ${FOLIO_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/check_scope.py ${CMAKE_SOURCE_DIR}
+                            ${check_dir}/candidates.txt ${FOLIO_CHECK_SINCE} ${check_dir}/scope.txt
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "scripts/check_scope.py failed")
+    endif()
+    file(STRINGS ${check_dir}/scope.txt candidates)
+    set(kept_folders "")
+    foreach(file ${candidates})
+      get_filename_component(folder ${CMAKE_SOURCE_DIR}/${file} DIRECTORY)
+      list(APPEND kept_folders ${folder})
+    endforeach()
+    list(REMOVE_DUPLICATES kept_folders)
+    set(folders ${kept_folders})
+  endif()
+
+  set(checked "")
+  foreach(header ${candidates})
+    set(path ${CMAKE_SOURCE_DIR}/${header})
+    get_filename_component(folder ${path} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${folder}" folder_key)
+    if(header MATCHES "\\.h$")
+      string(REGEX REPLACE "\\.h$" ".cpp" check_file "${check_dir}/${header}")
+      set(what "on its own (cmake/HeaderCheck.cmake), twice: its include guard")
+      set(times 2)
+    else()
+      string(REGEX REPLACE "\\.cpp$" ".alone.cpp" check_file "${check_dir}/${header}")
+      set(what "alone, without the precompiled header and its unity batch (cmake/HeaderCheck.cmake)")
+      set(times 1)
+    endif()
     get_filename_component(check_folder ${check_file} DIRECTORY)
     file(RELATIVE_PATH rel ${check_folder} ${path})
-    file(CONFIGURE OUTPUT ${check_file} CONTENT
-         "// ${header} on its own (cmake/HeaderCheck.cmake), twice: its include guard.\n${forced_${folder_key}}#include \"${rel}\"\n#include \"${rel}\"\n")
+    set(content "// ${header} ${what}.\n${forced_${folder_key}}")
+    foreach(time RANGE 1 ${times})
+      string(APPEND content "#include \"${rel}\"\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${check_file} CONTENT "${content}")
     list(APPEND files_${folder_key} ${check_file})
     list(APPEND checked ${header})
     string(MAKE_C_IDENTIFIER "${header}" header_key)
@@ -227,7 +293,9 @@ function(folio_header_check_all)
       add_dependencies(${check} ${owner})
     endforeach()
     target_compile_options(${check} PRIVATE -pthread -Wno-macro-redefined)
-    set_target_properties(${check} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    # Parsed and checked, no code generated (a third of compiling a source).
+    set_target_properties(${check} PROPERTIES POSITION_INDEPENDENT_CODE ON
+                          CXX_COMPILER_LAUNCHER "sh;${CMAKE_CURRENT_FUNCTION_LIST_DIR}/syntax_only.sh")
   endforeach()
 endfunction()
 
@@ -271,13 +339,15 @@ function(folio_header_check_base header owners)
       "$<$<BOOL:${dirs}>:-I$<JOIN:${dirs},$<SEMICOLON>-I>>"
       "$<FILTER:$<TARGET_PROPERTY:${owner},COMPILE_OPTIONS>,EXCLUDE,pch|isysroot|^-O|fuzzer|sanitize|^SHELL:>")
   endforeach()
+  # Made again when a file it read changes (cmake/PrecompiledHeader.cmake).
+  folio_pch_inputs(inputs "${hxx}")
   add_custom_command(
     OUTPUT "${hxx}.pch"
     COMMAND ${CMAKE_CXX_COMPILER} ${FOLIO_STD_PCH_FLAGS} ${flags} -Wno-macro-redefined
             -fpch-instantiate-templates -Xclang -fno-pch-timestamp -x c++-header "${rel_hxx}"
             -o "${rel_hxx}.pch.tmp" -MD -MF "${rel_hxx}.d" -MT "${rel_hxx}.pch"
     COMMAND mv -f "${rel_hxx}.pch.tmp" "${rel_hxx}.pch"
-    DEPENDS "${hxx}"
+    DEPENDS "${hxx}" "${inputs}"
     DEPFILE "${hxx}.d"
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
     COMMENT "Precompiling ${header} for the header check"

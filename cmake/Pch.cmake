@@ -44,59 +44,7 @@ set(FOLIO_PCH_STD_HEADERS
 set(FOLIO_PCH_PLATFORM_HEADERS core/core.h com/com.h)
 set(FOLIO_PCH_PLATFORM_DIRS ${CMAKE_SOURCE_DIR}/platform/core/include ${CMAKE_SOURCE_DIR}/platform/com/include)
 
-# folio_precompiled_header(<out var> NAME <target> FLAGS <flags>...
-#                          HEADERS <header>... [INCLUDE_DIRS <folder>...])
-#   Makes the custom target <target> that compiles a header including each
-#   of HEADERS (<...> names, found in the compiler's folders and
-#   INCLUDE_DIRS) with FLAGS, and sets <out var> to the compile options that
-#   use it, or to "" where precompiling is not done. A target that uses it
-#   adds those options and depends on <target>. The header is compiled again
-#   when any file it read changes (the compiler lists them) or its command
-#   changes.
-function(folio_precompiled_header out_var)
-  cmake_parse_arguments(P "" "NAME" "FLAGS;HEADERS;INCLUDE_DIRS" ${ARGN})
-  set(${out_var} "" PARENT_SCOPE)
-  if(NOT FOLIO_PCH OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_GENERATOR MATCHES "Ninja")
-    return()
-  endif()
-  set(header "${CMAKE_BINARY_DIR}/pch/${P_NAME}.hxx")
-  # Every path on the command line relative to the build folder.
-  file(RELATIVE_PATH rel_header "${CMAKE_BINARY_DIR}" "${header}")
-  set(includes "")
-  foreach(dir ${P_INCLUDE_DIRS})
-    file(RELATIVE_PATH rel "${CMAKE_BINARY_DIR}" "${dir}")
-    list(APPEND includes "-I${rel}")
-  endforeach()
-  # Relocatable, with /proc/self/cwd as the system root and working folder.
-  # The templates the headers' inline functions use are instantiated in the
-  # header once, not again at the end of every file that includes it.
-  set(options -Xclang -fno-pch-timestamp -Xclang -relocatable-pch -isysroot /proc/self/cwd
-              -working-directory /proc/self/cwd -fpch-instantiate-templates)
-  # The header names the compiler and its command, so that the files that
-  # use it (which list the header, not the compiled file, among their
-  # inputs) are compiled again when they change.
-  string(SHA1 key "${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_VERSION};${P_FLAGS};${includes};${options}")
-  set(content "// ${key}\n")
-  foreach(header ${P_HEADERS})
-    string(APPEND content "#include <${header}>\n")
-  endforeach()
-  file(CONFIGURE OUTPUT "${header}" CONTENT "${content}")
-  add_custom_command(
-    OUTPUT "${header}.pch"
-    COMMAND ${CMAKE_CXX_COMPILER} ${P_FLAGS} ${includes} ${options} -x c++-header "${rel_header}"
-            -o "${rel_header}.pch.tmp" -MD -MF "${rel_header}.d" -MT "${rel_header}.pch"
-    # The list of the files read names them from /proc/self/cwd: from the
-    # build folder for Ninja.
-    COMMAND sed -i "s|/proc/self/cwd/||g" "${rel_header}.d"
-    COMMAND mv -f "${rel_header}.pch.tmp" "${rel_header}.pch"
-    DEPENDS "${header}"
-    DEPFILE "${header}.d"
-    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    COMMENT "Precompiling ${P_NAME}"
-    VERBATIM)
-  add_custom_target(${P_NAME} DEPENDS "${header}.pch")
-  set(${out_var} "SHELL:-include ${header}" "SHELL:-isysroot ." PARENT_SCOPE)
-endfunction()
+include(PrecompiledHeader)
 
 # The flags every C++ file of the configuration compiles with, before a
 # target's own.

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Chooses the precompiled bases of the header check (cmake/HeaderCheck.cmake).
 
-Each header is checked in a file of its own, and most of that file's cost is
-parsing the project headers it includes: the core and COM runtime under
-nearly every one, the window layer or the drawing types under many. A header
+Each header (and each source the check compiles alone) is checked in a file
+of its own, and most of that file's cost is parsing the project headers it
+includes: the core and COM runtime under nearly every one, the window layer
+or the drawing types under many. A header
 B that another header H includes, directly or through others, may come
 precompiled in front of H's check without hiding anything H misses: H
 includes all of what B includes anyway. (What H uses of B above the line
@@ -83,7 +84,9 @@ def main():
             by_suffix.setdefault('/'.join(segments[i:]), []).append(path)
 
     size, edges = {}, {}
-    for path in tree:
+    # The sources checked (FOLIO_CHECK_SINCE) are read as the headers are;
+    # only a header can be a base.
+    for path in tree + [p for p in checked if p not in known]:
         with open(os.path.join(root, path), encoding='utf-8', errors='replace') as f:
             text = f.read()
         size[path] = len(text)
@@ -113,12 +116,12 @@ def main():
             closures[path] = seen
         return closures[path]
 
-    weight = {p: sum(size[q] for q in closure(p)) for p in tree}
+    weight = {p: sum(size[q] for q in closure(p)) for p in edges}
     # A base is a checked header: precompiled with its folder's flags.
     users = {}
     for h in checked:
         for b in closure(h):
-            if b != h and b in checked_set:
+            if b != h and b in checked_set and b in known:
                 users.setdefault(b, []).append(h)
 
     covered = {h: 0 for h in checked}

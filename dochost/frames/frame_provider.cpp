@@ -4,6 +4,7 @@
 
 #include "com/activation.h"
 #include "com/connection_point.h"
+#include "com/dispatch_field.h"
 #include "common/browser_window.h"
 #include "core/property_answer.h"
 #include "core/safearray.h"

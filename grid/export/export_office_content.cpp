@@ -7,6 +7,7 @@
 
 #include "common/colors.h"
 #include "core/codepage.h"
+#include "core/wtext.h"
 #include "grid/cell_variants.h"
 #include "grid/export/export_header.h"
 #include "grid/export/export_html.h"

@@ -9,6 +9,7 @@
 #include "core/codepage.h"
 #include "core/replacing_file.h"
 #include "core/variant.h"
+#include "core/wtext.h"
 #include "grid/cell_variants.h"
 #include "grid/export/export_files.h"
 #include "grid/export_text.h"

@@ -14,6 +14,7 @@
 #include "com/persist.h"
 #include "com/property_bag.h"
 #include "command_line.h"
+#include "core/codepage.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "desktop/question_window.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ado/adodb.h"
+#include "core/wtext.h"
 #include "connection_string.h"
 #include "errors.h"
 #include "type_map.h"

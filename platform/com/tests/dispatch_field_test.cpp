@@ -114,7 +114,10 @@ TEST_F(DispatchFieldTest, PutsConvertStoreAndMarkOrTellAsDeclared) {
     EXPECT_FALSE(dial->IsMarkedForSave(c.id));
     ASSERT_EQ(folio::com::PutProperty(Script(), c.id, c.put), S_OK);
     Variant read = Get(c.id);
-    EXPECT_EQ(read.vt, c.read.vt == VT_R8 ? VT_R4 : c.read.vt == VT_I4 && c.id == kStyle ? VT_I2 : c.read.vt);
+    const VARTYPE expected = c.read.vt == VT_R8                        ? VARTYPE{VT_R4}
+                             : c.read.vt == VT_I4 && c.id == kStyle ? VARTYPE{VT_I2}
+                                                                    : c.read.vt;
+    EXPECT_EQ(read.vt, expected);
     Variant readText(read), expectedText(c.read);
     ASSERT_EQ(readText.ChangeType(VT_BSTR), S_OK);
     ASSERT_EQ(expectedText.ChangeType(VT_BSTR), S_OK);

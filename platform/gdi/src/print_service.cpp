@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "core/wtext.h"
+#include "gdi/gdi_types.h"
 #include "cups_library.h"
 #include "paper_table.h"
 

@@ -23,6 +23,7 @@
 #include "gdi/print_dialog.h"
 #include "gdi/printers.h"
 #include "gdi/settings.h"
+#include "gdi/text.h"
 #include "print_server.h"
 #include "win/controls.h"
 #include "win/dialog.h"

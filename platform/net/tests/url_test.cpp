@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/codepage.h"
 #include "core/wtext.h"
 #include "net/file_url.h"
 #include "net/security_id.h"

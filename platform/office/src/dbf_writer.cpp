@@ -17,6 +17,7 @@
 
 #include "book_writers.h"
 #include "core/codepage.h"
+#include "core/wtext.h"
 #include "office/book_writer.h"
 #include "office/display_text.h"
 #include "office/number_format.h"

@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "com/message_queue.h"
@@ -141,9 +144,33 @@ void Listen(int listener) {
   }
 }
 
+// Posts from other processes whose answer is not yet written. A posted
+// message may end this process (WM_CLOSE, WM_QUIT) before the thread that
+// posted it has told the poster: the process waits for those answers before
+// it ends, or the poster would take a message that was delivered for one
+// that was not.
+struct PostsInFlight {
+  std::mutex lock;
+  std::condition_variable done;
+  int count = 0;
+};
+
+PostsInFlight& InFlight() {
+  static auto* posts = new PostsInFlight;
+  return *posts;
+}
+
 void RemoveSocketAtExit() {
   SlotState& s = Slot();
-  if (s.slot && s.owner == ::getpid()) ::unlink(s.socketPath.c_str());
+  if (!s.slot || s.owner != ::getpid()) return;
+  {
+    // Bounded: an answer is one write to a local socket, but the poster may
+    // be stopped.
+    PostsInFlight& posts = InFlight();
+    std::unique_lock lock(posts.lock);
+    posts.done.wait_for(lock, std::chrono::seconds(10), [&] { return posts.count == 0; });
+  }
+  ::unlink(s.socketPath.c_str());
 }
 
 // Takes the lowest free slot and starts answering on its socket.
@@ -278,11 +305,21 @@ void Serve(int fd) {
       return;
     }
     case kPost: {
+      PostsInFlight& posts = InFlight();
+      {
+        std::lock_guard lock(posts.lock);
+        ++posts.count;
+      }
       reply.ok = PostAs(hwnd, request.msg, static_cast<WPARAM>(request.wParam), static_cast<LPARAM>(request.lParam),
                         static_cast<DWORD>(peer.pid))
                      ? 1
                      : 0;
       WriteAll(fd, &reply, sizeof reply);
+      {
+        std::lock_guard lock(posts.lock);
+        --posts.count;
+      }
+      posts.done.notify_all();
       return;
     }
     default: return;

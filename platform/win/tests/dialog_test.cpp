@@ -638,7 +638,9 @@ TEST_F(Dialogs, AFileDialogAtAWindowTakesTheNamesTypedInIt) {
         ++asked;
         return IDCANCEL;
       });
-    std::vector<WCHAR> buffer(64, u'#');
+    // Room for a name completed with the current folder, wherever the
+    // program runs from.
+    std::vector<WCHAR> buffer(relative.size() + 64, u'#');
     std::copy_n(u"x.txt", 6, buffer.begin());
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;

@@ -2,6 +2,14 @@
 // HGLOBAL that components use to hand bytes around (CreateStreamOnHGlobal).
 #pragma once
 
+// The C library's <fcntl.h> names an old flag of flock() LOCK_WRITE, a macro
+// that would turn the declaration of the lock type below into a number
+// wherever it was included first. It is included here, before the name is
+// declared, and its macro put aside, so that the order of includes around
+// this header does not matter.
+#include <fcntl.h>
+#undef LOCK_WRITE
+
 #include "com/global_memory.h"
 #include "com/object.h"
 #include "core/guid.h"
