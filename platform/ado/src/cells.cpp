@@ -1,6 +1,5 @@
 #include "cells.h"
 
-#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -52,97 +51,6 @@ SQLRETURN ReadFixed(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, T* ou
   SQLRETURN r = Odbc().SQLGetData(stmt, column, cType, out, sizeof(T), &indicator);
   *isNull = Succeeded(r) && indicator == SQL_NULL_DATA;
   return r;
-}
-
-// Digits at `text[*at]` on: at least `least` and at most `most` of them,
-// their value in *value; false when there are fewer.
-bool Digits(std::u16string_view text, size_t* at, size_t least, size_t most, unsigned* value) {
-  size_t n = 0;
-  *value = 0;
-  while (*at < text.size() && n < most && text[*at] >= u'0' && text[*at] <= u'9') {
-    *value = *value * 10 + static_cast<unsigned>(text[*at] - u'0');
-    ++*at, ++n;
-  }
-  return n >= least;
-}
-
-// The day of a date's text: year, month and day with "-" or "/" between
-// them (2026-12-01, 2026/12/1), or eight digits (20261201).
-bool DayOf(std::u16string_view text, size_t* at, SYSTEMTIME* st) {
-  unsigned year = 0, month = 0, day = 0;
-  const size_t start = *at;
-  if (!Digits(text, at, 4, 8, &year)) return false;
-  if (*at - start == 8) {
-    month = year / 100 % 100, day = year % 100, year /= 10000;
-  } else {
-    if (*at - start != 4 || *at >= text.size() || (text[*at] != u'-' && text[*at] != u'/')) return false;
-    const char16_t separator = text[(*at)++];
-    if (!Digits(text, at, 1, 2, &month) || *at >= text.size() || text[(*at)++] != separator ||
-        !Digits(text, at, 1, 2, &day))
-      return false;
-  }
-  st->wYear = static_cast<WORD>(year), st->wMonth = static_cast<WORD>(month), st->wDay = static_cast<WORD>(day);
-  return true;
-}
-
-// The time of day of a text: hours and minutes, seconds and their fraction
-// when given; a zone after it (Z, +09, -05:30) is left as written.
-bool TimeOf(std::u16string_view text, size_t* at, SYSTEMTIME* st) {
-  unsigned hour = 0, minute = 0, second = 0;
-  if (!Digits(text, at, 1, 2, &hour) || *at >= text.size() || text[(*at)++] != u':' ||
-      !Digits(text, at, 2, 2, &minute))
-    return false;
-  if (*at < text.size() && text[*at] == u':') {
-    ++*at;
-    if (!Digits(text, at, 2, 2, &second)) return false;
-    if (*at < text.size() && text[*at] == u'.') {
-      ++*at;
-      unsigned ms = 0;
-      const size_t start = *at;
-      if (!Digits(text, at, 1, 3, &ms)) return false;
-      for (size_t n = *at - start; n < 3; ++n) ms *= 10;
-      unsigned ignored = 0;
-      Digits(text, at, 0, SIZE_MAX, &ignored);  // finer than a millisecond
-      st->wMilliseconds = static_cast<WORD>(ms);
-    }
-  }
-  if (*at < text.size() && text[*at] == u'Z') {
-    ++*at;
-  } else if (*at < text.size() && (text[*at] == u'+' || text[*at] == u'-')) {
-    ++*at;
-    unsigned zone = 0;
-    if (!Digits(text, at, 2, 2, &zone)) return false;
-    if (*at < text.size() && text[*at] == u':') ++*at;
-    Digits(text, at, 0, 2, &zone);
-  }
-  st->wHour = static_cast<WORD>(hour), st->wMinute = static_cast<WORD>(minute), st->wSecond = static_cast<WORD>(second);
-  return true;
-}
-
-// The moment a date, time or timestamp column's text names, as the forms
-// drivers write (2026-12-01, 2026-12-01 10:20:30.5, 10:20:30) and the
-// forms a date kept as text or as a number takes (2026/12/01, 20261201);
-// a time alone is a time of 30 December 1899. Nothing for any other text,
-// and for a date the calendar does not have.
-std::optional<DATE> DateOfText(std::u16string_view text) {
-  while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
-  SYSTEMTIME st{};
-  st.wYear = 1899, st.wMonth = 12, st.wDay = 30;
-  size_t at = 0;
-  const bool timeOnly = text.size() > 2 && (text[1] == u':' || text[2] == u':');
-  if (timeOnly) {
-    if (!TimeOf(text, &at, &st)) return std::nullopt;
-  } else {
-    if (!DayOf(text, &at, &st)) return std::nullopt;
-    if (at < text.size() && (text[at] == u' ' || text[at] == u'T')) {
-      ++at;
-      if (!TimeOf(text, &at, &st)) return std::nullopt;
-    }
-  }
-  DATE date = 0;
-  if (at != text.size() || !SystemTimeToVariantTime(&st, &date)) return std::nullopt;
-  return date;
 }
 
 }  // namespace
@@ -249,7 +157,7 @@ SQLRETURN ReadCell(SQLHSTMT stmt, SQLUSMALLINT column, LONG adoType, VARIANT& va
       r = ReadLong(stmt, column, SQL_C_WCHAR, scratch, &length, &isNull);
       if (!Succeeded(r) || isNull) break;
       const std::u16string_view text(scratch.data(), length);
-      if (const std::optional<DATE> date = DateOfText(text)) {
+      if (const std::optional<DATE> date = core::StoredDateOfText(text)) {
         value.vt = VT_DATE, value.date = *date;
       } else if (text.find_first_not_of(u' ') == std::u16string_view::npos) {
         isNull = true;  // an empty text is no date, as NULL is
