@@ -141,7 +141,8 @@ bool AnswerLoader::CsvLineFits(std::size_t length, LoadEvents& events) {
   m_csvPhase = CsvPhase::kDone;
   LoadFailure(kErrorLoadFormat,
               u"Line " + core::FormatInt(m_csvLine) + u": the line is longer than " +
-                  core::FormatInt(static_cast<long long>(kMaxAnswerLine >> 20)) + u" MB, the most a line of an answer may be",
+                  core::FormatInt(static_cast<long long>(kMaxAnswerLine >> 20)) +
+                  u" MB, the most a line of an answer may be",
               events);
   return false;
 }

@@ -376,10 +376,11 @@ TEST_F(CsvTest, LongLinesLoadWholeUpToTheirLimit) {
     AnswerLoader l(s, context);
     l.BeginLoad(false);
     const Lines events = Download(l, answer, chunks(answer.size()));
-    EXPECT_EQ(events, (Lines{"sinks OnLayoutChanged 1", "page OnLayoutChanged 1", "Status 2",
-                             "ReportError 50014 Line 3: the line is longer than 64 MB, the most a line of an answer may be",
-                             "sinks OnLoadCompleted 1", "sinks OnRowPosChanged 1", "page OnLoadError",
-                             "page OnRowPosChanged 1", "AbortDownload", "ReleaseDownload"}));
+    EXPECT_EQ(events,
+              (Lines{"sinks OnLayoutChanged 1", "page OnLayoutChanged 1", "Status 2",
+                     "ReportError 50014 Line 3: the line is longer than 64 MB, the most a line of an answer may be",
+                     "sinks OnLoadCompleted 1", "sinks OnRowPosChanged 1", "page OnLoadError", "page OnRowPosChanged 1",
+                     "AbortDownload", "ReleaseDownload"}));
     EXPECT_EQ(s.GetRowCount(), 1);
     EXPECT_EQ(l.LastLoadResult(), E_FAIL);
   }

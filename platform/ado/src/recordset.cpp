@@ -109,8 +109,8 @@ HRESULT Recordset::Load(SQLHSTMT stmt, const FailureSink& failures) {
         // A value that is there but names no date is told by its text: the
         // record set never answers it as NULL or as another date.
         if (!unreadable.empty())
-          return failures.Fail(E_FAIL, u"The value \"" + unreadable + u"\" of the field \"" + m_columns[i].name +
-                                           u"\" is not a date.");
+          return failures.Fail(
+              E_FAIL, u"The value \"" + unreadable + u"\" of the field \"" + m_columns[i].name + u"\" is not a date.");
         return failures.FailFromHandle(SQL_HANDLE_STMT, stmt, u"A value of the result cannot be read.");
       }
     }

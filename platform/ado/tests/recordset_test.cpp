@@ -175,8 +175,8 @@ TEST_F(RecordsetTest, DateColumnsAnswerTheDateEachValueNames) {
     const char16_t* value;
     const char16_t* column;
   } refused[] = {
-      {u"hello", u"day"}, {u"2026-02-30", u"day"}, {u"2461375.5", u"day"}, {u"20261340", u"day"},
-      {u"2026-12-01 25:00", u"at"}, {u"noon", u"t"},
+      {u"hello", u"day"},    {u"2026-02-30", u"day"},      {u"2461375.5", u"day"},
+      {u"20261340", u"day"}, {u"2026-12-01 25:00", u"at"}, {u"noon", u"t"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(Utf8(r.value));
