@@ -55,13 +55,12 @@ std::string Biff5Book(unsigned codePage, const std::string& sheetName, const std
   const std::string globals = Record(0x0809, U16(0x0500) + U16(0x0005) + U32(0)) + Record(0x0042, U16(codePage)) +
                               Record(0x00E0, U16(0) + U16(0) + std::string(12, '\0'));
   const size_t sheetAt = globals.size() + 4 + 6 + 1 + sheetName.size() + 4;
-  const std::string stream =
-      globals +
-      Record(0x0085, U32(static_cast<std::uint32_t>(sheetAt)) + U8(0) + U8(0) +
-                         U8(static_cast<unsigned>(sheetName.size())) + sheetName) +
-      Record(0x000A, "") + Record(0x0809, U16(0x0500) + U16(0x0010) + U32(0)) +
-      Record(0x0204, CellHead(0, 0, 0) + U16(static_cast<unsigned>(text.size())) + text) +
-      Record(0x0203, CellHead(0, 1, 0) + F64(2.5)) + Record(0x000A, "");
+  const std::string stream = globals +
+                             Record(0x0085, U32(static_cast<std::uint32_t>(sheetAt)) + U8(0) + U8(0) +
+                                                U8(static_cast<unsigned>(sheetName.size())) + sheetName) +
+                             Record(0x000A, "") + Record(0x0809, U16(0x0500) + U16(0x0010) + U32(0)) +
+                             Record(0x0204, CellHead(0, 0, 0) + U16(static_cast<unsigned>(text.size())) + text) +
+                             Record(0x0203, CellHead(0, 1, 0) + F64(2.5)) + Record(0x000A, "");
   return Compound(stream, "Book");
 }
 
@@ -78,7 +77,8 @@ std::string OdsWithoutLeadingMediaType(bool withMediaType) {
        "<table:table-cell office:value-type=\"string\"><text:p>ods</text:p></table:table-cell>"
        "<table:table-cell office:value-type=\"float\" office:value=\"7\"/>"
        "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>"},
-      {"META-INF/manifest.xml", "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\"/>"},
+      {"META-INF/manifest.xml",
+       "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\"/>"},
   };
   if (withMediaType) parts["mimetype"] = std::string(kOdsMediaType);
   return Zipped(parts);
@@ -274,7 +274,10 @@ TEST_F(BadBooks, BooksAsTheirWritersLeaveThemRead) {
        "sheet Лист\nA1 text 1 р.\nB1 number 2.5\n", u"1 р."},
       {"BIFF5 in code page 1253", "greek.xls", Biff5Book(1253, "\xD6\xFD\xEB\xEB\xEF", "\xD9\xEC\xDD\xE3\xE1"),
        "sheet Φύλλο\nA1 text Ωμέγα\nB1 number 2.5\n", u"Ωμέγα"},
-      {"BIFF5 in code page 10029", "mac.xls", Biff5Book(10029, "Arkusz", "\xFC" "adowno\xE6\x8D"),
+      {"BIFF5 in code page 10029", "mac.xls",
+       Biff5Book(10029, "Arkusz",
+                 "\xFC"
+                 "adowno\xE6\x8D"),
        "sheet Arkusz\nA1 text Ładowność\nB1 number 2.5\n", u"Ładowność"},
       {"BIFF5 in code page 949", "korean.xls", Biff5Book(949, "\xBD\xC3\xC6\xAE", "\xBC\xAD\xBF\xEF"),
        "sheet 시트\nA1 text 서울\nB1 number 2.5\n", u"서울"},
@@ -286,10 +289,10 @@ TEST_F(BadBooks, BooksAsTheirWritersLeaveThemRead) {
        "sheet T\nA1 text ods\nB1 number 7\n", u"ods"},
       {"a sheet whose part the package lacks", "lost.xlsx", OneSheetWithoutItsPart(true), "sheet Kept\nA1 number 1\n",
        u"1"},
-      {"a sheet without a relationship", "unrelated.xlsx", OneSheetWithoutItsPart(false),
-       "sheet Kept\nA1 number 1\n", u"1"},
-      {"no styles and no shared texts in the package", "plain.xlsx", WithoutStylesAndTexts(),
-       "sheet S\nA1 number 4\n", u"4"},
+      {"a sheet without a relationship", "unrelated.xlsx", OneSheetWithoutItsPart(false), "sheet Kept\nA1 number 1\n",
+       u"1"},
+      {"no styles and no shared texts in the package", "plain.xlsx", WithoutStylesAndTexts(), "sheet S\nA1 number 4\n",
+       u"4"},
       {"a compound file a few bytes short of its sector table", "short.xls", CutShort(Compound(stream), 3),
        biff8Listing, nullptr},
       {"a compound file a few bytes short of its mini stream", "mini.xls", CutShort(MiniCompound(stream), 5),
@@ -324,8 +327,7 @@ TEST_F(BadBooks, ABookWithNothingLeftToReadIsRefusedAsItsKind) {
       {"an .ods whose content is damaged", Zipped({{"content.xml", "<office:document-content>"}}),
        "The .ods book cannot be read: content.xml: "},
       // The file ends inside the stream: its sectors are not all there.
-      {"a compound file cut inside its stream", file.substr(0, 512 + 2000),
-       "The .xls book cannot be read: "},
+      {"a compound file cut inside its stream", file.substr(0, 512 + 2000), "The .xls book cannot be read: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

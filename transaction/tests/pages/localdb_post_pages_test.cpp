@@ -240,12 +240,13 @@ TEST_F(LocalDbPostPagesTest, WhatAPersonTypesIsWhatTheDatabaseKeeps) {
 TEST_F(LocalDbPostPagesTest, DatesInEveryFormTheDatabaseHoldsSurviveASave) {
   auto c = OpenSqlite();
   ASSERT_TRUE(Run(c.get(), u"create table due(id varchar(5) primary key, qty integer, day date)"));
-  ASSERT_TRUE(Run(c.get(), u"insert into due values('A', 1, '20261201'), ('B', 2, 20261201), ('C', 3, '2026-12-01'), "
-                           u"('D', 4, '2026/12/01'), ('E', 5, null)"));
+  ASSERT_TRUE(Run(c.get(),
+                  u"insert into due values('A', 1, '20261201'), ('B', 2, 20261201), ('C', 3, '2026-12-01'), "
+                  u"('D', 4, '2026/12/01'), ('E', 5, null)"));
   const std::string page =
       "<html><head><meta charset=\"euc-kr\"></head><body>\n"
-      "<object id=\"LocalDB1\" classid=\"clsid:" + std::string(kLocalDb) + "\">" +
-      ParamTag("DSN", "Driver=SQLite3;Database=" + DatabasePath()) +
+      "<object id=\"LocalDB1\" classid=\"clsid:" +
+      std::string(kLocalDb) + "\">" + ParamTag("DSN", "Driver=SQLite3;Database=" + DatabasePath()) +
       ParamTag("SelectSQL", "select id, qty, day from due order by id") +
       ParamTag("UpdateSQL", "update due set qty = :qty, day = :day where id = :id") + "</object>\n" +
       "<object id=\"ds\" classid=\"clsid:" + kDataSet + "\"></object>\n" +
@@ -284,8 +285,9 @@ TEST_F(LocalDbPostPagesTest, DatesInEveryFormTheDatabaseHoldsSurviveASave) {
   // Every row was saved (its quantity), and every date is the day it was:
   // written back in the form the driver writes a date.
   EXPECT_EQ(ado::testing::Utf8(core::BstrView(
-                FirstValue(c.get(), u"select group_concat(id || '|' || qty || '|' || ifnull(day, 'NULL'), ';') from "
-                                    u"(select * from due order by id)")
+                FirstValue(c.get(),
+                           u"select group_concat(id || '|' || qty || '|' || ifnull(day, 'NULL'), ';') from "
+                           u"(select * from due order by id)")
                     .bstrVal)),
             "A|11|2026-12-01;B|12|2026-12-01;C|13|2026-12-01;D|14|2026-12-01;E|15|NULL");
 }
