@@ -141,7 +141,10 @@ function(folio_tests)
     set(cost 0)
   endif()
   math(EXPR shards "(${cost} + ${FOLIO_TEST_SHARD_SECONDS} - 1) / ${FOLIO_TEST_SHARD_SECONDS}")
-  set(environment "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home")
+  # The system's print service is none of the tests' business: they find
+  # none there (a test that needs one starts its own, print_server.h), and
+  # no test prints on a printer of the machine.
+  set(environment "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home;CUPS_SERVER=${CMAKE_BINARY_DIR}/test-home/no-print-service")
   if(shards LESS 2)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME}_tests --gtest_brief=1)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" COST ${cost} LABELS ${T_NAME})

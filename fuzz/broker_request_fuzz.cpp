@@ -1,7 +1,9 @@
 // The local broker's reading of a browser's request, from arbitrary bytes:
 // how much of them one request takes, the request line with its
 // parameters, the headers and the Referer rule that rebuilds the url, the
-// Host check and the wrapper page written for what was read.
+// Host check, the wrapper page written for what was read, and the address
+// it relays, whose host the platform (which gives the page its zone and
+// origin) must read as the broker's agent does.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,9 @@
 
 #include "dochost/broker/broker_pages.h"
 #include "dochost/broker/broker_request.h"
+#include "core/ascii_text.h"
+#include "core/wtext.h"
+#include "net/url.h"
 
 using namespace folio::dochost;
 
@@ -37,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(request.method.size() <= kMaxMethodText && request.version.size() <= kMaxVersionText, "field over its limit");
   Check((result == HTTP_NO_URL) == request.url.empty(), "answer and url disagree");
   HostIsBroker(request, broker);
+  if (const std::optional<std::string> address = RelayAddress(request.url); address && address->starts_with("http:")) {
+    HttpUrl fetched;
+    Check(CHttpAgent().ParseUrl(address->c_str(), &fetched) == 0, "a relayed address does not parse");
+    const folio::net::UrlParts parts = folio::net::SplitUrl(folio::core::Utf8ToUtf16(*address));
+    const std::string host = folio::core::Utf16ToUtf8(folio::net::SplitAuthority(parts.authority).host);
+    Check(folio::core::StrIEqualAscii(host, fetched.host), "the platform reads another host than the agent");
+  }
   if (request.wnd != 0 && request.parameters && MayFrame(request.url)) {
     const std::string page = FrameWrapperPage(request, broker);
     const size_t frame = page.find("<iframe src='");

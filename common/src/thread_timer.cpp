@@ -30,48 +30,7 @@ struct CThreadTimer::State {
   std::shared_ptr<com::MessageQueue> queue;  // the page's
 };
 
-namespace {
-
-// Waits until `over` holds or the deadline passes on the current clock;
-// answers whether `over` held. A virtual clock wakes the wait when it moves.
-template <class State, class Over>
-bool WaitUntil(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& guard, Clock::time_point deadline,
-               Over over) {
-  Clock& clock = core::CurrentClock();
-  int subscription = 0;
-  if (clock.IsVirtual()) {
-    guard.unlock();
-    subscription = clock.Subscribe([weak = std::weak_ptr<State>(state)] {
-      if (auto s = weak.lock()) {
-        std::lock_guard g(s->lock);
-        s->changed.notify_all();
-      }
-    });
-    guard.lock();
-  }
-  bool met = false;
-  for (;;) {
-    if (over()) {
-      met = true;
-      break;
-    }
-    const Clock::time_point now = clock.Now();
-    if (now >= deadline) break;
-    if (clock.IsVirtual()) {
-      state->changed.wait(guard);
-    } else {
-      state->changed.wait_for(guard, deadline - now);
-    }
-  }
-  if (subscription) {
-    guard.unlock();
-    clock.Unsubscribe(subscription);
-    guard.lock();
-  }
-  return met;
-}
-
-}  // namespace
+using core::WaitUntil;
 
 CThreadTimer::CThreadTimer() : m_state(std::make_shared<State>()) {}
 

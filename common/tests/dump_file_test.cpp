@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "common/dump_file.h"
 #include "common/size_check.h"
+#include "core/clock.h"
+#include "core/guid.h"
 #include "core/wtext.h"
 #include "win/msgbox.h"
 #include "win/responder.h"
@@ -62,16 +67,35 @@ TEST(DumpFile, LeafNamesStayPlain) {
   EXPECT_EQ(SafeLeafName(u"a/b\\c"), u"a_b_c");
 }
 
+// A folder of the test's own as the temporary folder, for the life of the
+// object.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "folio-dump-XXXXXX").string();
+    m_path = ::mkdtemp(pattern.data());
+    if (const char* previous = std::getenv("TMPDIR")) m_previous = previous;
+    ::setenv("TMPDIR", m_path.c_str(), 1);
+  }
+  ~TemporaryFolder() {
+    if (m_previous) ::setenv("TMPDIR", m_previous->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    std::filesystem::remove_all(m_path);
+  }
+  const std::filesystem::path& path() const { return m_path; }
+  std::u16string In(const std::string& name) const { return folio::core::Utf8ToUtf16((m_path / name).string()); }
+
+ private:
+  std::filesystem::path m_path;
+  std::optional<std::string> m_previous;
+};
+
 // Files a page script names land in the temporary folder under their last
 // name; bytes are appended to them whole.
 TEST(DumpFile, ScriptPathsKeepTheirLastNameInTheTemporaryFolder) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "folio-diag-XXXXXX").string();
-  const fs::path folder = ::mkdtemp(pattern.data());
-  const char* previous = std::getenv("TMPDIR");
-  const std::string kept = previous ? previous : "";
-  ::setenv("TMPDIR", folder.c_str(), 1);
-  const std::u16string in = folio::core::Utf8ToUtf16(folder.string()) + u"/";
+  TemporaryFolder folder;
+  const std::u16string in = folder.In("");
   EXPECT_EQ(DiagnosisFilePath(u"C:\\temp\\send.dat"), in + u"send.dat");
   EXPECT_EQ(DiagnosisFilePath(u"/etc/passwd"), in + u"passwd");
   EXPECT_EQ(DiagnosisFilePath(u"..\\..\\"), in + u"_");
@@ -79,22 +103,74 @@ TEST(DumpFile, ScriptPathsKeepTheirLastNameInTheTemporaryFolder) {
   EXPECT_EQ(DiagnosisFilePath(std::u16string(400, u'n')).size(), in.size() + 85);
 
   const std::u16string path = DiagnosisFilePath(u"append.bin");
-  EXPECT_TRUE(AppendToFile(path, std::string("a\0b", 3)));
-  EXPECT_TRUE(AppendToFile(path, "c"));
-  EXPECT_EQ(fs::file_size(folder / "append.bin"), 4u);
-  EXPECT_FALSE(AppendToFile(in + u"missing/x.bin", "c"));
-  // A name of the folder that is a link to a file elsewhere (anyone may
-  // put one in a temporary folder) is not written through.
-  const fs::path outside = folder / "outside";
+  EXPECT_TRUE(AppendToDump(path, std::string("a\0b", 3)));
+  EXPECT_TRUE(AppendToDump(path, "c"));
+  EXPECT_EQ(fs::file_size(folder.path() / "append.bin"), 4u);
+  // Made for this user's eyes only.
+  EXPECT_EQ(fs::status(folder.path() / "append.bin").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(AppendToDump(in + u"missing/x.bin", "c"));
+}
+
+// What anyone may put at a name of the temporary folder before a dump is
+// written there: a link to a file elsewhere, a FIFO (whose writer would
+// wait for a reader for ever), a second name of a file elsewhere. None is
+// written through; the file elsewhere keeps what it held. A file a page
+// or its user named is refused a link or a FIFO too.
+TEST(DumpFile, NothingPutAtADumpsNameIsWrittenThrough) {
+  namespace fs = std::filesystem;
+  TemporaryFolder folder;
+  const fs::path outside = folder.path() / "outside";
   fs::create_directory(outside);
   std::ofstream(outside / "victim.txt") << "keep";
-  fs::create_symlink(outside / "victim.txt", folder / "linked.bin");
-  EXPECT_FALSE(CanAppendTo(DiagnosisFilePath(u"linked.bin")));
-  EXPECT_FALSE(AppendToFile(DiagnosisFilePath(u"linked.bin"), "planted"));
+  fs::create_symlink(outside / "victim.txt", folder.path() / "linked.bin");
+  ASSERT_EQ(::mkfifo((folder.path() / "fifo.bin").c_str(), 0600), 0);
+  fs::create_hard_link(outside / "victim.txt", folder.path() / "second.bin");
+  for (const char* name : {"linked.bin", "fifo.bin", "second.bin"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(AppendToDump(DiagnosisFilePath(folio::core::Utf8ToUtf16(name)), "planted"));
+  }
+  EXPECT_FALSE(AppendToFile(folder.In("linked.bin"), "planted"));
+  EXPECT_FALSE(AppendToFile(folder.In("fifo.bin"), "planted"));
   EXPECT_EQ(fs::file_size(outside / "victim.txt"), 4u);
-  if (previous) ::setenv("TMPDIR", kept.c_str(), 1);
-  else ::unsetenv("TMPDIR");
-  fs::remove_all(folder);
+  EXPECT_TRUE(fs::is_fifo(folder.path() / "fifo.bin"));
+  // A file a page named elsewhere is written as before.
+  EXPECT_TRUE(AppendToFile(folder.In("outside/named.bin"), "ab"));
+  EXPECT_TRUE(AppendToFile(folder.In("outside/named.bin"), "c"));
+  EXPECT_EQ(fs::file_size(outside / "named.bin"), 3u);
+}
+
+// A dump a control names itself is made anew under a name no page can
+// tell beforehand: after the page, the control and the time, with a random
+// part; a name taken is left alone.
+TEST(DumpFile, NewDumpsHaveNamesNoPageKnowsBeforehand) {
+  namespace fs = std::filesystem;
+  TemporaryFolder folder;
+  const char* previousTz = std::getenv("TZ");
+  const std::string keptTz = previousTz ? previousTz : "";
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  folio::core::ScopedClock clock(std::make_shared<folio::core::VirtualClock>(
+      folio::core::Clock::wall_time{std::chrono::seconds{1706745599}}));  // 2024-01-31 23:59:59
+  std::vector<GUID> drawn = {GUID{1, 2, 3, {0, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
+                             GUID{1, 2, 3, {0, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}},
+                             GUID{1, 2, 3, {0, 0, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}}};
+  size_t next = 0;
+  folio::core::SetGuidSource([&] { return drawn[std::min(next++, drawn.size() - 1)]; });
+  const std::optional<std::u16string> first = NewDumpFile(u"http://host/app/order.html", u"trMain");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, folder.In("order__trMain__20240131_235959_aaaaaaaaaaaa.dat"));
+  EXPECT_EQ(fs::file_size(folio::core::Utf16ToUtf8(*first)), 0u);
+  // The same tag again finds its name taken and draws another.
+  const std::optional<std::u16string> second = NewDumpFile(u"http://host/app/order.html", u"trMain");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, folder.In("order__trMain__20240131_235959_0123456789ab.dat"));
+  folio::core::SetGuidSource(nullptr);
+  // Drawn from the system's random source, two names differ.
+  EXPECT_NE(NewDumpFile(u"/p.html", u"x"), NewDumpFile(u"/p.html", u"x"));
+  if (previousTz) ::setenv("TZ", keptTz.c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
 }
 
 TEST(SizeCheck, ALongTextIsRefusedWithAMessageThatNamesIt) {

@@ -83,8 +83,13 @@ HRESULT CPaxelWData::put_ExtProp(BSTR name, VARIANT param, BSTR newVal) {
   LPCWSTR key = name ? name : u"";
   std::u16string_view value = BstrView(newVal);
   if (Is(key, u"SaveData")) {
-    if (Is(newVal, u"T")) m_ext.dataDump = true;
-    else if (Is(newVal, u"F")) m_ext.dataDump = false;
+    // The loads go into files: the dumps' rule says which pages may.
+    if (Is(newVal, u"T")) {
+      if (common::PageMayWriteDumps(common::ContainerUrl(ClientSite()), u"SaveData", u"QvDataSet"))
+        m_ext.dataDump = true;
+    } else if (Is(newVal, u"F")) {
+      m_ext.dataDump = false;
+    }
   } else if (Is(key, u"IgnoreI8AtSum")) {
     m_ext.ignoreI8AtSum = !value.empty() && (value[0] == u'T' || value[0] == u't');
   } else if (Is(key, u"IgnoreHugeFile")) {
@@ -150,17 +155,15 @@ std::optional<std::string> CPaxelWData::ScriptFile(std::u16string_view path, she
 }
 
 bool CPaxelWData::PrepareDataDump() {
-  // The file is named by the data set (after its page and element, in the
-  // temporary folder), never by the script, which only switches it on.
-  m_dumpPath = common::DumpFileNameNow(common::ContainerUrl(ClientSite()), ElementId());
-  if (common::CanAppendTo(m_dumpPath)) return true;
-  m_dumpPath.clear();
-  return false;
+  // The file is named and made by the data set (after its page and element,
+  // in the temporary folder), never by the script, which only switches it on.
+  m_dumpPath = common::NewDumpFile(common::ContainerUrl(ClientSite()), ElementId()).value_or(u"");
+  return !m_dumpPath.empty();
 }
 
 void CPaxelWData::CopyReceived(const char* bytes, DWORD count) {
   const std::string_view chunk(bytes, count);
-  if (m_ext.dataDump && !m_dumpPath.empty()) common::AppendToFile(m_dumpPath, chunk);
+  if (m_ext.dataDump && !m_dumpPath.empty()) common::AppendToDump(m_dumpPath, chunk);
   if (m_ext.rawSave) common::AppendToFile(m_ext.rawSavePath, chunk);
 }
 

@@ -1,5 +1,7 @@
 #include "dochost/broker/broker_pages.h"
 
+#include <vector>
+
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "dochost/broker/broker_request.h"
@@ -60,21 +62,35 @@ std::string FrameWrapperPage(const HttpRequest& request, const BrokerAddress& br
   return page;
 }
 
-std::string OwnAnswerHead(std::string_view contentType, size_t contentLength) {
+namespace {
+
+// A head of the broker's own: its server name, the date, and the end of
+// the connection after the answer, then the headers given.
+std::string OwnHead(int status, const char* reason, std::vector<HttpHeader> headers, size_t contentLength) {
   HttpResponse response;
   response.version = "HTTP/1.1";
-  response.status = 200;
-  response.reason = "OK";
-  response.headers = {{"Server", kBrokerServerName},
-                      {"Date", CHttpAgent::HttpDate(0)},
-                      {"Connection", "close"},
-                      {"Accept-Ranges", "bytes"},
-                      {"Content-Type", std::string(contentType)},
-                      {"Location", kBrokerPlaceholderUrl}};
+  response.status = status;
+  response.reason = reason;
+  response.headers = {{"Server", kBrokerServerName}, {"Date", CHttpAgent::HttpDate(0)}, {"Connection", "close"}};
+  for (HttpHeader& header : headers) response.headers.push_back(std::move(header));
   response.contentLength = contentLength;
   std::string head;
   CHttpAgent::FormatResponse(response, head);
   return head;
+}
+
+}  // namespace
+
+std::string OwnAnswerHead(std::string_view contentType, size_t contentLength) {
+  return OwnHead(200, "OK",
+                 {{"Accept-Ranges", "bytes"},
+                  {"Content-Type", std::string(contentType)},
+                  {"Location", kBrokerPlaceholderUrl}},
+                 contentLength);
+}
+
+std::string RedirectHead(std::string_view location) {
+  return OwnHead(307, "Temporary Redirect", {{"Location", std::string(location)}}, 0);
 }
 
 }  // namespace folio::dochost

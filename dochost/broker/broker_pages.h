@@ -27,5 +27,8 @@ bool MayFrame(std::string_view url);
 // "HTTP/1.1 200 OK" with the broker's own headers, the content type and
 // the body's length.
 std::string OwnAnswerHead(std::string_view contentType, size_t contentLength);
+// "HTTP/1.1 307 Temporary Redirect" with the broker's own headers, sending
+// the browser on to `location`, without a body.
+std::string RedirectHead(std::string_view location);
 
 }  // namespace folio::dochost

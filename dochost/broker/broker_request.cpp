@@ -176,6 +176,31 @@ int ParseRequest(std::string_view text, const BrokerAddress& broker, HttpRequest
   return request->url.empty() ? HTTP_NO_URL : 0;
 }
 
+std::optional<std::string> RelayAddress(std::string_view url) {
+  HttpUrl target;
+  if (CHttpAgent().ParseUrl(std::string(url).c_str(), &target) != 0) return std::nullopt;
+  const std::string rest = target.path + (target.query ? "?" + *target.query : std::string());
+  if (core::StrIEqualAscii(target.scheme, "file:"))
+    return "file://" + (target.host.empty() ? std::string() : "/" + target.host + ":") + rest;
+  // Anything else goes out over HTTP, to the host as the agent reads it:
+  // the address says so only when every reader of it finds that host.
+  const auto plain = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '_';
+  };
+  if (!core::StrIEqualAscii(target.scheme, "http:") || target.host.empty() ||
+      !std::all_of(target.host.begin(), target.host.end(), plain))
+    return std::nullopt;
+  return "http://" + target.host + (target.port ? ":" + std::to_string(target.port) : std::string()) + rest;
+}
+
+std::optional<std::string> RelayedAt(std::string_view target, const BrokerAddress& broker) {
+  HttpRequest request;
+  const std::string line = "GET " + std::string(target) + " HTTP/1.1\r\n\r\n";
+  if (ParseRequest(line, broker, &request) != 0 || request.command == BROKER_DEFAULT_SCRIPT) return std::nullopt;
+  return RelayAddress(request.url);
+}
+
 bool HostIsBroker(const HttpRequest& request, const BrokerAddress& broker) {
   const std::string own = core::ToNarrow(broker.host, CP_ACP) + ":" + std::to_string(broker.port);
   for (const HttpHeader& header : request.headers)

@@ -6,6 +6,7 @@
 // is refused whole, never cut and parsed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,21 @@ bool CarriesCookie(const HttpRequest& request, std::string_view name, std::strin
 // drops a header left empty), so that a relayed request keeps the rest
 // of the page's cookies and no token leaves the machine.
 void DropBrokerCookies(HttpRequest* request);
+
+// The address the relay fetches for a request's url, as the agent reads
+// it: "http://host[:port]/path[?query]", or the file: address of a local
+// file; nothing for a url the broker does not relay (another scheme, or a
+// host that is not a plain name or address, such as "a@b" or "a\b").
+std::optional<std::string> RelayAddress(std::string_view url);
+
+// The address whose content the broker serves at a request target,
+// whoever asks and whatever the request's headers say: the address it
+// relays there, or the one a wrapper page frames; nothing for an answer
+// of its own. A page the broker serves is of that address, its zone and
+// origin that address's (net/local_service.h); content the Referer rule
+// finds for a target is not served at it, but redirected to the target
+// that names it.
+std::optional<std::string> RelayedAt(std::string_view target, const BrokerAddress& broker);
 
 // How much of `text` one request takes: the length of its head and body
 // once all of it is there; 0 while more is to come; -1 for a request that

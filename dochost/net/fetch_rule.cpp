@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "dochost/net/http_agent.h"
@@ -24,11 +25,30 @@ int FetchForDocument(std::u16string_view documentUrl, std::u16string_view baseUr
   HttpUrl target;
   const bool parsed = agent.ParseUrl(text.c_str(), &target) == 0;
   if (parsed && MayInclude(documentUrl, core::ToWide(HttpUrlText(target), CP_ACP))) {
-    const int status = agent.Get("GET", text, [bytes](int, const void* data, size_t length, int kind) {
+    std::string location;
+    const int status = agent.Get("GET", text, [bytes, &location](int, const void* data, size_t length, int kind) {
+      if (kind == HTTP_HEAD && data)
+        for (const HttpHeader& header : static_cast<const HttpResponse*>(data)->headers)
+          if (core::StrIEqualAscii(header.name, "Location")) location = core::Trim(std::string_view(header.value));
       if (kind >= HTTP_BODY && length) bytes->append(static_cast<const char*>(data), length);
       return 1;
     });
     if (fetchedUrl) *fetchedUrl = core::ToWide(agent.LastUrl(), CP_ACP);
+    // No redirect is followed; one to what the document may not include
+    // (a file of this machine, another site) is said to be refused as such.
+    HttpUrl redirected;
+    if (status >= 300 && status < 400 && !location.empty()) {
+      const std::string from = agent.LastUrl();
+      agent.SetBaseUrl(from);
+      if (agent.ParseUrl(location.c_str(), &redirected) == 0) {
+        const std::u16string next = core::ToWide(HttpUrlText(redirected), CP_ACP);
+        if (!MayInclude(documentUrl, next)) {
+          bytes->clear();
+          if (fetchedUrl) *fetchedUrl = next;
+          return kIncludeRefused;
+        }
+      }
+    }
     return status;
   }
   if (fetchedUrl)

@@ -78,6 +78,42 @@ TEST(BrokerRequestTest, ParametersRefererAndRebuiltUrls) {
   }
 }
 
+// What the broker serves at a target, which makes the zone and origin of
+// the page there: the address it relays, as the agent will fetch it,
+// whatever the Referer would find for it.
+TEST(BrokerRequestTest, TheAddressServedAtATarget) {
+  const struct {
+    const char* target;
+    std::optional<std::string> served;
+  } cases[] = {
+      {"/http://srv/app/a.fol", "http://srv/app/a.fol"},
+      {"/HTTP://Srv:8080/a.fol?x=1;y", "http://Srv:8080/a.fol?x=1;y"},
+      {"/http://2130706433/a", "http://2130706433/a"},
+      {"/file:///home/me/app/a.fol", "file:///home/me/app/a.fol"},
+      // The wrapper page is of the document it frames.
+      {"/?cmd=FOLIO;wnd=7;url=http://srv/app/a.fol", "http://srv/app/a.fol"},
+      {"/?cmd=NOCTRL;w=7;u=http://srv/app/a.fol", "http://srv/app/a.fol"},
+      // A command that is none: the url is relayed.
+      {"/?cmd=folio;url=http://srv/a", "http://srv/a"},
+      {"/x?cmd=HTML;wnd=0;url=http://srv/a", "http://srv/a"},
+      // The broker's own answers, and addresses it relays to nothing.
+      {"/?cmd=DEFAULT_SCRIPT", std::nullopt},
+      {"/?cmd=FOLIO;wnd=7;url=a.fol", std::nullopt},
+      {"/img/b.gif", std::nullopt},
+      {"/", std::nullopt},
+      {"//http://srv/a", std::nullopt},
+      {"/https://srv/a", std::nullopt},
+      {"/?cmd=x;url=gopher://srv/a", std::nullopt},
+      // A host every reader of the address would not read alike.
+      {"/http://srv@intranet/a", std::nullopt},
+      {"/http://srv\\@intranet/a", std::nullopt},
+      {"/http://srv%2eintranet/a", std::nullopt},
+      {"/http://[::1]:8080/a", std::nullopt},
+      {"/http:///a", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RelayedAt(c.target, kBroker), c.served) << c.target;
+}
+
 TEST(BrokerRequestTest, LineFieldsAndTheBody) {
   HttpRequest request;
   ASSERT_EQ(ParseRequest("POST /http://srv/post HTTP/1.0\r\nHost: h\r\nContent-Length: 5\r\n\r\nhelloXYZ", kBroker,

@@ -7,7 +7,9 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,14 +18,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "com/errorinfo.h"
+#include "com/registry.h"
 #include "core/bstr.h"
+#include "core/clock.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "curl_client.h"
@@ -33,6 +39,8 @@
 #include "dochost/net/broker_address.h"
 #include "dochost/translate/envelope.h"
 #include "net/page_reach.h"
+#include "net/security_id.h"
+#include "net/url_zone.h"
 #include "net/wininet.h"
 #include "net_testserver/test_server.h"
 #include "test_support.h"
@@ -58,6 +66,15 @@ std::string Read(const std::string& path) {
 }
 
 std::string Golden(const std::string& name) { return Read(std::string(DOCHOST_GOLDEN_DIR) + "/" + name); }
+
+// The description of the error the last call on this thread reported.
+std::u16string ErrorDescription() {
+  ComPtr<IErrorInfo> info;
+  if (GetErrorInfo(0, info.put()) != S_OK || !info) return {};
+  Bstr description;
+  info->GetDescription(&description);
+  return std::u16string(description.view());
+}
 
 int FreePort() {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -203,8 +220,17 @@ TEST_F(BrokerTest, PlainDocumentsAndTheirPicturesAreRelayed) {
   EXPECT_EQ(plain.body, "plain words\n");
   EXPECT_EQ(Ask({Url("/" + server.Url("/app/s.css"))}).body, "body { color: red }");
 
-  // A picture the relayed document names from its own root.
-  const Answer picture = Ask({"-e", Url("/" + server.Url("/app/a.fol")), Url("/img/b.gif")});
+  // A picture the relayed document names from its own root is sent on to
+  // the broker's address that names it: content of a site is served only
+  // where the page it makes is of that site.
+  const size_t asked = server.Requests().size();
+  const Answer sentOn = Ask({"-e", Url("/" + server.Url("/app/a.fol")), Url("/img/b.gif")});
+  EXPECT_EQ(sentOn.head.substr(0, 13), "HTTP/1.1 307 ") << sentOn.head;
+  EXPECT_NE(sentOn.head.find("\r\nLocation: " + Url("/" + server.Url("/img/b.gif")) + "\r\n"), std::string::npos)
+      << sentOn.head;
+  EXPECT_EQ(sentOn.body, "");
+  EXPECT_EQ(server.Requests().size(), asked);
+  const Answer picture = Ask({Url("/" + server.Url("/img/b.gif"))});
   EXPECT_EQ(picture.body, std::string("GIF89a\0\1\2", 9));
   const auto requests = server.Requests();
   ASSERT_FALSE(requests.empty());
@@ -467,11 +493,7 @@ TEST_F(BrokerTest, APortAnotherProgramHoldsIsAnErrorAndThePageIsNotSentThere) {
 
   ComPtr<CFolioBroker> second = folio::com::Make<CFolioBroker>();
   EXPECT_EQ(second->StartBroker(Bstr(u"").get(), 0, Bstr(u"").get()), HRESULT_FROM_WIN32(10048));
-  ComPtr<IErrorInfo> info;
-  ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
-  Bstr description;
-  info->GetDescription(&description);
-  EXPECT_EQ(description.view(), u"The broker cannot listen on 127.0.0.1:" + folio::core::FormatInt(held) +
+  EXPECT_EQ(ErrorDescription(), u"The broker cannot listen on 127.0.0.1:" + folio::core::FormatInt(held) +
                                     u": another program holds the port. The page's requests to it are not sent.");
   EXPECT_EQ(second->ListeningPort(), 0);
 
@@ -523,4 +545,233 @@ TEST_F(BrokerTest, ABrokerDestroyedMidAnswerAndAnotherThatServesOn) {
   EXPECT_EQ(served.exit, 0);
   EXPECT_EQ(served.body, Read(DOCHOST_ISLAND_SCRIPT));
   second = nullptr;
+}
+
+// A page the broker relays runs with the zone and origin of the site it came
+// from, never this computer's: a relayed page of the internet stays one,
+// and reaches the broker's own answers only.
+TEST_F(BrokerTest, APageItRelaysIsOfTheSiteItCameFrom) {
+  ASSERT_EQ(folio::net::SetZoneMapping(URLZONE_TRUSTED, u"http://trusted.test", SZM_CREATE), S_OK);
+  const auto at = [this](const std::string& target) { return folio::core::Utf8ToUtf16(Url(target)); };
+  const struct {
+    std::string target;
+    DWORD zone;
+    std::optional<std::string> origin;
+  } cases[] = {
+      {"/http://site.test/app/page.html", URLZONE_INTERNET, "http:site.test"},
+      {"/http://site.test:8080/app/page.html?x=1", URLZONE_INTERNET, "http:site.test:8080"},
+      {"/http://trusted.test/app/page.html", URLZONE_TRUSTED, "http:trusted.test"},
+      {"/?cmd=FOLIO;wnd=7;url=http://site.test/app/a.fol", URLZONE_INTERNET, "http:site.test"},
+      {"/?cmd=x;url=http://site.test/app/a.fol", URLZONE_INTERNET, "http:site.test"},
+      {"/" + Url("/http://site.test/app/a.fol"), URLZONE_INTERNET, "http:site.test"},
+      {"/file://" + site.string() + "/index.html", URLZONE_LOCAL_MACHINE, "file:"},
+      // The broker's own answers are its own.
+      {"/?cmd=DEFAULT_SCRIPT", URLZONE_INTRANET, "http:127.0.0.1:" + std::to_string(port)},
+      {"/img/b.gif", URLZONE_INTRANET, "http:127.0.0.1:" + std::to_string(port)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(folio::net::UrlZone(at(c.target)), c.zone) << c.target;
+    EXPECT_EQ(folio::net::SecurityId(at(c.target)), c.origin) << c.target;
+  }
+  const std::u16string page = at("/http://site.test/app/page.html");
+  EXPECT_EQ(folio::net::PageReachOf(page, at("/?cmd=DEFAULT_SCRIPT")), folio::net::PageReach::kAllowed);
+  EXPECT_EQ(folio::net::PageReachOf(page, at("/img/b.gif")), folio::net::PageReach::kAllowed);
+  EXPECT_EQ(folio::net::PageReachOf(page, at("/http://site.test/app/other.html")), folio::net::PageReach::kAllowed);
+  EXPECT_EQ(folio::net::PageReachOf(page, at("/http://intranet.test/secret")), folio::net::PageReach::kRefused);
+  EXPECT_FALSE(folio::net::ScriptsReachEachOther(page, at("/http://other.test/b.html")));
+  // Started again once the page named the broker otherwise: the pages
+  // relayed at that name are of their sites too.
+  SetBrokerHost(u"broker.test");
+  ASSERT_EQ(broker->StartBroker(Bstr(u"").get(), 0, Bstr(u"").get()), S_OK);
+  const std::u16string named = u"http://broker.test:" + folio::core::FormatInt(port) + u"/http://site.test/a.html";
+  EXPECT_EQ(folio::net::SecurityId(named), "http:site.test");
+  // Its pages outlive the broker.
+  broker = nullptr;
+  EXPECT_EQ(folio::net::UrlZone(page), URLZONE_INTERNET);
+}
+
+namespace {
+
+// The broker's listener on a virtual clock: a connection's second passes
+// only when the test moves the clock.
+struct BrokerClockTest : BrokerTest {
+  void SetUp() override {
+    scope.emplace(clock);
+    BrokerTest::SetUp();
+  }
+  // The broker goes (BrokerTest::TearDown) while the clock is still the
+  // process's; then the clock is put back.
+  std::shared_ptr<folio::core::VirtualClock> clock = std::make_shared<folio::core::VirtualClock>();
+  std::optional<folio::core::ScopedClock> scope;
+
+  int Connect() const {
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    EXPECT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    return s;
+  }
+};
+
+bool WaitFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return done();
+}
+
+// Whether the broker has closed the connection: its end has come (waiting
+// at most `wait` for it).
+bool Closed(int socket, std::chrono::milliseconds wait) {
+  pollfd p{socket, POLLIN, 0};
+  if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return false;
+  char byte;
+  return ::recv(socket, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+int Threads() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  return -1;
+}
+
+}  // namespace
+
+// A connection that sends nothing for a second, or keeps its request's head
+// coming past the limit, is closed; the page's request is not held up.
+TEST_F(BrokerClockTest, AConnectionThatSendsNothingForASecondIsClosed) {
+  const int silent = Connect();
+  const int halfway = Connect();
+  const std::string part = "GET /?cmd=DEFAULT_SCRIPT HTTP/1.1\r\nHost: ";
+  ASSERT_EQ(::send(halfway, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+  const int endless = Connect();
+  const std::string filler = "GET / HTTP/1.1\r\nX-Filler: " + std::string(kMaxBrokerRequest, 'a');
+  ASSERT_EQ(::send(endless, filler.data(), filler.size(), MSG_NOSIGNAL), static_cast<ssize_t>(filler.size()));
+  EXPECT_TRUE(Closed(endless, std::chrono::seconds(60)));
+  ASSERT_TRUE(WaitFor([] { return CFolioBroker::LiveConnections() == 2; }));
+
+  clock->Advance(std::chrono::milliseconds(999));
+  // The page's request is answered (through the listener, after the clock
+  // moved) while the two wait for theirs.
+  EXPECT_EQ(Ask({Url("/?cmd=DEFAULT_SCRIPT")}).body, Read(DOCHOST_ISLAND_SCRIPT));
+  EXPECT_FALSE(Closed(silent, std::chrono::milliseconds(0)));
+  EXPECT_FALSE(Closed(halfway, std::chrono::milliseconds(0)));
+
+  clock->Advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(Closed(silent, std::chrono::seconds(60)));
+  EXPECT_TRUE(Closed(halfway, std::chrono::seconds(60)));
+  for (int s : {silent, halfway, endless}) ::close(s);
+}
+
+// Others hold 1,100 connections that send next to nothing, in a process of
+// 1,024 descriptors: the broker keeps at most MaxConnections open, with no
+// thread for any of them, and the page's own requests are answered.
+TEST_F(BrokerClockTest, ThePagesRequestsAreAnsweredWhileOthersHoldAThousandConnections) {
+  constexpr int kHeld = 1100;
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  if (before.rlim_max != RLIM_INFINITY && before.rlim_max < kHeld + 64)
+    GTEST_SKIP() << "the holder of the connections cannot have " << kHeld << " descriptors";
+  rlimit limited = before;
+  limited.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limited), 0);
+  struct Restore {
+    rlimit limit;
+    ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+  } restore{before};
+
+  TestServer server;
+  server.Answer("/app/notes.txt", Reply::Text("notes"));
+  const int threadsBefore = Threads();
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    // Another program of the machine: it connects 1,100 times, sends half
+    // a head on every other connection, and holds them all. System calls
+    // only, after a fork.
+    ::close(ready[0]);
+    ::close(release[1]);
+    rlimit more = before;
+    more.rlim_cur = before.rlim_max == RLIM_INFINITY ? 4096 : std::min<rlim_t>(before.rlim_max, 4096);
+    ::setrlimit(RLIMIT_NOFILE, &more);
+    static const char kPart[] = "GET /?cmd=DEFAULT_SCRIPT HTTP/1.1\r\n";
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    char outcome = 'r';
+    for (int i = 0; i < kHeld; ++i) {
+      const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+      if (s < 0 || ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        outcome = 'x';
+        break;
+      }
+      if (i % 2) ::send(s, kPart, sizeof kPart - 1, MSG_NOSIGNAL);
+    }
+    if (::write(ready[1], &outcome, 1) != 1) ::_exit(2);
+    char byte;
+    while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  pollfd held{ready[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&held, 1, 120000), 1);
+  char outcome = 0;
+  ASSERT_EQ(::read(ready[0], &outcome, 1), 1);
+  EXPECT_EQ(outcome, 'r');
+
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Ask({Url("/?cmd=DEFAULT_SCRIPT")}).body, Read(DOCHOST_ISLAND_SCRIPT)) << i;
+    EXPECT_EQ(Ask({Url("/" + server.Url("/app/notes.txt"))}).body, "notes") << i;
+  }
+  EXPECT_LE(CFolioBroker::LiveConnections(), kDefaultMaxBrokerConnections);
+  EXPECT_LE(Threads(), threadsBefore + 4);
+
+  ::close(release[1]);
+  int status = 0;
+  while (::waitpid(holder, &status, 0) < 0 && errno == EINTR) {
+  }
+  ::close(ready[0]);
+}
+
+// The broker's MaxConnections setting: at the limit, a connection whose
+// request is still coming makes room for the page's; a value the broker
+// cannot keep is refused with the reason.
+TEST_F(BrokerClockTest, TheMaxConnectionsSetting) {
+  const auto start = [this](DWORD value) {
+    EXPECT_EQ(folio::com::RegSetDword(HKEY_CURRENT_USER, kBrokerSettingsKey, kMaxConnectionsValue, value),
+              ERROR_SUCCESS);
+    broker = nullptr;
+    port = FreePort();
+    SetBrokerAddress(kDefaultBrokerHost, port);
+    broker = folio::com::Make<CFolioBroker>();
+    return broker->StartBroker(Bstr(u"").get(), 0, Bstr(u"").get());
+  };
+  for (const DWORD refused : {0u, 1025u}) {
+    EXPECT_EQ(start(refused), E_INVALIDARG) << refused;
+    EXPECT_EQ(ErrorDescription(), u"The broker's setting MaxConnections is " + folio::core::FormatInt(refused) +
+                                      u": the broker keeps 1 to 1024 connections at once.");
+    EXPECT_EQ(broker->ListeningPort(), 0);
+  }
+  ASSERT_EQ(folio::com::RegSetString(HKEY_CURRENT_USER, kBrokerSettingsKey, kMaxConnectionsValue, u"64"),
+            ERROR_SUCCESS);
+  broker = folio::com::Make<CFolioBroker>();
+  EXPECT_EQ(broker->StartBroker(Bstr(u"").get(), 0, Bstr(u"").get()), E_INVALIDARG);
+
+  ASSERT_EQ(start(2), S_OK);
+  const int first = Connect(), second = Connect();
+  ASSERT_TRUE(WaitFor([] { return CFolioBroker::LiveConnections() == 2; }));
+  EXPECT_EQ(Ask({Url("/?cmd=DEFAULT_SCRIPT")}).body, Read(DOCHOST_ISLAND_SCRIPT));
+  // The first of the two made room; the second still waits.
+  EXPECT_TRUE(Closed(first, std::chrono::seconds(60)));
+  EXPECT_FALSE(Closed(second, std::chrono::milliseconds(0)));
+  ::close(first);
+  ::close(second);
 }

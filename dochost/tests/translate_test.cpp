@@ -180,15 +180,23 @@ TEST_F(TranslateTest, ParseErrorsAreToldWithLineColumnAndPage) {
   EXPECT_NE(text.find("XML Page : " + url), std::string::npos);
 
   // A document type of another site, or an entity of a file of this
-  // machine, is not fetched: the document is told it was refused.
+  // machine, is not fetched: the document is told it was refused. No
+  // redirect is followed either: one of the document's own site to a file
+  // of this machine or to another site is told as refused, not as its
+  // status.
   TestServer other;
   other.Answer("/x.dtd", Reply::Text("<!ENTITY e \"stolen\">"));
   const std::string local = home.dir() + "/secret.txt";
   std::ofstream(local) << "secret";
-  for (const std::string& refused : {other.Url("/x.dtd"), "file://" + local}) {
-    SCOPED_TRACE(refused);
+  server.Answer("/to-file.dtd", Reply::Redirect(302, "file://" + local));
+  server.Answer("/to-other.dtd", Reply::Redirect(301, other.Url("/x.dtd")));
+  for (const auto& [entity, refused] :
+       {std::pair{other.Url("/x.dtd"), other.Url("/x.dtd")}, std::pair{"file://" + local, "file://" + local},
+        std::pair{server.Url("/to-file.dtd"), "file://" + local},
+        std::pair{std::string("to-other.dtd"), other.Url("/x.dtd")}}) {
+    SCOPED_TRACE(entity);
     recorder->texts.clear();
-    EXPECT_EQ(Translate("<!DOCTYPE folio [<!ENTITY e SYSTEM \"" + refused + "\">]><folio><box>&e;</box></folio>",
+    EXPECT_EQ(Translate("<!DOCTYPE folio [<!ENTITY e SYSTEM \"" + entity + "\">]><folio><box>&e;</box></folio>",
                         4096, folio::core::Utf8ToUtf16(url)),
               "<failed>");
     ASSERT_EQ(recorder->texts.size(), 1u);

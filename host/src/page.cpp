@@ -564,6 +564,22 @@ HRESULT Page::Confirm(std::u16string_view text, bool* ok) {
   return S_OK;
 }
 
+bool Page::MayUnload() {
+  // Asked again while the box is up (the window closed once more), the
+  // page stays until the person answers the box.
+  if (m_askingToUnload) return false;
+  if (!m_document || m_shutDown || !Running()) return true;
+  ComPtr<html::Document> held = m_document;
+  const std::optional<std::u16string> text = html::FireBeforeUnload(*m_document);
+  if (!text || m_shutDown || !Running()) return true;
+  const std::u16string message = u"Are you sure you want to navigate away from this page?\n\n" + *text +
+                                 u"\n\nPress OK to continue, or Cancel to stay on the current page.";
+  m_askingToUnload = true;
+  const bool leave = MessageBoxW(Window(), message.c_str(), kDialogTitle, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+  m_askingToUnload = false;
+  return leave;
+}
+
 HRESULT Page::Prompt(std::u16string_view text, std::u16string_view initial, std::optional<std::u16string>* answer) {
   if (!answer) return E_POINTER;
   *answer = AskForText(std::u16string(text), kDialogTitle, std::u16string(initial));
@@ -584,8 +600,9 @@ HRESULT Page::ClearTimeout(LONG timerId) {
 }
 
 HRESULT Page::Close() {
-  // The top page ends the run; a page in another browser tells its host,
-  // whose matter closing is.
+  // The page may ask the person to stay first. Then the top page ends the
+  // run; a page in another browser tells its host, whose matter closing is.
+  if (!MayUnload()) return S_OK;
   if (&m_browser == m_run.TopBrowser()) m_run.CloseTop();
   else m_browser.FireWindowClosing();
   return S_OK;
@@ -602,14 +619,35 @@ HRESULT Page::Navigate(std::u16string_view url) {
   return m_browser.NavigateFromPage(*target);
 }
 
+namespace {
+
+// How much of what was written to an open page is built now: up to the
+// end of the last script written whole, which runs as it is written. What
+// follows waits for the next script or document.close(), so that an
+// element written in several pieces is built whole.
+size_t ReadyToBuild(std::u16string_view text) {
+  const std::u16string lower = folio::core::ToLowerAscii(text);
+  size_t ready = 0;
+  for (size_t end = lower.find(u"</script"); end != std::u16string::npos; end = lower.find(u"</script", end + 1))
+    if (const size_t close = lower.find(u'>', end); close != std::u16string::npos) ready = close + 1;
+  return ready;
+}
+
+}  // namespace
+
 HRESULT Page::Write(std::u16string_view text) {
-  // A blank page's first writing is its content: built as a whole page,
-  // its scripts run, then it is complete.
-  if (m_blank && !m_building && m_document) {
+  // A blank page's first writing opens it: what is written is built as it
+  // comes, its scripts run as they are written, until document.close()
+  // completes the page (its onload runs).
+  if ((m_blank || m_streaming) && !m_building && m_document) {
     m_blank = false;
-    ComPtr<html::Document> held = m_document;
-    BuildPage(text);
-    if (m_document && Running()) FireOnload();
+    m_streaming = true;
+    m_streamed += text;
+    const size_t ready = ReadyToBuild(m_streamed);
+    if (ready == 0) return S_OK;
+    const std::u16string built = m_streamed.substr(0, ready);
+    m_streamed.erase(0, ready);
+    BuildStreamed(built);
     return S_OK;
   }
   if (!m_document) return E_UNEXPECTED;
@@ -637,15 +675,44 @@ void Page::PostToLoop(std::function<void(Page&)> work) {
 HRESULT Page::OpenDocument() {
   if (!m_document) return E_UNEXPECTED;
   if (m_building) return S_OK;  // the page being read goes on
-  if (m_blank) m_blank = false;
+  // A blank page is opened by its first writing; an open one stays open.
+  if (m_blank || m_streaming) return S_OK;
   m_rewriting = true;
   m_written.clear();
   return S_OK;
 }
 
 HRESULT Page::CloseDocument() {
+  if (m_streaming && !m_building) {
+    // What is left is built as it is, and the page is complete.
+    m_streaming = false;
+    BuildStreamed(std::exchange(m_streamed, {}));
+    m_streamBuilt = false;
+    if (m_document && Running()) FireOnload();
+    return S_OK;
+  }
   if (m_rewriting) Rewrite();
   return S_OK;
+}
+
+void Page::BuildStreamed(std::u16string_view text) {
+  if (!m_document || !Running()) return;
+  ComPtr<html::Document> held = m_document;
+  if (!m_streamBuilt) {
+    m_streamBuilt = true;
+    BuildPage(text);
+    return;
+  }
+  if (text.empty()) return;
+  html::Element* parent = m_document->Body() ? m_document->Body() : m_document->Root();
+  if (!parent) return;
+  PageRun::Busy busy(m_run, "the building of the page " + Utf16ToUtf8(Url()));
+  ComPtr<html::Element> heldParent(parent);
+  m_building = true;
+  if (BuildWritten(*parent, text, Utf16ToUtf8(Url()))) FlushWrites(*parent, 0);
+  m_building = false;
+  ActivateControls();
+  AfterScript();
 }
 
 void Page::Rewrite() {
@@ -661,8 +728,9 @@ void Page::Rewrite() {
   PostToLoop([](Page& page) {
     for (auto& control : std::exchange(page.m_retired, {})) control->Close();
   });
-  // The new page's onload is its own.
+  // The new page's onload is its own, and so is its onbeforeunload.
   m_document->GetWindow().SetOnload(nullptr);
+  m_document->GetWindow().SetOnBeforeUnload(nullptr);
   BuildPage(std::exchange(m_written, {}));
   if (m_document == held && Running()) FireOnload();
 }

@@ -68,6 +68,11 @@ class Page final : public html::PageHost, public EventListener {
   void Complete();
   // Lets everything go: controls, scripts, timers, the window. Once only.
   void Shutdown();
+  // The page is about to go (its window closed, another page shown in its
+  // place): its window's onbeforeunload runs, and when it gives a text the
+  // person is asked in the time's box whether to leave the page, answered
+  // as message boxes are (--answer). False when they chose to stay.
+  bool MayUnload();
 
   html::Document* Document() const { return m_document.get(); }
   const std::u16string& Url() const;
@@ -184,6 +189,9 @@ class Page final : public html::PageHost, public EventListener {
   // A whole page built into the document (its text, or what was written
   // into a blank page).
   void BuildPage(std::u16string_view text);
+  // What was written into an open blank page, built: the first piece as
+  // the whole page, later ones after what the page holds.
+  void BuildStreamed(std::u16string_view text);
 
   // Building (page_builder.cpp).
   void BuildChildren(html::Element& parent, const std::vector<html::HtmlNode>& nodes);
@@ -299,6 +307,7 @@ class Page final : public html::PageHost, public EventListener {
   std::ostream& m_err;
   bool m_shutDown = false;
   bool m_tellingScriptError = false;  // `folio open`: a script error's box is up
+  bool m_askingToUnload = false;      // MayUnload's box is up
 
   std::unique_ptr<script::ScriptEngine> m_engine;  // set and reset under the run's lock
   std::unique_ptr<PageVBScript> m_vbscript;        // likewise
@@ -338,6 +347,9 @@ class Page final : public html::PageHost, public EventListener {
 
   bool m_building = false;
   bool m_blank = false;      // about:blank, its content not written yet
+  bool m_streaming = false;  // a blank page written and not yet closed
+  bool m_streamBuilt = false;  // its first piece is built
+  std::u16string m_streamed;  // what was written to it and is not built yet (past its last script)
   bool m_rewriting = false;  // a complete page opened again: m_written is its new text
   std::u16string m_referrer;  // document.referrer
   std::u16string m_written;  // what scripts wrote while the page was being built

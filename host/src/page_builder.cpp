@@ -91,15 +91,19 @@ void Page::BuildElement(html::Element& parent, const html::HtmlNode& node) {
     return;
   }
   if (element->Tag() == u"body") {
-    std::optional<std::u16string> onload = element->GetAttribute(u"onload");
-    if (onload && !onload->empty()) {
+    // The body's window handlers are the window's.
+    for (const char16_t* event : {u"onload", u"onbeforeunload"}) {
+      std::optional<std::u16string> code = element->GetAttribute(event);
+      if (!code || code->empty()) continue;
       ComPtr<IDispatch> handler;
       script::ScriptError error;
-      if (SUCCEEDED(m_engine->CreateEventHandler(u"onload()", *onload, m_document->Info().url, node.line,
-                                                 handler.put(), &error)))
-        m_document->GetWindow().SetOnload(handler.get());
-      else
+      if (FAILED(m_engine->CreateEventHandler(std::u16string(event) + u"()", *code, m_document->Info().url, node.line,
+                                              handler.put(), &error))) {
         ScriptFailed(error);
+        continue;
+      }
+      if (std::u16string_view(event) == u"onload") m_document->GetWindow().SetOnload(handler.get());
+      else m_document->GetWindow().SetOnBeforeUnload(handler.get());
     }
   }
   BuildChildren(*element, node.children);
@@ -219,6 +223,8 @@ void Page::ConnectHandler(const std::u16string& target, const std::u16string& ev
   script::ParseEventSignature(event, &signature);
   if (WcsIEqualAscii(target, u"window") && WcsIEqualAscii(signature.name, u"onload"))
     m_document->GetWindow().SetOnload(handler.get());
+  else if (WcsIEqualAscii(target, u"window") && WcsIEqualAscii(signature.name, u"onbeforeunload"))
+    m_document->GetWindow().SetOnBeforeUnload(handler.get());
   else {
     m_handlers.Add(target, signature.name, std::move(handler));
     GiveScriptHandlers({folio::core::ToLowerAscii(target)});

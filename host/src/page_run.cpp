@@ -465,8 +465,20 @@ HWND PageRun::ShowWindow() {
   if (!page || !page->Window()) return nullptr;
   m_showTried = true;
   // The page shown is the top browser's, whichever page that is now;
-  // closing the window ends the run.
-  m_shown = m_desktop->Show(SourceOf([this] { return TopPage(); }, nullptr), m_showError);
+  // closing the window ends the run, once the page lets it go (its
+  // onbeforeunload may ask the person to stay). A window another program
+  // destroyed is gone: nobody is left to ask.
+  m_shown = m_desktop->Show(SourceOf([this] { return TopPage(); },
+                                     [this] {
+                                       // Gone: the loop sees it closed and ends.
+                                       if (m_desktop->Closed()) return;
+                                       m_queue->PostWork([this, alive = std::weak_ptr<bool>(m_alive)] {
+                                         if (alive.expired() || !m_desktop || m_desktop->Closed()) return;
+                                         if (Page* page = TopPage(); page && !page->MayUnload()) return;
+                                         CloseTop();
+                                       });
+                                     }),
+                            m_showError);
   return m_shown ? m_desktop->Page() : nullptr;
 }
 

@@ -182,6 +182,8 @@ class PageRun {
   std::vector<std::string> m_pendingAtTimeUp;
   std::string m_busy;
   std::shared_ptr<folio::com::MessageQueue> m_queue;  // the page's thread's
+  // Work the run posts to the loop finds the run gone when this is.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace folio::host

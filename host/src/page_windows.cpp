@@ -92,7 +92,11 @@ HRESULT OpenedWindows::Open(const std::u16string& url, const std::u16string& nam
   for (const auto& opened : m_windows)
     if (opened->browser == browser && !opened->shown && browser->CurrentPage())
       opened->shown = m_run.ShowBeside(*browser, [this, browser] {
-        folio::com::MessageQueue::Current()->PostWork([this, browser] { Close(browser.get()); });
+        folio::com::MessageQueue::Current()->PostWork([this, browser] {
+          // Its page may ask the person to stay first.
+          if (Page* page = browser->CurrentPage(); page && !page->MayUnload()) return;
+          Close(browser.get());
+        });
       });
   return WindowOfBrowser(*browser).CopyTo(window);
 }

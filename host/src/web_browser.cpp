@@ -265,16 +265,18 @@ void WebBrowser::SetDialogArguments(const VARIANT& arguments) {
   m_dialogArguments = std::move(value);
 }
 
+bool WebBrowser::MayLeavePage() { return !m_page || m_page->MayUnload(); }
+
 void WebBrowser::NavigateNow(const std::u16string& url, const std::u16string& reach) {
   ComPtr<WebBrowser> self(this);
-  if (BeforeNavigate(url)) return;
+  if (BeforeNavigate(url) || !MayLeavePage()) return;
   m_referrer.clear();
   StartNavigation(url, true, reach);
 }
 
 HRESULT WebBrowser::NavigateFromPage(const std::u16string& url) {
   ComPtr<WebBrowser> self(this);
-  if (BeforeNavigate(url)) return S_OK;
+  if (BeforeNavigate(url) || !MayLeavePage()) return S_OK;
   m_referrer = m_page ? m_page->Url() : std::u16string();
   StartNavigation(url, false);
   return S_OK;
@@ -401,7 +403,7 @@ HRESULT WebBrowser::Navigate2(VARIANT* URL, VARIANT*, VARIANT*, VARIANT*, VARIAN
     if (std::optional<std::u16string> resolved = folio::net::ResolveUrl(m_page->Url(), url)) url = *resolved;
   if (!HostPageReaches(url)) return E_ACCESSDENIED;
   ComPtr<WebBrowser> self(this);
-  if (BeforeNavigate(url)) return S_OK;
+  if (BeforeNavigate(url) || !MayLeavePage()) return S_OK;
   m_referrer.clear();
   StartNavigation(url, url == u"about:blank");
   return S_OK;

@@ -5,7 +5,8 @@
 //
 // Navigation (Navigate2, and a page's location.href / assign / replace,
 // window.location = , window.navigate): BeforeNavigate2 first, whose
-// Cancel keeps the old page and fetches nothing; else the page is fetched
+// Cancel keeps the old page and fetches nothing, then the old page's
+// onbeforeunload, where the person may choose to stay; else the page is fetched
 // through the host's page-opening path (MIME filters included), the old
 // page goes and the new one comes: NavigateComplete2 once its document
 // exists, before its scripts, DocumentComplete after its onload. A failed
@@ -122,6 +123,9 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
  private:
   // Asks the sinks; true when one cancelled.
   bool BeforeNavigate(const std::u16string& url);
+  // Asks the page shown whether it may go (its onbeforeunload): false when
+  // the person chose to stay on it, and the navigation is not made.
+  bool MayLeavePage();
   // The address of the page this browser is a control of; empty for a
   // browser of its own.
   std::u16string HostPageUrl();

@@ -15,6 +15,7 @@
 
 #include "folio_process.h"
 #include "page_fixture.h"
+#include "png_pixels.h"
 
 namespace folio::host::testing {
 namespace {
@@ -30,11 +31,15 @@ struct Played {
 
 class PageInputTest : public PageRunTest {
  protected:
-  Played Play(const std::string& name, const std::string& body, const std::string& steps) {
+  // `answers`: the message boxes' answers (--answer), in order.
+  Played Play(const std::string& name, const std::string& body, const std::string& steps,
+              const std::vector<std::string>& answers = {}) {
     const std::string page = "<html><body style=\"margin:0\">\n<script>function say(t) { alert(t); }</script>\n" +
                              body + "\n</body></html>\n";
     const std::string input = WriteFile(home.dir(), name + ".txt", steps);
-    Finished run = RunPage(name + ".html", page, "text/html", {"--timeout", "120", "--input", input});
+    std::vector<std::string> options{"--timeout", "120", "--input", input};
+    for (const std::string& answer : answers) options.insert(options.end(), {"--answer", answer});
+    Finished run = RunPage(name + ".html", page, "text/html", options);
     return {Lines(run.out), run.err, run.exitCode};
   }
 };
@@ -131,6 +136,52 @@ TEST_F(PageInputTest, TypingEditsTextFieldsWithTheirKeyEventsInOrder) {
                                 "down 16, down 81, press 81, up 81, up 16, down 9, change Q, blur", "Q / other",
                                 "area one%0D%0Atwo"}))
       << played.err;
+}
+
+// An input method's composition shows in the field at the caret,
+// underlined, while the field's text stays what it was; committed, the
+// syllable is the field's text and the underline is gone.
+TEST_F(PageInputTest, AComposedSyllableShowsUnderlinedUntilItIsCommitted) {
+  const std::string body = "<input id=t value=ab " + At(0, 0, 200, 22) + ">";
+  const std::string page = "<html><body style=\"margin:0\">\n<script>function say(t) { alert(t); }</script>\n" +
+                           body + "\n</body></html>\n";
+  struct Case {
+    const char* name;
+    const char* steps;
+    const char* said;
+    bool underlined;
+  };
+  const Case cases[] = {
+      {"composing", "compose \xE3\x85\x8E\ncompose \xED\x95\x9C\n", "ab\n", true},
+      {"committed", "compose \xED\x95\x9C\ncommit \xED\x95\x9C\n", "ab\xED\x95\x9C\n", false},
+  };
+  const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input =
+        WriteFile(home.dir(), std::string(c.name) + ".txt", std::string("click 190 10\n") + c.steps + "script say(t.value)\n");
+    const std::string shot = home.dir() + "/" + c.name + ".png";
+    Finished run = RunPage(std::string(c.name) + ".html", page, "text/html",
+                           {"--timeout", "120", "--input", input, "--screenshot", shot});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, c.said);
+    // The syllable after "ab", drawn either way; underlined (a run of the
+    // text's colour wider than a stroke) only while composed.
+    PngPixels pixels(shot);
+    ASSERT_TRUE(pixels.Loaded());
+    bool drawn = false, underlined = false;
+    for (int y = 2; y < 20; ++y) {
+      int run = 0;
+      for (int x = 16; x < 60; ++x) {
+        const bool inked = pixels.At(x, y) == ink;
+        drawn = drawn || inked;
+        run = inked ? run + 1 : 0;
+        underlined = underlined || run >= 10;
+      }
+    }
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(underlined, c.underlined);
+  }
 }
 
 // Keys typed before anything is clicked go to the page's body; keys typed
@@ -373,24 +424,29 @@ TEST_F(PageInputTest, ADroppedListTellsItsChangeOnceAsItClosesUp) {
 
 // A closed drop-down list and a list box change by the keys the standard
 // controls take, each change told at once: the arrows a row, page up and
-// down a page (the rows the list shows, dropped or in its box), home and
-// end to the first and the last option, a letter to the next option it
-// begins.
+// down a page (the rows the drop-down shows dropped; the rows of the box
+// less one, so that Page Down from the first row goes to the last row
+// shown), home and end to the first and the last option, a letter to the
+// next option it begins.
 TEST_F(PageInputTest, ListsChangeByEveryKeyTheStandardControlsTake) {
   std::string options;
   for (int i = 0; i < 30; ++i) options += "<option>" + std::string(1, static_cast<char>('a' + i % 10)) + std::to_string(i);
   const std::string body = std::string(kLog) + "<select id=s " + At(0, 0, 120) +
                            " onchange=\"log('s ' + this.selectedIndex)\">" + options + "</select>\n" +
                            "<select id=l size=5 " + At(200, 0, 120) + " onchange=\"log('l ' + this.selectedIndex)\">" +
-                           options + "</select>\n";
+                           options + "</select>\n" +
+                           "<select id=t size=3 " + At(400, 0, 120) + " onchange=\"log('t ' + this.selectedIndex)\">" +
+                           "<option>a<option>b<option>c<option>d<option>e<option>f</select>\n";
   const std::string keys = "key End\nkey Home\nkey PageDown\nkey Down\nkey PageUp\nkey Up\ntype c\ntype c\ntype c\n";
   const Played played = Play("listkeys", body,
                              "script s.focus()\n" + keys + "script told()\n"
-                             "script l.focus()\nkey Down\n" + keys + "script told()\n");
+                             "script l.focus()\nkey Down\n" + keys + "script told()\n"
+                             "script t.focus()\nkey Home\nkey PageDown\nkey PageDown\nkey PageUp\nscript told()\n");
   EXPECT_EQ(played.exitCode, 0) << played.err;
-  // The drop-down shows all thirty rows when it drops; the list box five.
+  // The drop-down shows all thirty rows when it drops; the list boxes five
+  // and three.
   EXPECT_EQ(played.said, (Texts{"s 29, s 0, s 29, s 0, s 2, s 12, s 22",
-                                "l 0, l 29, l 0, l 5, l 6, l 1, l 0, l 2, l 12, l 22"}))
+                                "l 0, l 29, l 0, l 4, l 5, l 1, l 0, l 2, l 12, l 22", "t 0, t 2, t 4, t 2"}))
       << played.err;
 }
 
@@ -604,6 +660,52 @@ TEST_F(PageInputTest, AFormGoesToItsActionWithItsFieldsAsAQuery) {
   EXPECT_EQ(played.exitCode, 0) << played.err;
   EXPECT_EQ(played.said, (Texts{"1 9 who S", "next ?who=Kim+%26+Lee&rush=yes&size=L&pay=cash&step=2"}))
       << played.err;
+}
+
+// A page whose person typed what is not saved asks before it goes, as the
+// time's browser asked: the text its onbeforeunload gives, in the time's
+// box. Cancel keeps the page and what was typed into it; OK lets it go (to
+// the page its link shows, or closed); a page with nothing to say is let
+// go without a box.
+TEST_F(PageInputTest, APageAsksBeforeItGoesAndCancelKeepsItWithWhatWasTyped) {
+  server.Answer("/next.html", Reply::Text("<html><body><script>alert('next')</script></body></html>", "text/html"));
+  const std::string body =
+      "<input id=t " + At(0, 0, 100, 22) + ">\n"
+      "<a id=a href=next.html " + At(0, 40) + ">next</a>\n"
+      "<script>window.onbeforeunload = function () { if (t.value) return 'Unsaved: ' + t.value; };</script>";
+  const std::string typed = "click 50 10\ntype abc\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> answers;
+    std::string steps;
+    Texts said;
+    int boxes;
+  } cases[] = {
+      {"cancel keeps the page",
+       {"cancel", "cancel"},
+       typed + "click 5 45\nscript say('stayed ' + t.value)\nscript window.close()\nscript say('still ' + t.value)\n",
+       {"stayed abc", "still abc"},
+       2},
+      {"ok follows the link", {"ok"}, typed + "click 5 45\n", {"next"}, 1},
+      {"ok closes", {"cancel", "ok"},
+       typed + "script window.close()\nscript say('still')\nscript window.close()\nscript say('never')\n",
+       {"still"},
+       2},
+      {"nothing to say", {}, "click 5 45\n", {"next"}, 0},
+  };
+  const std::string box =
+      "folio: message box: Message from the page: Are you sure you want to navigate away from this page?\n\n"
+      "Unsaved: abc\n\nPress OK to continue, or Cancel to stay on the current page.\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Played played = Play("leaving", body, c.steps, c.answers);
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.said, c.said) << played.err;
+    int boxes = 0;
+    for (size_t at = played.err.find(box); at != std::string::npos; at = played.err.find(box, at + 1)) ++boxes;
+    EXPECT_EQ(boxes, c.boxes) << played.err;
+    EXPECT_EQ(played.err.find("does not have"), std::string::npos) << played.err;
+  }
 }
 
 // A link to another window opens it; what the page asks that this host

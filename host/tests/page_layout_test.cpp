@@ -129,6 +129,42 @@ TEST_F(PageLayoutTest, BoxesCountTheirBorderAndPaddingWithoutAStandardsDoctype) 
   }
 }
 
+// A box as wide as its content (placed absolutely) takes the width of text
+// that cannot wrap, however long, not the window's; a box that scrolls its
+// content measures it as its scrollWidth and scrollHeight, its clientWidth
+// staying its own. So do the digits' widths add up: ten of them measure
+// the unit.
+TEST_F(PageLayoutTest, BoxesFollowTheWidthOfTextThatCannotWrap) {
+  auto digits = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + i % 10);
+    return text;
+  };
+  auto span = [&](const char* id, int count, int top) {
+    return "<span id=" + std::string(id) + " style=\"position: absolute; left: 0; top: " + std::to_string(top) +
+           "px; white-space: nowrap\">" + digits(count) + "</span>\n";
+  };
+  const std::string scroller = "position: absolute; left: 0; width: 200px; height: 50px; overflow: auto; ";
+  const std::string page =
+      "<html><body>\n" + span("s10", 10, 0) + span("s1k", 1000, 20) + span("s70k", 70000, 40) +
+      "<div id=wide style=\"" + scroller + "top: 100px\"><div style=\"width: 16000px; height: 300px\">x</div></div>\n"
+      "<div id=text style=\"" + scroller + "top: 200px\"><span style=\"white-space: nowrap\">" + digits(1000) +
+      "</span></div>\n"
+      "<div id=small style=\"" + scroller + "top: 300px\">a few words</div>\n"
+      "<script>window.onload = function () {\n"
+      "  var unit = s10.offsetWidth / 10;\n"
+      "  alert([unit > 0, s1k.offsetWidth / unit, s70k.offsetWidth / unit].join(' '));\n"
+      "  function m(e) { return [e.id, e.scrollWidth, e.scrollHeight, e.clientWidth, e.clientHeight].join(' '); }\n"
+      "  alert([m(wide), m(small)].join(', '));\n"
+      "  alert(text.scrollWidth / unit);\n"
+      "};</script></body></html>\n";
+  Finished run = RunPage("nowrap.html", page, "text/html", {"--timeout", "60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"true 1000 70000", "wide 16000 300 200 50, small 200 50 200 50",
+                                                       "1000"}))
+      << run.err;
+}
+
 TEST_F(PageLayoutTest, ALongPageScrollsInItsWindowAndIsTakenWholeWithFullPage) {
   const std::string page =
       "<html><body style=\"margin: 0\">\n"

@@ -408,6 +408,43 @@ TEST_F(PageRunTest, WindowCloseEndsThePageWhateverIsPending) {
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"built", "onload", "closing"}));
 }
 
+// A page's onbeforeunload is written as any handler of its window is: the
+// body's attribute, a `<script for=window>` block, the window's property.
+// Its text is what it returns, or else window.event.returnValue; the
+// person asked chooses to stay (--answer cancel) and the page goes on. A
+// handler that gives no text lets the page close without a box.
+TEST_F(PageRunTest, OnBeforeUnloadIsWrittenAsAnyHandlerOfTheWindow) {
+  struct Case {
+    const char* name;
+    std::string head, body;
+    const char* text;  // the box's, null for none
+  } cases[] = {
+      {"attribute", "", "<body onbeforeunload=\"event.returnValue = 'by ' + event.type\">", "by beforeunload"},
+      {"script for", "<script for=\"window\" event=\"onbeforeunload\">return 'for ' + event.type;</script>", "<body>",
+       "for beforeunload"},
+      {"property", "<script>window.onbeforeunload = function () { return 42; };</script>", "<body>", "42"},
+      {"silent", "<script>window.onbeforeunload = function () { alert('asked'); };</script>", "<body>", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = "<html><head>" + c.head + "</head>" + c.body +
+                             "<script>alert('set ' + (window.onbeforeunload != null)); window.close(); "
+                             "setTimeout(function () { alert('stayed'); }, 0);</script></body></html>";
+    Finished run = RunPage("unload.html", page, "text/html", {"--timeout", "60", "--answer", "cancel"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    if (c.text) {
+      EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"set true", "stayed"}));
+      EXPECT_EQ(run.err, std::string("folio: message box: Message from the page: Are you sure you want to navigate "
+                                     "away from this page?\n\n") +
+                             c.text + "\n\nPress OK to continue, or Cancel to stay on the current page.\n"
+                             "folio: answered cancel\n");
+    } else {
+      EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"set true", "asked"}));
+      EXPECT_EQ(run.err, "");
+    }
+  }
+}
+
 // Another process (the installer, replacing a module the page holds) asks
 // the page's frame to close: the page ends as closed, its timers dropped.
 TEST_F(PageRunTest, TheFrameAskedToCloseByAnotherProcessEndsThePage) {

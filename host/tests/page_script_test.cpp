@@ -213,6 +213,40 @@ TEST_F(PageScriptTest, ThePagesOfTheTimeFindTheBrowsersScriptSurface) {
   }
 }
 
+// A blank frame its page writes is open until document.close(): a script
+// written into it runs as it is written, before the writer goes on, with
+// what was written before it built; close() builds the rest (an element
+// written in pieces whole) and completes it (its onload runs), with the
+// title written. So from a script of the page as it is read and from its
+// onload, opened first or not.
+TEST_F(PageScriptTest, ABlankFrameIsBuiltAsItIsWritten) {
+  const std::string writer =
+      "var ran = [];\n"
+      "function note(t) { ran.push(t); }\n"
+      "function writeInto(w, name, open) {\n"
+      "  var d = w.document;\n"
+      "  if (open) d.open();\n"
+      "  d.write('<html><head><title>' + name + '</title></head><body onload=\"parent.note(\\'onload\\')\">');\n"
+      "  d.write('<script>parent.note(\"script \" + document.title)<\\/script>');\n"
+      "  ran.push('written ' + d.title);\n"
+      "  d.write('<div id=x>te'); d.write('xt</d'); d.write('iv></body></html>');\n"
+      "  d.close();\n"
+      "  ran.push(w.document.getElementById('x').innerText);\n"
+      "  alert(ran.join(', ') + ' | ' + w.document.title);\n"
+      "  ran = [];\n"
+      "}\n";
+  const std::string page = "<html><head><title>Writer</title></head><body>\n"
+                           "<iframe></iframe><iframe src=\"about:blank\"></iframe>\n"
+                           "<script>" + writer + "writeInto(frames[0], 'read', false);\n"
+                           "window.onload = function () { writeInto(frames[1], 'loaded', true); };</script>\n"
+                           "</body></html>\n";
+  Finished run = RunPage("writer.html", page, "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"script read, written read, onload, text | read",
+                                                       "script loaded, written loaded, onload, text | loaded"}));
+  EXPECT_EQ(run.err, "");
+}
+
 // What a page cannot do is said on standard error, and the page goes on.
 TEST_F(PageScriptTest, AFrameThatWouldHoldItsOwnPageIsNotLoaded) {
   Finished run = RunPage("self.html",

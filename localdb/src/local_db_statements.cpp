@@ -177,8 +177,9 @@ bool CLocalDB::BindParameters(XADOStatement& statement, XDataTable* table, std::
     SetError(30205, message::kNothingToBind.Text());
     return false;
   }
-  // Every statement passes here on its way to the database.
-  if (!PageMayNameFiles() && StatementsNameFiles(sql)) {
+  // Every statement passes here on its way to the database, which refuses
+  // these for every page: said here first, with the page's own code.
+  if (StatementsNameFiles(sql)) {
     SetError(kRefusedFile, message::kRefusedFile.Text());
     return false;
   }

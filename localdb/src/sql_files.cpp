@@ -50,6 +50,19 @@ bool StatementsNameFiles(std::u16string_view sql) {
     } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
       atStart = false;
       i = PastQuoted(sql, i);
+    } else if (c == u'{') {
+      // An ODBC escape ("{fn ...}", "{oj ...}", "{call ...}", "{?= call
+      // ...}"): the driver hands SQLite what it holds, so its first word
+      // may be the statement's.
+      ++i;
+      while (i < sql.size() && (core::IsAsciiSpace(sql[i]) || sql[i] == u'?' || sql[i] == u'=')) ++i;
+      size_t end = i;
+      while (end < sql.size() && IsWordChar(sql[end])) ++end;
+      const std::u16string_view word = sql.substr(i, end - i);
+      if (core::WcsIEqualAscii(word, u"fn") || core::WcsIEqualAscii(word, u"oj") || core::WcsIEqualAscii(word, u"call"))
+        i = end;
+    } else if (c == u'}') {
+      ++i;
     } else if (c == u';') {
       atStart = true;
       vacuum = false;

@@ -26,6 +26,15 @@ TEST(SqlFilesTest, AttachDetachAndVacuumIntoAreFoundWhereverTheyStart) {
       {u"select `it's`; detach y", true},
       {u"vacuum into '/tmp/copy.db'", true},
       {u"VACUUM main INTO 'copy.db'", true},
+      // In the ODBC escapes the driver strips.
+      {u"{fn ATTACH 'other.db' AS p}", true},
+      {u"{ FN attach 'other.db' as p }", true},
+      {u"{oj DETACH p}", true},
+      {u"{call ATTACH 'x' AS p}", true},
+      {u"{?= call attach 'x' as p}", true},
+      {u"{fn VACUUM INTO '/tmp/copy.db'}", true},
+      {u"select {fn upper('x')}; {oj vacuum into 'y'}", true},
+      {u"select {fn ucase(b)} from t; {fn vacuum}", false},
       // Words inside texts, names and comments, or later in a statement.
       {u"select 'x; attach ''y'' as z' from t", false},
       {u"select \"attach\" from t", false},

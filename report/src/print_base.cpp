@@ -11,6 +11,7 @@
 #include "core/wtext.h"
 #include "gdi/dc.h"
 #include "gdi/print.h"
+#include "gdi/printers.h"
 #include "common/message_catalog.h"
 #include "com/global_memory.h"
 #include "gdi/draw.h"
@@ -91,8 +92,11 @@ BOOL PrintAbortProc(HDC, int) {
 
 // The printer's own settings with the report's orientation and paper; a
 // user paper size is given to the default printer only, and only when
-// UserPaperSPrint asks for it.
-static HDC OpenPrinterDC(std::u16string name, const CRepInfoElm& info, bool userPaper) {
+// UserPaperSPrint asks for it. A printer that makes the copies itself (a
+// printer of the print service) is given them, collated or not as asked,
+// and *byPrinter is set: the job then holds the report's pages once.
+static HDC OpenPrinterDC(std::u16string name, const CRepInfoElm& info, bool userPaper, int copies = 1,
+                         bool collate = true, bool* byPrinter = nullptr) {
   HANDLE printer = nullptr;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) return nullptr;
   HDC dc = nullptr;
@@ -116,6 +120,13 @@ static HDC OpenPrinterDC(std::u16string name, const CRepInfoElm& info, bool user
         mode->dmPaperWidth = static_cast<short>(width);
         mode->dmPaperLength = static_cast<short>(height);
       }
+      if (byPrinter && copies > 1 && DeviceCapabilitiesW(name.c_str(), nullptr, DC_COPIES, nullptr, mode) >= copies &&
+          (collate || DeviceCapabilitiesW(name.c_str(), nullptr, DC_COLLATE, nullptr, mode) == 1)) {
+        mode->dmFields |= DM_COPIES | DM_COLLATE;
+        mode->dmCopies = static_cast<short>(copies);
+        mode->dmCollate = collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+        *byPrinter = true;
+      }
       dc = CreateDCW(nullptr, name.c_str(), nullptr, mode);
     }
   }
@@ -123,23 +134,23 @@ static HDC OpenPrinterDC(std::u16string name, const CRepInfoElm& info, bool user
   return dc;
 }
 
-HDC CPaxelPrint::CreateDefaultPrinterDC() const {
+HDC CPaxelPrint::CreateDefaultPrinterDC(bool* copiesByPrinter) const {
   DWORD size = 0;
   GetDefaultPrinterW(nullptr, &size);
   if (size == 0) return nullptr;
   std::u16string name(size * 2, u'\0');
   if (!GetDefaultPrinterW(name.data(), &size)) return nullptr;
   name.resize(core::WcsLen(name.c_str()));
-  return OpenPrinterDC(name, m_info, m_userPaper != 0);
+  return OpenPrinterDC(name, m_info, m_userPaper != 0, m_copyCount, m_collate != 0, copiesByPrinter);
 }
 
-HDC CPaxelPrint::CreateNamedPrinterDC(const std::string& name, int& cancelled) {
+HDC CPaxelPrint::CreateNamedPrinterDC(const std::string& name, int& cancelled, bool* copiesByPrinter) {
   const UINT codePage = m_sink ? m_sink->ReportCodePage() : 0;
   std::u16string wide = core::ToWide(name, codePage);
   HANDLE printer = nullptr;
   if (!OpenPrinterW(wide.data(), &printer, nullptr)) return CreateDialogPrinterDC(cancelled);
   ClosePrinter(printer);
-  return OpenPrinterDC(wide, m_info, false);
+  return OpenPrinterDC(wide, m_info, false, m_copyCount, m_collate != 0, copiesByPrinter);
 }
 
 // The dialog starts from the default printer's settings with the
@@ -275,17 +286,30 @@ int CPaxelPrint::Print() {
   if (m_printSetup) {
     dc = CreateDialogPrinterDC(cancelled);
   } else {
-    // The copies come from the page loop, not from the printer.
+    // The copies come from the page loop, unless the printer makes them.
     m_copies = m_copyCount;
+    bool copiesByPrinter = false;
     if (m_sink && !m_sink->Options().printerName.empty())
-      dc = CreateNamedPrinterDC(core::ToNarrow(m_sink->Options().printerName, m_sink->ReportCodePage()), cancelled);
+      dc = CreateNamedPrinterDC(core::ToNarrow(m_sink->Options().printerName, m_sink->ReportCodePage()), cancelled,
+                                &copiesByPrinter);
     else
-      dc = CreateDefaultPrinterDC();
+      dc = CreateDefaultPrinterDC(&copiesByPrinter);
+    if (copiesByPrinter) m_copies = 1;
   }
   if (!dc) {
     if (!cancelled && m_sink) m_sink->ReportError(kErrPrintJob);
     return 0;
   }
+  // A job that failed says why when the printer said (a full disk, a queue
+  // that refused it); a job cancelled says nothing.
+  auto reportFailure = [&] {
+    if (!m_sink) return;
+    const std::u16string why = gdi::PrintJobFailure(dc);
+    if (why.empty())
+      m_sink->ReportError(kErrPrintJob);
+    else
+      m_sink->ReportError(kErrPrintJob, why);
+  };
   if (m_sink && m_sink->Options().fixPaperSize) GetPhysicalOffsets(dc, m_print);
   BeginPrintRange();
   const int oldMode = SetBkMode(dc, m_transparent ? TRANSPARENT : OPAQUE);
@@ -297,8 +321,9 @@ int CPaxelPrint::Print() {
     if (StartDocW(dc, &info) <= 0) {
       result = 0;
       EndCancelDialog(dc);
-      if (m_sink) m_sink->ReportError(kErrPrintJob);
+      reportFailure();
     } else {
+      bool failed = false;
       while (!m_done) {
         if (StartPage(dc) <= 0) {
           result = 0;
@@ -322,12 +347,19 @@ int CPaxelPrint::Print() {
           m_done = 1;
         } else if (EndPage(dc) <= 0) {
           result = 0;
+          failed = !PrintAborted() && !gdi::PrintJobFailure(dc).empty();
           AbortDoc(dc);
           m_done = 1;
         }
       }
-      if (result == 1) EndDoc(dc);
+      // The job is printed only when the printer took all of it: a file
+      // written whole, a job the print service accepted.
+      if (result == 1 && EndDoc(dc) <= 0) {
+        result = 0;
+        failed = true;
+      }
       EndCancelDialog(dc);
+      if (failed) reportFailure();
     }
   }
   SetBkMode(dc, oldMode);

@@ -7,8 +7,6 @@
 #include "common/dump_file.h"
 #include "common/text_functions.h"
 #include "common/tokenizers.h"
-#include "shell/script_files.h"
-#include "win/msgbox.h"
 #include "wtr.h"
 
 namespace folio::transaction {
@@ -23,22 +21,17 @@ void Switch(bool& flag, std::u16string_view value) {
   else if (Is(value, u"F")) flag = false;
 }
 
+constexpr char16_t kCaption[] = u"PaxelTR";
+
 // Do "DbgSaveData": "send" or "receive", "true" or "false", and for "true"
 // the file, joined by "^"; blanks and line breaks anywhere are dropped.
-// The file is the page's to name, and what goes into it the server's: only
-// a page that may name files (of this machine or of a trusted site) turns
-// a dump on; any other is told so, and nothing is written.
-void SetDump(bool& on, std::u16string& path, const common::CTextArray& fields, bool pageMayNameFiles) {
+// The file is the page's to name, and what goes into it the server's: the
+// dumps' rule (common/dump_file.h) says which pages turn a dump on.
+void SetDump(bool& on, std::u16string& path, const common::CTextArray& fields, std::u16string_view pageUrl) {
   const int count = fields.GetCount();
   const std::u16string_view word = fields.GetAt(1) ? fields.GetAt(1) : u"";
   if (Is(word, u"true") && count == 3) {
-    if (!pageMayNameFiles) {
-      MessageBoxW(nullptr,
-                  u"DbgSaveData: a page of this zone may not write files on this computer (a page of this computer "
-                  u"or of a trusted site may). Nothing is written.",
-                  u"PaxelTR", MB_OK);
-      return;
-    }
+    if (!common::PageMayWriteDumps(pageUrl, u"DbgSaveData", kCaption)) return;
     on = true;
     path = common::DiagnosisFilePath(fields.GetAt(2) ? fields.GetAt(2) : u"");
   } else if (Is(word, u"false")) {
@@ -48,7 +41,7 @@ void SetDump(bool& on, std::u16string& path, const common::CTextArray& fields, b
 }
 
 void AppendIfOn(bool on, const std::u16string& path, std::string_view bytes) {
-  if (on && !path.empty()) common::AppendToFile(path, bytes);
+  if (on && !path.empty()) common::AppendToDump(path, bytes);
 }
 
 }  // namespace
@@ -67,8 +60,12 @@ HRESULT CPaxelWTR::get_ExtProp(BSTR name, VARIANT, BSTR* pVal) {
 HRESULT CPaxelWTR::put_ExtProp(BSTR name, VARIANT, BSTR newVal) {
   const std::u16string_view key = core::BstrView(name);
   const std::u16string_view value = core::BstrView(newVal);
-  if (Is(key, u"SaveData")) Switch(m_dumps.saveData, value);
-  else if (Is(key, u"UseActionBlank")) Switch(m_dumps.useActionBlank, value);
+  if (Is(key, u"SaveData")) {
+    // The answers go into files: the dumps' rule says which pages may.
+    if (Is(value, u"T") && !common::PageMayWriteDumps(common::ContainerUrl(ClientSite()), u"SaveData", kCaption))
+      return S_OK;
+    Switch(m_dumps.saveData, value);
+  } else if (Is(key, u"UseActionBlank")) Switch(m_dumps.useActionBlank, value);
   return S_OK;
 }
 
@@ -80,21 +77,20 @@ HRESULT CPaxelWTR::Do(BSTR name, VARIANT param) {
   common::TxtSplitW(parameter.c_str(), fields, u"^", 0, true, true, true, true);
   if (fields.GetCount() < 2) return S_OK;
   const std::u16string_view which = fields.GetAt(0) ? fields.GetAt(0) : u"";
-  const bool pageMayNameFiles = shell::PageMayNameFiles(common::ContainerUrl(ClientSite()));
-  if (Is(which, u"send")) SetDump(m_dumps.sendDump, m_dumps.sendDumpPath, fields, pageMayNameFiles);
-  else if (Is(which, u"receive")) SetDump(m_dumps.receiveDump, m_dumps.receiveDumpPath, fields, pageMayNameFiles);
+  const std::u16string page = common::ContainerUrl(ClientSite());
+  if (Is(which, u"send")) SetDump(m_dumps.sendDump, m_dumps.sendDumpPath, fields, page);
+  else if (Is(which, u"receive")) SetDump(m_dumps.receiveDump, m_dumps.receiveDumpPath, fields, page);
   return S_OK;
 }
 
 void CPaxelWTR::PrepareSaveData() {
   m_dumps.saveDataPath.clear();
   m_dumps.saveDataPrepared = false;
-  if (m_action.empty()) return;
-  LPWSTR pageUrl = nullptr;
-  common::GetContainerUrl(ClientSite(), &pageUrl);
-  m_dumps.saveDataPath = common::DumpFileNameNow(pageUrl ? pageUrl : u"", ElementId());
-  CoTaskMemFree(pageUrl);
-  m_dumps.saveDataPrepared = common::CanAppendTo(m_dumps.saveDataPath);
+  if (!m_dumps.saveData || m_action.empty()) return;
+  const std::optional<std::u16string> file = common::NewDumpFile(common::ContainerUrl(ClientSite()), ElementId());
+  if (!file) return;
+  m_dumps.saveDataPath = *file;
+  m_dumps.saveDataPrepared = true;
 }
 
 void CPaxelWTR::AppendSaveData(std::string_view bytes) {

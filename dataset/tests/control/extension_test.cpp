@@ -69,6 +69,12 @@ TEST_F(ExtensionTest, SwitchesAreSetByTheirWords) {
   Do(u"StopWriteBinary");
   EXPECT_FALSE(ds->Extension().rawSave);
 
+  // On a page of this computer, which may have a load's diagnosis copy
+  // written (a page of the internet may not: ScriptFilesTest).
+  auto site = com::Make<Site>(m_page.get(), u"ds1", CodePage(949), true);
+  site->pageUrl = u"file:///srv/app/page.html";
+  site->makeMoniker = [](LPCWSTR url, IMoniker** moniker) { return CreateURLMoniker(nullptr, url, moniker); };
+  ds->SetClientSite(site.get());
   struct Put {
     const char16_t* name;
     const char16_t* value;
@@ -97,6 +103,8 @@ TEST_F(ExtensionTest, SwitchesAreSetByTheirWords) {
   EXPECT_EQ(PutExt(u"NoSuchProperty", u"T"), S_OK);
   EXPECT_EQ(GetExt(u"NoSuchProperty"), u"<none>");
   EXPECT_TRUE(log.empty());
+  ds->SetClientSite(nullptr);
+  site->Leave();
 }
 
 TEST_F(ExtensionTest, PropertiesReadMarksAndTheFilteredRows) {
@@ -289,8 +297,13 @@ TEST_F(ExtensionTest, TheDataDumpFileStaysInItsFolder) {
   auto site = com::Make<Site>(m_page.get(), u"../../evil", CodePage(949), true);
   ds->SetClientSite(site.get());
   EXPECT_TRUE(ds->PrepareDataDump());
-  EXPECT_EQ(ds->DataDumpPath(), core::Utf8ToUtf16(folder.string()) + u"/__.__.__evil__20240131_235959.dat");
-  EXPECT_TRUE(fs::exists(core::Utf16ToUtf8(ds->DataDumpPath())));
+  // After the page and the element, the time and a random part.
+  const std::u16string made = ds->DataDumpPath();
+  const std::u16string stem = core::Utf8ToUtf16(folder.string()) + u"/__.__.__evil__20240131_235959_";
+  EXPECT_EQ(made.substr(0, stem.size()), stem) << U8(made);
+  EXPECT_EQ(made.size(), stem.size() + 12 + 4) << U8(made);
+  EXPECT_TRUE(made.ends_with(u".dat"));
+  EXPECT_TRUE(fs::exists(core::Utf16ToUtf8(made)));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   ds->SetClientSite(nullptr);
   site->Leave();

@@ -95,6 +95,29 @@ TEST_F(ScriptFilesTest, TheRawCopyAndTheDiagnosisCopyGetEveryChunk) {
   EXPECT_EQ(rows, 1);
 }
 
+// The diagnosis copy holds what the server sent, in a file of this
+// machine: a page of the internet zone (or of no known address) does not
+// turn it on, and is told so; its loads leave no file behind.
+TEST_F(ScriptFilesTest, APageOfTheInternetZoneGetsNoDiagnosisCopy) {
+  source->On(u"http://127.0.0.1:8080/raw*", net::Script::Ok("id:str(4)\n\"abc\"\n"));
+  for (const char16_t* page : {u"http://127.0.0.1:8080/app/page.html", u""}) {
+    SCOPED_TRACE(U8(page));
+    pageUrl = page;
+    auto ds = Place(u"ds1");
+    ds->put_SyncLoad(VARIANT_TRUE);
+    ds->put_ExtProp(Bstr(u"SaveData"), Variant(u""), Bstr(u"T"));
+    Bstr value;
+    ds->get_ExtProp(Bstr(u"SaveData"), Variant(u""), &value);
+    EXPECT_EQ(value.view(), u"F");
+    ds->put_DataID(Bstr(u"http://127.0.0.1:8080/raw"));
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+  ASSERT_EQ(responder->Asked().size(), 2u);
+  for (const win::Question& q : responder->Asked())
+    EXPECT_EQ(U8(q.text).rfind("SaveData: a page of this zone may not write files on this computer", 0), 0u)
+        << U8(q.text);
+}
+
 TEST_F(ScriptFilesTest, APageOfTheInternetZoneWritesOnlyWhatItsUserConfirms) {
   source->On(u"http://server.test/raw*", net::Script::Ok("id:str(4)\n\"abc\"\n"));
   pageUrl = u"http://127.0.0.1:8080/app/page.html";

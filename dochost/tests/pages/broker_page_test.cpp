@@ -17,12 +17,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/wtext.h"
 #include "curl_client.h"
 #include "folio_process.h"
+#include "net/url_zone.h"
+#include "net_testserver/test_server.h"
 
 namespace {
 
@@ -34,6 +38,8 @@ using folio::host::testing::RunProgram;
 using folio::host::testing::SpawnProgram;
 using folio::host::testing::TempHome;
 using folio::host::testing::WriteFile;
+using folio::net::testing::Reply;
+using folio::net::testing::TestServer;
 
 // A page has nothing to set the broker's port with but the host control,
 // so the page's broker listens on the default port. Runs of this test on
@@ -220,4 +226,46 @@ try {
   pollfd asked{holder, POLLIN, 0};
   EXPECT_EQ(::poll(&asked, 1, 0), 0);  // nothing came to the holder
   ::close(holder);
+}
+
+// An internet page in a frame of an application that started its broker
+// navigates itself to the broker's relay of its own server: there it runs
+// as a page of its site, in the internet zone, and the local database
+// refuses it as it refuses any internet page.
+TEST(BrokerRelayPageTest, ARelayedInternetPageKeepsItsZoneAndTheDatabaseRefusesIt) {
+  PortTurn turn;
+  if (!PortFree(kDefaultPort)) GTEST_SKIP() << "port 50001 is taken by another program";
+  TempHome home;
+  for (const char* server : {FOLIO_SERVER_Quillon, FOLIO_SERVER_QvLocalDB}) {
+    Finished registered = RunProgram(FOLIO_PROGRAM, {"regsvr", server}, home.dir());
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  }
+  // The loopback server, by a name of its own, is a site of the internet
+  // (the broker's address stays this computer's, the intranet's).
+  TestServer server;
+  const std::string site = "http://localhost:" + std::to_string(server.Port());
+  ASSERT_EQ(folio::net::SetZoneMapping(URLZONE_INTERNET, u"http://localhost", SZM_CREATE), S_OK);
+  const std::string relayed = "http://127.0.0.1:50001/" + site + "/app/relayed.html";
+  server.Answer("/app/frame.html",
+                Reply::Text("<html><body><script>location.href = '" + relayed + "';</script></body></html>",
+                            "text/html; charset=utf-8"));
+  server.Answer("/app/relayed.html",
+                Reply::Text("<html><body>\n"
+                            "<object id=\"LocalDB1\" classid=\"clsid:2BFF9B97-8758-4225-AD74-34BBF7AECC68\">"
+                            "<param name=\"DSN\" value=\"Driver=SQLite3;Database=" + home.dir() + "/local.db\">"
+                            "</object>\n<script>\n"
+                            "alert(location.href);\n"
+                            "LocalDB1.Connect();\n"
+                            "alert(LocalDB1.ErrorCode + ' ' + LocalDB1.ErrorMsg);\n"
+                            "</script></body></html>",
+                            "text/html; charset=utf-8"));
+  const std::string page = WriteFile(home.dir(), "app.html", R"page(<html><body>
+<object id="broker" classid="clsid:B1030121-330C-434F-B45C-3125B27BD32C"></object>
+<script>broker.StartBroker(location.href, 0, "");</script>
+<iframe src=")page" + site + R"page(/app/frame.html"></iframe>
+</body></html>
+)page");
+  const Finished run = RunProgram(FOLIO_PROGRAM, {"run", page, "--timeout", "60"}, home.dir());
+  EXPECT_EQ(run.out, relayed + "\n30300 Pages of this security zone may not use the local database.\n") << run.err;
+  EXPECT_FALSE(std::filesystem::exists(home.dir() + "/local.db"));
 }

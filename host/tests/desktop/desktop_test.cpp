@@ -666,6 +666,34 @@ TEST_F(DesktopTest, AWindowThePageOpensIsAWindowOfItsOwn) {
   EXPECT_EQ(ReadFile(err).find("runs without being shown"), std::string::npos) << ReadFile(err);
 }
 
+// Closing the window asks what the page's onbeforeunload says, in the
+// time's box over the page: Cancel (Escape) keeps the window and what was
+// typed into it; closed again and answered OK, the page ends.
+TEST_F(DesktopTest, ClosingTheWindowAsksThePageFirstAndCancelKeepsIt) {
+  const std::string page = WriteFile(
+      home.dir(), "leaving.html",
+      "<html><head><title>Leaving</title></head><body><input id=t value=typed>"
+      "<script>window.onbeforeunload = function () { console.log('asked ' + t.value); return 'Unsaved'; };</script>"
+      "</body></html>");
+  const std::string err = home.dir() + "/leaving.err";
+  std::unique_ptr<Process> running = Open(page, "leaving");
+  Process& open = *running;
+  ASSERT_TRUE(open.Started());
+  const unsigned long window = WindowOf(open, "Leaving");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  x->AskToClose(window);
+  ASSERT_TRUE(Eventually([&] { return BoxShown(window); })) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), "Escape"}).exitCode, 0);
+  ASSERT_TRUE(Eventually([&] { return !BoxShown(window); })) << ReadFile(err);
+  EXPECT_EQ(open.Wait({}), -1);
+  EXPECT_NE(x->FindWindow("Leaving"), 0u);
+  x->AskToClose(window);
+  ASSERT_TRUE(Eventually([&] { return BoxShown(window); })) << ReadFile(err);
+  ASSERT_TRUE(PressEndingKey(window, "Leaving", "Return"));
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+  EXPECT_EQ(Occurrences(err, "folio: console.log: asked typed\n"), 2) << ReadFile(err);
+}
+
 // An alert raised while the page loads (by a script of its body, by its
 // onload) is a box in the window too: the page's loading waits for the
 // user's answer, and the window then takes the title the loaded page has.

@@ -110,6 +110,27 @@ bool XDisplay::Focus(unsigned long window, std::chrono::milliseconds patience) {
   }
 }
 
+bool XDisplay::ServesInputMethod(const std::string& name) {
+  Display* d = D(m_display);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool serves = false;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "XIM_SERVERS", False), 0, 1024, False, XA_ATOM,
+                         &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* servers = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && !serves; ++i) {
+      char* atom = XGetAtomName(d, servers[i]);
+      serves = atom && std::string(atom) == "@server=" + name;
+      if (atom) XFree(atom);
+    }
+  }
+  if (data) XFree(data);
+  return serves;
+}
+
 void XDisplay::AskToClose(unsigned long window) {
   Display* d = D(m_display);
   XEvent event{};

@@ -62,6 +62,9 @@ class XDisplay {
   // the window to be shown, up to `patience`, and says whether the display
   // then holds the keyboard in it.
   bool Focus(unsigned long window, std::chrono::milliseconds patience);
+  // Whether the input method server `name` (as XMODIFIERS names it:
+  // "uim" for @im=uim) has told the display it serves (XIM_SERVERS).
+  bool ServesInputMethod(const std::string& name);
   // The CLIPBOARD selection as UTF-8 text, asked as another program would;
   // nothing when no one holds it or the holder gives no text in time.
   std::optional<std::string> ReadClipboard();

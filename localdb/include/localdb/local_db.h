@@ -170,8 +170,8 @@ class CLocalDB {
   // Publishes the refusal of a page that may not use the database.
   void Refuse();
   // Whether the page may name files of this machine itself (its zone); a
-  // page that may not has its database file chosen by the user, and no
-  // SQL of its may attach, detach or vacuum into files.
+  // page that may not has its database file chosen by the user. (No SQL of
+  // any page attaches, detaches or vacuums into files.)
   virtual bool PageMayNameFiles() { return true; }
   // The database file a path the page named stands for: the user's choice
   // for a page that may not name files (nothing when the user chose none).

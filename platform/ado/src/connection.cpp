@@ -3,7 +3,7 @@
 #include "connection_string.h"
 #include "core/bstr.h"
 #include "core/wtext.h"
-#include "sqlite_extensions.h"
+#include "sqlite_limits.h"
 
 namespace folio::ado {
 
@@ -15,6 +15,34 @@ bool IsSqlite(SQLHDBC dbc) {
   SQLSMALLINT length = 0;
   if (!Succeeded(Odbc().SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof name, &length))) return false;
   return core::WcsIEqualAscii(std::u16string_view(name), u"SQLite");
+}
+
+// Drivers known to read a value in braces to its closing brace, by the
+// file name of their library: the PostgreSQL driver's. The SQLite drivers
+// end every value at ";"; a driver not known here is taken to as well.
+constexpr std::u16string_view kBraceReadingLibraries[] = {u"psqlodbc"};
+
+bool ReadsBraces(const std::optional<std::u16string>& library) {
+  if (!library) return false;
+  std::u16string_view file = *library;
+  if (size_t slash = file.find_last_of(u"/\\"); slash != std::u16string_view::npos) file.remove_prefix(slash + 1);
+  for (std::u16string_view known : kBraceReadingLibraries)
+    if (file.size() >= known.size() && core::WcsIEqualAscii(file.substr(0, known.size()), known)) return true;
+  return false;
+}
+
+// How the driver that will serve the connection reads values: every driver
+// the string may reach (the one it names, the one its data source is
+// defined with, the default data source's when it names neither) must read
+// braces for a braced value to stay one value.
+ValueReading ReadingOf(std::u16string_view driver, std::u16string_view dataSource) {
+  if (driver.empty() && dataSource.empty()) dataSource = u"Default";
+  if (!driver.empty() && !ReadsBraces(DriverLibrary(driver))) return ValueReading::kToSemicolon;
+  if (!dataSource.empty()) {
+    const std::optional<std::u16string> defined = DataSourceDriver(dataSource);
+    if (!defined || !ReadsBraces(DriverLibrary(*defined))) return ValueReading::kToSemicolon;
+  }
+  return ValueReading::kBraces;
 }
 
 }  // namespace
@@ -63,15 +91,18 @@ HRESULT Connection::Open(BSTR connectionString, BSTR userId, BSTR password, LONG
   if (m_open) return Own().Fail(ADO_E_OBJECT_OPEN, kObjectOpenText);
   if (options != adConnectUnspecified && options != 0)
     return Own().Fail(ADO_E_FEATURE_NOT_AVAILABLE, u"Connections are opened synchronously only.");
-  OdbcConnectionString odbc;
-  std::u16string provider;
-  if (!MakeOdbcConnectionString(core::BstrView(connectionString), core::BstrView(userId), core::BstrView(password),
-                                &odbc, &provider))
-    return Own().Fail(ADO_E_PROVIDER_NOT_FOUND, u"Provider cannot be found. It may not be properly installed. (" +
-                                                    provider + u": only ODBC data sources are reached here)");
-  m_secrets = std::move(odbc.secrets);
   SQLHENV env = Environment();
   if (!env) return Own().Fail(E_FAIL, u"The ODBC driver manager cannot make an environment.");
+  OdbcConnectionString odbc;
+  ConnectionTextRefusal refusal;
+  if (!MakeOdbcConnectionString(core::BstrView(connectionString), core::BstrView(userId), core::BstrView(password),
+                                &ReadingOf, &odbc, &refusal)) {
+    if (refusal.providerRefused)
+      return Own().Fail(ADO_E_PROVIDER_NOT_FOUND, u"Provider cannot be found. It may not be properly installed. (" +
+                                                      refusal.text + u": only ODBC data sources are reached here)");
+    return Own().Fail(ADO_E_INVALID_ARGUMENT, refusal.text);
+  }
+  m_secrets = std::move(odbc.secrets);
   const Utf8ThreadLocale utf8;
   if (!Succeeded(m_dbc.Allocate(env))) {
     m_dbc.Reset();
@@ -89,11 +120,11 @@ HRESULT Connection::Open(BSTR connectionString, BSTR userId, BSTR password, LONG
     m_dbc.Reset();
     return hr;
   }
-  // No SQL text may load a library into this process.
-  if (!openings.TurnOffExtensionLoading() && IsSqlite(m_dbc.get())) {
+  // SQL may do on a SQLite database only what the engine's limits let it.
+  if (!openings.Sealed() && IsSqlite(m_dbc.get())) {
     Odbc().SQLDisconnect(m_dbc.get());
     m_dbc.Reset();
-    return Own().Fail(E_FAIL, u"The SQLite database is not opened: extension loading cannot be turned off on its "
+    return Own().Fail(E_FAIL, u"The SQLite database is not opened: the engine's limits cannot be set on its "
                               u"connection (the driver does not use the system's SQLite library).");
   }
   m_open = true;

@@ -1,5 +1,8 @@
 #include "connection_string.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "ado/connection_files.h"
 #include "core/ascii_text.h"
 #include "core/wtext.h"
@@ -64,10 +67,35 @@ std::vector<Item> SplitItems(std::u16string_view text) {
   return items;
 }
 
+// MSDASQL, which is also the provider of a string that names none.
 bool IsMsdasql(std::u16string_view provider) {
   provider = core::Trim(provider);
-  return core::WcsIEqualAscii(provider, u"MSDASQL") ||
+  return provider.empty() || core::WcsIEqualAscii(provider, u"MSDASQL") ||
          (provider.size() > 8 && core::WcsIEqualAscii(provider.substr(0, 8), u"MSDASQL."));
+}
+
+// The attributes a connection text may carry, as they are written to the
+// driver manager.
+constexpr std::u16string_view kDriver = u"Driver", kDsn = u"DSN", kDatabase = u"Database", kTimeout = u"Timeout",
+                              kUser = u"UID", kPassword = u"PWD";
+constexpr std::u16string_view kKnownAttributes[] = {kDriver, kDsn, kDatabase, kTimeout, kUser, kPassword};
+
+std::optional<std::u16string_view> KnownAttribute(std::u16string_view key) {
+  for (std::u16string_view known : kKnownAttributes)
+    if (core::WcsIEqualAscii(key, known)) return known;
+  return std::nullopt;
+}
+
+struct Attribute {
+  std::u16string_view key;  // one of kKnownAttributes
+  std::u16string value;
+};
+
+std::u16string Quoted(std::u16string_view text) { return u"\"" + std::u16string(text) + u"\""; }
+
+bool Refuse(ConnectionTextRefusal* refusal, std::u16string text) {
+  if (refusal) *refusal = {false, std::move(text)};
+  return false;
 }
 
 }  // namespace
@@ -85,36 +113,69 @@ std::u16string QuoteAttributeValue(std::u16string_view value) {
 }
 
 bool MakeOdbcConnectionString(std::u16string_view given, std::u16string_view user, std::u16string_view password,
-                              OdbcConnectionString* out, std::u16string* refusedProvider) {
+                              const ValueReadingOf& readingOf, OdbcConnectionString* out,
+                              ConnectionTextRefusal* refusal) {
   out->text.clear();
   out->secrets.clear();
-  if (!password.empty()) out->secrets.emplace_back(password);
+  std::vector<Attribute> attributes;
   if (given.find(u'=') == std::u16string_view::npos) {
-    if (!core::Trim(given).empty()) out->text = u"DSN=" + QuoteAttributeValue(core::Trim(given));
+    if (!core::Trim(given).empty()) attributes.push_back({kDsn, std::u16string(core::Trim(given))});
   } else {
     for (Item& item : SplitItems(given)) {
       if (core::WcsIEqualAscii(item.key, u"Provider")) {
         if (IsMsdasql(item.value)) continue;
-        if (refusedProvider) *refusedProvider = core::Trim(item.value);
+        if (refusal) *refusal = {true, std::u16string(core::Trim(item.value))};
         return false;
       }
-      const bool isUser = core::WcsIEqualAscii(item.key, u"UID");
-      const bool isPassword = core::WcsIEqualAscii(item.key, u"PWD");
-      if (isPassword && !item.value.empty()) out->secrets.push_back(item.value);
-      if ((isUser && !user.empty()) || (isPassword && !password.empty())) continue;
-      if (!out->text.empty()) out->text += u';';
-      out->text += item.text;
+      const std::optional<std::u16string_view> key = KnownAttribute(item.key);
+      if (!key)
+        return Refuse(refusal, u"The connection string's attribute " + Quoted(item.key.empty() ? item.text : item.key) +
+                                   u" is refused: a connection string names only Driver, DSN, Database, Timeout, "
+                                   u"UID and PWD (a data source's other settings belong in its definition).");
+      for (const Attribute& earlier : attributes)
+        if (earlier.key == *key)
+          return Refuse(refusal, u"The connection string's attribute " + Quoted(*key) + u" is given twice.");
+      if (*key == kPassword && !item.value.empty()) out->secrets.push_back(item.value);
+      attributes.push_back({*key, std::move(item.value)});
     }
   }
-  auto add = [&](std::u16string_view key, std::u16string_view value) {
+  // The user and password given beside the string replace its own.
+  auto replace = [&](std::u16string_view key, std::u16string_view value) {
     if (value.empty()) return;
-    if (!out->text.empty()) out->text += u';';
-    out->text += key;
-    out->text += u'=';
-    out->text += QuoteAttributeValue(value);
+    std::erase_if(attributes, [&](const Attribute& a) { return a.key == key; });
+    attributes.push_back({key, std::u16string(value)});
   };
-  add(u"UID", user);
-  add(u"PWD", password);
+  replace(kUser, user);
+  replace(kPassword, password);
+  if (!password.empty()) out->secrets.emplace_back(password);
+
+  // Whether the two readings part anywhere: then the driver's decides.
+  const bool differ = std::any_of(attributes.begin(), attributes.end(),
+                                  [](const Attribute& a) { return QuoteAttributeValue(a.value) != a.value; });
+  ValueReading reading = ValueReading::kBraces;
+  if (differ) {
+    std::u16string_view driver, dataSource;
+    for (const Attribute& a : attributes) {
+      if (a.key == kDriver) driver = a.value;
+      if (a.key == kDsn) dataSource = a.value;
+    }
+    reading = readingOf ? readingOf(driver, dataSource) : ValueReading::kToSemicolon;
+  }
+  for (const Attribute& a : attributes) {
+    if (reading == ValueReading::kToSemicolon) {
+      if (a.value.find(u';') != std::u16string::npos)
+        return Refuse(refusal, u"The connection string's attribute " + Quoted(a.key) +
+                                   u" holds \";\", where its driver ends the value and reads what follows as "
+                                   u"attributes of its own: refused.");
+      if (!a.value.empty() && a.value.front() == u'{')
+        return Refuse(refusal, u"The connection string's attribute " + Quoted(a.key) +
+                                   u" begins with \"{\", which its driver reads as part of the value: refused.");
+    }
+    if (!out->text.empty()) out->text += u';';
+    out->text += a.key;
+    out->text += u'=';
+    out->text += reading == ValueReading::kBraces ? QuoteAttributeValue(a.value) : a.value;
+  }
   return true;
 }
 
@@ -128,12 +189,10 @@ std::optional<NamedFile> FileItemKind(const Item& item) {
     if (value.empty() || core::WcsIEqualAscii(value, u":memory:")) return std::nullopt;
     return NamedFile::kDatabase;
   }
-  if (is(u"LoadExt")) return core::Trim(item.value).empty() ? std::nullopt : std::optional(NamedFile::kLibrary);
   // A driver is named by its entry in the driver list, or by the path of
   // its library, which the driver manager would load.
   if (is(u"Driver"))
     return item.value.find_first_of(u"/\\") == std::u16string::npos ? std::nullopt : std::optional(NamedFile::kLibrary);
-  if (is(u"FILEDSN") || is(u"SAVEFILE")) return NamedFile::kDataSourceFile;
   return std::nullopt;
 }
 

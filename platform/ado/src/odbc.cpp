@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/system_library.h"
+#include "core/wtext.h"
 
 namespace folio::ado {
 
@@ -43,6 +44,8 @@ bool LoadDriverManager() {
   all &= core::SystemLibraryEntry(library, kDriverManager, "SQLDescribeColW", &d.SQLDescribeColW);
   all &= core::SystemLibraryEntry(library, kDriverManager, "SQLColAttributeW", &d.SQLColAttributeW);
   all &= core::SystemLibraryEntry(library, kDriverManager, "SQLFetch", &d.SQLFetch);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLDriversW", &d.SQLDriversW);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLDataSourcesW", &d.SQLDataSourcesW);
   return all;
 }
 
@@ -69,6 +72,39 @@ SQLHENV Environment() {
     return made;
   }();
   return env;
+}
+
+std::optional<std::u16string> DriverLibrary(std::u16string_view name) {
+  if (name.find_first_of(u"/\\") != std::u16string_view::npos) return std::u16string(name);
+  SQLHENV env = Environment();
+  if (!env) return std::nullopt;
+  SQLWCHAR entry[256], attributes[2048];
+  SQLSMALLINT entryLength = 0, attributesLength = 0;
+  for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
+    if (!Succeeded(Odbc().SQLDriversW(env, direction, entry, std::size(entry), &entryLength, attributes,
+                                      std::size(attributes), &attributesLength)))
+      return std::nullopt;
+    if (!core::WcsIEqualAscii(std::u16string_view(entry), name)) continue;
+    // "key=value" texts, each ended by a NUL, the list by a second one.
+    for (const SQLWCHAR* item = attributes; *item; item += std::u16string_view(item).size() + 1) {
+      const std::u16string_view text(item);
+      if (text.size() > 7 && core::WcsIEqualAscii(text.substr(0, 7), u"Driver=")) return std::u16string(text.substr(7));
+    }
+    return std::nullopt;
+  }
+}
+
+std::optional<std::u16string> DataSourceDriver(std::u16string_view name) {
+  SQLHENV env = Environment();
+  if (!env) return std::nullopt;
+  SQLWCHAR source[256], driver[1024];
+  SQLSMALLINT sourceLength = 0, driverLength = 0;
+  for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
+    if (!Succeeded(Odbc().SQLDataSourcesW(env, direction, source, std::size(source), &sourceLength, driver,
+                                          std::size(driver), &driverLength)))
+      return std::nullopt;
+    if (core::WcsIEqualAscii(std::u16string_view(source), name)) return std::u16string(driver);
+  }
 }
 
 Utf8ThreadLocale::Utf8ThreadLocale() {

@@ -4,6 +4,7 @@
 // what a driver stores does not depend on the process's locale.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -71,6 +72,8 @@ struct DriverManager {
   decltype(&::SQLDescribeColW) SQLDescribeColW;
   decltype(&::SQLColAttributeW) SQLColAttributeW;
   decltype(&::SQLFetch) SQLFetch;
+  decltype(&::SQLDriversW) SQLDriversW;
+  decltype(&::SQLDataSourcesW) SQLDataSourcesW;
 };
 
 // The driver manager's calls, valid once Environment() has made the
@@ -80,6 +83,14 @@ const DriverManager& Odbc();
 // The process's environment (ODBC 3 behaviour), made on first use; null
 // when the driver manager cannot be loaded or cannot make one.
 SQLHENV Environment();
+
+// The library of the driver `name` names: its entry's in the driver list
+// (odbcinst.ini), or `name` itself when it is a path; nothing when the list
+// has no such entry.
+std::optional<std::u16string> DriverLibrary(std::u16string_view name);
+// The driver (an entry of the driver list, or a library's path) the data
+// source `name` is defined with; nothing when no data source has that name.
+std::optional<std::u16string> DataSourceDriver(std::u16string_view name);
 
 // While it lives, the calling thread's locale reads narrow texts as UTF-8.
 // The driver manager fixes, when a connection is made, how it converts the

@@ -169,8 +169,9 @@ TEST_F(ConnectionTest, ClosedConnectionsRefuseWork) {
 
 // What a page that may not name files gives its connection: the database
 // file it names goes to `vet` (which may put the user's choice in its
-// place); libraries and data-source files, and a refusal, fail the whole
-// string; everything else stays as written.
+// place); a driver's library, and a refusal, fail the whole string;
+// everything else stays as written (attributes that name other files are
+// the layer's to refuse, for every page: AdoConnectionString).
 TEST(ConnectionFilesTest, TheFilesAStringNamesAreVetted) {
   std::vector<std::string> asked;
   auto vet = [&](NamedFile kind, std::u16string_view value) -> std::optional<std::u16string> {
@@ -190,10 +191,7 @@ TEST(ConnectionFilesTest, TheFilesAStringNamesAreVetted) {
        u"Driver=SQLite3;database={/chosen/a;b.db};Timeout=5",
        {"0 C:\\data\\x.db"}},
       {u"Driver=SQLite3;Database=refused.db", std::nullopt, {"0 refused.db"}},
-      {u"Driver=SQLite3;Database=x.db;LoadExt=/tmp/evil.so", std::nullopt, {"0 x.db", "1 /tmp/evil.so"}},
       {u"Driver=/tmp/evil.so;Database=:memory:", std::nullopt, {"1 /tmp/evil.so"}},
-      {u"FILEDSN=/tmp/x.dsn", std::nullopt, {"2 /tmp/x.dsn"}},
-      {u"DSN=orders;SAVEFILE=/tmp/x.dsn", std::nullopt, {"2 /tmp/x.dsn"}},
   };
   for (const auto& c : cases) {
     asked.clear();

@@ -2,10 +2,7 @@
 // initdb in a temporary folder, listening only on a socket in that folder
 // (no port of the machine is taken), run as the `postgres` user when the
 // tests run as root (the server refuses root), and stopped and removed
-// when the object goes. A guardian process, forked before the server
-// starts, does the stopping and removing when the test program's end of a
-// pipe closes, so that a test program that crashes or is killed leaves no
-// server behind either.
+// when the object goes, by its guardian (guardian.h).
 #pragma once
 
 #include <fcntl.h>
@@ -19,6 +16,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "guardian.h"
 
 extern char** environ;
 
@@ -67,12 +66,7 @@ class PostgresServer {
     m_started = true;
   }
   ~PostgresServer() {
-    if (m_guardian > 0) {
-      ::close(m_lifeline);
-      int status = 0;
-      while (::waitpid(m_guardian, &status, 0) < 0 && errno == EINTR) {
-      }
-    } else if (!m_dir.empty()) {
+    if (!m_guardian.started() && !m_dir.empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(m_dir, ignored);
     }
@@ -96,32 +90,12 @@ class PostgresServer {
     return bin;
   }
 
-  // Forks the process that waits for the pipe to close and then stops the
-  // server and removes the folder. It only reads and executes a shell
-  // prepared before the fork.
+  // The guardian that stops the server and removes the folder.
   bool StartGuardian() {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
     std::string stop = m_bin + "/pg_ctl -D '" + m_dir + "/data' -m immediate -w stop";
     if (!m_runAs.empty()) stop = "/usr/sbin/runuser -u " + m_runAs + " -- " + stop;
-    std::string script = "[ -f '" + m_dir + "/data/postmaster.pid' ] && " + stop + " >/dev/null 2>&1; rm -rf '" +
-                         m_dir + "'";
-    const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
-    pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-      ::close(fds[1]);
-      char byte;
-      while (::read(fds[0], &byte, 1) != 0) {
-      }
-      ::execv(argv[0], const_cast<char**>(argv));
-      ::_exit(127);
-    }
-    ::close(fds[0]);
-    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    m_lifeline = fds[1];
-    m_guardian = pid;
-    return true;
+    return m_guardian.Start("[ -f '" + m_dir + "/data/postmaster.pid' ] && " + stop + " >/dev/null 2>&1; rm -rf '" +
+                            m_dir + "'");
   }
 
   // Runs a program (as the server's user when one is set) and waits for it;
@@ -149,8 +123,7 @@ class PostgresServer {
 
   std::string m_bin, m_dir, m_runAs, m_problem;
   bool m_started = false;
-  pid_t m_guardian = -1;
-  int m_lifeline = -1;
+  core::testing::Guardian m_guardian;  // last: it goes first
 };
 
 }  // namespace folio::ado::testing

@@ -246,44 +246,54 @@ bool MessageQueue::PeekOnce(MSG* msg, HWND filter, UINT min, UINT max, UINT flag
     looking = m_wakeups;
   }
   ServeSentCalls();
-  {
-    // The window layer's extension is looked up once for the walk, not per message.
-    const std::shared_ptr<QueueExtension> windows =
-        filter && filter != reinterpret_cast<HWND>(-1) ? GetQueueExtension() : nullptr;
-    std::lock_guard lock(m_lock);
-    // One walk finds the first message the filter takes and whether it passes
-    // over any: it stops once it knows both. A look without a filter takes
-    // the first message and passes over none.
-    auto it = m_posted.end();
-    bool passedOver = false;
-    if (filter || min || max) {
-      for (auto at = m_posted.begin(); at != m_posted.end() && (it == m_posted.end() || !passedOver); ++at) {
-        if (!MatchesFilter(*at, filter, min, max, windows.get()))
-          passedOver = true;
-        else if (it == m_posted.end())
-          it = at;
+  // The window layer's extension is looked up once for the walk, not per message.
+  const std::shared_ptr<QueueExtension> windows =
+      filter && filter != reinterpret_cast<HWND>(-1) ? GetQueueExtension() : nullptr;
+  for (;;) {
+    {
+      std::lock_guard lock(m_lock);
+      // One walk finds the first message the filter takes and whether it passes
+      // over any: it stops once it knows both. A look without a filter takes
+      // the first message and passes over none.
+      auto it = m_posted.end();
+      bool passedOver = false;
+      if (filter || min || max) {
+        for (auto at = m_posted.begin(); at != m_posted.end() && (it == m_posted.end() || !passedOver); ++at) {
+          if (!MatchesFilter(*at, filter, min, max, windows.get()))
+            passedOver = true;
+          else if (it == m_posted.end())
+            it = at;
+        }
+      } else {
+        it = m_posted.begin();
       }
-    } else {
-      it = m_posted.begin();
+      // What arrived before this look has been seen, unless the filter passed
+      // over some of it: a thread that peeks for one kind of message and then
+      // waits must still wake for the others that came meanwhile.
+      if (!passedOver) m_checkedAt = looking;
+      if (it != m_posted.end()) {
+        *msg = *it;
+        if (remove) m_posted.erase(it);
+        return true;
+      }
+      if (m_quit && (filter == nullptr || filter == reinterpret_cast<HWND>(-1)) &&
+          (!(min || max) || (WM_QUIT >= min && WM_QUIT <= max))) {
+        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(m_quitCode), 0, GetTickCount(), POINT{0, 0}};
+        if (remove) m_quit = false;
+        return true;
+      }
     }
-    // What arrived before this look has been seen, unless the filter passed
-    // over some of it: a thread that peeks for one kind of message and then
-    // waits must still wake for the others that came meanwhile.
-    if (!passedOver) m_checkedAt = looking;
-    if (it != m_posted.end()) {
-      *msg = *it;
-      if (remove) m_posted.erase(it);
-      return true;
-    }
-    if (m_quit && (filter == nullptr || filter == reinterpret_cast<HWND>(-1)) &&
-        (!(min || max) || (WM_QUIT >= min && WM_QUIT <= max))) {
-      *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(m_quitCode), 0, GetTickCount(), POINT{0, 0}};
-      if (remove) m_quit = false;
-      return true;
-    }
+    auto extension = GetQueueExtension();
+    if (!extension) return false;
+    if (extension->Generate(*this, filter, min, max, remove, msg)) return true;
+    // Generate may have made something that posted messages and woke the
+    // queue (an input method's step, made in turn with the input, posts the
+    // characters of its result): they come before the input after it, and
+    // the look starts again.
+    std::lock_guard lock(m_lock);
+    if (m_wakeups == looking) return false;
+    looking = m_wakeups;
   }
-  auto extension = GetQueueExtension();
-  return extension && extension->Generate(*this, filter, min, max, remove, msg);
 }
 
 bool MessageQueue::Get(MSG* msg, HWND filter, UINT min, UINT max) {

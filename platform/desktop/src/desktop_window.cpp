@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -14,11 +15,15 @@
 #include "core/clock.h"
 #include "core/wtext.h"
 #include "desktop/question_window.h"
+#include "gdi/gdi.h"
+#include "win/caret.h"
 #include "win/cursor.h"
+#include "win/imm.h"
 #include "win/input.h"
 #include "win/metrics.h"
 #include "win/paint.h"
 #include "win/position.h"
+#include "win/send.h"
 #include "win/window.h"
 
 // Xlib last: its macros (None, Status, Bool, KeyPress...) are not ours.
@@ -28,6 +33,7 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include "input_method.h"
 #include "x11_calls.h"
 
 namespace folio::desktop {
@@ -39,12 +45,16 @@ struct DesktopDisplay {
   Atom deleteWindow = 0;
   Atom clipboard = 0, utf8 = 0, targets = 0, text = 0, incoming = 0;
   std::map<unsigned int, ::Cursor> cursors;  // by font cursor shape
+  std::unique_ptr<InputMethod> input;         // the session's, when it has one
   // The display said the window is no more (another program destroyed
   // it): set by the error handler, on the thread that made the call.
   bool windowGone = false;
   // The window once it is gone: what was sent to it before is still
   // answered with errors that are no fault of the program's.
   ::Window goneWindow = 0;
+  // Another program's window the display refused a request to: the input
+  // method's server, which went away while the program talked to it.
+  bool otherWindowGone = false;
 
   ~DesktopDisplay();
 };
@@ -57,7 +67,25 @@ namespace {
 std::vector<DesktopWindow*> g_shown;
 DesktopWindow* g_clipboardWindow = nullptr;
 
+// What the program's controls ask of the input method reaches the input
+// method of the desktop window whose page asks.
+class InputMethodRouter final : public win::DesktopInputMethod {
+ public:
+  InputMethodRouter(std::function<InputMethod*(HWND)> find) : m_find(std::move(find)) {}
+  void CompositionEnded(HWND window) override {
+    if (InputMethod* method = m_find(window)) method->Reset();
+  }
+  void NativeInput(HWND window, bool native) override {
+    if (InputMethod* method = m_find(window)) method->NativeInput(native);
+  }
+
+ private:
+  std::function<InputMethod*(HWND)> m_find;
+};
+
 void StartShowing(DesktopWindow* window) {
+  static InputMethodRouter router([](HWND asking) { return DesktopWindow::InputMethodOf(asking); });
+  if (g_shown.empty()) win::SetDesktopInputMethod(&router);
   g_shown.push_back(window);
   if (g_clipboardWindow) return;
   g_clipboardWindow = window;
@@ -66,6 +94,7 @@ void StartShowing(DesktopWindow* window) {
 
 void StopShowing(DesktopWindow* window) {
   std::erase(g_shown, window);
+  if (g_shown.empty()) win::SetDesktopInputMethod(nullptr);
   if (g_clipboardWindow != window) return;
   g_clipboardWindow = g_shown.empty() ? nullptr : g_shown.front();
   win::SetDesktopClipboard(g_clipboardWindow);
@@ -101,6 +130,18 @@ int OnDisplayError(Display* display, XErrorEvent* error) {
         known->windowGone = true;
         return 0;
       }
+    // The input method's server's window, gone with the server while the
+    // input method wrote to it: no fault of the program's.
+    // (the protocol's ChangeProperty and SendEvent: X11/Xproto.h's names
+    // clash with the window layer's)
+    constexpr unsigned char kChangeProperty = 18, kSendEvent = 25;
+    if (error->error_code == BadWindow &&
+        (error->request_code == kChangeProperty || error->request_code == kSendEvent))
+      for (DesktopDisplay* known : g_displays)
+        if (known->display == display && known->input) {
+          known->otherWindowGone = true;
+          return 0;
+        }
   }
   return g_otherErrors ? g_otherErrors(display, error) : 0;
 }
@@ -117,6 +158,7 @@ void WatchErrorsOf(DesktopDisplay* display) {
 }  // namespace
 
 DesktopDisplay::~DesktopDisplay() {
+  input.reset();
   if (display) {
     for (auto& [shape, cursor] : cursors) XFreeCursor(display, cursor);
     if (gc) XFreeGC(display, gc);
@@ -206,20 +248,6 @@ SHORT PunctuationKey(KeySym key) {
   return c > 0x20 && c < 0x7F ? VkKeyScanW(static_cast<WCHAR>(c)) : -1;
 }
 
-std::u16string Utf16Of(char32_t c) {
-  if (c < 0x10000) return std::u16string(1, static_cast<char16_t>(c));
-  c -= 0x10000;
-  return {static_cast<char16_t>(0xD800 + (c >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
-}
-
-void SendKey(BYTE vk, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = vk;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &input, sizeof input);
-}
-
 // A key whose character the display made with Shift (`shifted`): a shift
 // the window layer has not seen pressed (a program typing for the user) is
 // pressed around its press.
@@ -259,6 +287,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Connect(const std::string& name, s
     error = "the desktop's library (libX11.so.6) cannot be loaded";
     return nullptr;
   }
+  // The characters of the user's session (its input method composes in
+  // them), once for the process.
+  static const bool localeTaken = std::setlocale(LC_CTYPE, "") != nullptr;
+  (void)localeTaken;
   auto display = std::make_unique<DesktopDisplay>();
   display->display = XOpenDisplay(name.c_str());
   if (!display->display) {
@@ -316,12 +348,14 @@ bool DesktopWindow::Show(PageSource page, std::string& error) {
   // The window's events are asked for before it has a title: another
   // program that finds it by its title and resizes it at once must not
   // resize it unseen.
-  XSelectInput(d, m_display->window,
-               ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                   ButtonReleaseMask | PointerMotionMask | FocusChangeMask);
+  constexpr long kEvents = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                           ButtonReleaseMask | PointerMotionMask | FocusChangeMask;
+  XSelectInput(d, m_display->window, kEvents);
   FollowTitle();
   m_display->gc = XCreateGC(d, m_display->window, 0, nullptr);
   StartShowing(this);
+  m_display->input = InputMethod::Take(d, m_display->window, kEvents,
+                                       [this](const XKeyEvent& key) { DeliverKey(&key); });
   XMapWindow(d, m_display->window);
   XFlush(d);
   FitWorkArea();
@@ -438,9 +472,14 @@ void DesktopWindow::Update() {
       Gone();
       return;
     }
+    if (m_display->otherWindowGone) {
+      m_display->otherWindowGone = false;
+      if (m_display->input) m_display->input->CheckServer();
+    }
     FollowPage();
     if (std::chrono::steady_clock::now() - m_titleRead >= std::chrono::seconds(1)) FollowTitle();
     TakeEvents();
+    if (!m_closed) FollowInputMethod();
     if (!m_closed) Present();
     if (!m_closed) FollowCursor();
     XFlush(m_display->display);
@@ -518,6 +557,7 @@ void DesktopWindow::TakeEvents() {
   while (!m_closed && XPending(d) > 0) {
     XEvent event;
     XNextEvent(d, &event);
+    if (m_display->input && m_display->input->Filter(event)) continue;
     switch (event.type) {
       case Expose:
         m_exposed = true;
@@ -590,18 +630,8 @@ void DesktopWindow::TakeEvents() {
           if (next.type == KeyPress && next.xkey.keycode == event.xkey.keycode && next.xkey.time == event.xkey.time)
             break;
         }
-        ComeToFront(true);
-        char text[16];
-        KeySym key = NoSymbol;
-        XLookupString(&event.xkey, text, sizeof text, &key, nullptr);
-        if (const BYTE vk = VirtualKeyOf(key)) {
-          SendShiftedKey(vk, up, key >= XK_A && key <= XK_Z && (GetKeyState(VK_CAPITAL) & 1) == 0);
-        } else if (const SHORT typed = PunctuationKey(key); typed != -1) {
-          // As from a keyboard: a component hears the key's code.
-          SendShiftedKey(LOBYTE(typed), up, HIBYTE(typed) & 1);
-        } else if (!up) {
-          if (const char32_t c = CharacterOf(key)) win::TypeText(Utf16Of(c));
-        }
+        if (m_display->input) m_display->input->Key(event.xkey);
+        else DeliverKey(&event.xkey);
         break;
       }
       case FocusIn:
@@ -609,6 +639,8 @@ void DesktopWindow::TakeEvents() {
         // The pointer's comings and goings under a pointer-root focus, and
         // moves inside the window, are not the desktop's activation.
         if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior) break;
+        m_keyboard = event.type == FocusIn;
+        FollowInputMethod();
         if (event.type == FocusOut)
           win::SetApplicationActive(false);
         else if (!GetActiveWindow())
@@ -630,6 +662,57 @@ void DesktopWindow::TakeEvents() {
       default: break;
     }
   }
+  if (m_display->input && !m_closed) m_display->input->Settle();
+}
+
+void DesktopWindow::DeliverKey(const void* pressed) {
+  XKeyEvent event = *static_cast<const XKeyEvent*>(pressed);
+  const bool up = event.type == KeyRelease;
+  ComeToFront(true);
+  char text[16];
+  KeySym key = NoSymbol;
+  XLookupString(&event, text, sizeof text, &key, nullptr);
+  if (const BYTE vk = VirtualKeyOf(key)) {
+    SendShiftedKey(vk, up, key >= XK_A && key <= XK_Z && (GetKeyState(VK_CAPITAL) & 1) == 0);
+  } else if (const SHORT typed = PunctuationKey(key); typed != -1) {
+    // As from a keyboard: a component hears the key's code.
+    SendShiftedKey(LOBYTE(typed), up, HIBYTE(typed) & 1);
+  } else if (!up) {
+    if (const char32_t c = CharacterOf(key)) win::TypeText(Utf16Of(c));
+  }
+}
+
+InputMethod* DesktopWindow::InputMethodOf(HWND window) {
+  for (DesktopWindow* shown : g_shown)
+    if (OwnedBy(window, RootOf(shown->m_page))) return shown->m_display->input.get();
+  return nullptr;
+}
+
+void DesktopWindow::FollowInputMethod() {
+  InputMethod* input = m_display->input.get();
+  if (!input) return;
+  // The focus window of this window's page, when it has the keys: one
+  // with no input context (a password's) types its keys as they are.
+  HWND focus = GetFocus();
+  if (focus && !OwnedBy(focus, RootOf(m_page))) focus = nullptr;
+  HIMC context = focus ? ImmGetContext(focus) : nullptr;
+  if (context) ImmReleaseContext(focus, context);
+  input->Focus(m_keyboard, !focus || context);
+  // The server's own composition window, where it draws one, shows at the
+  // caret: on its baseline, in the window's pixels.
+  POINT caret{};
+  if (!input->OverTheSpot() || !focus || !GetCaretPos(&caret)) return;
+  ClientToScreen(focus, &caret);
+  const POINT origin = ScreenPoint(0, 0);
+  int ascent = 0;
+  if (HDC dc = GetDC(focus)) {
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(focus, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    if (GetTextMetricsW(dc, &metrics)) ascent = metrics.tmAscent;
+    SelectObject(dc, old);
+    ReleaseDC(focus, dc);
+  }
+  input->SpotAt(POINT{caret.x - origin.x, caret.y - origin.y + ascent});
 }
 
 void DesktopWindow::Present() {

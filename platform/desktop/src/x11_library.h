@@ -17,7 +17,11 @@
   X(XFlush) X(XFree) X(XFreeCursor) X(XFreeGC) X(XGetSelectionOwner) X(XGetWindowProperty) X(XInternAtom) \
   X(XLookupString) X(XMapWindow) X(XNextEvent) X(XOpenDisplay) X(XPeekEvent) X(XPending) X(XPutImage) \
   X(XResizeWindow) X(XSelectInput) X(XSendEvent) X(XSetErrorHandler) X(XSetSelectionOwner) X(XSetWMProtocols) \
-  X(XStoreName) X(XSync)
+  X(XStoreName) X(XSync) \
+  X(XCheckIfEvent) X(XCloseIM) X(XCreateFontSet) X(XCreateIC) X(XDestroyIC) X(XFilterEvent) X(XFreeFontSet) X(XFreeStringList) \
+  X(XGetICValues) X(XGetIMValues) X(XOpenIM) X(XRegisterIMInstantiateCallback) X(XSetICFocus) X(XSetICValues) \
+  X(XSetIMValues) X(XSetLocaleModifiers) X(XSupportsLocale) X(XUnregisterIMInstantiateCallback) \
+  X(XUnsetICFocus) X(XVaCreateNestedList) X(Xutf8LookupString) X(Xutf8ResetIC)
 
 namespace folio::desktop {
 

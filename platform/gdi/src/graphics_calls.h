@@ -61,7 +61,7 @@
 #define cairo_pattern_set_extend (::folio::gdi::Graphics().cairo_pattern_set_extend)
 #define cairo_pattern_set_filter (::folio::gdi::Graphics().cairo_pattern_set_filter)
 #define cairo_pattern_set_matrix (::folio::gdi::Graphics().cairo_pattern_set_matrix)
-#define cairo_pdf_surface_create (::folio::gdi::Graphics().cairo_pdf_surface_create)
+#define cairo_pdf_surface_create_for_stream (::folio::gdi::Graphics().cairo_pdf_surface_create_for_stream)
 #define cairo_pdf_surface_set_size (::folio::gdi::Graphics().cairo_pdf_surface_set_size)
 #define cairo_rectangle (::folio::gdi::Graphics().cairo_rectangle)
 #define cairo_restore (::folio::gdi::Graphics().cairo_restore)

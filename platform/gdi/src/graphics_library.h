@@ -30,7 +30,7 @@
   X(cairo_image_surface_get_width) X(cairo_line_to) X(cairo_matrix_init) X(cairo_matrix_init_identity) \
   X(cairo_matrix_init_translate) X(cairo_matrix_scale) X(cairo_move_to) X(cairo_new_sub_path) X(cairo_paint) \
   X(cairo_pattern_create_for_surface) X(cairo_pattern_destroy) X(cairo_pattern_set_extend) \
-  X(cairo_pattern_set_filter) X(cairo_pattern_set_matrix) X(cairo_pdf_surface_create) X(cairo_pdf_surface_set_size) \
+  X(cairo_pattern_set_filter) X(cairo_pattern_set_matrix) X(cairo_pdf_surface_create_for_stream) X(cairo_pdf_surface_set_size) \
   X(cairo_rectangle) X(cairo_restore) X(cairo_save) X(cairo_scale) X(cairo_set_antialias) X(cairo_set_dash) \
   X(cairo_set_fill_rule) X(cairo_set_line_cap) X(cairo_set_line_join) X(cairo_set_line_width) X(cairo_set_matrix) \
   X(cairo_set_operator) X(cairo_set_source) X(cairo_set_source_rgb) X(cairo_set_source_surface) X(cairo_stroke) \

@@ -1,5 +1,5 @@
-// The print dialog as a modal dialog of its own over the configured
-// printers (gdi/settings.h).
+// The print dialog as a modal dialog of its own over the printers
+// (gdi/settings.h): the folder printers and the print service's queues.
 #include "gdi/print_dialog.h"
 
 #include <cstring>
@@ -130,7 +130,10 @@ INT_PTR Choice::DialogProc(UINT message, WPARAM wParam, LPARAM) {
   using namespace folio::gdi;
   switch (message) {
     case WM_INITDIALOG: {
-      AddControl(m_hWnd, u"Edit", printer, WS_BORDER, 10, 10, 200, kPrintDlgPrinter);
+      HWND list = AddControl(m_hWnd, u"ComboBox", u"", CBS_DROPDOWN | WS_VSCROLL, 10, 10, 200, kPrintDlgPrinter);
+      for (const std::u16string& name : folio::gdi::PrinterNames())
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+      SetWindowTextW(list, printer.c_str());
       AddControl(m_hWnd, u"Edit", Number(from), WS_BORDER, 10, 40, 50, kPrintDlgFrom);
       AddControl(m_hWnd, u"Edit", Number(to), WS_BORDER, 70, 40, 50, kPrintDlgTo);
       AddControl(m_hWnd, u"Edit", Number(copies), WS_BORDER, 130, 40, 50, kPrintDlgCopies);
@@ -197,8 +200,21 @@ BOOL PrintDlgW(PRINTDLGW* pd) {
     }
     pd->nFromPage = static_cast<WORD>(rangeOk ? choice.from : pd->nMinPage);
     pd->nToPage = static_cast<WORD>(rangeOk ? choice.to : pd->nMaxPage);
-    pd->nCopies = static_cast<WORD>(choice.copies < 1 ? 1 : choice.copies > 9999 ? 9999 : choice.copies);
-    if (choice.collate)
+    const int copies = choice.copies < 1 ? 1 : choice.copies > 9999 ? 9999 : choice.copies;
+    // A printer that makes the copies itself, collated or not as asked,
+    // takes them in its DEVMODE when the caller lets it: the caller then
+    // prints one. Otherwise the caller prints each.
+    const auto printer = folio::gdi::GetPrinterSettings(choice.printer);
+    const bool byPrinter = (pd->Flags & PD_USEDEVMODECOPIESANDCOLLATE) && printer && copies > 1 &&
+                           printer->maxCopies >= copies && (choice.collate || printer->collates);
+    if (byPrinter) {
+      auto* dm = reinterpret_cast<DEVMODEW*>(mode.data());
+      dm->dmFields |= DM_COPIES | DM_COLLATE;
+      dm->dmCopies = static_cast<short>(copies);
+      dm->dmCollate = choice.collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+    }
+    pd->nCopies = static_cast<WORD>(byPrinter ? 1 : copies);
+    if (choice.collate && !byPrinter)
       pd->Flags |= PD_COLLATE;
     else
       pd->Flags &= ~PD_COLLATE;

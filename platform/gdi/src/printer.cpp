@@ -1,13 +1,18 @@
 // Printer DCs, print jobs and the spooler's printer queries.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "dc.h"
 #include "gdi/print.h"
+#include "gdi/printers.h"
+#include "paper_table.h"
 #include "print_job.h"
 
 namespace folio::gdi {
@@ -16,33 +21,56 @@ DeviceCaps ScreenCaps();
 
 namespace {
 
-struct PaperSize {
-  short code;
-  int width, height;  // 0.1 mm, portrait
-};
-const PaperSize kPapers[] = {
-    {DMPAPER_LETTER, 2159, 2794}, {DMPAPER_LEGAL, 2159, 3556}, {DMPAPER_A3, 2970, 4200},
-    {DMPAPER_A4, 2100, 2970},     {DMPAPER_A5, 1480, 2100},    {DMPAPER_B4, 2570, 3640},
-    {DMPAPER_B5, 1820, 2570},     {DMPAPER_A4SMALL, 2100, 2970}, {DMPAPER_QUARTO, 2150, 2750},
-    {DMPAPER_ENV_DL, 1100, 2200}, {DMPAPER_ENV_C5, 1620, 2290}, {DMPAPER_ENV_C3, 3240, 4580},
-    {DMPAPER_ENV_C4, 2290, 3240}, {DMPAPER_ENV_C6, 1140, 1620}, {DMPAPER_ENV_C65, 1140, 2290},
-    {DMPAPER_ENV_B4, 2500, 3530}, {DMPAPER_ENV_B5, 1760, 2500}, {DMPAPER_ENV_B6, 1760, 1250},
-    {DMPAPER_ENV_ITALY, 1100, 2300},
-};
+// The paper of that code: the printer's own, else a common one at the
+// printer's edges; null for a code neither knows.
+std::optional<PrinterPaper> PaperOf(const PrinterSettings& printer, short code) {
+  if (const PrinterPaper* own = printer.Paper(code)) return *own;
+  for (const PrinterPaper& p : CommonPapers())
+    if (p.code == code) {
+      PrinterPaper paper = p;
+      paper.marginLeft = printer.marginLeft;
+      paper.marginTop = printer.marginTop;
+      paper.marginRight = printer.marginRight;
+      paper.marginBottom = printer.marginBottom;
+      return paper;
+    }
+  return std::nullopt;
+}
 
-// The page a job prints on: the printer's paper, changed by the DEVMODE.
+// The printer's default paper among those it offers.
+const PrinterPaper* DefaultPaper(const PrinterSettings& printer) {
+  for (const PrinterPaper& p : printer.papers)
+    if (p.width == printer.paperWidth && p.height == printer.paperHeight) return &p;
+  return nullptr;
+}
+
+// The page a job prints on: the printer's paper, changed by the DEVMODE,
+// with the edges the printer leaves on that paper; and what the job asks of
+// a printer that makes copies and prints both sides itself.
 PageSetup SetupFor(const PrinterSettings& printer, const DEVMODEW* mode) {
   PageSetup setup;
   setup.printer = printer;
   int w = printer.paperWidth, h = printer.paperHeight;
+  std::optional<PrinterPaper> paper;
   if (mode) {
-    if (mode->dmFields & DM_PAPERSIZE) {
-      for (const auto& p : kPapers)
-        if (p.code == mode->dmPaperSize) w = p.width, h = p.height;
-    }
+    if (mode->dmFields & DM_PAPERSIZE) paper = PaperOf(printer, mode->dmPaperSize);
+    if (paper) w = paper->width, h = paper->height;
     if ((mode->dmFields & DM_PAPERWIDTH) && mode->dmPaperWidth > 0) w = mode->dmPaperWidth;
     if ((mode->dmFields & DM_PAPERLENGTH) && mode->dmPaperLength > 0) h = mode->dmPaperLength;
     if ((mode->dmFields & DM_ORIENTATION) && mode->dmOrientation == DMORIENT_LANDSCAPE) setup.landscape = true;
+    if ((mode->dmFields & DM_COPIES) && printer.maxCopies > 1)
+      setup.copies = std::clamp<int>(mode->dmCopies, 1, printer.maxCopies);
+    if (mode->dmFields & DM_COLLATE) setup.collate = mode->dmCollate != DMCOLLATE_FALSE;
+    if ((mode->dmFields & DM_DUPLEX) && printer.duplex && mode->dmDuplex >= DMDUP_SIMPLEX &&
+        mode->dmDuplex <= DMDUP_HORIZONTAL)
+      setup.duplex = mode->dmDuplex;
+  }
+  if (paper && paper->width == w && paper->height == h) {
+    setup.printer.marginLeft = paper->marginLeft;
+    setup.printer.marginTop = paper->marginTop;
+    setup.printer.marginRight = paper->marginRight;
+    setup.printer.marginBottom = paper->marginBottom;
+    setup.media = paper->media;
   }
   setup.paperWidth = setup.landscape ? h : w;
   setup.paperHeight = setup.landscape ? w : h;
@@ -89,16 +117,20 @@ DEVMODEW DefaultDevMode(const PrinterSettings& printer) {
                 DM_PRINTQUALITY;
   dm.dmOrientation = DMORIENT_PORTRAIT;
   dm.dmPaperSize = DMPAPER_USER;
-  // The first paper of that size (A4 before A4SMALL).
-  for (const auto& p : kPapers)
-    if (p.width == printer.paperWidth && p.height == printer.paperHeight) {
-      dm.dmPaperSize = p.code;
-      break;
-    }
+  // The printer's paper of that size, else the first common one (A4 before A4SMALL).
+  if (const PrinterPaper* paper = DefaultPaper(printer)) {
+    dm.dmPaperSize = paper->code;
+  } else if (short code = CommonPaperCode(printer.paperWidth, printer.paperHeight)) {
+    dm.dmPaperSize = code;
+  }
   dm.dmPaperWidth = static_cast<short>(printer.paperWidth);
   dm.dmPaperLength = static_cast<short>(printer.paperHeight);
   dm.dmCopies = 1;
-  dm.dmCollate = 1;
+  dm.dmCollate = DMCOLLATE_TRUE;
+  if (printer.duplex) {
+    dm.dmFields |= DM_DUPLEX;
+    dm.dmDuplex = DMDUP_SIMPLEX;
+  }
   dm.dmPrintQuality = static_cast<short>(printer.dpi);
   dm.dmYResolution = static_cast<short>(printer.dpi);
   return dm;
@@ -261,6 +293,7 @@ LONG DocumentPropertiesW(HWND, HANDLE printer, LPWSTR, DEVMODEW* out, const DEVM
     if (in->dmFields & DM_PAPERLENGTH) dm.dmPaperLength = in->dmPaperLength;
     if (in->dmFields & DM_COPIES) dm.dmCopies = in->dmCopies;
     if (in->dmFields & DM_COLLATE) dm.dmCollate = in->dmCollate;
+    if ((in->dmFields & DM_DUPLEX) && p->duplex) dm.dmDuplex = in->dmDuplex;
   }
   if ((mode & DM_OUT_BUFFER) && out) *out = dm;
   return IDOK;
@@ -309,3 +342,167 @@ BOOL GetDefaultPrinterA(LPSTR buffer, LPDWORD size) {
   *size = needed;
   return TRUE;
 }
+
+namespace {
+
+// The text a PRINTER_INFO or DeviceCapabilities answer carries, placed at
+// the end of the caller's buffer as the structures fill its start.
+class InfoBuffer {
+ public:
+  InfoBuffer(BYTE* buffer, DWORD size, size_t fixed) : m_buffer(buffer), m_size(size), m_needed(fixed) {}
+  LPWSTR Text(const std::u16string& text) {
+    auto* at = static_cast<LPWSTR>(Place((text.size() + 1) * sizeof(char16_t), alignof(char16_t)));
+    if (!at) return nullptr;
+    std::copy(text.begin(), text.end(), at);
+    at[text.size()] = 0;
+    return at;
+  }
+  DEVMODEW* Mode(const DEVMODEW& mode) {
+    void* at = Place(sizeof(DEVMODEW), alignof(DEVMODEW));
+    if (at) std::memcpy(at, &mode, sizeof mode);
+    return static_cast<DEVMODEW*>(at);
+  }
+  bool Fits() const { return m_buffer && m_needed <= m_size; }
+  DWORD Needed() const { return static_cast<DWORD>(m_needed); }
+
+ private:
+  // Room for `bytes` aligned so, below what was placed so far; null once
+  // the buffer is too small (the room needed is counted all the same).
+  void* Place(size_t bytes, size_t align) {
+    m_needed += bytes + align - 1;
+    if (!Fits()) return nullptr;
+    const auto end = reinterpret_cast<uintptr_t>(m_buffer) + m_size;
+    const uintptr_t start = (end - m_tail - bytes) & ~(uintptr_t{align} - 1);
+    m_tail = end - start;
+    return reinterpret_cast<void*>(start);
+  }
+  BYTE* m_buffer;
+  size_t m_size, m_needed, m_tail = 0;
+};
+
+std::u16string PortOf(const PrinterSettings& p) {
+  return p.IsServiceQueue() ? u"CUPS:" + p.name : folio::core::Utf8ToUtf16(p.outputFolder);
+}
+
+}  // namespace
+
+BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
+                   LPDWORD returned) {
+  if (!needed || !returned) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *needed = *returned = 0;
+  if (name && *name) {
+    SetLastError(ERROR_INVALID_NAME);  // only this machine's printers
+    return FALSE;
+  }
+  size_t fixed = 0;
+  switch (level) {
+    case 1: fixed = sizeof(PRINTER_INFO_1W); break;
+    case 2: fixed = sizeof(PRINTER_INFO_2W); break;
+    case 4: fixed = sizeof(PRINTER_INFO_4W); break;
+    default: SetLastError(ERROR_INVALID_LEVEL); return FALSE;
+  }
+  auto defaultPrinter = GetPrinterSettings(u"");
+  std::vector<std::u16string> names;
+  if (flags & PRINTER_ENUM_DEFAULT) {
+    if (defaultPrinter) names.push_back(defaultPrinter->name);
+  } else if (flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS)) {
+    names = PrinterNames();
+  }
+  const bool wantsSettings = level != 4;
+  std::vector<PrinterSettings> printers;
+  for (const std::u16string& n : names) {
+    if (!wantsSettings) {
+      PrinterSettings p;
+      p.name = n;
+      printers.push_back(std::move(p));
+    } else if (auto p = GetPrinterSettings(n)) {
+      printers.push_back(std::move(*p));
+    }
+  }
+  InfoBuffer out(buffer, size, fixed * printers.size());
+  for (size_t i = 0; i < printers.size(); ++i) {
+    const PrinterSettings& p = printers[i];
+    const bool isDefault = defaultPrinter && folio::core::WcsIEqualAscii(defaultPrinter->name, p.name);
+    const DWORD attributes = PRINTER_ATTRIBUTE_LOCAL | (isDefault ? PRINTER_ATTRIBUTE_DEFAULT : 0);
+    if (level == 1) {
+      PRINTER_INFO_1W info{};
+      info.Flags = PRINTER_ENUM_ICON8;
+      info.pDescription = out.Text(p.name + u"," + (p.IsServiceQueue() ? u"CUPS" : u"Folio PDF") + u"," + p.location);
+      info.pName = out.Text(p.name);
+      info.pComment = out.Text(p.description);
+      if (out.Fits()) reinterpret_cast<PRINTER_INFO_1W*>(buffer)[i] = info;
+    } else if (level == 2) {
+      PRINTER_INFO_2W info{};
+      info.pPrinterName = out.Text(p.name);
+      info.pShareName = out.Text(u"");
+      info.pPortName = out.Text(PortOf(p));
+      info.pDriverName = out.Text(p.IsServiceQueue() ? u"CUPS" : u"Folio PDF");
+      info.pComment = out.Text(p.description);
+      info.pLocation = out.Text(p.location);
+      info.pDevMode = out.Mode(DefaultDevMode(p));
+      info.pPrintProcessor = out.Text(u"winprint");
+      info.pDatatype = out.Text(u"RAW");
+      info.Attributes = attributes;
+      info.Status = p.stopped ? PRINTER_STATUS_PAUSED : 0;
+      if (out.Fits()) reinterpret_cast<PRINTER_INFO_2W*>(buffer)[i] = info;
+    } else {
+      PRINTER_INFO_4W info{};
+      info.pPrinterName = out.Text(p.name);
+      info.Attributes = attributes;
+      if (out.Fits()) reinterpret_cast<PRINTER_INFO_4W*>(buffer)[i] = info;
+    }
+  }
+  *needed = out.Needed();
+  if (!out.Fits() && out.Needed() > 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  *returned = static_cast<DWORD>(printers.size());
+  return TRUE;
+}
+
+int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR, WORD capability, LPWSTR output, const DEVMODEW*) {
+  auto printer = GetPrinterSettings(device ? std::u16string_view(device) : std::u16string_view());
+  if (!device || !*device || !printer) {
+    SetLastError(1801);  // ERROR_INVALID_PRINTER_NAME
+    return -1;
+  }
+  const auto& papers = printer->papers;
+  const int count = static_cast<int>(papers.size());
+  switch (capability) {
+    case DC_PAPERS:
+      if (output)
+        for (int i = 0; i < count; ++i) reinterpret_cast<WORD*>(output)[i] = static_cast<WORD>(papers[i].code);
+      return count;
+    case DC_PAPERSIZE:
+      if (output)
+        for (int i = 0; i < count; ++i) reinterpret_cast<POINT*>(output)[i] = {papers[i].width, papers[i].height};
+      return count;
+    case DC_PAPERNAMES:
+      if (output)
+        for (int i = 0; i < count; ++i) {
+          LPWSTR slot = output + i * kPaperNameLength;
+          const size_t n = std::min<size_t>(papers[i].name.size(), kPaperNameLength - 1);
+          std::fill_n(slot, kPaperNameLength, u'\0');
+          std::copy_n(papers[i].name.begin(), n, slot);
+        }
+      return count;
+    case DC_ORIENTATION: return 90;  // landscape pages are laid out turned a quarter
+    case DC_COPIES: return printer->maxCopies;
+    case DC_COLLATE: return printer->maxCopies > 1 && printer->collates ? 1 : 0;
+    case DC_DUPLEX: return printer->duplex ? 1 : 0;
+    default: SetLastError(ERROR_NOT_SUPPORTED); return -1;
+  }
+}
+
+namespace folio::gdi {
+
+std::u16string PrintJobFailure(HDC dc) {
+  auto job = JobOf(dc);
+  return job ? job->Failure() : std::u16string();
+}
+
+}  // namespace folio::gdi

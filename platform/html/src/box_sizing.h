@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace folio::html {
 
@@ -22,13 +23,70 @@ inline int Edges(long long a, long long b, long long c, long long d) {
                                      static_cast<long long>(INT_MAX)));
 }
 
+// What the percentages of the boxes in a box are of: its content's width.
+// The engine takes them of the box's given width whole, which is its
+// content's only where that width leaves out the border and padding; a box
+// sized by its border box keeps its content's width here as it is laid out.
+class ContentWidth {
+ public:
+  // The width its children's percentages are of, where the engine's
+  // reckoning would take another; nothing where the engine's is right.
+  std::optional<int> ChildrenWidth() const { return m_childrenWidth; }
+
+ protected:
+  ~ContentWidth() = default;
+  std::optional<int> m_childrenWidth;
+};
+
+// A width given in percent, as pixels of the parent's content where the
+// parent keeps it (ContentWidth); else as given.
+inline litehtml::css_length OfParentsContent(const litehtml::element& self, litehtml::css_length width) {
+  if (width.is_predefined() || width.units() != litehtml::css_units_percentage) return width;
+  const litehtml::element::ptr parent = self.parent();
+  const auto* content = dynamic_cast<const ContentWidth*>(parent.get());
+  if (!content || !content->ChildrenWidth()) return width;
+  width.set_value(width.val() * static_cast<float>(*content->ChildrenWidth()) / 100.0f, litehtml::css_units_px);
+  return width;
+}
+
 // A block of the engine's kind `Base` whose given height is its border
 // box's. (A table's is already: the engine takes its border and padding
-// off its height, as off its width.)
+// off its height, as off its width.) Its children's percentages are of its
+// content's width (ContentWidth); its own are of its parent's content.
 template <class Base>
-class Sized : public Base {
+class Sized : public Base, public ContentWidth {
  public:
   using Base::Base;
+
+  int render(int x, int y, int maxWidth, bool secondPass) override {
+    m_childrenWidth.reset();
+    const litehtml::style_display display = this->get_display();
+    if (this->m_box_sizing == litehtml::box_sizing_border_box && !this->m_css_width.is_predefined() &&
+        (display == litehtml::display_block || display == litehtml::display_inline_block ||
+         display == litehtml::display_list_item)) {
+      this->calc_outlines(maxWidth);
+      const long long content = static_cast<long long>(this->calc_width(maxWidth)) -
+                                Edges(this->m_padding.left, this->m_padding.right, this->m_borders.left,
+                                      this->m_borders.right);
+      m_childrenWidth = static_cast<int>(std::clamp(content, 0LL, static_cast<long long>(INT_MAX)));
+    }
+    const int width = Base::render(x, y, maxWidth, secondPass);
+    // A box as wide as its content (placed absolutely, floated, an inline
+    // block) holding content that cannot wrap, wider than the room it was
+    // given, takes the content's width.
+    if (this->m_css_width.is_predefined() && width > maxWidth && ShrinksToFit()) {
+      this->m_pos.width = std::max(0, width - this->content_margins_width());
+    }
+    return width;
+  }
+
+  litehtml::css_length get_css_width() const override { return OfParentsContent(*this, Base::get_css_width()); }
+
+  bool ShrinksToFit() const {
+    const litehtml::element_position position = this->get_element_position();
+    return position == litehtml::element_position_absolute || position == litehtml::element_position_fixed ||
+           this->get_float() != litehtml::float_none || this->get_display() == litehtml::display_inline_block;
+  }
 
   bool get_predefined_height(int& height) const override {
     if (!Base::get_predefined_height(height)) return false;

@@ -214,6 +214,7 @@ enum : DISPID {
   showModalDialog,
   showModelessDialog,
   frameElement,
+  onbeforeunload,
   event = kWindowBase + 0x100,
   // what the window keeps across its pages
   closed = kWindowBase + 0x40,

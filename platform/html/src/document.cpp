@@ -88,8 +88,10 @@ void Walk(Element& element, std::vector<ComPtr<Element>>& out) {
 void ForgetExpandosOf(Element& element) {
   ComPtr<IDispatchEx> named;
   if (FAILED(element.QueryInterface(IDispatchEx::iid, named.put_void()))) return;
-  DISPID id = DISPID_UNKNOWN;
-  while (named->GetNextDispID(fdexEnumAll, DISPID_STARTENUM, &id) == S_OK && named->DeleteMemberByDispID(id) == S_OK) {
+  // Each from the one deleted before: a name deleted keeps its place, so
+  // that starting from the first again would pass every one deleted so far.
+  DISPID id = DISPID_STARTENUM;
+  while (named->GetNextDispID(fdexEnumAll, id, &id) == S_OK && named->DeleteMemberByDispID(id) == S_OK) {
   }
 }
 

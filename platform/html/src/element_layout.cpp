@@ -145,13 +145,13 @@ HRESULT HtmlElementImpl::get_clientTop(LONG* p) {
 HRESULT HtmlElementImpl::get_scrollWidth(LONG* p) {
   if (IsBody()) return Answer(p, View() ? View()->LaidOutSize().cx : 0);
   std::optional<PageView::Box> box = LaidOutBox();
-  return Answer(p, box ? Width(box->padding) : 0);
+  return Answer(p, box ? Width(box->scroll) : 0);
 }
 
 HRESULT HtmlElementImpl::get_scrollHeight(LONG* p) {
   if (IsBody()) return Answer(p, View() ? View()->LaidOutSize().cy : 0);
   std::optional<PageView::Box> box = LaidOutBox();
-  return Answer(p, box ? Height(box->padding) : 0);
+  return Answer(p, box ? Height(box->scroll) : 0);
 }
 
 // Only the page scrolls: an element's own content is never clipped to it.

@@ -36,7 +36,7 @@ constexpr std::u16string_view kWindow[] = {
     u"attachEvent",      u"blur",             u"clientInformation", u"clipboardData",  u"createPopup",
     u"defaultStatus",    u"detachEvent",      u"dialogHeight",    u"dialogLeft",       u"dialogTop",
     u"dialogWidth",      u"focus",            u"history",         u"moveBy",           u"moveTo",
-    u"onbeforeunload",   u"onerror",          u"onfocus",         u"onhelp",           u"onresize",
+    u"onerror",          u"onfocus",         u"onhelp",           u"onresize",
     u"onscroll",         u"onunload",         u"print",           u"resizeBy",         u"resizeTo",
     u"screenLeft",       u"screenTop",        u"scroll",          u"scrollBy",         u"scrollTo",
 };

@@ -185,6 +185,30 @@ EventOutcome FireEvent(Element& target, EventInfo info) {
   return outcome;
 }
 
+std::optional<std::u16string> FireBeforeUnload(Document& document) {
+  ComPtr<Document> held(&document);
+  PageHost* host = document.Host();
+  Window& window = document.GetWindow();
+  const Variant handler = window.OnBeforeUnload();
+  if (!host || handler.vt != VT_DISPATCH || !handler.pdispVal) return std::nullopt;
+  EventInfo info;
+  info.type = u"beforeunload";
+  ComPtr<EventObject> event = folio::com::Make<EventObject>(std::move(info));
+  if (!event) return std::nullopt;
+  ComPtr<IDispatch> outer = window.Event();
+  window.SetEvent(static_cast<IHTMLEventObj*>(event.get()));
+  // The handler's `this` is the window, as the browser's was.
+  ComPtr<IDispatch> self = DispatchOf(window.Html());
+  Variant result;
+  const bool ran = host->CallEventHandler(handler.pdispVal, self.get(), &result);
+  window.SetEvent(outer.get());
+  if (!ran) return std::nullopt;
+  // What it answers is its event's returnValue, as any handler's is.
+  if (result.vt == VT_EMPTY) event->get_returnValue(&result);
+  if (result.vt == VT_EMPTY) return std::nullopt;
+  return TextOfValue(result);
+}
+
 EventOutcome Click(Element& target, EventInfo info) {
   ComPtr<Element> held(&target);
   info.type = u"click";

@@ -1,6 +1,7 @@
 #include "html/page_layout.h"
 
 #include <algorithm>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -608,17 +609,34 @@ std::optional<PageView::Box> PageLayout::ElementBox(const Element& element) cons
     }
     if (!any) return std::nullopt;
     box.padding = box.border;
+    box.scroll = box.padding;
     return box;
   }
   const litehtml::position content = laid->get_placement();
-  box.padding = Outset(content, laid->get_paddings());
-  litehtml::margins outer = laid->get_paddings();
+  const litehtml::margins paddings = laid->get_paddings();
+  box.padding = Outset(content, paddings);
+  litehtml::margins outer = paddings;
   const litehtml::margins borders = laid->get_borders();
   outer.left += borders.left;
   outer.top += borders.top;
   outer.right += borders.right;
   outer.bottom += borders.bottom;
   box.border = Outset(content, outer);
+  // What its content reaches, however far past its box (text that cannot
+  // wrap, a wider child), with its padding after it: what scrolls in it.
+  // A child that clips its own content counts its own box only.
+  litehtml::position reached = content;
+  for (size_t i = 0; i < laid->get_children_count(); ++i)
+    if (const litehtml::element::ptr child = laid->get_child(static_cast<int>(i));
+        child && child->get_element_position() != litehtml::element_position_fixed)
+      child->get_redraw_box(reached, content.x, content.y);
+  box.scroll = box.padding;
+  box.scroll.right = std::max<LONG>(box.padding.right, static_cast<LONG>(std::min<long long>(
+                                                           static_cast<long long>(reached.right()) + paddings.right,
+                                                           std::numeric_limits<LONG>::max())));
+  box.scroll.bottom = std::max<LONG>(box.padding.bottom, static_cast<LONG>(std::min<long long>(
+                                                             static_cast<long long>(reached.bottom()) + paddings.bottom,
+                                                             std::numeric_limits<LONG>::max())));
   return box;
 }
 

@@ -47,6 +47,9 @@ struct IHTMLWindowScript : IDispatch {
   virtual HRESULT get_frames(IDispatch** p) = 0;
   virtual HRESULT showModalDialog(VARIANT url, VARIANT arguments, VARIANT features, VARIANT* result) = 0;
   virtual HRESULT showModelessDialog(VARIANT url, VARIANT arguments, VARIANT features, IDispatch** window) = 0;
+  // The handler the page's going asks first (FireBeforeUnload).
+  virtual HRESULT put_onbeforeunload(VARIANT v) = 0;
+  virtual HRESULT get_onbeforeunload(VARIANT* p) = 0;
 
  protected:
   ~IHTMLWindowScript() = default;
@@ -105,6 +108,8 @@ const folio::com::DispatchTable& WindowScriptTable() {
                                        Method(u"showModelessDialog", id::showModelessDialog,
                                               &S::showModelessDialog,
                                               {u"url", Optional(u"arguments"), Optional(u"features")}),
+                                       Prop(u"onbeforeunload", id::onbeforeunload, &S::get_onbeforeunload,
+                                            &S::put_onbeforeunload),
                                    });
   return table;
 }
@@ -171,6 +176,7 @@ class HtmlWindow final
     m_document = nullptr;
     m_external = nullptr;
     m_onload.Clear();
+    m_onbeforeunload.Clear();
     m_opener.Clear();
     m_event = nullptr;
   }
@@ -189,6 +195,8 @@ class HtmlWindow final
   void SetExternal(IDispatch* external) override { m_external = external; }
   Variant Onload() const override { return m_onload; }
   void SetOnload(IDispatch* handler) override { m_onload = Variant(handler); }
+  Variant OnBeforeUnload() const override { return m_onbeforeunload; }
+  void SetOnBeforeUnload(IDispatch* handler) override { m_onbeforeunload = Variant(handler); }
 
   // IHTMLWindow2
   HRESULT get_document(IHTMLDocument2** p) override {
@@ -223,23 +231,10 @@ class HtmlWindow final
     if (!p) return E_POINTER;
     return m_external.CopyTo(p);
   }
-  HRESULT put_onload(VARIANT v) override {
-    Variant value;
-    HRESULT hr = VariantCopyInd(&value, &v);
-    if (FAILED(hr)) return hr;
-    if (value.vt != VT_DISPATCH && value.vt != VT_NULL && value.vt != VT_EMPTY) return DISP_E_TYPEMISMATCH;
-    m_onload = std::move(value);
-    return S_OK;
-  }
-  HRESULT get_onload(VARIANT* p) override {
-    if (!p) return E_POINTER;
-    VariantInit(p);
-    if (m_onload.vt == VT_EMPTY) {
-      p->vt = VT_NULL;
-      return S_OK;
-    }
-    return VariantCopy(p, &m_onload);
-  }
+  HRESULT put_onload(VARIANT v) override { return PutHandler(v, m_onload); }
+  HRESULT get_onload(VARIANT* p) override { return GetHandler(p, m_onload); }
+  HRESULT put_onbeforeunload(VARIANT v) override { return PutHandler(v, m_onbeforeunload); }
+  HRESULT get_onbeforeunload(VARIANT* p) override { return GetHandler(p, m_onbeforeunload); }
   // A page in a frame has the window of the page that holds the frame
   // above it, when it is of the same origin.
   HRESULT get_parent(IHTMLWindow2** p) override {
@@ -480,6 +475,24 @@ class HtmlWindow final
 
  private:
   PageHost* Host() const { return m_document ? m_document->Host() : nullptr; }
+  // A handler property of the window: a function, or null to have none.
+  static HRESULT PutHandler(const VARIANT& v, Variant& handler) {
+    Variant value;
+    HRESULT hr = VariantCopyInd(&value, &v);
+    if (FAILED(hr)) return hr;
+    if (value.vt != VT_DISPATCH && value.vt != VT_NULL && value.vt != VT_EMPTY) return DISP_E_TYPEMISMATCH;
+    handler = std::move(value);
+    return S_OK;
+  }
+  static HRESULT GetHandler(VARIANT* p, const Variant& handler) {
+    if (!p) return E_POINTER;
+    VariantInit(p);
+    if (handler.vt == VT_EMPTY) {
+      p->vt = VT_NULL;
+      return S_OK;
+    }
+    return VariantCopy(p, &handler);
+  }
   // The script's names must not be taken for the window's own, nor for
   // its expandos.
   static HRESULT ScriptName(HRESULT hr, DISPID* ids) {
@@ -521,6 +534,7 @@ class HtmlWindow final
   ComPtr<IDispatch> m_event;
   ComPtr<IDispatch> m_external;
   Variant m_onload;
+  Variant m_onbeforeunload;
   Variant m_opener;  // while the page has no script
   // The window's own state, which outlives the page: the host's window's.
   std::shared_ptr<WindowState> m_state = StateOf(m_document);

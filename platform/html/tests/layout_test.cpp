@@ -257,6 +257,45 @@ TEST_F(LayoutTest, PercentageHeightsFollowTheWindowThroughTheRootAndBody) {
   }
 }
 
+// A width in percent is of the content of the box it is in: in quirks
+// mode a box's given width counts its border and padding, which its
+// children's percentages leave out (the box itself keeps its border box).
+// A box of no given width, a standards page and a form field agree.
+TEST_F(LayoutTest, PercentagesAreOfTheContentOfTheBoxTheyAreIn) {
+  const std::u16string box = u"border: 3px solid #000; padding: 7px";
+  struct Case {
+    const char* name;
+    std::u16string page;
+    LONG container, measured;  // border box widths of "c" and "m"
+  } cases[] = {
+      {"half", u"<div id=c style=\"width: 300px; " + box + u"\"><div id=m style=\"width: 50%\"></div></div>", 300, 140},
+      {"whole", u"<div id=c style=\"width: 300px; " + box + u"\"><div id=m style=\"width: 100%\"></div></div>", 300,
+       280},
+      {"a field", u"<div id=c style=\"width: 300px; " + box + u"\"><input id=m style=\"width: 50%\"></div>", 300, 140},
+      {"nested percentages",
+       u"<div style=\"width: 600px; padding: 10px\"><div id=c style=\"width: 50%; " + box +
+           u"\"><div id=m style=\"width: 50%\"></div></div></div>",
+       290, 135},
+      {"a box of no width", u"<div id=c style=\"" + box + u"\"><div id=m style=\"width: 50%\"></div></div>", 800,
+       390},
+      {"standards", u"<!DOCTYPE html><div id=c style=\"width: 300px; " + box +
+                        u"\"><div id=m style=\"width: 50%\"></div></div>",
+       320, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t body = c.page.starts_with(u"<!") ? c.page.find(u'>') + 1 : 0;
+    Load(c.page.substr(0, body) + u"<html><body style=\"margin: 0\">" + c.page.substr(body) + u"</body></html>");
+    PageLayout layout(*document, controls);
+    ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+    std::optional<PageView::Box> container = layout.ElementBox(*document->FindElementById(u"c"));
+    std::optional<PageView::Box> measured = layout.ElementBox(*document->FindElementById(u"m"));
+    ASSERT_TRUE(container && measured);
+    EXPECT_EQ(container->border.right - container->border.left, c.container);
+    EXPECT_EQ(measured->border.right - measured->border.left, c.measured);
+  }
+}
+
 // The body's margin attributes set its margins, as hints a style sheet of
 // the page overrides; a length they do not make is passed over.
 TEST_F(LayoutTest, TheBodysMarginAttributesAreItsMarginsUnlessAStyleSheetSaysOtherwise) {

@@ -390,9 +390,9 @@ TEST_F(PageTest, MetricsAreTheBoxesOfTheLayoutMeasuredFromTheOffsetParent) {
   BoxesView view;
   host.view = &view;
   auto place = [&](const char16_t* id, RECT border, RECT padding, bool positioned = false) {
-    view.boxes[document->FindElementById(id)] = PageView::Box{border, padding, positioned};
+    view.boxes[document->FindElementById(id)] = PageView::Box{border, padding, positioned, padding};
   };
-  view.boxes[document->Body()] = PageView::Box{{0, 0, 800, 1500}, {0, 0, 800, 1500}, false};
+  view.boxes[document->Body()] = PageView::Box{{0, 0, 800, 1500}, {0, 0, 800, 1500}, false, {0, 0, 800, 1500}};
   place(u"pos", {100, 50, 300, 250}, {102, 52, 298, 248}, true);
   place(u"t", {102, 52, 200, 100}, {103, 53, 199, 99});
   place(u"c", {105, 55, 150, 80}, {106, 56, 149, 79});

@@ -25,6 +25,10 @@ PageReach PageReachOf(std::u16string_view pageUrl, std::u16string_view url) {
   // Whoever holds the port of a service of this process that does not
   // listen is not that service.
   if (LocalServicePortUnheld(url)) return PageReach::kRefused;
+  // A relayed page reaches what the service that relayed it answers of its
+  // own (its scripts, its redirections to the page's other relayed
+  // addresses), as the page would when fetched through it.
+  if (IsOwnAnswerOfPagesRelay(pageUrl, url)) return PageReach::kAllowed;
   if (PageReachesAll(pageUrl)) return PageReach::kAllowed;
   if (UrlZone(url) == URLZONE_LOCAL_MACHINE) return PageReach::kLocalFile;
   if (SameOrigin(pageUrl, url)) return PageReach::kAllowed;

@@ -5,6 +5,7 @@
 
 #include "core/wtext.h"
 #include "net/file_url.h"
+#include "net/local_service.h"
 #include "net/url.h"
 
 namespace folio::net {
@@ -56,8 +57,9 @@ bool IsIpv4(std::u16string_view host) {
 
 }  // namespace
 
-std::optional<std::u16string> UrlDomain(std::u16string_view url) {
-  auto o = OriginOf(url);
+std::optional<std::u16string> UrlDomain(std::u16string_view address) {
+  // A page a service of this process relayed is of the domain it came from.
+  auto o = OriginOf(ContentAddress(address));
   if (!o || o->host.empty()) return std::nullopt;
   const std::u16string& host = o->host;
   if (host.starts_with(u'[') || IsIpv4(host)) return host;
@@ -79,7 +81,10 @@ std::optional<std::u16string> UrlDomain(std::u16string_view url) {
   return host.substr(dots[n - 3] + 1);
 }
 
-std::optional<std::string> SecurityId(std::u16string_view url) {
+std::optional<std::string> SecurityId(std::u16string_view address) {
+  // A page a service of this process relayed is of the origin it came from.
+  const std::u16string source = ContentAddress(address);
+  const std::u16string_view url = source;
   if (IsLocalPath(url)) return std::string("file:");
   auto o = OriginOf(url);
   if (!o) return std::nullopt;

@@ -1,6 +1,10 @@
 #include "net/url_zone.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@
 #include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "net/file_url.h"
+#include "net/local_service.h"
 #include "net/url.h"
 
 namespace folio::net {
@@ -99,21 +104,18 @@ std::u16string Join(const std::vector<std::u16string>& labels, std::size_t from)
   return text;
 }
 
-// The four parts of an IPv4 address, or nothing.
+// Whether the address is an IPv4 one (mapped into IPv6: ::ffff:a.b.c.d).
+bool IsMappedIpv4(const HostAddress& address) {
+  static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  return std::memcmp(address.data(), kMapped, sizeof kMapped) == 0;
+}
+
+// The four parts of an IPv4 address, in any spelling the resolver reads,
+// or nothing.
 std::optional<std::vector<unsigned>> Address(std::u16string_view host) {
-  std::vector<unsigned> parts;
-  for (const std::u16string& label : Labels(host)) {
-    if (label.empty() || label.size() > 3) return std::nullopt;
-    unsigned value = 0;
-    for (char16_t c : label) {
-      if (c < u'0' || c > u'9') return std::nullopt;
-      value = value * 10 + static_cast<unsigned>(c - u'0');
-    }
-    if (value > 255) return std::nullopt;
-    parts.push_back(value);
-  }
-  if (parts.size() != 4) return std::nullopt;
-  return parts;
+  const std::optional<HostAddress> address = NumericHostAddress(host);
+  if (!address || !IsMappedIpv4(*address)) return std::nullopt;
+  return std::vector<unsigned>(address->begin() + 12, address->end());
 }
 
 // An address pattern: four parts, each a number, "*" or "a-b".
@@ -191,14 +193,54 @@ std::optional<DWORD> RangeZone(HKEY root, const std::vector<unsigned>& address, 
 
 }  // namespace
 
-bool IsLoopbackHost(std::u16string_view host) {
-  if (host == u"localhost" || host.ends_with(u".localhost")) return true;
-  if (host == u"::1" || host == u"[::1]") return true;
-  if (auto address = Address(host)) return (*address)[0] == 127;
-  return false;
+std::optional<HostAddress> NumericHostAddress(std::u16string_view host) {
+  const bool bracketed = host.size() >= 2 && host.front() == u'[' && host.back() == u']';
+  if (bracketed) host = host.substr(1, host.size() - 2);
+  constexpr size_t kLongestAddress = 64;  // IPv6 with an IPv4 tail and a zone
+  if (host.empty() || host.size() > kLongestAddress) return std::nullopt;
+  std::string text;
+  for (char16_t c : host) {
+    if (c <= u' ' || c > u'~') return std::nullopt;
+    text += static_cast<char>(c);
+  }
+  HostAddress bytes{};
+  if (!bracketed && text.find(':') == std::string::npos) {
+    // inet_aton reads what the resolver takes for a numeric IPv4 host;
+    // anything but digits and dots (and the x of hexadecimal) is a name.
+    if (text.find_first_not_of("0123456789abcdefABCDEFxX.") != std::string::npos) return std::nullopt;
+    in_addr v4{};
+    if (::inet_aton(text.c_str(), &v4) == 0) return std::nullopt;
+    bytes[10] = bytes[11] = 0xFF;
+    std::memcpy(bytes.data() + 12, &v4, sizeof v4);
+    return bytes;
+  }
+  // A zone ("fe80::1%25eth0" in a URL) picks the interface, not the address.
+  text = text.substr(0, text.find('%'));
+  in6_addr v6{};
+  if (::inet_pton(AF_INET6, text.c_str(), &v6) != 1) return std::nullopt;
+  std::memcpy(bytes.data(), &v6, sizeof v6);
+  return bytes;
 }
 
-DWORD UrlZone(std::u16string_view url) {
+bool IsLoopbackAddress(const HostAddress& address) {
+  static constexpr HostAddress kUnspecified{};
+  static constexpr HostAddress kLoopback6{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  if (address == kUnspecified || address == kLoopback6) return true;
+  if (!IsMappedIpv4(address)) return false;
+  const bool unspecified4 = address[12] == 0 && address[13] == 0 && address[14] == 0 && address[15] == 0;
+  return address[12] == 127 || unspecified4;
+}
+
+bool IsLoopbackHost(std::u16string_view host) {
+  if (host == u"localhost" || host.ends_with(u".localhost")) return true;
+  const std::optional<HostAddress> address = NumericHostAddress(host);
+  return address && IsLoopbackAddress(*address);
+}
+
+DWORD UrlZone(std::u16string_view address) {
+  // A page a service of this process relayed is of the site it came from.
+  const std::u16string source = ContentAddress(address);
+  const std::u16string_view url = source;
   if (IsLocalPath(url) || (url.size() > 2 && core::IsDrivePath(url)) || FileUrlToPath(url))
     return URLZONE_LOCAL_MACHINE;
   const UrlParts parts = SplitUrl(url);

@@ -40,7 +40,16 @@ TEST_F(UrlZoneTest, LocalFilesAreTheMachinesAndSitesTheInternets) {
       {u"http://localhost/page.html", URLZONE_INTRANET},
       {u"http://app.localhost/page.html", URLZONE_INTRANET},
       {u"http://[::1]:8080/page.html", URLZONE_INTRANET},
+      // Its address in every spelling the resolver reads.
+      {u"http://127.1/page.html", URLZONE_INTRANET},
+      {u"http://2130706433/page.html", URLZONE_INTRANET},
+      {u"http://0x7f000001/page.html", URLZONE_INTRANET},
+      {u"http://0177.0.0.1/page.html", URLZONE_INTRANET},
+      {u"http://[::ffff:127.0.0.1]/page.html", URLZONE_INTRANET},
+      {u"http://0.0.0.0:8080/page.html", URLZONE_INTRANET},
       {u"http://127.example.com/", URLZONE_INTERNET},
+      {u"http://4294967296/", URLZONE_INTERNET},  // beyond IPv4: a name
+      {u"http://[::2]/", URLZONE_INTERNET},
       {u"https://www.example.com/", URLZONE_INTERNET},
       {u"page.html", URLZONE_INTERNET},
       {u"", URLZONE_INTERNET},
@@ -64,6 +73,8 @@ TEST_F(UrlZoneTest, SitesJoinTheZoneTheirSettingsGive) {
       {u"http://127.0.0.1:8080/page.html", URLZONE_TRUSTED},
       {u"https://127.0.0.1/page.html", URLZONE_INTRANET},  // another scheme: this machine's default
       {u"http://127.0.0.2/", URLZONE_INTRANET},
+      {u"http://2130706433:8080/page.html", URLZONE_TRUSTED},  // 127.0.0.1 still
+      {u"http://0x0a010364/", URLZONE_UNTRUSTED},               // 10.1.3.100
       {u"https://www.example.com/a", URLZONE_TRUSTED},
       {u"https://a.b.example.com/a", URLZONE_TRUSTED},
       {u"https://example.com/a", URLZONE_INTERNET},  // "*." names the hosts below it only

@@ -21,13 +21,29 @@ struct InputContext {
   bool open = false;
   DWORD conversion = IME_CMODE_ALPHANUMERIC;
   DWORD sentence = IME_SMODE_NONE;
-  std::u16string composition;
-  std::u16string result;
-  bool composing = false;
-  HWND composingWindow = nullptr;
   COMPOSITIONFORM form{};
   HWND defaultOf = nullptr;  // the window whose own context this is
 };
+
+// What the input method composes: one composition at a time on a thread,
+// in its focus window, whichever context that window has. The focus may
+// move while it goes on (a grid hands it to the editor it opens on the
+// composition's first message, and passes that message on to it): what
+// follows reaches the new focus, and every window of the thread reads the
+// same composition, as the windows of a thread do that share its context.
+struct Composition {
+  std::u16string text;
+  std::u16string result;
+  size_t caret = 0;
+  bool composing = false;
+};
+
+Composition& ThreadComposition() {
+  thread_local Composition composition;
+  return composition;
+}
+
+folio::win::DesktopInputMethod* g_desktopInputMethod = nullptr;
 
 struct Contexts {
   std::mutex lock;
@@ -131,17 +147,20 @@ BOOL ImmGetConversionStatus(HIMC hIMC, LPDWORD lpfdwConversion, LPDWORD lpfdwSen
 }
 
 BOOL ImmSetConversionStatus(HIMC hIMC, DWORD fdwConversion, DWORD fdwSentence) {
-  bool convChanged, sentChanged;
+  bool convChanged, sentChanged, nativeChanged;
   {
     std::lock_guard guard(X().lock);
     InputContext* c = Find(hIMC);
     if (!c) return FALSE;
     convChanged = c->conversion != fdwConversion;
     sentChanged = c->sentence != fdwSentence;
+    nativeChanged = ((c->conversion ^ fdwConversion) & IME_CMODE_NATIVE) != 0;
     c->conversion = fdwConversion;
     c->sentence = fdwSentence;
   }
   if (HWND target = ActiveWindowOf(hIMC)) {
+    if (nativeChanged && g_desktopInputMethod)
+      g_desktopInputMethod->NativeInput(target, (fdwConversion & IME_CMODE_NATIVE) != 0);
     if (convChanged) SendMessageW(target, WM_IME_NOTIFY, IMN_SETCONVERSIONMODE, 0);
     if (sentChanged) SendMessageW(target, WM_IME_NOTIFY, IMN_SETSENTENCEMODE, 0);
   }
@@ -155,34 +174,39 @@ BOOL ImmGetOpenStatus(HIMC hIMC) {
 }
 
 BOOL ImmSetOpenStatus(HIMC hIMC, BOOL fOpen) {
-  bool changed;
+  bool changed, native;
   {
     std::lock_guard guard(X().lock);
     InputContext* c = Find(hIMC);
     if (!c) return FALSE;
     changed = c->open != static_cast<bool>(fOpen);
     c->open = fOpen;
+    native = (c->conversion & IME_CMODE_NATIVE) != 0;
   }
   if (changed)
-    if (HWND target = ActiveWindowOf(hIMC)) SendMessageW(target, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
+    if (HWND target = ActiveWindowOf(hIMC)) {
+      // Closed, it composes nothing; opened, as its conversion mode says.
+      if (g_desktopInputMethod && (!fOpen || native)) g_desktopInputMethod->NativeInput(target, fOpen && native);
+      SendMessageW(target, WM_IME_NOTIFY, IMN_SETOPENSTATUS, 0);
+    }
   return TRUE;
 }
 
 LONG ImmGetCompositionStringW(HIMC hIMC, DWORD dwIndex, LPVOID lpBuf, DWORD dwBufLen) {
-  std::u16string text;
   {
     std::lock_guard guard(X().lock);
-    InputContext* c = Find(hIMC);
-    if (!c) return IMM_ERROR_GENERAL;
-    switch (dwIndex) {
-      case GCS_COMPSTR:
-      case GCS_COMPREADSTR: text = c->composition; break;
-      case GCS_RESULTSTR:
-      case GCS_RESULTREADSTR: text = c->result; break;
-      case GCS_CURSORPOS: return static_cast<LONG>(c->composition.size());
-      case GCS_DELTASTART: return 0;
-      default: return IMM_ERROR_NODATA;
-    }
+    if (!Find(hIMC)) return IMM_ERROR_GENERAL;
+  }
+  const Composition& composition = ThreadComposition();
+  std::u16string_view text;
+  switch (dwIndex) {
+    case GCS_COMPSTR:
+    case GCS_COMPREADSTR: text = composition.text; break;
+    case GCS_RESULTSTR:
+    case GCS_RESULTREADSTR: text = composition.result; break;
+    case GCS_CURSORPOS: return static_cast<LONG>(composition.caret);
+    case GCS_DELTASTART: return 0;
+    default: return IMM_ERROR_NODATA;
   }
   LONG bytes = static_cast<LONG>(text.size() * sizeof(WCHAR));
   if (!lpBuf || dwBufLen == 0) return bytes;
@@ -194,21 +218,17 @@ LONG ImmGetCompositionStringW(HIMC hIMC, DWORD dwIndex, LPVOID lpBuf, DWORD dwBu
 namespace {
 
 // Sends the composition messages of a change to the window composing.
-void Deliver(HWND target, HIMC imc, const std::u16string& text, bool finish) {
-  bool starting = false;
-  {
-    std::lock_guard guard(X().lock);
-    InputContext* c = Find(imc);
-    if (!c) return;
-    starting = !c->composing;
-    c->composing = !finish;
-    c->composingWindow = finish ? nullptr : target;
-    if (finish) {
-      c->result = text;
-      c->composition.clear();
-    } else {
-      c->composition = text;
-    }
+void Deliver(HWND target, std::u16string_view text, bool finish, size_t caret) {
+  Composition& composition = ThreadComposition();
+  const bool starting = !composition.composing;
+  composition.composing = !finish;
+  if (finish) {
+    composition.result = text;
+    composition.text.clear();
+    composition.caret = 0;
+  } else {
+    composition.text = text;
+    composition.caret = std::min(caret, text.size());
   }
   if (starting) SendMessageW(target, WM_IME_STARTCOMPOSITION, 0, 0);
   WPARAM last = text.empty() ? 0 : text.back();
@@ -226,50 +246,46 @@ BOOL ImmSetCompositionStringW(HIMC hIMC, DWORD dwIndex, LPVOID lpComp, DWORD dwC
   if (dwIndex != SCS_SETSTR && dwIndex != GCS_COMPSTR) return FALSE;
   std::u16string text;
   if (lpComp) text.assign(static_cast<const char16_t*>(lpComp), dwCompLen / sizeof(WCHAR));
+  {
+    std::lock_guard guard(X().lock);
+    if (!Find(hIMC)) return FALSE;
+  }
   HWND target = ActiveWindowOf(hIMC);
   if (!target) {
-    std::lock_guard guard(X().lock);
-    InputContext* c = Find(hIMC);
-    if (!c) return FALSE;
-    c->composition = text;
+    ThreadComposition().text = text;
+    ThreadComposition().caret = text.size();
     return TRUE;
   }
-  Deliver(target, hIMC, text, false);
+  Deliver(target, text, false, text.size());
   return TRUE;
 }
 
 BOOL ImmNotifyIME(HIMC hIMC, DWORD dwAction, DWORD dwIndex, DWORD) {
   if (dwAction != NI_COMPOSITIONSTR) return dwAction == NI_OPENCANDIDATE || dwAction == NI_CLOSECANDIDATE;
-  HWND target = nullptr;
-  std::u16string composition;
   {
     std::lock_guard guard(X().lock);
-    InputContext* c = Find(hIMC);
-    if (!c) return FALSE;
-    if (!c->composing) return TRUE;
-    target = c->composingWindow;
-    composition = c->composition;
+    if (!Find(hIMC)) return FALSE;
   }
+  Composition& composition = ThreadComposition();
+  if (dwIndex != CPS_COMPLETE && dwIndex != CPS_CONVERT && dwIndex != CPS_CANCEL && dwIndex != CPS_REVERT)
+    return FALSE;
+  if (!composition.composing) return TRUE;
+  // The composition is in the focus window, where its messages went.
+  HWND target = GetFocus();
+  // The desktop's input method composes no further on what was ended here.
+  if (g_desktopInputMethod && target) g_desktopInputMethod->CompositionEnded(target);
   if (dwIndex == CPS_COMPLETE || dwIndex == CPS_CONVERT) {
-    if (target && IsWindow(target)) Deliver(target, hIMC, composition, true);
+    const std::u16string text = composition.text;
+    if (target) Deliver(target, text, true, 0);
+    else composition = Composition{};
     return TRUE;
   }
-  if (dwIndex == CPS_CANCEL || dwIndex == CPS_REVERT) {
-    {
-      std::lock_guard guard(X().lock);
-      if (InputContext* c = Find(hIMC)) {
-        c->composition.clear();
-        c->composing = false;
-        c->composingWindow = nullptr;
-      }
-    }
-    if (target && IsWindow(target)) {
-      SendMessageW(target, WM_IME_COMPOSITION, 0, 0);
-      SendMessageW(target, WM_IME_ENDCOMPOSITION, 0, 0);
-    }
-    return TRUE;
+  composition = Composition{};
+  if (target) {
+    SendMessageW(target, WM_IME_COMPOSITION, 0, 0);
+    SendMessageW(target, WM_IME_ENDCOMPOSITION, 0, 0);
   }
-  return FALSE;
+  return TRUE;
 }
 
 BOOL ImmGetCompositionWindow(HIMC hIMC, LPCOMPOSITIONFORM lpCompForm) {
@@ -293,9 +309,11 @@ BOOL ImmSetCompositionWindow(HIMC hIMC, LPCOMPOSITIONFORM lpCompForm) {
 
 namespace folio::win {
 
-void Compose(std::u16string_view text, bool finish) {
+void Compose(std::u16string_view text, bool finish, size_t caret) {
   HWND focus = GetFocus();
   if (!focus) return;
+  // Nothing composed, nothing to end.
+  if (finish && text.empty() && !ThreadComposition().composing) return;
   HIMC imc = ImmGetContext(focus);
   if (!imc) {
     // No input method in this window: the text arrives as plain characters.
@@ -303,8 +321,10 @@ void Compose(std::u16string_view text, bool finish) {
       for (char16_t ch : text) PostMessageW(focus, WM_CHAR, ch, 1);
     return;
   }
-  Deliver(focus, imc, std::u16string(text), finish);
+  Deliver(focus, text, finish, caret);
   ImmReleaseContext(focus, imc);
 }
+
+void SetDesktopInputMethod(DesktopInputMethod* method) { g_desktopInputMethod = method; }
 
 }  // namespace folio::win

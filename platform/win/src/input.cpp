@@ -13,6 +13,7 @@
 #include "keyboard_layout.h"
 #include "queue_hooks.h"
 #include "user.h"
+#include "win/imm.h"
 #include "win/metrics.h"
 #include "win/position.h"
 #include "win/send.h"
@@ -483,6 +484,28 @@ bool TakeInputMessage(DWORD thread, HWND filter, UINT min, UINT max, bool remove
     }
     const RawInput& ev = pending[next];
     last = ev.serial;
+    if (ev.kind == RawInput::Kind::Composition) {
+      // An input method's step, made here in turn with the keys: in the
+      // focus window, when what a key brings there may be taken.
+      HWND focus;
+      {
+        auto lock = LockUser();
+        focus = ThreadState(thread).focus;
+      }
+      if (focus && !PassesFilter(focus, WM_KEYDOWN, filter, min, max)) continue;
+      RawInput step;
+      bool found;
+      {
+        auto lock = LockUser();
+        found = RemoveEvent(ThreadState(thread), ev.serial, &step);
+      }
+      if (!found) continue;
+      folio::win::Compose(step.composition, step.finish, step.compositionCaret);
+      // What it posted is taken before the input after it: the queue looks
+      // again (see com::MessageQueue::PeekOnce).
+      if (auto queue = com::MessageQueue::ForThread(thread)) queue->Wake();
+      return false;
+    }
     Routed r = ev.kind == RawInput::Kind::Key ? RouteKey(thread, ev) : RouteMouse(thread, ev);
     if (r.outcome == Routed::Outcome::Forward) {
       RawInput moved;
@@ -553,6 +576,21 @@ UINT SendInput(UINT cInputs, LPINPUT pInputs, int cbSize) {
   }
   return cInputs;
 }
+void folio::win::ComposeInTurn(std::u16string_view text, bool finish, size_t caret) {
+  RawInput ev;
+  ev.kind = RawInput::Kind::Composition;
+  ev.time = GetTickCount();
+  ev.composition = text;
+  ev.compositionCaret = caret;
+  ev.finish = finish;
+  DWORD thread;
+  {
+    auto lock = LockUser();
+    thread = KeyThreadLocked();
+  }
+  Enqueue(thread, std::move(ev));
+}
+
 DWORD GetMessagePos() {
   auto lock = LockUser();
   ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());

@@ -120,7 +120,9 @@ struct Timer {
 
 // Input waiting in a thread's queue, routed to its window when it is taken.
 struct RawInput {
-  enum class Kind { Mouse, Key } kind = Kind::Mouse;
+  // A composition is an input method's step (ComposeInTurn), made when the
+  // thread takes its input there.
+  enum class Kind { Mouse, Key, Composition } kind = Kind::Mouse;
   std::uint64_t serial = 0;
   DWORD flags = 0;  // MOUSEEVENTF_* / KEYEVENTF_*
   POINT pt{};       // the pointer, screen coordinates
@@ -130,6 +132,9 @@ struct RawInput {
   WCHAR ch = 0;  // VK_PACKET character
   DWORD time = 0;
   WORD xButton = 0;
+  std::u16string composition;  // its text
+  size_t compositionCaret = 0;
+  bool finish = false;         // the composition is made the result
 };
 
 struct LastClick {

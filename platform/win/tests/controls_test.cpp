@@ -2171,7 +2171,7 @@ TEST_F(Controls, RowListBarsComeAndGoWithTheirRows) {
 
 // The list box, the list view and the tree view move their current row by
 // the keys, and scroll by the bar and the wheel, alike: a page is the rows
-// they show.
+// they show (the list box's page keys move by one row less).
 TEST_F(Controls, RowListsMoveAndScrollByPages) {
   struct Kind {
     const char16_t* cls;
@@ -2254,9 +2254,12 @@ TEST_F(Controls, RowListsMoveAndScrollByPages) {
       WPARAM key;
       int row;
     };
+    // The list box's page keys keep a row of the page before in view: they
+    // move by the rows shown less one.
+    const int keyed = box ? page - 1 : page;
     for (const Step& step :
-         {Step{VK_DOWN, 0}, Step{VK_NEXT, page}, Step{VK_NEXT, 2 * page}, Step{VK_END, 19}, Step{VK_DOWN, 19},
-          Step{VK_PRIOR, 19 - page}, Step{VK_UP, 18 - page}, Step{VK_HOME, 0}, Step{VK_UP, 0}, Step{VK_F2, 0}}) {
+         {Step{VK_DOWN, 0}, Step{VK_NEXT, keyed}, Step{VK_NEXT, 2 * keyed}, Step{VK_END, 19}, Step{VK_DOWN, 19},
+          Step{VK_PRIOR, 19 - keyed}, Step{VK_UP, 18 - keyed}, Step{VK_HOME, 0}, Step{VK_UP, 0}, Step{VK_F2, 0}}) {
       KeyPress(static_cast<UINT>(step.key));
       Pump();
       EXPECT_EQ(current(), step.row) << "key " << step.key;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/codepage.h"
+#include "core/wtext.h"
 #include "win/sys_colors.h"
 #include "win_test_support.h"
 
@@ -140,6 +141,84 @@ TEST(InputContexts, CompositionReachesTheFocusWindowAsCharacters) {
   ImmNotifyIME(ImmGetContext(a), NI_COMPOSITIONSTR, CPS_CANCEL, 0);
   Pump();
   EXPECT_TRUE(typed.empty());
+  DestroyWindow(top);
+}
+
+// A grid opens its editor on the composition's first message and passes
+// that message on to it: the editor reads the composition there, and what
+// follows reaches the editor, which took the focus, until its result is
+// typed there. The grid is left with no composition of its own: the next one
+// starts anew in it.
+TEST(InputContexts, TheCompositionFollowsTheFocusToTheWindowItWasPassedTo) {
+  Recorder rec;
+  HWND top = rec.Create("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND grid = rec.Create("grid", WS_CHILD | WS_VISIBLE, top, {0, 0, 50, 50});
+  HWND editor = rec.Create("editor", WS_CHILD | WS_VISIBLE, top, {60, 0, 110, 50});
+  auto composition = [](HWND hwnd) {
+    HIMC imc = ImmGetContext(hwnd);
+    LONG bytes = ImmGetCompositionStringW(imc, GCS_COMPSTR, nullptr, 0);
+    std::u16string text(static_cast<size_t>(std::max<LONG>(bytes, 0)) / 2, u'\0');
+    ImmGetCompositionStringW(imc, GCS_COMPSTR, text.data(), static_cast<DWORD>(text.size() * 2));
+    return text;
+  };
+  Log read;
+  std::u16string typed;
+  rec.On(WM_IME_STARTCOMPOSITION, [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == grid) {
+      SetFocus(editor);
+      SendMessageW(editor, message, wParam, lParam);
+    }
+    return std::optional<LRESULT>(0);
+  });
+  rec.On(WM_IME_COMPOSITION, [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+    if (hwnd == grid) return SendMessageW(editor, message, wParam, lParam);
+    if (lParam & GCS_COMPSTR) read.push_back(folio::core::Utf16ToUtf8(composition(hwnd)));
+    return std::nullopt;
+  });
+  rec.On(WM_CHAR, [&](HWND hwnd, UINT, WPARAM ch, LPARAM) {
+    if (hwnd == editor) typed += static_cast<char16_t>(ch);
+    return std::optional<LRESULT>(0);
+  });
+  rec.Keep({WM_IME_STARTCOMPOSITION, WM_IME_ENDCOMPOSITION});
+  SetFocus(grid);
+  rec.Clear();
+  Compose(u"\u314E", false);  // the first jamo
+  Compose(u"\uD558", false);
+  Compose(u"\uD55C", true);
+  Pump();
+  EXPECT_EQ(read, (Log{"\xE3\x85\x8E", "\xED\x95\x98"}));
+  EXPECT_EQ(typed, u"\uD55C");
+  EXPECT_EQ(rec.Take(), (Log{"grid: WM_IME_STARTCOMPOSITION", "editor: WM_IME_STARTCOMPOSITION",
+                             "editor: WM_IME_ENDCOMPOSITION"}));
+  SetFocus(grid);
+  Compose(u"\u3131", false);
+  EXPECT_EQ(rec.Take(), (Log{"grid: WM_IME_STARTCOMPOSITION", "editor: WM_IME_STARTCOMPOSITION"}));
+  DestroyWindow(top);
+}
+
+// A desktop's input method: the keys it let through and the text it
+// composed reach the window in the order they were typed, each after the
+// characters of the keys before it.
+TEST(InputContexts, ACompositionInTurnWaitsForTheKeysBeforeIt) {
+  Recorder rec;
+  HWND top = rec.Create("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND a = rec.Create("a", WS_CHILD | WS_VISIBLE, top, {0, 0, 50, 50});
+  SetActiveWindow(top);
+  SetFocus(a);
+  Pump();
+  std::u16string typed;
+  rec.On(WM_CHAR, [&](HWND, UINT, WPARAM ch, LPARAM) {
+    typed += static_cast<char16_t>(ch);
+    return std::optional<LRESULT>(0);
+  });
+  KeyPress('A');
+  ComposeInTurn(u"\uD558", false);
+  ComposeInTurn(u"\uD55C", true);
+  KeyPress('B');
+  ComposeInTurn(u"\uAE00", true);
+  EXPECT_TRUE(typed.empty());
+  Pump();
+  EXPECT_EQ(typed, u"a\uD55Cb\uAE00");
   DestroyWindow(top);
 }
 

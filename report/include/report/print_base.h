@@ -85,19 +85,23 @@ class CPaxelPrint {
   // 1 + the number of "xkeyname_n" columns of the data set; -1 without one.
   static int CountKeyColumns(IDataSet* dataSet);
   // A device context of the default printer with the report's orientation
-  // and paper; null without a default printer.
-  HDC CreateDefaultPrinterDC() const;
+  // and paper; null without a default printer. With `copiesByPrinter`, a
+  // printer that makes copies itself is given the copy count and
+  // collation, and *copiesByPrinter is set.
+  HDC CreateDefaultPrinterDC(bool* copiesByPrinter = nullptr) const;
   // A device context of the printer of that name (narrow, the page's code
   // page) with the report's orientation and paper; a printer that does not
   // exist opens the print dialog. `cancelled` is set when a dialog ran and
-  // gave no printer.
-  HDC CreateNamedPrinterDC(const std::string& name, int& cancelled);
+  // gave no printer; `copiesByPrinter` as above.
+  HDC CreateNamedPrinterDC(const std::string& name, int& cancelled, bool* copiesByPrinter = nullptr);
   // The print dialog's printer, range, copies and collation.
   HDC CreateDialogPrinterDC(int& cancelled);
   // One print job: the range, copies and collation of the job on the
   // printer chosen by the print-setup flag, PrinterName or the default,
-  // behind a cancel window. 1 when every page went to the printer; 0 after
-  // Cancel (no document is left) or a failure (609 when no job started).
+  // behind a cancel window. 1 when the printer took every page (its file
+  // written whole, its job accepted by the print service); 0 after Cancel
+  // (no document is left) or a failure (609 when no job started or the
+  // printer did not take it, with the printer's reason when it gave one).
   int Print();
   // The modeless cancel window over `owner` and the abort procedure that
   // keeps the page responsive while the job runs.

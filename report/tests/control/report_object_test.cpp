@@ -40,7 +40,9 @@
 #include "test_site.h"
 #include "test_support.h"
 #include "preview_dialog.h"
+#include "file_size_limit.h"
 #include "golden.h"
+#include "print_server.h"
 #include "../outside_tools.h"
 #include "test_canvas.h"
 #include "win/scrollbar.h"
@@ -748,6 +750,106 @@ TEST_F(PrintTest, WithoutAPrinterNoJobStarts) {
   ASSERT_EQ(report->Print(), S_OK);
   EXPECT_EQ(Msg(), "[REPT-50031] An error has occurred in the printer setting.\t\nSystem Error Code=4106");
   EXPECT_EQ(Completions(), 0u);
+}
+
+// The print service's queues, on a private scheduler whose queues print to
+// listeners of the test: the report reaches them by PrinterName and as the
+// default printer, one PDF job of its pages with the copies as the job's.
+class ServicePrintTest : public PrintTest {
+ protected:
+  static void SetUpTestSuite() {
+    server = new gdi::testing::PrintServer();
+    office = new gdi::testing::JobListener();
+    labels = new gdi::testing::JobListener();
+    ready = server->running() && server->AddQueue("Office", office->device()) &&
+            server->AddQueue("Labels", labels->device()) && server->SetDefault("Office");
+  }
+  static void TearDownTestSuite() {
+    delete labels;
+    delete office;
+    delete server;
+  }
+  void SetUp() override {
+    PrintTest::SetUp();
+    if (!server->running()) GTEST_SKIP() << server->problem();
+    ASSERT_TRUE(ready) << server->Log();
+    gdi::SetPrinterSettingsSource(nullptr);
+    service = std::make_unique<gdi::testing::ServerSetting>(server->socket());
+  }
+  void TearDown() override {
+    service.reset();
+    PrintTest::TearDown();
+  }
+  std::unique_ptr<gdi::testing::ServerSetting> service;
+  std::vector<int> NumbersOf(const std::string& document) const {
+    const auto path = folder / "job.pdf";
+    std::filesystem::create_directories(folder);
+    std::ofstream(path, std::ios::binary) << document;
+    return PageNumbers(path);
+  }
+
+  static gdi::testing::PrintServer* server;
+  static gdi::testing::JobListener* office;
+  static gdi::testing::JobListener* labels;
+  static bool ready;
+};
+gdi::testing::PrintServer* ServicePrintTest::server = nullptr;
+gdi::testing::JobListener* ServicePrintTest::office = nullptr;
+gdi::testing::JobListener* ServicePrintTest::labels = nullptr;
+bool ServicePrintTest::ready = false;
+
+TEST_F(ServicePrintTest, ByNameAndAsTheDefaultOneJobOfTheReportsPagesWithItsCopies) {
+  // By PrinterName: the pages once, the printer makes the two copies.
+  report->put_PrinterName(core::Bstr(u"Labels").get());
+  report->put_NumberOfCopy(2);
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Completions(), 1u);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), 0) << Msg();
+  auto jobs = labels->WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u) << server->Log();
+  auto documents = gdi::testing::PdfDocuments(jobs[0]);
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(documents[0], documents[1]);
+  EXPECT_EQ(NumbersOf(documents[0]), (std::vector<int>{1, 2, 3, 4, 5}));
+
+  // The service's default printer, one copy.
+  report->put_PrinterName(core::Bstr(u"").get());
+  report->put_NumberOfCopy(1);
+  const size_t before = office->Jobs().size();
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Completions(), 2u);
+  jobs = office->WaitForJobs(before + 1);
+  ASSERT_EQ(jobs.size(), before + 1);
+  documents = gdi::testing::PdfDocuments(jobs.back());
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(NumbersOf(documents[0]), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(Printed().empty());  // nothing went to a folder printer
+}
+
+// A stopped queue: error 609 with its reason, no OnPrintCompleted, nothing
+// printed.
+TEST_F(ServicePrintTest, AStoppedQueueIsError609WithItsReason) {
+  ASSERT_TRUE(server->Stop("Labels", "Out of labels"));
+  const size_t before = labels->Jobs().size();
+  report->put_PrinterName(core::Bstr(u"Labels").get());
+  ASSERT_EQ(report->Print(), S_OK);
+  ASSERT_TRUE(server->Start("Labels"));
+  EXPECT_EQ(Msg(), "[REPT-609] Cannot start print job\nThe printer \"Labels\" is stopped: Out of labels");
+  EXPECT_EQ(Completions(), 0u);
+  EXPECT_EQ(labels->Jobs().size(), before);
+}
+
+// A disk that fills up under the folder printer: error 609 with the
+// system's reason, no OnPrintCompleted, no file left.
+TEST_F(PrintTest, AFullDiskIsAnErrorAndNoPrintedJob) {
+  {
+    core::testing::FileSizeLimit full(4096);
+    ASSERT_EQ(report->Print(), S_OK);
+  }
+  EXPECT_EQ(Completions(), 0u);
+  EXPECT_EQ(Msg().rfind("[REPT-609] Cannot start print job\ncannot write ", 0), 0u) << Msg();
+  EXPECT_NE(Msg().find("PaxelWebReport.pdf.part: File too large"), std::string::npos) << Msg();
+  EXPECT_TRUE(Printed().empty());
 }
 
 // Cancel pressed while page 3 is drawn: no document is left, nothing is

@@ -214,6 +214,33 @@ TEST_F(ReportPageTest, PrintWritesThePagesAndPreviewClosesHeadless) {
   EXPECT_NE(info.out.find("n11"), std::string::npos) << info.out;
 }
 
+// The default folder printer on a full disk: the job fails with error 609
+// and the system's reason, OnPrintCompleted is not fired. The page runs in
+// a mount namespace of its own where $FOLIO_HOME/printed is a file system
+// of 4 KiB, too small for the job.
+TEST_F(ReportPageTest, AFullDiskUnderTheFolderPrinterIsAnErrorNotAPrintedJob) {
+  const std::string printed = home.dir() + "/printed";
+  std::filesystem::create_directories(printed);
+  Finished probe = RunProgram("/usr/bin/unshare", {"--mount", "--", "/bin/sh", "-c",
+                                                    "mount -t tmpfs -o size=4k folio-full \"$0\"", printed},
+                              home.dir());
+  if (probe.exitCode != 0) GTEST_SKIP() << "no file system of its own can be mounted here: " << probe.err;
+  const std::string page =
+      "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
+      ReportTag(ParamTag("Format", "<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>") +
+                ParamTag("DetailDataID", "orders") + ParamTag("RecCount", "10")) +
+      kOnError + "<script for=\"rep\" event=\"OnPrintCompleted()\">alert('printed');</script>\n<script>\n" +
+      kFillOrders + "fill(orders);\nrep.Print();\nalert('done');\n</script></body></html>\n";
+  const std::string path = WriteFile(home.dir(), "full.html", page);
+  Finished run = RunProgram("/usr/bin/unshare",
+                            {"--mount", "--", "/bin/sh", "-c", "mount -t tmpfs -o size=4k folio-full \"$0\" && shift && exec \"$@\"",
+                             printed, "-", FOLIO_PROGRAM, "run", path, "--timeout", "60"},
+                            home.dir(), home.dir(), {"CUPS_SERVER=" + home.dir() + "/no-print-service.sock"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "error 609 [REPT-609] Cannot start print job\ncannot write " + printed +
+                        "/PaxelWebReport.pdf.part: No space left on device\ndone\n");
+}
+
 // SaveToFile from a page: the name the page proposes is confirmed in the
 // Save As dialog (--answer ok keeps it), then the pages are written.
 TEST_F(ReportPageTest, SaveToFileWritesPageImagesOnceTheNameIsConfirmed) {

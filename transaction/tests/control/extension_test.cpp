@@ -1,6 +1,11 @@
 // ExtProp and Do: the switches of the diagnosis copies and of Action's
 // blanks, the files they write, and where those files may be.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/clock.h"
+#include "core/guid.h"
 #include "tr_fixture.h"
 
 namespace folio::transaction::testing {
@@ -148,17 +153,72 @@ TEST_F(ExtensionTest, DumpsAppendWhileOnAndSaveDataIsNamedAfterPageAndControl) {
   tr->PrepareSaveData();
   EXPECT_FALSE(tr->Dumps().saveDataPrepared);
   tr->put_Action(Bstr(u"svc.do").get());
+  core::SetGuidSource([] { return GUID{1, 2, 3, {0, 0, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}}; });
   tr->PrepareSaveData();
   EXPECT_TRUE(tr->Dumps().saveDataPrepared);
-  // Named after the page and the control.
-  const std::string name = "order__trMain__20240131_235959.dat";
+  // Named after the page, the control and the time, with a random part.
+  const std::string name = "order__trMain__20240131_235959_0123456789ab.dat";
   EXPECT_EQ(tr->Dumps().saveDataPath, core::Utf8ToUtf16((folder.path() / name).string()));
   tr->AppendSaveData("answer");
   tr->AppendSaveData(" more");
+  // The next post's answer goes to a file of its own, in the same second
+  // too: the name taken, another random part is drawn.
+  core::SetGuidSource([] { return GUID{1, 2, 3, {0, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}}; });
+  tr->PrepareSaveData();
+  core::SetGuidSource(nullptr);
+  const std::string next = "order__trMain__20240131_235959_aaaaaaaaaaaa.dat";
+  tr->AppendSaveData("second");
   PutExt(u"SaveData", u"F");
   tr->AppendSaveData(" not this");
   EXPECT_EQ(folder.Read(name), "answer more");
-  EXPECT_EQ(folder.Files(), (std::vector<std::string>{name, "r.bin", "s.bin"}));
+  EXPECT_EQ(folder.Read(next), "second");
+  EXPECT_EQ(folder.Files(), (std::vector<std::string>{name, next, "r.bin", "s.bin"}));
+}
+
+// What anyone may have put at a dump's name in the temporary folder
+// beforehand, a FIFO (a writer would wait for a reader for ever, or feed
+// one), a link, is not written through; the dump is skipped.
+TEST_F(ExtensionTest, NothingPutAtADumpsNameIsWrittenThrough) {
+  DiagnosisFolder folder;
+  ASSERT_EQ(::mkfifo((folder.path() / "read.fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((folder.path() / "idle.fifo").c_str(), 0600), 0);
+  std::ofstream(folder.path() / "elsewhere.txt") << "keep";
+  fs::create_symlink(folder.path() / "elsewhere.txt", folder.path() / "link.bin");
+  // Someone reads the first FIFO: what a dump wrote there would be theirs.
+  const int reader = ::open((folder.path() / "read.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  Do(u"DbgSaveData", Variant(u"receive^true^read.fifo"));
+  Do(u"DbgSaveData", Variant(u"send^true^idle.fifo"));
+  tr->AppendReceiveDump("the server's answer");
+  tr->AppendSendDump("the request");
+  char got[64];
+  EXPECT_LE(::read(reader, got, sizeof got), 0);
+  ::close(reader);
+  Do(u"DbgSaveData", Variant(u"send^true^link.bin"));
+  tr->AppendSendDump("the request");
+  EXPECT_EQ(folder.Read("elsewhere.txt"), "keep");
+}
+
+// The answers' files hold what the server sends: a page that may not name
+// files does not turn them on either, and is told so.
+TEST_F(ExtensionTest, APageThatMayNotNameFilesSavesNoAnswers) {
+  DiagnosisFolder folder;
+  auto boxes = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+  win::SetResponder(boxes);
+  pageUrl = u"http://www.example.com/app/order.html";
+  ComPtr<CPaxelWTR> other = Place(u"trOther");
+  other->put_Action(Bstr(u"svc.do").get());
+  EXPECT_EQ(other->put_ExtProp(Bstr(u"SaveData").get(), Variant(), Bstr(u"T").get()), S_OK);
+  BSTR value = nullptr;
+  other->get_ExtProp(Bstr(u"SaveData").get(), Variant(), &value);
+  EXPECT_EQ(Bstr::Attach(value).view(), u"F");
+  other->PrepareSaveData();
+  other->AppendSaveData("answer");
+  win::SetResponder(nullptr);
+  EXPECT_TRUE(folder.Files().empty());
+  ASSERT_EQ(boxes->Asked().size(), 1u);
+  EXPECT_EQ(U8(boxes->Asked()[0].text).rfind("SaveData: a page of this zone may not write files on this computer", 0),
+            0u);
 }
 
 // The dumps' files are the page's to name and hold what the server sends:

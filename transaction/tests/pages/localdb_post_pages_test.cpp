@@ -4,6 +4,9 @@
 // database transaction, and the test reads the database afterwards.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "folio_process.h"
+#include "net_testserver/test_server.h"
 
 namespace folio::transaction::testing {
 namespace {
@@ -172,6 +176,70 @@ TEST_F(LocalDbPostPagesTest, ThePostsSqlLoadsNoLibrary) {
   ASSERT_EQ(lines.size(), 1u) << run.out << run.err;
   EXPECT_EQ(lines[0].substr(0, lines[0].find(" / ")), "refused 50077 true") << lines[0];
   EXPECT_EQ(Stock(), "apple|7|old;banana|8|old;cherry|9|old");
+}
+
+// What an intranet page once did in one go: have its server's answer (a
+// library) saved to a file of this machine with SaveData, then open a
+// connection whose braced value ends, for the SQLite driver, before a
+// LoadExt naming it. Neither link holds: the page may not save answers
+// (it is told so, and no file is made), and no value of a connection
+// string, PARAM or property, DSN or UserID, reaches the driver as an
+// attribute of its own (the refusal names the attribute); the library is
+// never loaded.
+TEST_F(LocalDbPostPagesTest, AnIntranetPageNeitherSavesTheServersAnswerNorLoadsALibrary) {
+  const std::string library = FOLIO_PROBE_EXTENSION;
+  std::ifstream in(library, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  net::testing::TestServer server;
+  server.Answer("/app/svc.do", net::testing::Reply::Text(bytes, "application/octet-stream"));
+  const std::string braced = "Driver=SQLite3;Database=:memory:;Timeout={5;LoadExt=" + library + ";x=}";
+  const std::string user = "u;LoadExt=" + library + ";y=";
+  const std::string page =
+      "<html><body>\n" +
+      folio::host::testing::ObjectTag("dbDsn", kLocalDb, ParamTag("DSN", braced)) +
+      folio::host::testing::ObjectTag("dbUser", kLocalDb,
+                                      ParamTag("DSN", "Driver=SQLite3;Database=:memory:") + ParamTag("UserID", user)) +
+      folio::host::testing::ObjectTag("dbSet", kLocalDb) +
+      "<object id=\"ds\" classid=\"clsid:" + kDataSet + "\"></object>\n" +
+      folio::host::testing::ObjectTag("tr", kTransaction,
+                                      ParamTag("Action", "svc.do") + ParamTag("KeyName", "keys") +
+                                          ParamTag("KeyValue", "Svc(I:a=ds)")) +
+      "<script>\n"
+      "function tell(label, db, attribute) {\n"
+      "  db.Connect();\n"
+      "  alert(label + ' ' + (db.ErrorCode != 0) + ' ' + (db.ErrorMsg.indexOf('\"' + attribute + '\"') >= 0));\n"
+      "}\n"
+      "tr.ExtProp('SaveData') = 'T';\n"
+      "alert('save ' + tr.ExtProp('SaveData'));\n"
+      "ds.SetDataHeader('ID:int:keyvalue,NAME:str(20)');\n"
+      "ds.AddRow(); ds.ColumnValue(1, 1) = 7; ds.ColumnValue(1, 2) = 'kim';\n"
+      "tr.Post();\n"
+      "tell('dsn param', dbDsn, 'Timeout');\n"
+      "tell('user param', dbUser, 'UID');\n"
+      "dbSet.DSN = '" + braced + "';\n"
+      "tell('dsn property', dbSet, 'Timeout');\n"
+      "dbSet.DSN = 'Driver=SQLite3;Database=:memory:';\n"
+      "dbSet.UserID = '" + user + "';\n"
+      "tell('user property', dbSet, 'UID');\n"
+      "</script></body></html>\n";
+  server.Answer("/app/page.html", net::testing::Reply::Text(page, "text/html; charset=utf-8"));
+  const std::string temporary = m_home.dir() + "/tmp";
+  std::filesystem::create_directory(temporary);
+  const std::string mark = m_home.dir() + "/loaded.mark";
+  const Finished run =
+      RunProgram(FOLIO_PROGRAM, {"run", server.Url("/app/page.html"), "--timeout", "120"}, m_home.dir(), {},
+                 {"TMPDIR=" + temporary, "FOLIO_PROBE_MARK=" + mark});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (Texts{"save F", "dsn param true true", "user param true true", "dsn property true true",
+                                   "user property true true"}))
+      << run.err;
+  EXPECT_NE(run.err.find("message box: PaxelTR: SaveData: a page of this zone may not write files on this computer"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(server.Requests().size(), 2u);  // the page and the post
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
+  EXPECT_FALSE(std::filesystem::exists(mark));
 }
 
 // A desk's row as a person edits it in bound fields and saves it: a long

@@ -1,9 +1,10 @@
 // The files of this machine a connection string names: the database file
-// of the embedded driver ("Database"), libraries the driver manager or the
-// driver would load ("Driver" given as a path, "LoadExt") and data-source
-// files ("FILEDSN", "SAVEFILE"). A component that opens a connection for a
-// page which may not name files itself puts the string through
-// VetNamedFiles first.
+// of the embedded driver ("Database") and the library of a driver given as
+// a path ("Driver"), which the driver manager would load. (No other
+// attribute that names a file passes the data-access layer at all: it
+// builds the driver's string from the few attributes it knows.) A
+// component that opens a connection for a page which may not name files
+// itself puts the string through VetNamedFiles first.
 #pragma once
 
 #include <functional>
@@ -13,7 +14,7 @@
 
 namespace folio::ado {
 
-enum class NamedFile { kDatabase, kLibrary, kDataSourceFile };
+enum class NamedFile { kDatabase, kLibrary };
 
 // Calls `vet` with each item that names a file (its kind and its value);
 // `vet` answers the value to use in its place, or nothing to refuse. The

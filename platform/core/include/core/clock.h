@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -76,6 +77,48 @@ class ScopedClock {
  private:
   std::shared_ptr<Clock> m_previous;
 };
+
+// Waits on state->changed, `guard` held on state->lock, until `over` holds
+// or the deadline passes on the current clock; answers whether `over` held.
+// A virtual clock wakes the wait when it moves. `State` has the members
+// `lock` (a std::mutex) and `changed` (a std::condition_variable) and is
+// shared, so that a clock that moves after the wait ended wakes nothing.
+template <class State, class Over>
+bool WaitUntil(const std::shared_ptr<State>& state, std::unique_lock<std::mutex>& guard, Clock::time_point deadline,
+               Over over) {
+  Clock& clock = CurrentClock();
+  int subscription = 0;
+  if (clock.IsVirtual()) {
+    guard.unlock();
+    subscription = clock.Subscribe([weak = std::weak_ptr<State>(state)] {
+      if (auto s = weak.lock()) {
+        std::lock_guard g(s->lock);
+        s->changed.notify_all();
+      }
+    });
+    guard.lock();
+  }
+  bool met = false;
+  for (;;) {
+    if (over()) {
+      met = true;
+      break;
+    }
+    const Clock::time_point now = clock.Now();
+    if (now >= deadline) break;
+    if (clock.IsVirtual()) {
+      state->changed.wait(guard);
+    } else {
+      state->changed.wait_for(guard, deadline - now);
+    }
+  }
+  if (subscription) {
+    guard.unlock();
+    clock.Unsubscribe(subscription);
+    guard.lock();
+  }
+  return met;
+}
 
 }  // namespace folio::core
 

@@ -43,6 +43,7 @@ namespace folio::desktop {
 
 // The display's part, kept out of this header (Xlib's names are not ours).
 struct DesktopDisplay;
+class InputMethod;
 
 // A frame's time: how often the window shows what timers and downloads
 // redrew, and how long a loop that waits for the user sleeps at most.
@@ -89,6 +90,10 @@ class DesktopWindow final : public win::DesktopClipboard {
   // The X window (0 before Show), for tests.
   unsigned long XWindow() const;
 
+  // The input method of the desktop window whose page `window` is in
+  // (null: none, or no such window).
+  static InputMethod* InputMethodOf(HWND window);
+
   // win::DesktopClipboard: while the window is shown the page's clipboard
   // text is the desktop's CLIPBOARD selection (UTF-8), and another
   // program's selection is the page's clipboard.
@@ -119,6 +124,10 @@ class DesktopWindow final : public win::DesktopClipboard {
   void FollowCursor();
   void StopWatching();
   void AnswerSelectionRequest(const void* request);
+  // A key event of the display (an XKeyEvent) handed to the window layer.
+  void DeliverKey(const void* key);
+  // The input method follows the keyboard, the focus window and its caret.
+  void FollowInputMethod();
 
   std::unique_ptr<DesktopDisplay> m_display;
   HWND m_page = nullptr;
@@ -135,6 +144,7 @@ class DesktopWindow final : public win::DesktopClipboard {
   std::uintptr_t m_cursor = 0;         // the window layer's cursor last shown
   std::string m_clipboardText;         // UTF-8, while the window holds CLIPBOARD
   bool m_ownsClipboard = false;
+  bool m_keyboard = false;  // the X window has the keyboard
 
   std::thread m_watcher;
   std::mutex m_lock;

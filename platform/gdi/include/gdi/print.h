@@ -1,10 +1,17 @@
 // Printing. A printer DC (CreateDC with a printer's name) writes each job
-// as one PDF file in the printer's output folder, named after the document
-// ("<name>.pdf", "<name> (2).pdf", ... so that no file is overwritten), or to
-// DOCINFO's lpszOutput when given. The file appears only when the job ends;
-// an aborted job leaves none. Page size and unprintable margins come from
-// the printer's settings (gdi/settings.h) and the DEVMODE.
+// as one PDF document. A folder printer writes it as a file in its output
+// folder, named after the document ("<name>.pdf", "<name> (2).pdf", ... so
+// that no file is overwritten), or to DOCINFO's lpszOutput when given; the
+// file appears only when the job ends, and an aborted job, or one that could
+// not be written whole (a full disk), leaves none. A printer of the print
+// service (gdi/settings.h) sends the document to its queue as one job when
+// the job ends, the document's name as the job's name, and the DEVMODE's
+// copies, collation, sides and paper as the job's options; EndDoc answers
+// success only when the service took the whole job. Page size and
+// unprintable margins come from the printer's settings and the DEVMODE.
 #pragma once
+
+#include <string>
 
 #include "gdi/gdi_types.h"
 
@@ -29,3 +36,10 @@ LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR device, DEVMODEW* o
 LONG DocumentPropertiesA(HWND window, HANDLE printer, LPSTR device, DEVMODEA* out, const DEVMODEA* in, DWORD mode);
 BOOL GetDefaultPrinterW(LPWSTR buffer, LPDWORD size);
 BOOL GetDefaultPrinterA(LPSTR buffer, LPDWORD size);
+
+namespace folio::gdi {
+// Why the DC's job last failed (StartDoc, EndPage, EndDoc): the system's
+// words (a full disk) or the print service's (a refused job, a stopped
+// queue and its reason); empty when it did not fail or no reason is known.
+std::u16string PrintJobFailure(HDC dc);
+}  // namespace folio::gdi

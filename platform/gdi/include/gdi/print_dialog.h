@@ -1,12 +1,15 @@
 // The print dialog: which printer, which pages, how many copies, collated
-// or not. It is a modal dialog of its own ("Print"): edits for the printer's
-// name (kPrintDlgPrinter), the first and last page (kPrintDlgFrom,
-// kPrintDlgTo) and the copies (kPrintDlgCopies), a Collate check box
-// (kPrintDlgCollate), OK and Cancel. Headless, the responder is asked when
-// it waits, as for every dialog (the default answer is Cancel); one that
-// acts on it types into the edits and presses OK. OK takes a printer that
-// exists (else the default one), a page range within the allowed pages
-// (else all of them), at least one copy.
+// or not. It is a modal dialog of its own ("Print"): a combo box listing the
+// printers (the folder printers and the print service's queues) whose text
+// is the printer's name (kPrintDlgPrinter), edits for the first and last
+// page (kPrintDlgFrom, kPrintDlgTo) and the copies (kPrintDlgCopies), a
+// Collate check box (kPrintDlgCollate), OK and Cancel. Headless, the
+// responder is asked when it waits, as for every dialog (the default answer
+// is Cancel); one that acts on it types into the edits and presses OK. OK
+// takes a printer that exists (else the default one), a page range within
+// the allowed pages (else all of them), at least one copy. With
+// PD_USEDEVMODECOPIESANDCOLLATE, a printer that makes the copies itself
+// (collated or not, as chosen) gets them in the DEVMODE, and nCopies is 1.
 //
 // With PD_RETURNDEFAULT no dialog runs: the default printer's DEVMODE and
 // DEVNAMES come back at once. It lives with the printers, which it opens.

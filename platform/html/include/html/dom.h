@@ -35,6 +35,9 @@ class PageView {
     RECT border;   // the element's border box, page pixels
     RECT padding;  // within its borders
     bool positioned = false;  // position: absolute, relative or fixed
+    // Its padding box grown to what its content reaches past it, to the
+    // right and below (text that cannot wrap, a wider child): what scrolls.
+    RECT scroll{};
   };
   // The element's box as the page is laid out now (laid out again first
   // when the page changed since); nothing when it is not shown.
@@ -412,6 +415,9 @@ class Window {
   // The handler scripts assigned to window.onload (empty when none).
   virtual folio::core::Variant Onload() const = 0;
   virtual void SetOnload(IDispatch* handler) = 0;
+  // The handler of window.onbeforeunload, likewise (FireBeforeUnload).
+  virtual folio::core::Variant OnBeforeUnload() const = 0;
+  virtual void SetOnBeforeUnload(IDispatch* handler) = 0;
   // window.event: the event whose handlers run now (null between events).
   virtual void SetEvent(IDispatch* event) = 0;
   virtual folio::com::ComPtr<IDispatch> Event() const = 0;
@@ -513,6 +519,12 @@ EventOutcome FireEvent(Element& target, EventInfo info);
 // is followed, a submit or reset button submits or resets its form, a
 // label's field is clicked (a check box) or takes the focus.
 EventOutcome Click(Element& target, EventInfo info);
+// The page is about to go (its window closed, another page shown in it):
+// the window's onbeforeunload runs, window.event its event, and the text
+// it gave (its result, or else the event's returnValue; any value but
+// undefined, as text) is what the person is asked to leave the page over.
+// Nothing when it gave none, or the window has no such handler.
+std::optional<std::u16string> FireBeforeUnload(Document& document);
 // How an element is named in what the host tells the user: its id, else
 // its name, else its tag ("the element \"txtName\"").
 std::u16string DescribeElement(const Element& element);

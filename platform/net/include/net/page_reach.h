@@ -13,6 +13,9 @@
 //
 // No page reaches a port of this computer kept for a service of this
 // process while the process does not listen there (net/local_service.h).
+// A page a service of this process relayed is of the site it came from,
+// its zone and origin that site's; it reaches what that service answers
+// of its own besides.
 //
 // A fetch made for a page carries the page's address (Request::page,
 // SetBindPage, SetInternetPage): the transfer, and every redirection it is

@@ -17,6 +17,8 @@
 // A name of one label (a host such as "localhost") is a key of Domains too.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +40,8 @@ inline constexpr DWORD SZM_DELETE = 0x00000001;
 namespace folio::net {
 
 // The zone of a URL (or a local path). A text that names neither a local
-// file nor a host is in the internet zone.
+// file nor a host is in the internet zone. A page a service of this process
+// relayed is in the zone of the site it came from (net/local_service.h).
 DWORD UrlZone(std::u16string_view url);
 
 // Puts a site in a zone for the current user (SZM_CREATE), or takes it out
@@ -53,8 +56,23 @@ HRESULT SetZoneMapping(DWORD zone, std::u16string_view pattern, DWORD flags);
 // A host name has at most 253 characters.
 std::u16string ZonePatternFault(std::u16string_view pattern);
 
-// Whether a host (in lower case) is this machine's own address:
-// "localhost" (and names under it), 127.x.x.x and ::1.
+// An address as sixteen bytes: IPv6, an IPv4 address mapped into it
+// (::ffff:a.b.c.d), so that every spelling of one address compares equal.
+using HostAddress = std::array<unsigned char, 16>;
+
+// The address a host is written as, read as the system's resolver reads a
+// numeric host: IPv4 in one to four parts, each decimal, octal (a leading
+// 0) or hexadecimal (0x), so that "127.1", "2130706433" and "0x7f000001"
+// are all 127.0.0.1; or IPv6, bracketed or not. Nothing for a name.
+std::optional<HostAddress> NumericHostAddress(std::u16string_view host);
+
+// Whether connecting to the address reaches this machine: 127.x.x.x, ::1,
+// and the unspecified 0.0.0.0 and ::, which the system sends here too.
+bool IsLoopbackAddress(const HostAddress& address);
+
+// Whether a host (in lower case) is this machine's own: "localhost" (and
+// names under it), or a loopback address in any spelling the resolver
+// reads.
 bool IsLoopbackHost(std::u16string_view host);
 
 // The sites the settings put in a zone (the user's, then the machine's), as

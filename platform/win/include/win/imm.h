@@ -1,8 +1,9 @@
 // The input method: each window has an input context holding whether the
-// input method is open, its conversion mode (native/Hangul, Katakana, full
-// shape...) and the composition under way. Composition comes from injected
-// input (folio::win::Compose) and reaches the focus window as WM_IME_*
-// messages, as a Korean or Japanese input method would send them.
+// input method is open and its conversion mode (native/Hangul, Katakana,
+// full shape...); a thread composes one thing at a time, in its focus
+// window. Composition comes from played input (folio::win::Compose) or the
+// desktop's input method (ComposeInTurn) and reaches the focus window as
+// WM_IME_* messages, as a Korean or Japanese input method would send them.
 #pragma once
 
 #include <string_view>
@@ -110,7 +111,36 @@ namespace folio::win {
 // composition to `text` (WM_IME_STARTCOMPOSITION when it starts, then
 // WM_IME_COMPOSITION with GCS_COMPSTR), or, with `finish`, makes it the
 // result (WM_IME_COMPOSITION with GCS_RESULTSTR, WM_IME_ENDCOMPOSITION);
-// DefWindowProc turns a result into WM_IME_CHAR and then WM_CHAR.
-void Compose(std::u16string_view text, bool finish);
+// DefWindowProc turns a result into WM_IME_CHAR and then WM_CHAR. A
+// finish with no text ends the composition with nothing typed. `caret` is
+// where in the composition its caret is (GCS_CURSORPOS; past the end: at
+// its end).
+void Compose(std::u16string_view text, bool finish, size_t caret = std::u16string_view::npos);
+
+// As Compose, in turn with the keys sent before it (SendInput): the step
+// waits in the keyboard's queue of the thread whose window has the keys, and
+// is made when that thread takes its input there, after the keys before it
+// were taken (and the characters they made, which wait ahead of input). A
+// desktop's input method composes so: the keys it let through and the text
+// it composed reach the windows in the order the user typed them.
+void ComposeInTurn(std::u16string_view text, bool finish, size_t caret = std::u16string_view::npos);
+
+// The desktop's input method, where the program's windows are shown on one:
+// told what the program's controls ask of the input method while one of its
+// windows has the keys, on that window's thread.
+class DesktopInputMethod {
+ public:
+  virtual ~DesktopInputMethod() = default;
+  // A control completed or cancelled the composition under way in `window`
+  // itself (ImmNotifyIME): the input method lets go of what it composed.
+  virtual void CompositionEnded(HWND window) = 0;
+  // A control switched the input method of `window`'s context to native
+  // text (Hangul, kana) or off it: its conversion mode's native bit, or
+  // its open status closed.
+  virtual void NativeInput(HWND window, bool native) = 0;
+};
+
+// Null: none (the process is headless). Set and used on one thread.
+void SetDesktopInputMethod(DesktopInputMethod* method);
 
 }  // namespace folio::win

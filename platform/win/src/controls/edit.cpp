@@ -11,6 +11,7 @@
 #include "win/commctrl.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/imm.h"
 #include "win/input.h"
 #include "win/scrollbar.h"
 #include "win/msgbox.h"
@@ -92,6 +93,7 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       Command(hwnd, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      e.EndComposition();
       DestroyCaret();
       if (e.Start() < e.End() && !(e.Style() & ES_NOHIDESEL)) Repaint(hwnd);
       Command(hwnd, EN_KILLFOCUS);
@@ -103,6 +105,11 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
     case WM_KEYDOWN:
       if (e.KeyDown(wParam)) return 0;
       break;
+    case WM_IME_STARTCOMPOSITION: e.EndComposition(); return 0;
+    case WM_IME_COMPOSITION:
+      e.TakeComposition(lParam);
+      break;  // a result becomes characters
+    case WM_IME_ENDCOMPOSITION: e.EndComposition(); return 0;
     case WM_LBUTTONDOWN: {
       SetFocus(hwnd);
       size_t at = e.IndexAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

@@ -9,6 +9,7 @@
 #include "core/wtext.h"
 #include "win/caret.h"
 #include "win/clipboard.h"
+#include "win/imm.h"
 #include "win/input.h"
 #include "win/metrics.h"
 #include "win/msgbox.h"
@@ -204,10 +205,14 @@ void Edit::Paint() {
       // Only what of a long line lies in the window is drawn, from and to a
       // character beyond each side (a slanted one reaches over its edge).
       const size_t from = Shown(text, l, x, client.left, true), to = Shown(text, l, x, client.right, false);
+      if (Composing() && Start() >= l.start && Start() <= l.start + l.length) {
+        PaintComposition(dc, *bridge, text, l, x, y, from);
+        continue;
+      }
       if (from < to || l.length == 0)
         bridge->DrawControlText(dc, x + Width(l.start, from), y, s->font,
                                 std::u16string_view(text).substr(from, to - from), nullptr, nullptr);
-      if (!showSelection) continue;
+      if (!showSelection || Composing()) continue;
       const size_t selFrom = std::max({Start(), l.start, from}), selTo = std::min({End(), l.start + l.length, to});
       if (selFrom >= selTo) continue;
       bridge->DrawControlText(dc, x + Width(l.start, selFrom), y, s->font,
@@ -215,6 +220,56 @@ void Edit::Paint() {
     }
   }
   EndPaint(hwnd, &ps);
+}
+
+void Edit::PaintComposition(HDC dc, ControlPainter& bridge, std::u16string_view text, const Line& line, int x, int y,
+                            size_t from) {
+  // The line's text before the selection, the composition in its place,
+  // and the rest of the line after it, moved along by the difference.
+  const size_t at = Start(), lineEnd = line.start + line.length;
+  if (from < at)
+    bridge.DrawControlText(dc, x + Width(line.start, from), y, s->font, text.substr(from, at - from), nullptr, nullptr);
+  const int composedX = x + Width(line.start, at);
+  const int composedWidth = MeasurePositions(s->font, s->composition).back();
+  bridge.DrawControlText(dc, composedX, y, s->font, s->composition, nullptr, nullptr);
+  const size_t after = std::max(End(), at);
+  if (after < lineEnd)
+    bridge.DrawControlText(dc, composedX + composedWidth, y, s->font, text.substr(after, lineEnd - after), nullptr,
+                           nullptr);
+  // Underlined in the window text's colour, along the line's foot.
+  const int height = std::max(LineHeight(s->font), 1);
+  bridge.FillControlRect(dc, RECT{composedX, y + height - 1, composedX + composedWidth, y + height},
+                         reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOWTEXT + 1)));
+}
+
+void Edit::TakeComposition(LPARAM flags) {
+  std::u16string text;
+  size_t caret = 0;
+  if ((flags & GCS_COMPSTR) && !ReadOnly() && !s->passwordChar) {
+    if (HIMC imc = ImmGetContext(hwnd)) {
+      const LONG bytes = ImmGetCompositionStringW(imc, GCS_COMPSTR, nullptr, 0);
+      if (bytes > 0) {
+        text.assign(static_cast<size_t>(bytes) / sizeof(WCHAR), u'\0');
+        ImmGetCompositionStringW(imc, GCS_COMPSTR, text.data(), static_cast<DWORD>(bytes));
+      }
+      const LONG at = ImmGetCompositionStringW(imc, GCS_CURSORPOS, nullptr, 0);
+      caret = at >= 0 ? std::min(static_cast<size_t>(at), text.size()) : text.size();
+      ImmReleaseContext(hwnd, imc);
+    }
+  }
+  if (text == s->composition && caret == s->compositionCaret) return;
+  s->composition = std::move(text);
+  s->compositionCaret = caret;
+  PlaceCaret();
+  Repaint(hwnd);
+}
+
+void Edit::EndComposition() {
+  if (!Composing()) return;
+  s->composition.clear();
+  s->compositionCaret = 0;
+  PlaceCaret();
+  Repaint(hwnd);
 }
 
 size_t Edit::IndexAt(POINT pt) const {
@@ -256,6 +311,13 @@ size_t Edit::Shown(std::u16string_view shown, const Line& line, int x, int edge,
 
 void Edit::PlaceCaret() {
   if (GetFocus() != hwnd) return;
+  if (Composing()) {
+    // In the composition, where the input method has its caret.
+    const POINT at = PosOf(Start());
+    const std::vector<int> x = MeasurePositions(s->font, s->composition);
+    SetCaretPos(at.x + x[std::min(s->compositionCaret, x.size() - 1)], at.y);
+    return;
+  }
   POINT pt = PosOf(s->caret);
   SetCaretPos(pt.x, pt.y);
 }

@@ -11,6 +11,7 @@
 #include "control_base.h"
 #include "edit_measure.h"
 #include "win/commctrl.h"
+#include "win/control_paint.h"
 #include "win/controls.h"
 
 namespace folio::win::detail {
@@ -63,6 +64,11 @@ struct EditState final : ControlState {
   // The pointer of the selection's drag is past an edge: a timer goes on
   // scrolling (kDragScrollTimer).
   bool dragScrolling = false;
+  // An input method's composition under way in the edit: shown in place
+  // of the selection, underlined, its caret in it; the text itself changes
+  // only when its result is typed.
+  std::u16string composition;
+  size_t compositionCaret = 0;
   // Rich edit
   DWORD eventMask = ENM_NONE;
   CHARFORMATW format{};
@@ -155,10 +161,21 @@ struct Edit {
   size_t Step(size_t from, bool forward) const;
   bool KeyDown(WPARAM key);
   void Char(WCHAR ch);
+  // WM_IME_COMPOSITION (its flags): the composition the context holds now
+  // is shown (none once it is a result, or cancelled). WM_IME_ENDCOMPOSITION,
+  // and the focus leaving, end it.
+  void TakeComposition(LPARAM flags);
+  void EndComposition();
+  // Whether a composition is shown (a read-only or password edit shows none).
+  bool Composing() const { return !s->composition.empty(); }
   // WM_PAINT: the background with the brush the parent answers to
   // WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC while read-only or disabled), the
   // lines in the colours it set, the selection highlighted.
   void Paint();
+  // The line that holds the selection's start, drawn with the composition
+  // in the selection's place (`from`: the first unit of the line drawn).
+  void PaintComposition(HDC dc, ControlPainter& bridge, std::u16string_view text, const Line& line, int x, int y,
+                        size_t from);
 };
 
 // The rich edit control's own messages; `handled` says whether it was one.

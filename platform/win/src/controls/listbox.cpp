@@ -542,7 +542,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         if (l.Multiple() && i >= 0) l.Choose(i, true);
         return 0;
       }
-      auto to = KeyedRow(wParam, i, n, l.Visible());
+      // A page of a list box is the rows it shows less one: Page Down from
+      // the first row goes to the last row shown, and the next one shows
+      // that row at the top of the page. (A dropped list's keys are its
+      // combo box's.)
+      const int page = s.combo ? l.Visible() : std::max(l.Visible() - 1, 1);
+      auto to = KeyedRow(wParam, i, n, page);
       if (to) l.Choose(std::max(*to, 0), false);
       return 0;
     }
