@@ -235,9 +235,11 @@ int ExportTextFile(ExportGridView& grid, std::u16string_view filename, std::u16s
           value = core::Variant(ApplyMask(text.c_str(), c->mask.c_str(), grid.ExportUsePartMask()));
       }
       std::u16string text = VariantToExportText(value, grid.ExportColumnDecimals(0, column), c->datadec).value_or(u"");
-      // With the text the grid shows after the value ("8 products").
-      if (!text.empty()) text += c->sumplustext;
-      if (textual) text = ConvertTextField(text, type, quote);
+      // With the text the grid shows after the value ("8 products"): the
+      // field is then a text, quoted as one.
+      const bool appended = !text.empty() && !c->sumplustext.empty();
+      if (appended) text += c->sumplustext;
+      if (textual || appended) text = ConvertTextField(text, type, quote);
       add(line, ansi(text, u"Summary, " + c->id), k);
     }
     return line;

@@ -267,6 +267,11 @@ TEST_F(GridTextTest, TextFilesByteForByte) {
       {"summary texts", u"T:str(10),N:int", u"\"x\",5\r\n",
        u"<C> id=T, name=T1, mask=\"XXXX-X\", sum=Stock </C><C> id=N, name=T2, sum=@cnt, sumplustext=\" products\" </C>",
        1, 1, nullptr, 0, "T1\tT2\r\na\"b - \t5\r\nStock\t1 products\r\n"},
+      // A number with text after it is a text: quoted as one, so that a
+      // comma in the text stays inside its field.
+      {"summary text quoted", u"T:str(10),N:int", u"\"x\",5\r\n",
+       u"<C> id=T, name=T1 </C><C> id=N, name=T2, sum=@cnt, sumplustext=\", in all\" </C>", 1, 0, nullptr, 0,
+       "\"T1\",\"T2\"\r\n\"a\\\"b\",5\r\n\"\",\"1, in all\"\r\n"},
       {"dates masked", u"T:str(10),D:date", u"\"x\",\"20261214\"\r\n",
        u"<C> id=T, name=T1 </C><C> id=D, name=Day, sum=@max </C>", 1, 0, nullptr, 0,
        "\"T1\",\"Day\"\r\n\"a\\\"b\",\"2026/12/14\"\r\n\"\",\"2026/12/14\"\r\n"},
