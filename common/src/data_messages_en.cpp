@@ -110,6 +110,8 @@ const MessageSource kDataMessagesEnglish[] = {
     {50082, u"URL Size Over."},
     {50084, u"The DataSet size can't be over 8k."},
     {50085, u"The Column size can't be over 6k."},
+    // Our own: a post that sent nothing because a bound data set kept its row.
+    {50086, u"The data set kept its current row: a value there was refused. Nothing was sent."},
     {51000, u"Cannot Make SessionKey in Tr's Post Methods"},
     {51010, u"Failed to encode Tr's Parameters Values"},
     {51020, u"Cannot Encrypt data."},

@@ -73,6 +73,8 @@ const MessageSource kDataMessagesJapanese[] = {
     {50052, u"変更されたデータがありません。\t"},
     {50084, u"データセットのサイズは8kを超えることはできません。"},
     {50085, u"列のサイズは6kを超えることはできません。"},
+    // Our own: a post that sent nothing because a bound data set kept its row.
+    {50086, u"データセットが現在の行を離れませんでした: その行の値が拒否されました。何も送信していません。"},
     {51000, u"TrのPostメソッドでセッションキーを作成できません。"},
     {0, nullptr},
 };

@@ -107,6 +107,8 @@ const MessageSource kDataMessagesKorean[] = {
     {50082, u"URL 크기가 너무 큽니다."},
     {50084, u"데이터셋 크기는 8k를 넘을 수 없습니다."},
     {50085, u"컬럼 크기는 6k를 넘을 수 없습니다."},
+    // Our own: a post that sent nothing because a bound data set kept its row.
+    {50086, u"데이터셋이 현재 행을 떠나지 않았습니다: 그 행의 값이 거부되었습니다. 아무것도 보내지 않았습니다."},
     {51000, u"Tr의 Post 메서드에서 세션 키를 만들 수 없습니다."},
     {51010, u"Tr의 Parameters 값을 인코딩하지 못했습니다."},
     {51020, u"데이터를 암호화할 수 없습니다."},

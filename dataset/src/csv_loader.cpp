@@ -62,12 +62,18 @@ bool AnswerLoader::LoadCsvStream(std::string_view bytes, bool buffered, LoadEven
   const bool textEnds = nul != std::string_view::npos;
   if (textEnds) bytes = bytes.substr(0, nul);
   auto line = [this, &events](std::string_view l) {
+    if (m_csvPhase == CsvPhase::kDone || !CsvLineFits(l.size(), events)) return;
     CsvLine(l, events);
     // A line with LFs inside quotes spans as many lines of the answer.
     m_csvLine += 1 + static_cast<int>(std::count(l.begin(), l.end(), '\n'));
   };
   const std::size_t consumed = m_csvLines.Feed(bytes.data(), bytes.size(), textEnds, line);
-  if (textEnds) {
+  // The line still being cut is refused once it passes the limit, before
+  // the rest of it is downloaded.
+  if (m_csvPhase != CsvPhase::kDone && !m_ended) CsvLineFits(m_csvLines.Pending().size(), events);
+  if (m_ended) {
+    m_buffer.Clear();
+  } else if (textEnds) {
     // Nothing after the NUL is text; a line it cuts short never loads.
     m_buffer.Clear();
     m_csvPhase = CsvPhase::kDone;
@@ -95,6 +101,7 @@ void AnswerLoader::CsvEnd(LoadEvents& events) {
   if (m_ended || m_csvPhase == CsvPhase::kDone) return;
   const std::string_view rest = m_buffer.View();
   m_csvLines.Feed(rest.data(), rest.size(), true, [this, &events](std::string_view l) {
+    if (m_csvPhase == CsvPhase::kDone || !CsvLineFits(l.size(), events)) return;
     CsvLine(l, events);
     m_csvLine += 1 + static_cast<int>(std::count(l.begin(), l.end(), '\n'));
   });
@@ -105,6 +112,7 @@ void AnswerLoader::CsvEnd(LoadEvents& events) {
     LoadFailure(kErrorLoadFormat, where + u"a quoted value that begins here is never closed", events);
     return;
   }
+  if (!CsvLineFits(m_csvLines.Pending().size(), events)) return;
   const std::string last(m_csvLines.Pending());
   m_csvLines.Reset();
   if (last.empty()) return;
@@ -125,6 +133,18 @@ void AnswerLoader::CsvEnd(LoadEvents& events) {
     }
   }
   CsvLine(last, events);
+}
+
+bool AnswerLoader::CsvLineFits(std::size_t length, LoadEvents& events) {
+  if (length <= kMaxAnswerLine) return true;
+  m_csvLines.Reset();
+  m_csvPhase = CsvPhase::kDone;
+  LoadFailure(kErrorLoadFormat,
+              u"Line " + core::FormatInt(m_csvLine) + u": the line is longer than " +
+                  core::FormatInt(static_cast<long long>(kMaxAnswerLine >> 20)) +
+                  u" MB, the most a line of an answer may be",
+              events);
+  return false;
 }
 
 void AnswerLoader::CsvLine(std::string_view line, LoadEvents& events) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/number_text.h"
+#include "common/valid_date.h"
 #include "core/ascii_text.h"
 #include "core/variant.h"
 #include "core/wtext.h"
@@ -104,12 +105,30 @@ bool CellTextFor(const YExcel::ExcelCell& cell, const YExcel::ExcelSheet& sheet,
     }
     // An 8-bit text is ASCII, the same in every code page.
     case YExcel::STRING:
-    case YExcel::WSTRING: *text = ColumnText(cell.GetText(), type, size); return true;
+    case YExcel::WSTRING:
+      // A text that names a date is that date in a date column, never the
+      // first eight characters of how it is written.
+      if (type == kTypeDate) {
+        if (std::optional<std::u16string> date = DateOfCellText(cell.GetText())) {
+          *text = std::move(*date);
+          return true;
+        }
+      }
+      *text = ColumnText(cell.GetText(), type, size);
+      return true;
     default: return false;
   }
 }
 
 }  // namespace
+
+std::optional<std::u16string> DateOfCellText(std::u16string_view text) {
+  text = core::Trim(text, u" \t");
+  if (std::optional<std::u16string> date = common::DateDigits(text)) return date;
+  const size_t blank = text.find_first_of(u" \tT");
+  if (blank == std::u16string_view::npos || text.find(u':', blank) == std::u16string_view::npos) return std::nullopt;
+  return common::DateDigits(text.substr(0, blank));
+}
 
 int AppendExcelRow(CPaxelRecord& store, YExcel::ExcelSheet& sheet, int sheetRow, int firstColumn, int status,
                    int level, DWORD flags) {

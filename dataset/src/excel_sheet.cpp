@@ -1,16 +1,25 @@
 // The Excel import through the spreadsheet program: each sheet row becomes
 // an inserted row of the texts its cells show, transformed as the import's
 // read flags ask; a run of empty rows ends the sheet.
+#include <optional>
 #include <string>
 
 #include "core/bstr.h"
+#include "core/wtext.h"
 #include "dataset/excel_application.h"
 #include "dataset/excel_import.h"
 #include "dataset/record_store.h"
+#include "office/cell_reference.h"
 
 namespace folio::dataset {
 
 namespace {
+
+// Why the import stopped at a cell whose text a date column cannot take.
+std::u16string NoDateReason(std::u16string_view reference, std::u16string_view text, std::u16string_view column) {
+  return u"The cell " + std::u16string(reference) + u" shows \"" + std::u16string(text) +
+         u"\", which names no date for the date column \"" + std::u16string(column) + u"\".";
+}
 
 constexpr DWORD kNumbersOnly = 0x01;
 constexpr DWORD kNoLeadingBlanks = 0x02;
@@ -87,6 +96,19 @@ int ReadExcelSheet(CPaxelRecord& store, CExcelApplication& application, int firs
       const ColumnRecord& column = *store.Column(k);
       if (column.property == kPropConst) continue;
       Transform(text, format, column, lineBreaks, readFlags);
+      // A date column takes the date the cell shows, as a field takes a
+      // typed one; a text that names none ends the import.
+      if (column.type == kTypeDate && !text.empty()) {
+        const std::optional<std::u16string> date = DateOfCellText(text);
+        if (!date) {
+          application.Refuse(
+              NoDateReason(office::ColumnName(firstColumn + k) + core::FormatInt(r + 1), text, column.id.view()));
+          store.DeleteRow(position, true);
+          application.Close();
+          return 0;
+        }
+        text = *date;
+      }
       store.SetFromText(row, k, text.c_str());
     }
     if (!empty) {

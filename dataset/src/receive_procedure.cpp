@@ -16,8 +16,7 @@ namespace packet = common::packet;
 
 common::TextSplitter<char> CsvLineCutter(UINT codePage) {
   common::SplitRule rule;
-  rule.quoteAware = true;
-  rule.cap = 65535;  // a longer line is cut there as if an LF stood there
+  rule.quoteAware = true;  // a line is whole however long it is; csv_loader.cpp refuses one past kMaxAnswerLine
   rule.codePage = codePage == CP_ACP ? GetACP() : codePage;
   return common::TextSplitter<char>("\n", '\\', rule);
 }

@@ -317,14 +317,73 @@ TEST_F(CsvTest, TheTextEndsAtANulByte) {
   EXPECT_EQ(TableOf(store), "id:1:0:255,\n0 \"a\"\r\n");
 }
 
-TEST_F(CsvTest, ALineLongerThanTheCapIsCutThere) {
-  const std::string answer = "a,b\n" + std::string(70000, 'x') + "\n";
-  CPaxelRecord s;
-  AnswerLoader l(s, context);
-  l.BeginLoad(false);
-  Download(l, answer, {30000});
-  ASSERT_EQ(s.GetRowCount(), 2);
-  EXPECT_EQ(s.CellTextAt(1, 0).size(), 255u);  // the rest of the line, as far as the column holds
+// A line is a line however long it is and however the download cuts it
+// (in 64 KB chunks here, as downloads deliver it): a row of 78 KB is one
+// row, a header of 25,000 columns declares them all and one of 32,768 is
+// refused whole. A line past kMaxAnswerLine fails the load with its line
+// named, as soon as that much of it has come, and adds no row.
+TEST_F(CsvTest, LongLinesLoadWholeUpToTheirLimit) {
+  auto chunks = [](std::size_t size) {
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = 65536; at < size; at += 65536) cuts.push_back(at);
+    return cuts;
+  };
+  auto header = [](int columns, const char* type) {
+    std::string text;
+    for (int i = 0; i < columns; ++i) text += (i ? ",c" : "c") + std::to_string(i) + type;
+    return text + "\n";
+  };
+
+  {
+    SCOPED_TRACE("a row of 78 KB");
+    std::string row;
+    for (int i = 0; i < 13; ++i) row += (i ? ",\"" : "\"") + std::string(5999, static_cast<char>('a' + i)) + "!\"";
+    const std::string answer = header(13, ":str(6000)") + row + "\n" + "\"b\"\n";
+    CPaxelRecord s;
+    AnswerLoader l(s, context);
+    l.BeginLoad(false);
+    Download(l, answer, chunks(answer.size()));
+    ASSERT_EQ(s.GetRowCount(), 2);
+    for (int c = 0; c < 13; ++c)
+      EXPECT_EQ(s.CellTextAt(0, c), std::u16string(5999, static_cast<char16_t>(u'a' + c)) + u"!") << c;
+    EXPECT_EQ(s.CellTextAt(1, 0), u"b");
+    EXPECT_EQ(l.LastLoadResult(), S_OK);
+  }
+  for (const int columns : {25000, 32768}) {
+    SCOPED_TRACE(columns);
+    std::string row;
+    for (int i = 0; i < columns; ++i) row += (i ? "," : "") + std::to_string(i % 10);
+    const std::string answer = header(columns, ":int") + row + "\n";
+    CPaxelRecord s;
+    AnswerLoader l(s, context);
+    l.BeginLoad(false);
+    const Lines events = Download(l, answer, chunks(answer.size()));
+    if (columns == 25000) {
+      EXPECT_EQ(s.GetColumnCount(), 25000);
+      ASSERT_EQ(s.GetRowCount(), 1);
+      EXPECT_EQ(s.CellIntAt(0, 24999), 9);
+      EXPECT_EQ(l.LastLoadResult(), S_OK);
+    } else {
+      EXPECT_EQ(s.GetColumnCount(), 0);
+      EXPECT_EQ(s.GetRowCount(), 0);
+      EXPECT_EQ(events.at(1), "ReportError 50014 the header has 32768 columns, more than the 32767 a table can have");
+    }
+  }
+  {
+    SCOPED_TRACE("a line past the limit, without a line feed");
+    std::string answer = "id:str(10)\n\"a\"\n" + std::string(kMaxAnswerLine + 1, 'x');
+    CPaxelRecord s;
+    AnswerLoader l(s, context);
+    l.BeginLoad(false);
+    const Lines events = Download(l, answer, chunks(answer.size()));
+    EXPECT_EQ(events,
+              (Lines{"sinks OnLayoutChanged 1", "page OnLayoutChanged 1", "Status 2",
+                     "ReportError 50014 Line 3: the line is longer than 64 MB, the most a line of an answer may be",
+                     "sinks OnLoadCompleted 1", "sinks OnRowPosChanged 1", "page OnLoadError", "page OnRowPosChanged 1",
+                     "AbortDownload", "ReleaseDownload"}));
+    EXPECT_EQ(s.GetRowCount(), 1);
+    EXPECT_EQ(l.LastLoadResult(), E_FAIL);
+  }
 }
 
 TEST_F(CsvTest, TextPacketsDeclareColumnsOnceAndAppendAfterwards) {

@@ -45,9 +45,10 @@ int SummaryAggregate(IDataSet* dataSet, std::u16string_view name, LONG index, LO
 }
 
 void GridSummaries::Value(int column, int kind, const std::u16string& text, int expression, bool ownColumn,
-                          VARIANT* value, int* type) const {
+                          VARIANT* value, int* type, bool* literal) const {
   VariantClear(value);
   *type = -1;
+  *literal = false;
   IDataSet* dataSet = m_model.DataSet();
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c || kind == 0 || (kind == 1 && text.empty()) || !dataSet) return;
@@ -79,11 +80,12 @@ void GridSummaries::Value(int column, int kind, const std::u16string& text, int 
   } else {
     value->vt = VT_BSTR;
     value->bstrVal = core::Bstr(text).Detach();
+    *literal = true;
   }
   *type = 1;
 }
 
-std::u16string GridSummaries::Format(int column, const VARIANT& value, int type) const {
+std::u16string GridSummaries::Format(int column, const VARIANT& value, int type, bool literal) const {
   const CGridColumn* c = m_model.columns.GetAt(column);
   switch (type) {
     case 2:
@@ -112,7 +114,10 @@ std::u16string GridSummaries::Format(int column, const VARIANT& value, int type)
                        m_host.CellLook().usePartMask);
     default:
       if (value.vt != VT_BSTR) return {};
-      if (!c->mask.empty())
+      // The column's mask shapes values (a data-set value, a formula's
+      // text), as it does a cell's; a literal summary ("Stock") is shown as
+      // the page wrote it, as a literal title is.
+      if (!c->mask.empty() && !literal)
         return ApplyMask(std::u16string(TextOf(value)).c_str(), c->mask.c_str(), m_host.CellLook().usePartMask);
       return std::u16string(TextOf(value));
   }
@@ -124,13 +129,14 @@ const GridSummaries::Entry& GridSummaries::Text(int column, int row) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   Entry entry;
   core::Variant value;
+  bool literal = false;
   if (row == 0) {
-    Value(column, c->sumkind, c->sumtext, c->sumexpr, false, &value, &entry.type);
-    entry.text = Format(column, value, entry.type);
+    Value(column, c->sumkind, c->sumtext, c->sumexpr, false, &value, &entry.type, &literal);
+    entry.text = Format(column, value, entry.type, literal);
     if (!entry.text.empty()) entry.text += c->sumplustext;
   } else {
-    Value(column, c->sumtext2kind, c->sumtext2, c->sumtext2expr, false, &value, &entry.type);
-    entry.text = Format(column, value, entry.type);
+    Value(column, c->sumtext2kind, c->sumtext2, c->sumtext2expr, false, &value, &entry.type, &literal);
+    entry.text = Format(column, value, entry.type, literal);
     if (!entry.text.empty()) entry.text += c->sumplustext2;
   }
   return m_kept.emplace(key, std::move(entry)).first->second;
@@ -141,8 +147,9 @@ std::u16string GridSummaries::OwnColumnText(int column) {
   if (!c) return {};
   core::Variant value;
   int type = -1;
-  Value(column, c->sumkind, c->sumtext, c->sumexpr, true, &value, &type);
-  return Format(column, value, type);
+  bool literal = false;
+  Value(column, c->sumkind, c->sumtext, c->sumexpr, true, &value, &type, &literal);
+  return Format(column, value, type, literal);
 }
 
 }  // namespace folio::grid

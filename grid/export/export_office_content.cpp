@@ -164,7 +164,8 @@ void GridExports::WriteOfficeSummaryLine(CPaxelOffice& office, const std::u16str
     entry.fontSize = fontSize;
     entry.valueKind = type;
     SetFontMarks(&entry, c->sumfontstyle);
-    if (c->datatype == 2 || c->datatype == 3 || type == VT_I4 || type == VT_R8) DropGrouping(&text);
+    if (type != VT_BSTR && (c->datatype == 2 || c->datatype == 3 || type == VT_I4 || type == VT_R8))
+      DropGrouping(&text);
     office.SelectCellFormat(entry);
     office.WriteCell(text.c_str(), row, row, position, type, false);
   }

@@ -49,7 +49,16 @@ std::u16string GridExports::SummaryCellText(int column, int which, bool byColumn
   if (valueType) *valueType = value.vt;
   if (value.vt == VT_BSTR && *mark == 4)
     value = core::Variant(ApplyMask(value.bstrVal ? value.bstrVal : u"", u"XXXX/XX/XX", m_grid.ExportUsePartMask()));
-  return VariantToExportText(value, m_grid.ExportColumnDecimals(0, column), c->datadec, true).value_or(u"");
+  std::u16string text =
+      VariantToExportText(value, m_grid.ExportColumnDecimals(0, column), c->datadec, true).value_or(u"");
+  // The text the grid shows after a summary's value ("8 products") goes
+  // with it: the cell is then that text, no longer a number.
+  const std::u16string& appended = which == 2 ? c->sumplustext2 : c->sumplustext;
+  if (!text.empty() && !appended.empty()) {
+    text += appended;
+    if (valueType) *valueType = VT_BSTR;
+  }
+  return text;
 }
 
 void GridExports::AppendSummaryRow(std::string& doc, const std::string& face, int size,

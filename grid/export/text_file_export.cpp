@@ -226,15 +226,21 @@ int ExportTextFile(ExportGridView& grid, std::u16string_view filename, std::u16s
       grid.ExportSummaryValue(column, 1, false, &value);
       if (value.vt == VT_BSTR) {
         // Dates the data set gives (aggregates, data-set values) get the
-        // date mask; other texts the column's own fixed mask.
+        // date mask; other values the column's own fixed mask; a literal
+        // summary is written as the page wrote it, as the grid shows it.
         const bool fromData = c->sumkind == 2 || (c->sumkind == 1 && c->sumtext[0] == u'@');
+        const bool literal = c->sumkind == 1 && c->sumtext[0] != u'@' && c->sumtext[0] != u'$';
         const std::u16string text(TextOf(value));
         if (c->datatype == 4 && fromData) value = core::Variant(ApplyMask(text.c_str(), kDateMask, grid.ExportUsePartMask()));
-        else if (c->maskkind != 4 && !c->mask.empty())
+        else if (c->maskkind != 4 && !c->mask.empty() && !literal)
           value = core::Variant(ApplyMask(text.c_str(), c->mask.c_str(), grid.ExportUsePartMask()));
       }
       std::u16string text = VariantToExportText(value, grid.ExportColumnDecimals(0, column), c->datadec).value_or(u"");
-      if (textual) text = ConvertTextField(text, type, quote);
+      // With the text the grid shows after the value ("8 products"): the
+      // field is then a text, quoted as one.
+      const bool appended = !text.empty() && !c->sumplustext.empty();
+      if (appended) text += c->sumplustext;
+      if (textual || appended) text = ConvertTextField(text, type, quote);
       add(line, ansi(text, u"Summary, " + c->id), k);
     }
     return line;

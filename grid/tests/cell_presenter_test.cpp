@@ -277,7 +277,9 @@ TEST_F(CellReadersTest, SummaryTextsByTheirSource) {
       u"<C> id=R, dec=2, sum=@avg, sumtext2=@Max </C>"
       u"<C> id=T, sum=@sum, sumtext2=@max </C>"
       u"<C> id=L, value=N, sum=@sum, sumtext2=Total </C>"
-      u"<C> id=V, value=T, sum=$T </C>");
+      u"<C> id=V, value=T, sum=$T </C>"
+      // A display mask shapes a value's text, never a literal summary's.
+      u"<C> id=M, value=T, mask=\"XXXX-X\", sum=Stock, sumtext2=$T </C>");
   struct Case {
     const char16_t* id;
     int row;
@@ -297,6 +299,8 @@ TEST_F(CellReadersTest, SummaryTextsByTheirSource) {
       // A data-set value is the first row's; no second text, none shown.
       {u"V", 0, "b", 0},
       {u"V", 1, "", -1},
+      {u"M", 0, "Stock", 1},
+      {u"M", 1, "b   - ", 0},
   };
   for (const Case& c : cases) {
     const GridSummaries::Entry& entry = summaries.Text(Column(c.id), c.row);

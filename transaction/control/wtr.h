@@ -49,6 +49,7 @@ inline constexpr int kErrorNoResources = 50013;        // "Not enough resources 
 inline constexpr int kErrorFormat = 50014;             // "An error occurred in formats while loading the data."
 inline constexpr int kErrorKeyValue = 50042;           // "An error has occurred in the key value property format."
 inline constexpr int kErrorDispatchCall = 50044;       // "System error in IDispatch calls."
+inline constexpr int kErrorRowKept = 50086;            // "The data set kept its current row: ..."
 inline constexpr int kErrorPluginSessionKey = 51000;   // "Cannot Make SessionKey in Tr's Post Methods"
 inline constexpr int kErrorEncodeParameters = 51010;   // "Failed to encode Tr's Parameters Values"
 inline constexpr int kErrorEncrypt = 51020;            // "Cannot Encrypt data."
@@ -340,7 +341,7 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   HRESULT VisitPairs(int direction);
   HRESULT GatherInput(IDispatch* element, CKeyValueInfo& entry);
   BinaryBuffer GetBinaryBuffer(IDispatch* dataSet, const CKeyValueInfo& entry);
-  HRESULT AddServicePart(IDispatch* element, const std::string& service);
+  HRESULT AddServicePart(IDispatch* element, std::u16string_view id, const std::string& service);
   HRESULT ResetInput(IDispatch* element, CKeyValueInfo& entry);
   HRESULT ResetPairDataSet(IDispatch* element);
   HRESULT LoadOutput(IDispatch* element, CKeyValueInfo& entry);
@@ -348,7 +349,7 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   // "ResetStatus" or "Reset" by StatusResetType.
   HRESULT CallReset(IDispatch* dataSet);
   // FALSE when the data set refuses to leave its current row (E_FAIL).
-  HRESULT ReadSyncData(IDispatch* dataSet);
+  HRESULT ReadSyncData(IDispatch* dataSet, std::u16string_view id);
   // A late-bound call without arguments; its failure is reported (50044)
   // unless the name is unknown.
   HRESULT CallByName(IDispatch* object, std::u16string_view name, WORD flags, VARIANT* result);

@@ -70,11 +70,16 @@ HRESULT CPaxelWTR::CallByName(IDispatch* object, std::u16string_view name, WORD 
   return hr;
 }
 
-HRESULT CPaxelWTR::ReadSyncData(IDispatch* dataSet) {
+HRESULT CPaxelWTR::ReadSyncData(IDispatch* dataSet, std::u16string_view id) {
   core::Variant leave;
   HRESULT hr = CallByName(dataSet, u"SyncData", DISPATCH_PROPERTYGET, &leave);
-  // A data set that refused its current row has said why itself.
-  if (SUCCEEDED(hr) && leave.vt == VT_BOOL && leave.boolVal == VARIANT_FALSE) return E_FAIL;
+  // A data set that kept its current row (a bound field refused what was
+  // typed and told the person why) fails the post as any failure does:
+  // ErrorCode, ErrorMsg naming the data set, and OnFail.
+  if (SUCCEEDED(hr) && leave.vt == VT_BOOL && leave.boolVal == VARIANT_FALSE) {
+    SetError(kErrorRowKept, id);
+    return E_FAIL;
+  }
   return S_OK;
 }
 
@@ -135,7 +140,8 @@ HRESULT CPaxelWTR::GatherInput(IDispatch* element, CKeyValueInfo& entry) {
   // after it are still gathered.
   com::ComPtr<IDispatch> dataSet = common::ObjectOfElement(element);
   if (!dataSet) return S_OK;
-  if (FAILED(ReadSyncData(dataSet.get()))) return E_FAIL;
+  if (FAILED(ReadSyncData(dataSet.get(), core::ToWide(entry.clientDataSet ? *entry.clientDataSet : "", m_codePage))))
+    return E_FAIL;
   BinaryBuffer buffer = GetBinaryBuffer(dataSet.get(), entry);
   if (!buffer.bytes.empty()) {
     entry.StoreBytes(std::move(buffer.bytes), buffer.rows);
@@ -234,7 +240,7 @@ HRESULT CPaxelWTR::VisitPairs(int direction) {
     if (name.empty()) return true;
     for (int i = 0; i + 1 < pairs.GetCount(); i += 2) {
       if (!core::StrIEqualAscii(pairs.GetAt(i + 1), name)) continue;
-      HRESULT hr = direction == 1 ? AddServicePart(element, pairs.GetAt(i)) : ResetPairDataSet(element);
+      HRESULT hr = direction == 1 ? AddServicePart(element, id, pairs.GetAt(i)) : ResetPairDataSet(element);
       if (FAILED(hr)) {
         result = hr;
         return false;
@@ -253,10 +259,10 @@ HRESULT CPaxelWTR::ResetPairDataSet(IDispatch* element) {
   return S_OK;
 }
 
-HRESULT CPaxelWTR::AddServicePart(IDispatch* element, const std::string& service) {
+HRESULT CPaxelWTR::AddServicePart(IDispatch* element, std::u16string_view id, const std::string& service) {
   int added = 1;
   if (com::ComPtr<IDispatch> dataSet = common::ObjectOfElement(element)) {
-    if (FAILED(ReadSyncData(dataSet.get()))) return E_FAIL;
+    if (FAILED(ReadSyncData(dataSet.get(), id))) return E_FAIL;
     LONG size = 0;
     std::string text;
     com::ComPtr<IDataSetBuf> buffer;

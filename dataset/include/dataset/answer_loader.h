@@ -46,6 +46,11 @@ inline constexpr int kFormOneStream = 40;
 inline constexpr int kFormParts = 4022;
 inline constexpr int kFormPackets = 50;
 
+// The longest line of a CSV answer, in bytes (64 MB): a longer one fails
+// the load, naming its line, where it passes this size; every shorter one
+// loads whole, however the download cuts it.
+inline constexpr std::size_t kMaxAnswerLine = std::size_t{64} << 20;
+
 // The default of the data set's "MaxInflatedMB" setting, in bytes.
 inline constexpr unsigned long long kDefaultMaxInflatedSize = common::packet::kDefaultMaxInflatedSize;
 
@@ -194,6 +199,9 @@ class AnswerLoader {
   void CsvEnd(LoadEvents& events);
   int LoadCsvBody(std::string_view body, LoadEvents& events);
   void CsvLine(std::string_view line, LoadEvents& events);
+  // A line of the stream cut, or the one being cut: false, after failing
+  // the load, when it passes kMaxAnswerLine.
+  bool CsvLineFits(std::size_t length, LoadEvents& events);
   bool CsvHeaderLine(std::string_view line, LoadEvents& events);
   void AddConstantColumns(std::string_view line);
   void CsvRow(std::string_view line);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "com/com.h"
 
@@ -53,6 +54,13 @@ class CExcelApplication {
   bool ReadCell(int row, int column, std::u16string* text, std::u16string* format);
   bool ReadRange(std::u16string_view reference, std::u16string* text, std::u16string* format);
   bool IsOpen() const { return m_open && m_lastError >= 0; }
+  // A cell the import cannot take ends the reading as a failed call does,
+  // for `reason`.
+  void Refuse(std::u16string reason) {
+    m_lastError = kExcelCallFailed;
+    m_lastReason = std::move(reason);
+    m_open = false;
+  }
   // Closes the book without saving and quits the program.
   void Close();
   int LastError() const { return m_lastError; }

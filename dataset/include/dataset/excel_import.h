@@ -4,6 +4,10 @@
 // through its row and cell operations.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "core/types.h"
 
 namespace YExcel {
@@ -15,11 +19,19 @@ namespace folio::dataset {
 class CExcelApplication;
 class CPaxelRecord;
 
+// A date column takes a cell's text as the date it names, as a date
+// typed into a field is read: its eight digits for a date written as a
+// person types one (2026-12-18, 2026/12/18, 2026.12.18, 20261218), a time
+// of day after it left off (a date column keeps none). Nothing when the
+// text names no date.
+std::optional<std::u16string> DateOfCellText(std::u16string_view text);
+
 // The cells of one row of a reader-kit worksheet, from sheet column
 // firstColumn on, turned into texts by cell kind and column type and stored
 // untracked into a new row at the end of the live rows (flag 4 keeps the
-// fraction of numbers bound for string columns). Answers the new row's
-// position, negative when no row could be added.
+// fraction of numbers bound for string columns; a text that names a date
+// is that date in a date column). Answers the new row's position, negative
+// when no row could be added.
 int AppendExcelRow(CPaxelRecord& store, YExcel::ExcelSheet& sheet, int sheetRow, int firstColumn, int status,
                    int level, DWORD flags);
 
@@ -28,8 +40,10 @@ int AppendExcelRow(CPaxelRecord& store, YExcel::ExcelSheet& sheet, int sheetRow,
 // transformed by the read flags (1 numbers only, 2 leading blanks dropped,
 // 4 date digits, 8 decimal cut, 0x10 values instead of texts), line breaks
 // as CR LF when asked. A run of `emptyLimit` empty rows (1 when 0 or less)
-// ends the read and is removed. Answers the rows added; a failed read
-// removes its row, closes the program and answers 0.
+// ends the read and is removed. A date column takes the date a cell shows
+// (DateOfCellText); a shown text that names none fails the read. Answers
+// the rows added; a failed read removes its row, closes the program and
+// answers 0.
 int ReadExcelSheet(CPaxelRecord& store, CExcelApplication& application, int firstRow, int lastRow, int emptyLimit,
                    bool lineBreaks, DWORD readFlags, int firstColumn);
 

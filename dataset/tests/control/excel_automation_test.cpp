@@ -129,6 +129,76 @@ TEST_F(ExcelAutomationTest, NumbersOnlyAndTheDecimalColumnsPlaces) {
   EXPECT_EQ(count.utf8(), "6");
 }
 
+// A date column takes the date a cell shows, as a field takes a typed one
+// (2026-12-18, never the eight characters "2026-12-"): under the book's
+// date formats, as text, with the date digits flag, and as the cell's
+// value. A shown text that names no date ends the import there: the rows
+// before it stay, nothing fires, and ExcelError names the cell.
+TEST_F(ExcelAutomationTest, ADateColumnTakesTheDateACellShows) {
+  constexpr double k20261218 = 46374;  // the serial of 18 December 2026
+  const struct {
+    const char* what;
+    std::u16string format;  // a number cell under it, or empty for a text cell
+    std::u16string text;
+    const char* options;
+    const char* stored;  // nullptr: refused
+  } cases[] = {
+      {"yyyy-mm-dd", u"yyyy-mm-dd", u"", "", "20261218"},
+      {"yyyy/mm/dd", u"yyyy/mm/dd", u"", "", "20261218"},
+      {"yyyy.mm.dd", u"yyyy.mm.dd", u"", "", "20261218"},
+      {"a date and its time", u"yyyy-mm-dd hh:mm", u"", "", "20261218"},
+      {"the date digits flag", u"yyyy-mm-dd", u"", ",,,,,,,4", "20261218"},
+      {"the cell's value", u"yyyy-mm-dd", u"", ",,,,,,,16", "20261218"},
+      {"a text", u"", u"2026-12-18", "", "20261218"},
+      {"eight digits", u"", u"20261218", "", "20261218"},
+      {"an empty text", u"", u"", "", ""},
+      {"month first", u"m/d/yyyy", u"", "", nullptr},
+      {"a word", u"", u"soon", "", nullptr},
+      {"half a date", u"", u"2026-12-", "", nullptr},
+      {"a day that does not exist", u"", u"2026-02-30", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    office::Book book(office::BookFormat::kXlsx);
+    office::Sheet& sheet = book.AddSheet(u"Data");
+    sheet.SetText(0, 0, u"first");
+    sheet.SetText(1, 0, u"second");
+    if (c.format.empty()) {
+      if (!c.text.empty()) sheet.SetText(1, 1, c.text);
+    } else {
+      sheet.SetNumber(1, 1, k20261218, book.AddStyle(office::CellStyle::Numbers(c.format)));
+    }
+    const std::string path = (folder / "dates.xlsx").string();
+    std::string error;
+    ASSERT_TRUE(office::WriteBook(book, path, &error)) << error;
+    auto ds = Place(u"ds");
+    ASSERT_EQ(ds->SetDataHeader(Bstr(u"name:str(10),day:date")), S_OK);
+    log.clear();
+    ASSERT_EQ(ds->Do(Bstr(u"Excel.Application").get(),
+                     Variant(core::Utf8ToUtf16(path) + u",0,1,0,5,0,1,1" + core::Utf8ToUtf16(c.options))),
+              S_OK);
+    LONG rows = 0;
+    ds->get_CountRow(&rows);
+    Bstr problem;
+    ASSERT_EQ(ds->get_ExtProp(Bstr(u"ExcelError").get(), Variant(), &problem), S_OK);
+    if (c.stored) {
+      ASSERT_EQ(rows, 2);
+      Bstr day;
+      ds->get_ColumnString(2, 2, &day);
+      EXPECT_EQ(day.utf8(), c.stored);
+      EXPECT_EQ(problem.utf8(), "");
+      EXPECT_EQ(log.back(), "script.OnLoadExcelSuccess()");
+    } else {
+      EXPECT_EQ(rows, 1);  // the row before stays
+      EXPECT_EQ(problem.utf8().rfind("The cell B2 shows \"", 0), 0u) << problem.utf8();
+      EXPECT_NE(problem.utf8().find("\", which names no date for the date column \"day\"."), std::string::npos)
+          << problem.utf8();
+      EXPECT_TRUE(log.empty());
+    }
+    ds->ClearAll();
+  }
+}
+
 TEST_F(ExcelAutomationTest, APageOfTheInternetOpensOnlyTheBookItsUserConfirms) {
   auto responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
   win::SetResponder(responder);

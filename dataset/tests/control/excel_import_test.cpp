@@ -112,6 +112,28 @@ TEST_F(ExcelImportTest, FlagsPickTheSheetAndKeepFractionsAndStayBetweenCalls) {
   EXPECT_TRUE(responder->Asked().empty());
 }
 
+// A text cell bound for a date column that names a date is that date (a
+// time of day after it left off), never the first eight characters of how
+// it is written; any other text goes in as it did.
+TEST_F(ExcelImportTest, ADateColumnTakesTheDateATextNames) {
+  office::Book book(office::BookFormat::kXlsx);
+  office::Sheet& sheet = book.AddSheet(u"Data");
+  const std::u16string_view texts[] = {u"2026-12-18", u"2026/12/18 10:30", u"20261218", u" 2026.12.18 ", u"", u"soon"};
+  for (int r = 0; r < 6; ++r) {
+    sheet.SetText(r, 0, u"row");
+    if (!texts[r].empty()) sheet.SetText(r, 3, texts[r]);
+  }
+  const std::string path = (fs::temp_directory_path() / ("dates_" + std::to_string(::getpid()) + ".xlsx")).string();
+  std::string error;
+  ASSERT_TRUE(office::WriteBook(book, path, &error)) << error;
+  auto ds = Table();
+  Load(ds.get(), core::Utf8ToUtf16(path) + u",Data,0,0");
+  fs::remove(path);
+  ASSERT_EQ(Rows(ds.get()), 6);
+  const char* stored[] = {"20261218", "20261218", "20261218", "20261218", "", "soon"};
+  for (LONG r = 1; r <= 6; ++r) EXPECT_EQ(Cell(ds.get(), r, 4), stored[r - 1]) << r;
+}
+
 TEST_F(ExcelImportTest, FailuresAreToldInBoxesAndFireNothing) {
   auto ds = Table();
   const std::u16string missing = Book("missing.xls");

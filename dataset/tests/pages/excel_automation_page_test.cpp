@@ -76,7 +76,7 @@ TEST_F(ExcelAutomationPageTest, EmptyRowsEndTheSheetAndTheCompletionFollows) {
   EXPECT_EQ(Lines(run.out),
             (std::vector<std::string>{
                 "rowset changed", "row 1", "success, rows 7", "count 7, DataID [], Status 4, status 1, current 1",
-                "apple|1|12.3456|2010-03-|1,234.50 /   pear|0|123456|1999-12-|25% / |0|0|| / |0|0|| / |0|0|| / "
+                "apple|1|12.3456|20100301|1,234.50 /   pear|0|123456|19991231|25% / |0|0|| / |0|0|| / |0|0|| / "
                 "|0|0|| / after four|7|0||",
                 "count 0", "rowset changed", "row 0", "rowset changed", "row 1", "success, rows 2", "count 2"}))
       << run.err;
@@ -95,15 +95,16 @@ TEST_F(ExcelAutomationPageTest, ReadFlagsShapeTheTexts) {
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"rowset changed", "row 1", "success, rows 2",
                                                       "apple|1234|12.34|20100301|1,234.50 / pear|5|1234|19991231|25%",
                                                       "rowset changed", "row 0", "rowset changed", "row 1",
-                                                      "success, rows 1", "apple|1|12.3456|2010-03-|1234.5"}))
+                                                      "success, rows 1", "apple|1|12.3456|20100301|1234.5"}))
       << run.err;
 }
 
 TEST_F(ExcelAutomationPageTest, SheetsTheKeptProgramAndTheCompletionLeftOut) {
   Finished run = Run(
-      // Sheet "0" is the first (from its header row on); a sheet by name
-      // with flag 0x20.
-      "read('0,0,0,5,0,1,0'); alert(row(1));\n"
+      // Sheet "0" is the first: from its header row on, whose "day" names
+      // no date for the date column, so the import stops there and says
+      // why; a sheet by name with flag 0x20.
+      "read('0,0,0,5,0,1,0'); alert(row(1) + ds.ExtProp('ExcelError'));\n"
       "ds.DeleteAll(); read('0,0,0,5,0,1,Other,32'); alert(row(1));\n"
       // Kept open: the second call reads the kept book, whatever it names.
       "ds.DeleteAll(); read('1,1,1');\n"
@@ -112,14 +113,14 @@ TEST_F(ExcelAutomationPageTest, SheetsTheKeptProgramAndTheCompletionLeftOut) {
       // Option 6 = 0: no completion, only the event.
       "ds.DeleteAll(); read('1,1,0,5,0,0'); alert(count() + ', current ' + ds.RowPosition);\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                "rowset changed", "row 1", "success, rows 8", "name|0|0|day|shown", "rowset changed",
-                                "row 0", "rowset changed", "row 1", "success, rows 1", "second sheet|0|0||",
-                                "rowset changed", "row 0", "rowset changed", "row 1", "success, rows 1",
-                                // The second call reads the kept book's row 2.
-                                "rowset changed", "success, rows 2",
-                                "count 1: apple|1|12.3456|2010-03-|1,234.50 /   pear|0|123456|1999-12-|25%", "count 0",
-                                "rowset changed", "row 0", "success, rows 1", "count 1, current 0"}))
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{"||||The cell D1 shows \"day\", which names no date for the date column \"day\".",
+                                      "rowset changed", "row 1", "success, rows 1", "second sheet|0|0||",
+                                      "rowset changed", "row 0", "rowset changed", "row 1", "success, rows 1",
+                                      // The second call reads the kept book's row 2.
+                                      "rowset changed", "success, rows 2",
+                                      "count 1: apple|1|12.3456|20100301|1,234.50 /   pear|0|123456|19991231|25%",
+                                      "count 0", "rowset changed", "row 0", "success, rows 1", "count 1, current 0"}))
       << run.err;
 }
 
@@ -128,19 +129,22 @@ TEST_F(ExcelAutomationPageTest, NamesWithoutABookAndBooksOrSheetsNotFound) {
                                                                        std::string(1024, '\0'));
   Finished run = Run(
       // No ".xls" in the name: nothing at all.
-      "ds.Do('Excel.Application', 'notes.txt,1'); alert('rows ' + ds.CountRow + ' [' + ds.ExtProp('ExcelError') + ']');\n"
+      "ds.Do('Excel.Application', 'notes.txt,1'); alert('rows ' + ds.CountRow + ' [' + ds.ExtProp('ExcelError') + "
+      "']');\n"
       // ".XLSX" in capitals is ".XLS" followed by an X: no such book.
       "ds.Do('Excel.Application', book.replace('.xlsx', '.XLSX')); alert('rows ' + ds.CountRow);\n"
       "alert(ds.ExtProp('ExcelError'));\n"
       "read('1,0,0,5,0,1,9'); alert('rows ' + ds.CountRow); alert(ds.ExtProp('ExcelError'));\n"
       // A cell that cannot be read (an error's value) ends the import:
       // the rows read so far stay, the count is 0 and nothing follows but
-      // the reason.
+      // the reason. (The book's fourth column holds texts here.)
+      "ds.SetDataHeader('name:str(20),qty:int,amount:dec(5.2),day:str(40),shown:str(20)');\n"
       "ds.Do('Excel.Application', '" +
-          Book("peers_openpyxl.xlsx") + ",1,0,0,5,0,1,1,16'); alert(count() + ', rows ' + ds.CountRow);\n"
-      "alert(ds.ExtProp('ExcelError'));\n"
-      // The program refuses a damaged book with its reader's reason.
-      "ds.Do('Excel.Application', '" +
+          Book("peers_openpyxl.xlsx") +
+          ",1,0,0,5,0,1,1,16'); alert(count() + ', rows ' + ds.CountRow);\n"
+          "alert(ds.ExtProp('ExcelError'));\n"
+          // The program refuses a damaged book with its reader's reason.
+          "ds.Do('Excel.Application', '" +
           damaged + ",1'); alert('rows ' + ds.CountRow); alert(ds.ExtProp('ExcelError'));\n",
       {"--answer", "OK", "--answer", "OK", "--answer", "OK"});
   EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -381,6 +381,30 @@ TEST_F(OfficeRunTest, ASummaryBelowAFullSheetGoesOnANewSheet) {
   }
 }
 
+// A summary goes to the book as the grid shows it: a count with the text
+// after it is that text (not the bare number), a literal is written as the
+// page wrote it whatever the column's mask; a bare count stays a number.
+TEST_F(OfficeRunTest, SummariesReachTheBookAsTheGridShowsThem) {
+  Rows(3);
+  auto grid = Grid(
+      u"<C> id=B, name=Num, width=60, sumtext=@cnt, sumplustext=\" products\", sumtext2=@cnt </C>"
+      u"<C> id=A, name=Name, width=60, mask=\"XXXX-X\", sumtext=Stock </C>",
+      {{u"ViewSummary", Long(1)}, {u"ViewMultiSummary", Bool(VARIANT_TRUE)}});
+  for (const char* name : {"sums.xlsx", "sums.ods", "sums.xls"}) {
+    SCOPED_TRACE(name);
+    const std::string path = Path(name);
+    Export(grid.get(), u"Data", path, 0x0004);
+    auto book = Read(path);
+    ASSERT_TRUE(book);
+    const int last = book->SheetAt(0)->RowCount() - 1;
+    EXPECT_EQ(CellText(*book, 0, last, 0), "3 products");
+    EXPECT_EQ(book->SheetAt(0)->Find(last, 0)->type, office::CellType::kText);
+    EXPECT_EQ(CellText(*book, 0, last, 1), "Stock");
+    EXPECT_EQ(CellText(*book, 0, last - 1, 0), "3");  // the second line, above: a number
+    EXPECT_EQ(book->SheetAt(0)->Find(last - 1, 0)->type, office::CellType::kNumber);
+  }
+}
+
 // What the method checks before the run, and each error in its kind's code.
 TEST_F(OfficeRunTest, TheMethodsChecksAndErrorsByKind) {
   PageDataSet(u"ds", u"K:str(5)", u"\"k\"\r\n");

@@ -79,6 +79,27 @@ TEST_F(SummaryRowsTest, TheFourRowsByteForByte) {
                 "</TR>");
 }
 
+// The documents' summary cells are what the grid shows: a count with the
+// text after it, a literal as written whatever the column's mask.
+TEST_F(SummaryRowsTest, TheTextAfterASummaryAndALiteralAsTheGridShowsThem) {
+  PageDataSet(u"ds", u"N:int,T:str(10)", u"1000,\"a\"\r\n234,\"b\"\r\n");
+  auto grid = Grid(
+      u"<C> id=N, sum=@sum, sumplustext=\" in all\", sumtext2=@cnt, sumplustext2=\" products\", sumbgcolor=nocolour,"
+      u" sumtextcolor=nocolour, sumbgcolor2=nocolour, sumtextcolor2=nocolour </C>"
+      u"<C> id=T, mask=\"XXXX-X\", sum=Stock, sumbgcolor=nocolour, sumtextcolor=nocolour </C>");
+  std::vector<int> map = AllColumns(grid.get());
+  std::string doc;
+  grid->Exports().AppendHtmlSummaryRow(doc, "Arial", 9, map);
+  EXPECT_EQ(doc,
+            "<TR>"
+            "<TD class=0summary align=right ><FONT face=Arial style=\"font-size:9pt;\">1,234 in all</FONT></TD>"
+            "<TD class=1summary align=left ><FONT face=Arial style=\"font-size:9pt;\">Stock</FONT></TD>"
+            "</TR>");
+  doc.clear();
+  grid->Exports().WriteSecondSummaryRow(doc, "Arial", 9, map);
+  EXPECT_NE(doc.find(">2 products</FONT>"), std::string::npos) << doc;
+}
+
 TEST_F(SummaryRowsTest, MergeRunsOverTheExportedColumns) {
   PageDataSet(u"ds", u"A:str(5),B:str(5),N:int", u"\"x\",\"p\",1\r\n\"x\",\"p\",2\r\n\"x\",\"p\",3\r\n\"x\",\"q\",4\r\n");
   auto grid = Grid(u"<C> id=A, suppress=1 </C><C> id=B, suppress=2 </C><C> id=N </C>");

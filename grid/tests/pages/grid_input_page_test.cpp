@@ -3,6 +3,9 @@
 // typing edits a cell and a combo cell's list writes its code.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,6 +232,41 @@ TEST_F(GridInputPageTest, DividerDragAndTitleSorting) {
                       "script alert(ds.SortExpr + ' ' + ds.NameValue(1, 'B'))\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "OnColSizing 0 116 150 134\nOnSort B 1\nOnSort -B 2\n-B 3\n");
+}
+
+// A person's Save writes the summary as the grid shows it: a literal
+// ("Stock") as the page wrote it, whatever the column's display mask, and
+// a count with the text after it as that text ("2 products"), in the book
+// and in the text file, where it is quoted as a text is.
+TEST_F(GridInputPageTest, SaveWritesTheSummaryAsTheGridShowsIt) {
+  std::filesystem::create_directories(home.dir() + "/drive_c/out");
+  const std::string page = GridPage(
+      "T:str(10),N:int", "\"bolts\",40\\r\\n\"nails\",12\\r\\n",
+      ParamTag("Format",
+               "<C> id=T, name=Name, width=100, mask=&quot;XXXX-X&quot;, sumtext=Stock </C>"
+               "<C> id=N, name=Qty, width=100, sumtext=@cnt, sumplustext=&quot; products, in all&quot; </C>") +
+          ParamTag("ViewSummary", "1"),
+      "<input type=button value=Save style=\"position: absolute; left: 0px; top: 200px; width: 80px; height: 24px\" "
+      "onclick=\"save()\">\n"
+      "<script>\n"
+      "function save() {\n"
+      "  g.OpenSaveAsDlg = false;\n"
+      "  g.GridToOffice('Data', 'C:\\\\out\\\\stock.xlsx', 0x0004, 0);\n"
+      "  g.ExportFileEx('C:\\\\out\\\\stock.csv', false, 0, false);\n"
+      "  alert('saved');\n"
+      "}\n"
+      "</script>\n");
+  Finished run = Play(page, "click 40 212\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "saved\n");
+  const std::string folder = home.dir() + "/drive_c/out/";
+  const std::string listing = BookListing("openpyxl", folder + "stock.xlsx");
+  for (const char* line : {"A2 text bolt-s", "B2 number 40 ", "A4 text Stock", "B4 text 2 products, in all"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+  std::ifstream in(folder + "stock.csv", std::ios::binary);
+  std::stringstream csv;
+  csv << in.rdbuf();
+  EXPECT_EQ(csv.str(), "\"Name\",\"Qty\"\r\n\"bolt-s\",40\r\n\"nail-s\",12\r\n\"Stock\",\"2 products, in all\"\r\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "cells.h"
 
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "ado/adodb.h"
@@ -51,20 +53,6 @@ SQLRETURN ReadFixed(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, T* ou
   return r;
 }
 
-DATE ToDate(int year, int month, int day, int hour, int minute, int second, int ms) {
-  SYSTEMTIME st{};
-  st.wYear = static_cast<WORD>(year);
-  st.wMonth = static_cast<WORD>(month);
-  st.wDay = static_cast<WORD>(day);
-  st.wHour = static_cast<WORD>(hour);
-  st.wMinute = static_cast<WORD>(minute);
-  st.wSecond = static_cast<WORD>(second);
-  st.wMilliseconds = static_cast<WORD>(ms);
-  DATE date = 0;
-  SystemTimeToVariantTime(&st, &date);
-  return date;
-}
-
 }  // namespace
 
 void ReleaseCell(VARIANT& cell) {
@@ -86,8 +74,9 @@ HRESULT CopyCell(const VARIANT& cell, const std::u16string& texts, VARIANT* out)
 }
 
 SQLRETURN ReadCell(SQLHSTMT stmt, SQLUSMALLINT column, LONG adoType, VARIANT& value, std::u16string& scratch,
-                   std::u16string& texts) {
+                   std::u16string& texts, std::u16string* unreadable) {
   VariantInit(&value);
+  if (unreadable) unreadable->clear();
   bool isNull = false;
   SQLRETURN r = SQL_SUCCESS;
   switch (adoType) {
@@ -157,23 +146,26 @@ SQLRETURN ReadCell(SQLHSTMT stmt, SQLUSMALLINT column, LONG adoType, VARIANT& va
       value.vt = VT_R8, value.dblVal = v;
       break;
     }
-    case adDBDate: {
-      SQL_DATE_STRUCT d{};
-      r = ReadFixed(stmt, column, SQL_C_TYPE_DATE, &d, &isNull);
-      value.vt = VT_DATE, value.date = ToDate(d.year, d.month, d.day, 0, 0, 0, 0);
-      break;
-    }
-    case adDBTime: {
-      SQL_TIME_STRUCT t{};
-      r = ReadFixed(stmt, column, SQL_C_TYPE_TIME, &t, &isNull);
-      value.vt = VT_DATE, value.date = ToDate(1899, 12, 30, t.hour, t.minute, t.second, 0);
-      break;
-    }
+    case adDBDate:
+    case adDBTime:
     case adDBTimeStamp: {
-      SQL_TIMESTAMP_STRUCT t{};
-      r = ReadFixed(stmt, column, SQL_C_TYPE_TIMESTAMP, &t, &isNull);
-      value.vt = VT_DATE,
-      value.date = ToDate(t.year, t.month, t.day, t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000));
+      // Read as the text the driver holds, not as the driver's date: the
+      // SQLite driver answers a date it cannot read (20261201, this
+      // system's own form of a date) as NULL, which the next save would
+      // then write over it.
+      size_t length = 0;
+      r = ReadLong(stmt, column, SQL_C_WCHAR, scratch, &length, &isNull);
+      if (!Succeeded(r) || isNull) break;
+      const std::u16string_view text(scratch.data(), length);
+      if (const std::optional<DATE> date = core::StoredDateOfText(text)) {
+        value.vt = VT_DATE, value.date = *date;
+      } else if (text.find_first_not_of(u' ') == std::u16string_view::npos) {
+        isNull = true;  // an empty text is no date, as NULL is
+      } else {
+        // Named in the failure, a long one by its start.
+        if (unreadable) unreadable->assign(text.size() > 64 ? std::u16string(text.substr(0, 60)) + u"..." : text);
+        return SQL_ERROR;
+      }
       break;
     }
     case adBinary:

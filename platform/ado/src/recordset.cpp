@@ -96,7 +96,7 @@ HRESULT Recordset::Load(SQLHSTMT stmt, const FailureSink& failures) {
     info.type = AdoTypeFromSql(sqlType, isUnsigned == SQL_TRUE);
     info.definedSize = DefinedSizeOf(info.type, size);
   }
-  std::u16string scratch;
+  std::u16string scratch, unreadable;
   for (;;) {
     SQLRETURN r = Odbc().SQLFetch(stmt);
     if (r == SQL_NO_DATA) break;
@@ -104,8 +104,15 @@ HRESULT Recordset::Load(SQLHSTMT stmt, const FailureSink& failures) {
     for (size_t i = 0; i < m_columns.size(); ++i) {
       VARIANT* cell = NewCell();
       if (!cell) return failures.Fail(E_OUTOFMEMORY, u"The result does not fit in memory.");
-      if (!Succeeded(ReadCell(stmt, static_cast<SQLUSMALLINT>(i + 1), m_columns[i].type, *cell, scratch, m_texts)))
+      if (!Succeeded(ReadCell(stmt, static_cast<SQLUSMALLINT>(i + 1), m_columns[i].type, *cell, scratch, m_texts,
+                              &unreadable))) {
+        // A value that is there but names no date is told by its text: the
+        // record set never answers it as NULL or as another date.
+        if (!unreadable.empty())
+          return failures.Fail(
+              E_FAIL, u"The value \"" + unreadable + u"\" of the field \"" + m_columns[i].name + u"\" is not a date.");
         return failures.FailFromHandle(SQL_HANDLE_STMT, stmt, u"A value of the result cannot be read.");
+      }
     }
     ++m_rows;
   }

@@ -138,6 +138,58 @@ TEST_F(RecordsetTest, FieldsAnswerTheirNamesTypesSizesAndValues) {
   EXPECT_EQ(ADO_E_ITEM_NOT_FOUND, fields->get_Item(Variant(12), none.put()));
 }
 
+// A date column answers every value it holds as that date: the forms the
+// SQLite driver reads itself, and the eight digits this system keeps a date
+// as (text or number), which the driver answers as NULL. A value that names
+// no date fails the read and is named; NULL stays NULL.
+TEST_F(RecordsetTest, DateColumnsAnswerTheDateEachValueNames) {
+  ASSERT_TRUE(Run(m_connection.get(), u"create table d(k integer, day date, at timestamp, t time)"));
+  ASSERT_TRUE(Run(m_connection.get(),
+                  u"insert into d values(1, '20261201', '2026-12-01 10:20:30.25', '10:20:30'), "
+                  u"(2, 20261201, '2026-12-01T10:20:30Z', '7:05'), (3, '2026-12-01', '20261201', null), "
+                  u"(4, '2026/12/1', '2026/12/01 10:20', '10:20:30.125'), (5, null, '', null)"));
+  ComPtr<_Recordset> rows = Run(m_connection.get(), u"select day, at, t from d order by k");
+  ASSERT_TRUE(rows) << Utf8(LastErrorText());
+  const char16_t* expected[][3] = {
+      {u"2026-12-01", u"2026-12-01 10:20:30", u"10:20:30"},
+      {u"2026-12-01", u"2026-12-01 10:20:30", u"07:05:00"},
+      {u"2026-12-01", u"2026-12-01", nullptr},
+      {u"2026-12-01", u"2026-12-01 10:20:00", u"10:20:30"},
+      {nullptr, nullptr, nullptr},
+  };
+  for (size_t r = 0; r < std::size(expected); ++r) {
+    for (int c = 0; c < 3; ++c) {
+      SCOPED_TRACE(::testing::Message() << "row " << r + 1 << " column " << c);
+      const Variant value = ValueOf(rows.get(), Variant(c));
+      if (!expected[r][c]) {
+        EXPECT_EQ(VT_NULL, value.vt);
+        continue;
+      }
+      ASSERT_EQ(VT_DATE, value.vt);
+      EXPECT_EQ(std::u16string(expected[r][c]), core::VariantToText(value));
+    }
+    rows->MoveNext();
+  }
+
+  const struct {
+    const char16_t* value;
+    const char16_t* column;
+  } refused[] = {
+      {u"hello", u"day"},    {u"2026-02-30", u"day"},      {u"2461375.5", u"day"},
+      {u"20261340", u"day"}, {u"2026-12-01 25:00", u"at"}, {u"noon", u"t"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(Utf8(r.value));
+    ASSERT_TRUE(Run(m_connection.get(), u"delete from d"));
+    ASSERT_TRUE(Run(m_connection.get(), u"insert into d(k, " + std::u16string(r.column) + u") values(1, '" +
+                                            std::u16string(r.value) + u"')"));
+    EXPECT_FALSE(Run(m_connection.get(), u"select day, at, t from d"));
+    EXPECT_EQ(u"The value \"" + std::u16string(r.value) + u"\" of the field \"" + std::u16string(r.column) +
+                  u"\" is not a date.",
+              LastErrorText());
+  }
+}
+
 TEST_F(RecordsetTest, LongTextsAndBinariesAreReadWhole) {
   ASSERT_TRUE(Run(m_connection.get(), u"create table big(s text, b blob)"));
   std::u16string text;

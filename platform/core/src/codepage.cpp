@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -32,13 +33,36 @@ struct CodePageTable {
 
 constexpr char16_t kNone = 0xFFFF;
 
+// The narrow code pages the platform converts, by iconv's names: the
+// double-byte ones of Korea, Japan and China, the Windows code pages of
+// Western and Eastern Europe, Cyrillic, Greek, Turkish, Hebrew, Arabic,
+// the Baltic, Vietnam and Thailand, the DOS code pages older files name,
+// and the Macintosh's (older books state theirs).
+struct CodePageName {
+  UINT cp;
+  const char* name;
+  bool dbcs;
+};
+constexpr CodePageName kCodePages[] = {
+    {949, "CP949", true},       {932, "CP932", true},          {936, "CP936", true},
+    {950, "CP950", true},       {1252, "CP1252", false},       {1250, "CP1250", false},
+    {1251, "CP1251", false},    {1253, "CP1253", false},       {1254, "CP1254", false},
+    {1255, "CP1255", false},    {1256, "CP1256", false},       {1257, "CP1257", false},
+    {1258, "CP1258", false},    {874, "CP874", false},         {437, "CP437", false},
+    {850, "CP850", false},      {852, "CP852", false},         {866, "CP866", false},
+    {10000, "MACINTOSH", false}, {10007, "MAC-CYRILLIC", false}, {10029, "MAC-CENTRALEUROPE", false},
+    {10079, "MAC-IS", false},
+};
+
+const CodePageName* CodePageEntry(UINT cp) {
+  for (const CodePageName& entry : kCodePages)
+    if (entry.cp == cp) return &entry;
+  return nullptr;
+}
+
 const char* IconvName(UINT cp) {
-  switch (cp) {
-    case 949: return "CP949";
-    case 932: return "CP932";
-    case 1252: return "CP1252";
-    default: return nullptr;
-  }
+  const CodePageName* entry = CodePageEntry(cp);
+  return entry ? entry->name : nullptr;
 }
 
 // Decodes one byte sequence with iconv; returns kNone unless it makes
@@ -51,6 +75,9 @@ char16_t DecodeOne(iconv_t cd, const unsigned char* bytes, size_t n) {
   size_t outLeft = sizeof out;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   if (iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return kNone;
+  // A code page that combines (1258) holds a letter back for the accent
+  // that may follow it: the end of the input lets it out.
+  if (iconv(cd, nullptr, nullptr, &o, &outLeft) == static_cast<size_t>(-1)) return kNone;
   if (sizeof out - outLeft != 2) return kNone;
   return out[0];
 }
@@ -65,7 +92,7 @@ std::unique_ptr<CodePageTable> BuildTable(UINT cp) {
     return nullptr;
   }
   auto t = std::make_unique<CodePageTable>();
-  t->dbcs = cp == 949 || cp == 932;
+  t->dbcs = CodePageEntry(cp)->dbcs;
   for (int b = 0; b < 256; ++b) {
     unsigned char byte = static_cast<unsigned char>(b);
     t->single[b] = DecodeOne(dec, &byte, 1);
@@ -79,8 +106,9 @@ std::unique_ptr<CodePageTable> BuildTable(UINT cp) {
         unsigned char two[2] = {static_cast<unsigned char>(l), static_cast<unsigned char>(tr)};
         t->pair[((l - 0x80) << 8) | tr] = DecodeOne(dec, two, 2);
       }
-      // The lead-byte ranges are fixed by the code page, holes in its table included.
-      t->lead[l] = cp == 949 || l <= 0x9F || (l >= 0xE0 && l <= 0xFC);
+      // The lead-byte ranges are fixed by the code page, holes in its table
+      // included: 932's are 0x81-0x9F and 0xE0-0xFC, the others' 0x81-0xFE.
+      t->lead[l] = cp != 932 || l <= 0x9F || (l >= 0xE0 && l <= 0xFC);
     }
   }
   t->reverse.assign(0x10000, 0);
@@ -116,15 +144,17 @@ std::unique_ptr<CodePageTable> BuildTable(UINT cp) {
 // whose modules a page of plain ASCII then never loads.
 bool AsciiAsItself(UINT cp) { return IconvName(cp) != nullptr; }
 
+// Each code page's tables, built when first asked for.
 const CodePageTable* TableFor(UINT cp) {
-  static std::once_flag once949, once932, once1252;
-  static std::unique_ptr<CodePageTable> t949, t932, t1252;
-  switch (cp) {
-    case 949: std::call_once(once949, [] { t949 = BuildTable(949); }); return t949.get();
-    case 932: std::call_once(once932, [] { t932 = BuildTable(932); }); return t932.get();
-    case 1252: std::call_once(once1252, [] { t1252 = BuildTable(1252); }); return t1252.get();
-    default: return nullptr;
+  constexpr size_t kCount = std::size(kCodePages);
+  static std::once_flag once[kCount];
+  static std::unique_ptr<CodePageTable> tables[kCount];
+  for (size_t i = 0; i < kCount; ++i) {
+    if (kCodePages[i].cp != cp) continue;
+    std::call_once(once[i], [i] { tables[i] = BuildTable(kCodePages[i].cp); });
+    return tables[i].get();
   }
+  return nullptr;
 }
 
 UINT InitialSystemCodePage() {
@@ -535,6 +565,8 @@ bool IsTrailByte(UINT codePage, BYTE b) {
   switch (ResolveCodePage(codePage)) {
     case 949: return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
     case 932: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+    case 936: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+    case 950: return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
     default: return false;
   }
 }

@@ -215,8 +215,10 @@ std::u16string DateToText(double date) {
 }
 
 // "YYYY-MM-DD", "YYYY/MM/DD" or "YYYY.MM.DD", optionally followed by a time;
-// or a time alone "HH:MM[:SS]".
-std::optional<double> TextToDate(std::string_view s) {
+// or a time alone "HH:MM[:SS]". With `stored` also eight digits
+// (YYYYMMDD), and a time's fraction of a second and zone (Z, +09, -05:30,
+// left as written).
+std::optional<double> TextToDate(std::string_view s, bool stored) {
   auto num = [&](size_t& i, int maxDigits, unsigned& out) {
     size_t start = i;
     out = 0;
@@ -224,6 +226,7 @@ std::optional<double> TextToDate(std::string_view s) {
       out = out * 10 + (s[i++] - '0');
     return i > start;
   };
+  double fraction = 0;
   auto time = [&](size_t& i, unsigned& h, unsigned& mi, unsigned& sec) {
     sec = 0;
     if (!num(i, 2, h) || i >= s.size() || s[i] != ':') return false;
@@ -232,6 +235,24 @@ std::optional<double> TextToDate(std::string_view s) {
     if (i < s.size() && s[i] == ':') {
       ++i;
       if (!num(i, 2, sec)) return false;
+      if (stored && i < s.size() && s[i] == '.') {
+        unsigned ms = 0;
+        const size_t start = ++i;
+        if (!num(i, 3, ms)) return false;
+        for (size_t n = i - start; n < 3; ++n) ms *= 10;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;  // finer than a millisecond
+        fraction = ms / 86400000.0;
+      }
+    }
+    if (stored && i < s.size() && s[i] == 'Z') {
+      ++i;
+    } else if (stored && i < s.size() && (s[i] == '+' || s[i] == '-')) {
+      unsigned zone;
+      size_t start = ++i;
+      if (!num(i, 2, zone) || i - start != 2) return false;
+      if (i < s.size() && s[i] == ':') ++i;
+      start = i;
+      if (num(i, 2, zone) && i - start != 2) return false;
     }
     return true;
   };
@@ -239,19 +260,24 @@ std::optional<double> TextToDate(std::string_view s) {
   unsigned h = 0, mi = 0, sec = 0;
   size_t probe = 0;
   unsigned first;
-  num(probe, 4, first);
+  num(probe, 8, first);
   if (probe < s.size() && s[probe] == ':') {
     if (!time(i, h, mi, sec) || i != s.size() || h > 23 || mi > 59 || sec > 59) return std::nullopt;
-    return (h * 3600.0 + mi * 60.0 + sec) / 86400.0;
+    return (h * 3600.0 + mi * 60.0 + sec) / 86400.0 + fraction;
   }
   unsigned y, mo, d;
-  if (!num(i, 4, y) || i >= s.size()) return std::nullopt;
-  char sep = s[i];
-  if (sep != '-' && sep != '/' && sep != '.') return std::nullopt;
-  ++i;
-  if (!num(i, 2, mo) || i >= s.size() || s[i] != sep) return std::nullopt;
-  ++i;
-  if (!num(i, 2, d)) return std::nullopt;
+  if (stored && probe == 8 && probe == s.size()) {
+    y = first / 10000, mo = first / 100 % 100, d = first % 100;
+    i = probe;
+  } else {
+    if (!num(i, 4, y) || i >= s.size()) return std::nullopt;
+    char sep = s[i];
+    if (sep != '-' && sep != '/' && sep != '.') return std::nullopt;
+    ++i;
+    if (!num(i, 2, mo) || i >= s.size() || s[i] != sep) return std::nullopt;
+    ++i;
+    if (!num(i, 2, d)) return std::nullopt;
+  }
   if (i < s.size()) {
     if (s[i] != ' ' && s[i] != 'T') return std::nullopt;
     while (i < s.size() && (s[i] == ' ' || s[i] == 'T')) ++i;
@@ -259,7 +285,7 @@ std::optional<double> TextToDate(std::string_view s) {
   }
   double out;
   if (!MakeDate(static_cast<int>(y), mo, d, h, mi, sec, out)) return std::nullopt;
-  return out;
+  return out >= 0 ? out + fraction : out - fraction;
 }
 
 // ---------------------------------------------------------------------------
@@ -619,7 +645,7 @@ HRESULT ToDate(const VARIANT& v, double& out, LCID locale) {
     bool ascii;
     std::string s = TrimmedAscii(v.bstrVal, ascii);
     if (ascii) {
-      if (auto d = TextToDate(s)) {
+      if (auto d = TextToDate(s, false)) {
         out = *d;
         return S_OK;
       }
@@ -1009,6 +1035,16 @@ Variant Variant::Missing() {
   v.vt = VT_ERROR;
   v.scode = DISP_E_PARAMNOTFOUND;
   return v;
+}
+
+std::optional<DATE> StoredDateOfText(std::u16string_view text) {
+  text = Trim(text, u" ");
+  std::string ascii;
+  for (char16_t c : text) {
+    if (c > 0x7F) return std::nullopt;
+    ascii.push_back(static_cast<char>(c));
+  }
+  return TextToDate(ascii, true);
 }
 
 std::u16string VariantToText(const VARIANT& v) {

@@ -23,13 +23,26 @@ struct RoundTrip {
 
 TEST(CodePage, RoundTripsKoreanJapaneseAndWesternTexts) {
   const RoundTrip cases[] = {
-      {949, u"\uD55C\uAE00 OK", "\xC7\xD1\xB1\xDB OK"},             // 한글 OK
-      {949, u"\uAC02", "\x81\x41"},                                 // an extended (UHC) syllable
-      {932, u"\u65E5\u672C\u8A9E", "\x93\xFA\x96\x7B\x8C\xEA"},     // 日本語
-      {932, u"\uFF76\uFF85 x", "\xB6\xC5 x"},                       // half-width kana are single bytes
-      {932, u"\u8868", "\x95\x5C"},                                 // a trail byte that is "\"
+      {949, u"\uD55C\uAE00 OK", "\xC7\xD1\xB1\xDB OK"},          // 한글 OK
+      {949, u"\uAC02", "\x81\x41"},                              // an extended (UHC) syllable
+      {932, u"\u65E5\u672C\u8A9E", "\x93\xFA\x96\x7B\x8C\xEA"},  // 日本語
+      {932, u"\uFF76\uFF85 x", "\xB6\xC5 x"},                    // half-width kana are single bytes
+      {932, u"\u8868", "\x95\x5C"},                              // a trail byte that is "\"
       {1252, u"caf\u00E9 \u20AC", "caf\xE9 \x80"},
       {65001, u"\uD55C \U0001F600", "\xED\x95\x9C \xF0\x9F\x98\x80"},
+      // The code pages older books state.
+      {1251, u"1 \u0440.", "1 \xF0."},                                    // 1 р.
+      {1253, u"\u03A9\u03BC\u03AD\u03B3\u03B1", "\xD9\xEC\xDD\xE3\xE1"},  // Ωμέγα
+      {1250, u"\u0141\u00F3d\u017A",
+       "\xA3\xF3"
+       "d\x9F"},  // Łódź
+      {10029, u"\u0141adowno\u015B\u0107",
+       "\xFC"
+       "adowno\xE6\x8D"},  // Ładowność
+      {10000, u"\u00C4rger", "\x80rger"},
+      {874, u"\u0E44\u0E17\u0E22", "\xE4\xB7\xC2"},
+      {936, u"\u4E2D\u6587 a", "\xD6\xD0\xCE\xC4 a"},  // 中文
+      {950, u"\u4E2D\u6587 a", "\xA4\xA4\xA4\xE5 a"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codePage);
@@ -213,7 +226,9 @@ TEST(CodePage, InfoGivesTheLeadByteRanges) {
   EXPECT_EQ(info.LeadByte[0], 0);
   ASSERT_TRUE(GetCPInfo(CP_UTF8, &info));
   EXPECT_EQ(info.MaxCharSize, 4u);
-  EXPECT_FALSE(GetCPInfo(437, &info));
+  ASSERT_TRUE(GetCPInfo(936, &info));
+  EXPECT_EQ(std::vector<int>(info.LeadByte, info.LeadByte + 4), (std::vector<int>{0x81, 0xFE, 0, 0}));
+  EXPECT_FALSE(GetCPInfo(37, &info));  // EBCDIC is none of the platform's
 }
 
 TEST(CodePage, CharLowerBuffFoldsCapitalsAndKeepsDoubleByteCharacters) {

@@ -23,6 +23,13 @@ std::unique_ptr<Book> ReadPackage(BookFormat format, ZipPackage* package, const 
   return format == BookFormat::kOds ? ReadOdsPackage(*package, error) : ReadXlsxPackage(*package, error);
 }
 
+// The format of a package whose first entry did not name it (.xlsx, as
+// far as its first bytes go): an .ods book written without its media type
+// first still holds its content part, and no .xlsx relationships.
+BookFormat PackageFormat(const ZipPackage& package) {
+  return package.Has("content.xml") && !package.Has("_rels/.rels") ? BookFormat::kOds : BookFormat::kXlsx;
+}
+
 }  // namespace
 
 std::optional<BookFormat> DetectBookFormat(std::string_view head) {
@@ -62,7 +69,8 @@ std::unique_ptr<Book> ReadBook(const std::string& path, std::string* error, cons
   if (*format == BookFormat::kXls) return ReadXlsFile(path, error);
   std::string why;
   std::unique_ptr<ZipPackage> package = ZipPackage::OpenFile(path, &why);
-  return ReadPackage(*format, package.get(), why, limits, error);
+  const BookFormat kind = *format == BookFormat::kXlsx && package ? PackageFormat(*package) : *format;
+  return ReadPackage(kind, package.get(), why, limits, error);
 }
 
 std::unique_ptr<Book> ReadXlsxBytes(std::string_view bytes, std::string* error, const ReadLimits& limits) {

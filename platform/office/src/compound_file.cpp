@@ -139,10 +139,14 @@ constexpr const char* kCutShort = "it ends before its contents do";
 
 }  // namespace
 
-const unsigned char* CompoundFileReader::SectorAt(std::uint32_t sector, size_t length) const {
+bool CompoundFileReader::TableSector(std::uint32_t sector, std::uint32_t* entries) const {
+  const size_t perSector = (size_t{1} << m_shift) / 4;
   const size_t at = (static_cast<size_t>(sector) + 1) << m_shift;
-  if (sector >= m_sectorCount || at > m_bytes.size() || m_bytes.size() - at < length) return nullptr;
-  return reinterpret_cast<const unsigned char*>(m_bytes.data()) + at;
+  if (sector >= m_sectorCount || at >= m_bytes.size()) return false;
+  const size_t whole = std::min(perSector, (m_bytes.size() - at) / 4);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(m_bytes.data()) + at;
+  for (size_t i = 0; i < perSector; ++i) entries[i] = i < whole ? Get32(bytes + 4 * i) : kFreeSector;
+  return true;
 }
 
 bool CompoundFileReader::Open(std::string_view bytes, std::string* error) {
@@ -169,19 +173,19 @@ bool CompoundFileReader::Open(std::string_view bytes, std::string* error) {
   std::uint32_t difat = Get32(header + 68);
   const std::uint32_t difatSectors = Get32(header + 72);
   if (difatSectors > m_sectorCount) return *error = kDamagedTable, false;
+  // A file a few bytes short of its last sector (as some writers leave it)
+  // is read as far as it goes: the table's entries past its end are free
+  // sectors, which no chain of what the file holds may lead to.
+  std::vector<std::uint32_t> entries(perSector);
   for (std::uint32_t d = 0; d < difatSectors && fatAt.size() < fatSectors; ++d) {
-    const unsigned char* sector = SectorAt(difat, sectorSize);
-    if (!sector) return *error = kDamagedTable, false;
-    for (size_t i = 0; i + 1 < perSector && fatAt.size() < fatSectors; ++i) fatAt.push_back(Get32(sector + 4 * i));
-    difat = Get32(sector + sectorSize - 4);
+    if (!TableSector(difat, entries.data())) return *error = kDamagedTable, false;
+    for (size_t i = 0; i + 1 < perSector && fatAt.size() < fatSectors; ++i) fatAt.push_back(entries[i]);
+    difat = entries[perSector - 1];
   }
   if (fatAt.size() < fatSectors) return *error = kDamagedTable, false;
   m_fat.resize(static_cast<size_t>(fatSectors) * perSector);
-  for (size_t s = 0; s < fatAt.size(); ++s) {
-    const unsigned char* sector = SectorAt(fatAt[s], sectorSize);
-    if (!sector) return *error = kDamagedTable, false;
-    for (size_t i = 0; i < perSector; ++i) m_fat[s * perSector + i] = Get32(sector + 4 * i);
-  }
+  for (size_t s = 0; s < fatAt.size(); ++s)
+    if (!TableSector(fatAt[s], m_fat.data() + s * perSector)) return *error = kDamagedTable, false;
 
   // The directory, and the mini stream's table and sectors (the root's stream).
   std::string_view directory;
@@ -259,14 +263,21 @@ bool CompoundFileReader::ReadChain(const std::vector<std::uint32_t>& table, std:
   // another; only a scattered chain has its bytes gathered.
   std::vector<bool> seen(table.size(), false);  // a sector met twice is a loop
   size_t length = 0, first = 0, next = 0;
-  bool inPlace = true;
+  bool inPlace = true, cut = false;
   for (std::uint32_t sector = start; whole || length < size; sector = table[sector]) {
     if (sector == kEndOfChain && whole) break;
     if (sector >= table.size() || seen[sector]) return *error = kDamagedTable, false;
     seen[sector] = true;
     const size_t at = sectorAt(sector);
-    const size_t want = whole ? sectorSize : std::min(sectorSize, size - length);
-    if (at > source.size() || source.size() - at < want) return *error = kCutShort, false;
+    size_t want = whole ? sectorSize : std::min(sectorSize, size - length);
+    // A chain read to its end may end in the file's last sector cut short:
+    // what the file holds of it is the chain's end.
+    if (whole && !cut && at < source.size() && source.size() - at < want) {
+      want = source.size() - at;
+      cut = true;
+    } else if (cut || at > source.size() || source.size() - at < want) {
+      return *error = kCutShort, false;
+    }
     if (length == 0)
       first = at;
     else if (at != next)

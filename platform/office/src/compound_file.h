@@ -16,6 +16,7 @@ namespace folio::office {
 inline constexpr size_t kMiniStreamCutoff = 4096;
 inline constexpr std::uint32_t kHeaderDifat = 109;
 inline constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+inline constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
 
 // The streams of a compound file held in memory (the bytes stay the
 // caller's). Every failure is told as a clause ("its compound file header
@@ -42,8 +43,10 @@ class CompoundFileReader {
     std::uint8_t type = 0;
     std::uint32_t left = 0, right = 0, child = 0, start = 0, size = 0;
   };
-  // The bytes of sector `sector` when `length` of them lie in the file.
-  const unsigned char* SectorAt(std::uint32_t sector, size_t length) const;
+  // The entries of a sector of the FAT or the DIFAT into `entries` (a
+  // sector's worth): those past the end of a file cut short are free.
+  // False when the sector does not begin in the file.
+  bool TableSector(std::uint32_t sector, std::uint32_t* entries) const;
   // Follows a chain through `table` (the FAT or the mini FAT) from `start`,
   // `size` bytes, or to its end when size is SIZE_MAX: *chain views the
   // bytes in place when the sectors follow one another, else in *storage.

@@ -241,7 +241,10 @@ class WorkbookReader final : public XmlStream {
   void Start(std::string_view name, const Attributes& a) override {
     if (name == "sheet") {
       sheets.push_back({core::Utf8ToUtf16(a.Get("name")), std::string(a.Get("id"))});
-    } else if (name == "workbookPr") {
+    } else if (name == "workbookPr" && a.Has("date1904")) {
+      // The date system is read where the book states it: an extension's
+      // workbookPr of the same local name (x15:workbookPr, which recent
+      // saves write after it) says nothing of it.
       date1904 = IsTrue(a.Get("date1904"));
     }
   }
@@ -498,7 +501,10 @@ std::unique_ptr<Book> ReadXlsxPackage(const ZipPackage& package, std::string* er
   std::vector<std::uint32_t> strings;
   std::vector<std::uint32_t> styles;
   for (const auto& [id, r] : parts) {
-    if (r.part.empty()) continue;
+    // A table of texts or of styles the workbook names but the package
+    // lacks is an empty one: the styles' defaults apply, and a cell that
+    // names a text then fails as one naming a text the book does not hold.
+    if (r.part.empty() || !package.Has(r.part)) continue;
     if (TypeIs(r.type, "sharedStrings")) {
       SharedStringsReader reader(*book);
       if (!reader.ReadPart(package, r.part, &why)) return failed(why);
@@ -510,15 +516,26 @@ std::unique_ptr<Book> ReadXlsxPackage(const ZipPackage& package, std::string* er
     }
   }
 
+  // A sheet the workbook lists without its part (no relationship, or one
+  // to a part the package lacks) is left out and the others read, as the
+  // spreadsheet programs do; a book left with none is refused for it.
+  std::string missing;
   for (const WorkbookReader::SheetEntry& entry : workbook.sheets) {
     auto found = parts.find(entry.relationship);
-    if (found == parts.end() || found->second.part.empty())
-      return failed("the sheet " + core::Utf16ToUtf8(entry.name) + " has no part");
+    if (found == parts.end() || found->second.part.empty()) {
+      if (missing.empty()) missing = "the sheet " + core::Utf16ToUtf8(entry.name) + " has no part";
+      continue;
+    }
     if (!TypeIs(found->second.type, "worksheet")) continue;  // chart and dialog sheets
+    if (!package.Has(found->second.part)) {
+      if (missing.empty()) missing = "the part " + found->second.part + " is missing";
+      continue;
+    }
     Sheet& sheet = book->AddSheet(entry.name);
     WorksheetReader reader(sheet, strings, styles);
     if (!reader.ReadPart(package, found->second.part, &why)) return failed(why);
   }
+  if (book->SheetCount() == 0 && !missing.empty()) return failed(missing);
   return book;
 }
 

@@ -181,7 +181,15 @@ TEST_F(WalksTest, GatheringStopsAtARefusedRowAndFindsNothingNamed) {
   Bind(u"Svc(I:a=ds1)");
   EXPECT_EQ(tr->VisitDataSets(1, false), E_FAIL);
   EXPECT_EQ(ds1->calls, (Lines{"SyncData"}));
-  EXPECT_TRUE(log.empty());  // the data set said why itself
+  // The data set's field told the person why; the post fails as any
+  // failure does, naming the data set, and OnFail fires.
+  EXPECT_EQ(ErrorCode(tr.get()), 50086);
+  EXPECT_EQ(Status(tr.get()), 2);
+  EXPECT_EQ(ErrorMsg(tr.get()),
+            u"[TRNS-50086] 데이터셋이 현재 행을 떠나지 않았습니다: 그 행의 값이 거부되었습니다. 아무것도 "
+            u"보내지 않았습니다.\nds1");
+  EXPECT_EQ(log, (Lines{"script.OnFail()"}));
+  log.clear();
 
   Bind(u"Svc(I:a=nowhere)");
   EXPECT_EQ(tr->VisitDataSets(1, false), E_FAIL);

@@ -291,13 +291,73 @@ TEST_F(LocalDbPostPagesTest, WhatAPersonTypesIsWhatTheDatabaseKeeps) {
   const Finished run = Folio({"run", WriteFile(m_home.dir(), "desk.html", core::ToNarrow(core::Utf8ToUtf16(page), 949)),
                               "--input", input, "--timeout", "120"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  // The refused save ends as failed (Status 2) without a request: the
-  // binder told the person why.
-  EXPECT_EQ(Lines(run.out), (Texts{"800 300 300", "status 2 20260105", "saved"})) << run.err;
+  // The refused save ends as failed without a request, as a failure does
+  // (ErrorCode and OnFail): the binder told the person why.
+  EXPECT_EQ(Lines(run.out), (Texts{"800 300 300", "not saved 50086", "status 2 20260105", "saved"})) << run.err;
   EXPECT_NE(run.err.find("\"2026-12-\"은(는) 날짜가 아닙니다."), std::string::npos) << run.err;
   EXPECT_EQ(ado::testing::Utf8(core::BstrView(
                 FirstValue(c.get(), u"select note || '|' || due || '|' || amount from tickets").bstrVal)),
             ado::testing::Utf8(note) + "|2026-12-24|1770.75");
+}
+
+// A date column holds dates in the forms other programs write them: as this
+// system's eight digits (text or number), with dashes or slashes. Each
+// loads as its date; saving the rows after another column changed keeps
+// every date (never NULL), and a NULL stays NULL. A value that names no
+// date fails the load and is named, rather than load as empty.
+TEST_F(LocalDbPostPagesTest, DatesInEveryFormTheDatabaseHoldsSurviveASave) {
+  auto c = OpenSqlite();
+  ASSERT_TRUE(Run(c.get(), u"create table due(id varchar(5) primary key, qty integer, day date)"));
+  ASSERT_TRUE(Run(c.get(),
+                  u"insert into due values('A', 1, '20261201'), ('B', 2, 20261201), ('C', 3, '2026-12-01'), "
+                  u"('D', 4, '2026/12/01'), ('E', 5, null)"));
+  const std::string page =
+      "<html><head><meta charset=\"euc-kr\"></head><body>\n"
+      "<object id=\"LocalDB1\" classid=\"clsid:" +
+      std::string(kLocalDb) + "\">" + ParamTag("DSN", "Driver=SQLite3;Database=" + DatabasePath()) +
+      ParamTag("SelectSQL", "select id, qty, day from due order by id") +
+      ParamTag("UpdateSQL", "update due set qty = :qty, day = :day where id = :id") + "</object>\n" +
+      "<object id=\"ds\" classid=\"clsid:" + kDataSet + "\"></object>\n" +
+      folio::host::testing::ObjectTag("tr", kTransaction,
+                                      ParamTag("ServerIP", "localdb") + ParamTag("Action", "LocalDB1") +
+                                          ParamTag("KeyName", "keys") + ParamTag("KeyValue", "Due(I:t=ds)")) +
+      "<script for=\"tr\" event=\"OnSuccess()\">alert('saved ' + tr.ErrorCode);</script>\n"
+      "<script for=\"tr\" event=\"OnFail()\">alert('not saved ' + tr.ErrorCode);</script>\n"
+      "<script for=\"ds\" event=\"OnLoadError()\">\n"
+      "alert('not loaded ' + ds.ErrorCode + ' ' + ds.ErrorMsg.replace(/[\\r\\n\\t]+/g, ' | '));\n"
+      "</script>\n"
+      "<script>\n"
+      "function show() {\n"
+      "  var rows = [];\n"
+      "  for (var r = 1; r <= ds.CountRow; ++r) rows.push(ds.ColumnString(r, 1) + '=' + ds.ColumnString(r, 3));\n"
+      "  alert(rows.join(' '));\n"
+      "}\n"
+      "ds.SyncLoad = true; ds.DataID = 'localdb://LocalDB1'; ds.Reset(); show();\n"
+      "for (var r = 1; r <= ds.CountRow; ++r) ds.ColumnValue(r, 2) = ds.ColumnValue(r, 2) + 10;\n"
+      "tr.Post();\n"
+      "ds.Reset(); show();\n"
+      "LocalDB1.SelectSQL = 'select id, day from bad';\n"
+      "ds.Reset();\n"
+      "</script></body></html>\n";
+  ASSERT_TRUE(Run(c.get(), u"create table bad(id varchar(5), day date)"));
+  ASSERT_TRUE(Run(c.get(), u"insert into bad values('X', '2026-12-01'), ('Y', 'soon')"));
+  const Finished run = RunPage(page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Texts lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out << run.err;
+  EXPECT_EQ(lines[0], "A=20261201 B=20261201 C=20261201 D=20261201 E=");
+  EXPECT_EQ(lines[1], "saved 0");
+  EXPECT_EQ(lines[2], lines[0]);
+  EXPECT_EQ(lines[3].rfind("not loaded 50015 [DSET-50015] ", 0), 0u) << lines[3];
+  EXPECT_NE(lines[3].find("The value \"soon\" of the field \"day\" is not a date."), std::string::npos) << lines[3];
+  // Every row was saved (its quantity), and every date is the day it was:
+  // written back in the form the driver writes a date.
+  EXPECT_EQ(ado::testing::Utf8(core::BstrView(
+                FirstValue(c.get(),
+                           u"select group_concat(id || '|' || qty || '|' || ifnull(day, 'NULL'), ';') from "
+                           u"(select * from due order by id)")
+                    .bstrVal)),
+            "A|11|2026-12-01;B|12|2026-12-01;C|13|2026-12-01;D|14|2026-12-01;E|15|NULL");
 }
 
 }  // namespace

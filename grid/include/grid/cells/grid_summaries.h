@@ -46,10 +46,14 @@ class GridSummaries {
  private:
   // The value and type of a summary source: kind 2 the data set's value of
   // row 0 (type 0), kind 4 an expression for row -1 (type by the value),
-  // kind 1 an aggregate, a "$" column value or the text itself (type 1).
+  // kind 1 an aggregate, a "$" column value or the text itself (type 1,
+  // *literal).
   void Value(int column, int kind, const std::u16string& text, int expression, bool ownColumn, VARIANT* value,
-             int* type) const;
-  std::u16string Format(int column, const VARIANT& value, int type) const;
+             int* type, bool* literal) const;
+  // The text a summary value shows: numbers grouped, dates through the
+  // column's mask (or XXXX/XX/XX), other texts through its mask unless
+  // `literal`.
+  std::u16string Format(int column, const VARIANT& value, int type, bool literal) const;
 
   CGridModel& m_model;
   CellHost& m_host;

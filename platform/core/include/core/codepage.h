@@ -1,5 +1,8 @@
 // Code pages: the narrow encodings pages and servers use (949 Korean,
-// 932 Japanese, 1252 Western, 65001 UTF-8), converted as Windows does.
+// 932 Japanese, 1252 Western, 65001 UTF-8), and those older files state
+// (936 and 950 Chinese; the Windows code pages 874 and 1250 to 1258; the
+// DOS code pages 437, 850, 852 and 866; the Macintosh's 10000, 10007,
+// 10029 and 10079), converted as Windows does.
 #pragma once
 
 #include <optional>

@@ -4,6 +4,10 @@
 // dates (days since 1899-12-30) written as "YYYY-MM-DD HH:MM:SS".
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "core/bstr.h"
 #include "core/safearray.h"
 #include "core/types.h"
@@ -231,5 +235,15 @@ size_t ScalarSize(VARTYPE vt);
 
 // Text of a VARIANT by the locale-independent rules ("" when it has none).
 std::u16string VariantToText(const VARIANT& v);
+
+// The moment a stored text names, as databases keep dates and times:
+// year, month and day with "-", "/" or "." between them (2026-12-01), or
+// eight digits (20261201, as this system keeps a date); a time after a
+// blank or "T" (10:20, 10:20:30.25, 10:20:30Z, 10:20:30+09:00, its zone
+// left as written); or a time alone (on day 0). Blanks around it are left
+// out. Nothing for any other text (a number of days among them), and for a
+// date the calendar does not have. What VariantChangeType reads as a date
+// is the same without the eight digits, fractions and zones.
+std::optional<DATE> StoredDateOfText(std::u16string_view text);
 
 }  // namespace folio::core

@@ -2,12 +2,15 @@
 //
 // The format is told by the file's content, not by its name: a compound
 // file is an .xls book; a zip archive that starts with the OpenDocument
-// spreadsheet media type is an .ods book, any other zip archive an .xlsx
-// book, both read over libzip and libxml2.
+// spreadsheet media type is an .ods book, and so is one that holds an
+// OpenDocument content part (content.xml) and no package relationships
+// (an .ods book written without its media type first); any other zip
+// archive is an .xlsx book. Both are read over libzip and libxml2.
 //
 // What each reader sees:
 // - .xlsx: every worksheet (chart sheets are not worksheets and are left
-//   out), numbers, shared and inline texts (phonetic guides left out),
+//   out; one the workbook lists without its part too, unless none is
+//   left), numbers, shared and inline texts (phonetic guides left out),
 //   booleans, errors, formulas with their cached values, each cell's number
 //   format, and the date system.
 // - .xls (BIFF8, and the older BIFF5 with its code page): worksheets, numbers (integers and
