@@ -213,11 +213,20 @@ bool CPaxelWData::LoadExcelData() {
   int read = 0;
   // Rows of a record file are not added to (see CDataFrameFactory).
   if (!m_stores.Active()) {
+    CPaxelRecord& store = m_stores.Memory();
+    std::u16string refused;
     for (size_t r = static_cast<size_t>(m_excel.firstRow); r < rows; ++r) {
-      if (AppendExcelRow(m_stores.Memory(), *sheet, static_cast<int>(r), m_excel.firstColumn, kRowInserted, 0,
-                         m_excel.loadFlags) < 0)
+      if (AppendExcelRow(store, *sheet, static_cast<int>(r), m_excel.firstColumn, kRowInserted, 0,
+                         m_excel.loadFlags, &refused) < 0)
         break;
       ++read;
+    }
+    if (!refused.empty()) {
+      // A cell the data set cannot keep stops the import whole: the rows it
+      // added go again, and the message names the cell.
+      for (; read > 0; --read) store.DeleteRow(store.GetRowCount() - 1, true);
+      ExcelFailure(refused, refused);
+      return false;
     }
   }
   if (read > 0) FinishExcelLoad(before, remembered);

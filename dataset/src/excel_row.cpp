@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/number_text.h"
 #include "common/valid_date.h"
@@ -14,6 +16,7 @@
 #include "core/wtext.h"
 #include "dataset/excel_import.h"
 #include "dataset/record_store.h"
+#include "office/cell_reference.h"
 #include "office/yexcel.h"
 
 namespace folio::dataset {
@@ -76,8 +79,37 @@ std::u16string ColumnText(std::u16string_view text, int type, int size) {
 }
 
 // The text a kit cell gives a column of `type` and `size`; false for none.
+// A date column takes only a date: a number no calendar has or a text that
+// names no date sets `noDate` to what the cell shows and gives nothing.
 bool CellTextFor(const YExcel::ExcelCell& cell, const YExcel::ExcelSheet& sheet, int type, int size, DWORD flags,
-                 std::u16string* text) {
+                 std::u16string* text, std::optional<std::u16string>* noDate) {
+  if (type == kTypeDate) {
+    switch (cell.Type()) {
+      case YExcel::INT:
+      case YExcel::DOUBLE: {
+        const double value = cell.Type() == YExcel::INT ? cell.GetInteger() : cell.GetDouble();
+        *text = DateDigits(value, sheet);
+        if (text->empty()) *noDate = core::FormatDouble(value);
+        return !text->empty();
+      }
+      case YExcel::STRING:
+      case YExcel::WSTRING: {
+        const std::u16string_view shown = cell.GetText();
+        if (core::Trim(shown, u" \t\r\n").empty()) {
+          text->clear();
+          return true;
+        }
+        std::optional<std::u16string> date = DateOfCellText(shown);
+        if (!date) {
+          *noDate = std::u16string(shown);
+          return false;
+        }
+        *text = std::move(*date);
+        return true;
+      }
+      default: return false;
+    }
+  }
   switch (cell.Type()) {
     case YExcel::INT:
       // Integers are taken as the doubles they are, except that their
@@ -85,8 +117,6 @@ bool CellTextFor(const YExcel::ExcelCell& cell, const YExcel::ExcelSheet& sheet,
       // empty.
       if (type == kTypeDecimal) {
         *text = Printed("%f", cell.GetInteger());
-      } else if (type == kTypeDate) {
-        *text = DateDigits(cell.GetInteger(), sheet);
       } else if (type == kTypeUrl) {
         return false;
       } else {
@@ -96,7 +126,6 @@ bool CellTextFor(const YExcel::ExcelCell& cell, const YExcel::ExcelSheet& sheet,
     case YExcel::DOUBLE: {
       const double value = cell.GetDouble();
       switch (type) {
-        case kTypeDate: *text = DateDigits(value, sheet); return true;
         case kTypeDecimal: *text = core::FormatDouble(value); return true;
         case kTypeInt: *text = IntegerDigits(value); return true;
         case kTypeString: *text = (flags & 4) ? FractionKept(value) : IntegerDigits(value); return true;
@@ -106,14 +135,6 @@ bool CellTextFor(const YExcel::ExcelCell& cell, const YExcel::ExcelSheet& sheet,
     // An 8-bit text is ASCII, the same in every code page.
     case YExcel::STRING:
     case YExcel::WSTRING:
-      // A text that names a date is that date in a date column, never the
-      // first eight characters of how it is written.
-      if (type == kTypeDate) {
-        if (std::optional<std::u16string> date = DateOfCellText(cell.GetText())) {
-          *text = std::move(*date);
-          return true;
-        }
-      }
       *text = ColumnText(cell.GetText(), type, size);
       return true;
     default: return false;
@@ -130,8 +151,13 @@ std::optional<std::u16string> DateOfCellText(std::u16string_view text) {
   return common::DateDigits(text.substr(0, blank));
 }
 
+std::u16string NoDateReason(std::u16string_view reference, std::u16string_view text, std::u16string_view column) {
+  return u"The cell " + std::u16string(reference) + u" shows \"" + std::u16string(text) +
+         u"\", which names no date for the date column \"" + std::u16string(column) + u"\".";
+}
+
 int AppendExcelRow(CPaxelRecord& store, YExcel::ExcelSheet& sheet, int sheetRow, int firstColumn, int status,
-                   int level, DWORD flags) {
+                   int level, DWORD flags, std::u16string* refused) {
   const int position = store.InsertBlankRow(store.GetRowCount(), status, level);
   if (position < 0) return position;
   const RowId row = store.GetRow(position);
@@ -142,7 +168,17 @@ int AppendExcelRow(CPaxelRecord& store, YExcel::ExcelSheet& sheet, int sheetRow,
     const long column = static_cast<long>(firstColumn) + c;
     const YExcel::ExcelCell* cell =
         sheetRow < 0 || column < 0 ? nullptr : sheet.Cell(static_cast<size_t>(sheetRow), static_cast<size_t>(column));
-    const bool has = cell && CellTextFor(*cell, sheet, record.type, record.size, flags, &text);
+    std::optional<std::u16string> noDate;
+    const bool has = cell && CellTextFor(*cell, sheet, record.type, record.size, flags, &text, &noDate);
+    if (noDate) {
+      // What a date column cannot take is not stored as no date: the
+      // import stops at the cell and says which it is.
+      if (refused)
+        *refused = NoDateReason(office::ColumnName(static_cast<int>(column)) + core::FormatInt(sheetRow + 1), *noDate,
+                                record.id.view());
+      store.DeleteRow(position, true);
+      return -1;
+    }
     store.SetFromText(row, c, has ? text.c_str() : nullptr);
   }
   return position;

@@ -15,12 +15,6 @@ namespace folio::dataset {
 
 namespace {
 
-// Why the import stopped at a cell whose text a date column cannot take.
-std::u16string NoDateReason(std::u16string_view reference, std::u16string_view text, std::u16string_view column) {
-  return u"The cell " + std::u16string(reference) + u" shows \"" + std::u16string(text) +
-         u"\", which names no date for the date column \"" + std::u16string(column) + u"\".";
-}
-
 constexpr DWORD kNumbersOnly = 0x01;
 constexpr DWORD kNoLeadingBlanks = 0x02;
 constexpr DWORD kDateDigits = 0x04;

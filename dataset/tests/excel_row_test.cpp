@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/wtext.h"
 #include "dataset/excel_import.h"
 #include "office/book.h"
 #include "office/yexcel.h"
@@ -93,7 +94,7 @@ TEST_F(ExcelRowTest, IntegersTextsAndOtherKinds) {
 
   sheet.SetText(0, 0, u"a\nb\r\nc");
   sheet.SetText(0, 1, u"12abc");
-  sheet.SetText(0, 3, u"서울\n");
+  sheet.SetText(0, 3, u" 2010/03/01 \n");
   sheet.SetBoolean(0, 4, true);
   sheet.SetError(0, 5, u"#N/A");
   sheet.SetNumber(0, 6, 25);
@@ -101,7 +102,7 @@ TEST_F(ExcelRowTest, IntegersTextsAndOtherKinds) {
   const std::vector<std::string> shown = Append();
   EXPECT_EQ("a\r\nb\r\r\nc", shown[0]);
   EXPECT_EQ("12", shown[1]);
-  EXPECT_EQ("서울\r\n", shown[3]);
+  EXPECT_EQ("20100301", shown[3]);
   EXPECT_EQ("1", shown[4]);
   EXPECT_EQ("", shown[5]);
   EXPECT_EQ("", shown[6]);
@@ -110,9 +111,10 @@ TEST_F(ExcelRowTest, IntegersTextsAndOtherKinds) {
 
 TEST_F(ExcelRowTest, ColumnsBeyondTheSheetAndTheFirstColumn) {
   for (int c = 0; c < 256; ++c) sheet.SetText(0, c, u"t" + core::FormatInt(c));
+  sheet.SetText(0, 253, u"2026-12-18");
   // Sheet columns 250 to 256 feed the seven columns; an .xls sheet ends at
   // 255, so the char column gets no text.
-  EXPECT_EQ((std::vector<std::string>{"t250", "0", "0", "t253", "0", "t255", "", "fixed"}), Append(250));
+  EXPECT_EQ((std::vector<std::string>{"t250", "0", "0", "20261218", "0", "t255", "", "fixed"}), Append(250));
   EXPECT_EQ("", Append(-1)[0]);  // no sheet column -1
 }
 
@@ -120,7 +122,39 @@ TEST_F(ExcelRowTest, DatesFollowTheBooksDateSystem) {
   book.SetDates(DateSystem::k1904);
   sheet.SetNumber(0, 3, 38776);
   EXPECT_EQ("20100301", Append()[3]);
-  sheet.SetNumber(0, 3, -1e9);  // no day of the calendar
+}
+
+// A date column keeps a date or nothing the sheet left empty; a cell that
+// names no date stops the row, named, and adds nothing (it was kept as an
+// empty date, or cut to a date column's eight characters).
+TEST_F(ExcelRowTest, ACellThatNamesNoDateIsRefusedByName) {
+  struct Case {
+    const char16_t* text;  // nullptr: the number below
+    double number;
+    const char16_t* reason;
+  };
+  const Case cases[] = {
+      {u"서울", 0, u"The cell D1 shows \"서울\", which names no date for the date column \"dt\"."},
+      {u"2026-13-01", 0, u"The cell D1 shows \"2026-13-01\", which names no date for the date column \"dt\"."},
+      {u"20261201 and a note", 0,
+       u"The cell D1 shows \"20261201 and a note\", which names no date for the date column \"dt\"."},
+      {nullptr, -1e9, u"The cell D1 shows \"-1000000000\", which names no date for the date column \"dt\"."},
+  };
+  const int rows = store.GetRowCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::Utf16ToUtf8(c.reason));
+    if (c.text)
+      sheet.SetText(0, 3, c.text);
+    else
+      sheet.SetNumber(0, 3, c.number);
+    const std::unique_ptr<YExcel::ExcelSheet> kit = YExcel::SheetOf(sheet);
+    std::u16string refused;
+    EXPECT_LT(AppendExcelRow(store, *kit, 0, 0, kRowInserted, 0, 0, &refused), 0);
+    EXPECT_EQ(std::u16string(c.reason), refused);
+    EXPECT_EQ(rows, store.GetRowCount());
+  }
+  // Blanks are an empty cell, not a refusal.
+  sheet.SetText(0, 3, u"  ");
   EXPECT_EQ("", Append()[3]);
 }
 

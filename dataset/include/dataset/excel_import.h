@@ -26,14 +26,19 @@ class CPaxelRecord;
 // text names no date.
 std::optional<std::u16string> DateOfCellText(std::u16string_view text);
 
+// Why an import stopped at a cell (`reference` as A1 names it) whose text a
+// date column cannot take.
+std::u16string NoDateReason(std::u16string_view reference, std::u16string_view text, std::u16string_view column);
+
 // The cells of one row of a reader-kit worksheet, from sheet column
 // firstColumn on, turned into texts by cell kind and column type and stored
 // untracked into a new row at the end of the live rows (flag 4 keeps the
-// fraction of numbers bound for string columns; a text that names a date
-// is that date in a date column). Answers the new row's position, negative
-// when no row could be added.
+// fraction of numbers bound for string columns; a date column takes the
+// date a number or text names). Answers the new row's position, negative
+// when no row could be added; a cell that names no date for a date column
+// adds none and says why in `refused`.
 int AppendExcelRow(CPaxelRecord& store, YExcel::ExcelSheet& sheet, int sheetRow, int firstColumn, int status,
-                   int level, DWORD flags);
+                   int level, DWORD flags, std::u16string* refused = nullptr);
 
 // Through the program: sheet rows firstRow to lastRow (0-based) from sheet
 // column firstColumn on, each an inserted row of the cells' texts

@@ -30,9 +30,9 @@ class ExcelImportTest : public DataSetTest {
     DataSetTest::TearDown();
   }
   static std::u16string Book(const char* name) { return core::Utf8ToUtf16(std::string(OFFICE_FIXTURES) + "/" + name); }
-  ComPtr<IDataSet> Table() {
+  ComPtr<IDataSet> Table(const char16_t* header = kHeader) {
     auto ds = Place(u"ds");
-    EXPECT_EQ(ds->SetDataHeader(Bstr(kHeader)), S_OK);
+    EXPECT_EQ(ds->SetDataHeader(Bstr(header)), S_OK);
     log.clear();
     return ds;
   }
@@ -93,7 +93,8 @@ TEST_F(ExcelImportTest, ASheetFillsTheColumnsAsInsertedRows) {
 }
 
 TEST_F(ExcelImportTest, FlagsPickTheSheetAndKeepFractionsAndStayBetweenCalls) {
-  auto ds = Table();
+  // Columns shifted by the first column meet texts: no date column here.
+  auto ds = Table(u"name:str(20),qty:str(20),price:dec(10.2),day:str(20),big:str(20)");
   // Flag 4 keeps the fraction of 12.5 in a string column; 3.0 stays 3.
   Load(ds.get(), Book("import.xls") + u",Data,1,0,4");
   EXPECT_EQ(Cell(ds.get(), 1, 2), "12.5");
@@ -114,12 +115,13 @@ TEST_F(ExcelImportTest, FlagsPickTheSheetAndKeepFractionsAndStayBetweenCalls) {
 
 // A text cell bound for a date column that names a date is that date (a
 // time of day after it left off), never the first eight characters of how
-// it is written; any other text goes in as it did.
+// it is written; a text that names none stops the import whole, naming the
+// cell, where it was stored as it came or cut to eight characters.
 TEST_F(ExcelImportTest, ADateColumnTakesTheDateATextNames) {
   office::Book book(office::BookFormat::kXlsx);
   office::Sheet& sheet = book.AddSheet(u"Data");
-  const std::u16string_view texts[] = {u"2026-12-18", u"2026/12/18 10:30", u"20261218", u" 2026.12.18 ", u"", u"soon"};
-  for (int r = 0; r < 6; ++r) {
+  const std::u16string_view texts[] = {u"2026-12-18", u"2026/12/18 10:30", u"20261218", u" 2026.12.18 ", u""};
+  for (int r = 0; r < 5; ++r) {
     sheet.SetText(r, 0, u"row");
     if (!texts[r].empty()) sheet.SetText(r, 3, texts[r]);
   }
@@ -128,10 +130,25 @@ TEST_F(ExcelImportTest, ADateColumnTakesTheDateATextNames) {
   ASSERT_TRUE(office::WriteBook(book, path, &error)) << error;
   auto ds = Table();
   Load(ds.get(), core::Utf8ToUtf16(path) + u",Data,0,0");
+  ASSERT_EQ(Rows(ds.get()), 5);
+  const char* stored[] = {"20261218", "20261218", "20261218", "20261218", ""};
+  for (LONG r = 1; r <= 5; ++r) EXPECT_EQ(Cell(ds.get(), r, 4), stored[r - 1]) << r;
+  EXPECT_TRUE(responder->Asked().empty());
+
+  sheet.SetText(5, 0, u"row");
+  sheet.SetText(5, 3, u"20261218 as agreed");
+  ASSERT_TRUE(office::WriteBook(book, path, &error)) << error;
+  ds->ClearAll();
+  log.clear();
+  Load(ds.get(), core::Utf8ToUtf16(path) + u",Data,0,0");
   fs::remove(path);
-  ASSERT_EQ(Rows(ds.get()), 6);
-  const char* stored[] = {"20261218", "20261218", "20261218", "20261218", "", "soon"};
-  for (LONG r = 1; r <= 6; ++r) EXPECT_EQ(Cell(ds.get(), r, 4), stored[r - 1]) << r;
+  const std::string why = "The cell D6 shows \"20261218 as agreed\", which names no date for the date column \"day\".";
+  EXPECT_EQ(Rows(ds.get()), 0);  // the five rows before it are not left behind
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Dataset: " + why}));
+  Bstr problem;
+  ASSERT_EQ(ds->get_ExtProp(Bstr(u"ExcelError").get(), Variant(), &problem), S_OK);
+  EXPECT_EQ(problem.utf8(), why);
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(ExcelImportTest, FailuresAreToldInBoxesAndFireNothing) {
@@ -168,7 +185,7 @@ TEST_F(ExcelImportTest, ColumnsTakeWhatTheyHoldOfLongTextsAndNulIsLeftOut) {
     sheet.SetText(r, 0, u"ab\ncd" + tail);
     sheet.SetText(r, 1, u" 12 apples" + tail);
     sheet.SetText(r, 2, u"\t-1.5e2xyz" + tail);
-    sheet.SetText(r, 3, u"20100301" + tail);
+    sheet.SetText(r, 3, u"2010-03-01 " + std::u16string(30000, u' '));
     sheet.SetText(r, 4, std::u16string(u"before\0after", 12));
   }
   const std::string path = (fs::temp_directory_path() / ("long_texts_" + std::to_string(::getpid()) + ".xlsx")).string();
