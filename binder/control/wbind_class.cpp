@@ -15,9 +15,9 @@ const com::DispatchTable& BinderTable() {
       {
           Prop(u"DataID", DISPID_BINDER_DATAID, &I::get_DataID, &I::put_DataID),
           Prop(u"BindInfo", DISPID_BINDER_BINDINFO, &I::get_BindInfo, &I::put_BindInfo),
-          FieldProp<I>(u"ActiveBind", DISPID_BINDER_ACTIVEBIND, &CPaxelWBind::m_activeBind, &I::put_ActiveBind)
+          FieldProp<I>(u"ActiveBind", DISPID_BINDER_ACTIVEBIND, Field<&CPaxelWBind::m_activeBind>, &I::put_ActiveBind)
               .Type(VT_BOOL),
-          FieldProp<I>(u"ViewNumFormat", DISPID_BINDER_VIEWNUMFORMAT, &CPaxelWBind::m_viewNumFormat,
+          FieldProp<I>(u"ViewNumFormat", DISPID_BINDER_VIEWNUMFORMAT, Field<&CPaxelWBind::m_viewNumFormat>,
                        &I::put_ViewNumFormat)
               .Type(VT_BOOL),
           PropGet(u"Version", DISPID_BINDER_VERSION, &I::get_Version),

@@ -280,4 +280,11 @@ com::ControlClass FrameControlClass(const FrameIdentity& identity, const com::Di
   };
 }
 
+com::ControlClass FrameControlClass(const FrameIdentity& identity, const com::DispatchTable& (*members)(),
+                                    const com::DispatchTable& (*events)(), SIZE extentHimetric) {
+  com::PropertyMap saved = com::SavedProperties(members());
+  return FrameControlClass(identity, members, events, std::move(saved.entries), std::move(saved.saveOrder),
+                           extentHimetric);
+}
+
 }  // namespace folio::common

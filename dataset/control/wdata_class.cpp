@@ -8,6 +8,7 @@ namespace folio::dataset {
 
 using namespace common::dataset_dispid;
 using namespace common::dataset_event;
+using com::Field;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -25,18 +26,18 @@ const com::DispatchTable& DataSetTable() {
           PropGet(u"Text", kText, &I::get_Text),
           Prop(u"Logical", kLogical, &I::get_Logical, &I::put_Logical).Type(VT_BOOL),
           Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
-          FieldProp<I>(u"Protocol", kProtocol, &CPaxelWData::m_protocol, &I::put_Protocol).Type(VT_I2),
-          FieldProp<I>(u"ReadOnly", kReadOnly, &CPaxelWData::m_readOnly, &I::put_ReadOnly).Type(VT_BOOL),
+          FieldProp<I>(u"Protocol", kProtocol, Field<&CPaxelWData::m_protocol>, &I::put_Protocol).Type(VT_I2),
+          FieldProp<I>(u"ReadOnly", kReadOnly, Field<&CPaxelWData::m_readOnly>, &I::put_ReadOnly).Type(VT_BOOL),
           Prop(u"ViewDeletedRow", kViewDeletedRow, &I::get_ViewDeletedRow, &I::put_ViewDeletedRow).Type(VT_BOOL),
-          FieldProp<I>(u"SyncLoad", kSyncLoad, &CPaxelWData::m_syncLoad, &I::put_SyncLoad).Type(VT_BOOL),
-          FieldProp<I>(u"CacheLoad", kCacheLoad, &CPaxelWData::m_cacheLoad, &I::put_CacheLoad).Type(VT_BOOL),
-          FieldProp<I>(u"SecurityID", kSecurityID, &CPaxelWData::m_securityId, &I::put_SecurityID),
+          FieldProp<I>(u"SyncLoad", kSyncLoad, Field<&CPaxelWData::m_syncLoad>, &I::put_SyncLoad).Type(VT_BOOL),
+          FieldProp<I>(u"CacheLoad", kCacheLoad, Field<&CPaxelWData::m_cacheLoad>, &I::put_CacheLoad).Type(VT_BOOL),
+          FieldProp<I>(u"SecurityID", kSecurityID, Field<&CPaxelWData::m_securityId>, &I::put_SecurityID),
           Prop(u"SubsumExpr", kSubsumExpr, &I::get_SubsumExpr, &I::put_SubsumExpr),
-          FieldProp<I>(u"GroupExpr", kGroupExpr, &CPaxelWData::m_groupExpr, &I::put_GroupExpr),
+          FieldProp<I>(u"GroupExpr", kGroupExpr, Field<&CPaxelWData::m_groupExpr>, &I::put_GroupExpr),
           Prop(u"SortExpr", kSortExpr, &I::get_SortExpr, &I::put_SortExpr),
-          FieldProp<I>(u"UseFilter", kUseFilter, &CPaxelWData::m_useFilter, &I::put_UseFilter).Type(VT_BOOL),
-          FieldProp<I>(u"UseUpdate", kUseUpdate, &CPaxelWData::m_useUpdate, &I::put_UseUpdate).Type(VT_BOOL),
-          FieldProp<I>(u"UseChangeInfo", kUseChangeInfo, &CPaxelWData::m_useChangeInfo, &I::put_UseChangeInfo)
+          FieldProp<I>(u"UseFilter", kUseFilter, Field<&CPaxelWData::m_useFilter>, &I::put_UseFilter).Type(VT_BOOL),
+          FieldProp<I>(u"UseUpdate", kUseUpdate, Field<&CPaxelWData::m_useUpdate>, &I::put_UseUpdate).Type(VT_BOOL),
+          FieldProp<I>(u"UseChangeInfo", kUseChangeInfo, Field<&CPaxelWData::m_useChangeInfo>, &I::put_UseChangeInfo)
               .Type(VT_BOOL),
           PropGet(u"IsUpdated", kIsUpdated, &I::get_IsUpdated).Type(VT_BOOL),
           PropGet(u"ColumnIndex", kColumnIndex, &I::get_ColumnIndex, {u"columnid"}),
@@ -89,7 +90,7 @@ const com::DispatchTable& DataSetTable() {
           PropGet(u"ValueRow", kValueRow, &I::get_ValueRow, {u"column", u"text"}),
           PropGet(u"NameValueRow", kNameValueRow, &I::get_NameValueRow, {u"columnid", u"text"}),
           PropGet(u"SyncData", kSyncData, &I::get_SyncData).Type(VT_BOOL),
-          FieldPropGet<I>(u"ErrorCode", kErrorCode, &CPaxelWData::m_errorCode),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, Field<&CPaxelWData::m_errorCode>),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ExportData", kExportData, &I::get_ExportData,
                   {u"startrow", u"rowcnt", Param(u"includeconst", VT_BOOL)}),
@@ -115,32 +116,32 @@ const com::DispatchTable& DataSetTable() {
           Method(u"UndoMarked", kUndoMarked, &I::UndoMarked),
           Method(u"Sort", kSort, &I::Sort),
           Method(u"Filter", kFilter, &I::Filter),
-          FieldProp<I>(u"ReadyState", kReadyState, &CPaxelWData::m_readyState),
+          FieldProp<I>(u"ReadyState", kReadyState, Field<&CPaxelWData::m_readyState>),
           Method(u"AddDataSink", kAddDataSink, &I::AddDataSink, {u"sink", u"number"}),
           Method(u"RemoveDataSink", kRemoveDataSink, &I::RemoveDataSink, {u"sink"}),
-          FieldProp<I>(u"EncodeColumns", kEncodeColumns, &CPaxelWData::m_encodeColumns, &I::put_EncodeColumns),
+          FieldProp<I>(u"EncodeColumns", kEncodeColumns, Field<&CPaxelWData::m_encodeColumns>, &I::put_EncodeColumns),
           PropGet(u"Version", kVersion, &I::get_Version),
           PropGet(u"SrvErrCode", kSrvErrCode, &I::get_SrvErrCode, {u"type", u"index"}),
           PropGet(u"SrvErrMsg", kSrvErrMsg, &I::get_SrvErrMsg, {u"type", u"index"}),
           PropGet(u"SrvErrCount", kSrvErrCount, &I::get_SrvErrCount, {u"type"}),
-          FieldPropGet<I>(u"Status", kStatus, &CPaxelWData::m_status),
-          FieldPropGet<I>(u"StatusDetail", kStatusDetail, &CPaxelWData::m_statusDetail),
-          FieldProp<I>(u"TimeOut", kTimeOut, &CPaxelWData::m_timeOut, &I::put_TimeOut),
+          FieldPropGet<I>(u"Status", kStatus, Field<&CPaxelWData::m_status>),
+          FieldPropGet<I>(u"StatusDetail", kStatusDetail, Field<&CPaxelWData::m_statusDetail>),
+          FieldProp<I>(u"TimeOut", kTimeOut, Field<&CPaxelWData::m_timeOut>, &I::put_TimeOut),
           Prop(u"ExtProp", kExtProp, &I::get_ExtProp, &I::put_ExtProp, {u"name", Optional(u"param")}),
           Method(u"Do", kDo, &I::Do, {u"name", Optional(u"param")}),
-          FieldProp<I>(u"SortExpr2", kSortExpr2, &CPaxelWData::m_sortExpr2, &I::put_SortExpr2),
+          FieldProp<I>(u"SortExpr2", kSortExpr2, Field<&CPaxelWData::m_sortExpr2>, &I::put_SortExpr2),
           Method(u"SetSendDataHeader", kSetSendDataHeader, &I::SetSendDataHeader, {Param(u"send", VT_BOOL)}),
           PropGet(u"DataHeader", kDataHeader, &I::get_DataHeader),
-          FieldProp<I>(u"UseEncrypt", kUseEncrypt, &CPaxelWData::m_useEncrypt, &I::put_UseEncrypt).Type(VT_BOOL),
-          FieldProp<I>(u"EncryptMethod", kEncryptMethod, &CPaxelWData::m_encryptMethod, &I::put_EncryptMethod),
-          FieldProp<I>(u"RSAPK", kRSAPK, &CPaxelWData::m_rsapk, &I::put_RSAPK),
-          FieldProp<I>(u"EditableSubSumColumn", kEditableSubSumColumn, &CPaxelWData::m_editableSubSumColumn,
+          FieldProp<I>(u"UseEncrypt", kUseEncrypt, Field<&CPaxelWData::m_useEncrypt>, &I::put_UseEncrypt).Type(VT_BOOL),
+          FieldProp<I>(u"EncryptMethod", kEncryptMethod, Field<&CPaxelWData::m_encryptMethod>, &I::put_EncryptMethod),
+          FieldProp<I>(u"RSAPK", kRSAPK, Field<&CPaxelWData::m_rsapk>, &I::put_RSAPK),
+          FieldProp<I>(u"EditableSubSumColumn", kEditableSubSumColumn, Field<&CPaxelWData::m_editableSubSumColumn>,
                        &I::put_EditableSubSumColumn)
               .Type(VT_BOOL),
           Prop(u"RunTimeCheck", kRunTimeCheck, &I::get_RunTimeCheck, &I::put_RunTimeCheck).Type(VT_BOOL),
           Prop(u"SizeOverCheck", kSizeOverCheck, &I::get_SizeOverCheck, &I::put_SizeOverCheck).Type(VT_BOOL),
           Prop(u"SendUUIDKey", kSendUUIDKey, &I::get_SendUUIDKey, &I::put_SendUUIDKey).Type(VT_BOOL),
-          FieldProp<I>(u"UUIDKeyType", kUUIDKeyType, &CPaxelWData::m_uuidKeyType, &I::put_UUIDKeyType),
+          FieldProp<I>(u"UUIDKeyType", kUUIDKeyType, Field<&CPaxelWData::m_uuidKeyType>, &I::put_UUIDKeyType),
       });
   return table;
 }

@@ -13,6 +13,7 @@ namespace folio::dochost {
 using namespace quillon_dispid;
 
 const com::DispatchTable& QuillonTable() {
+  using com::Field;
   using com::FieldProp;
   using com::Method;
   using com::Optional;
@@ -22,10 +23,10 @@ const com::DispatchTable& QuillonTable() {
   static const com::DispatchTable table(
       IID_IQuillon, u"IQuillon",
       {
-          FieldProp<I>(u"src", kSrc, &CQuillon::m_src),
+          FieldProp<I>(u"src", kSrc, Field<&CQuillon::m_src>),
           Prop(u"port", kPort, &I::get_port, &I::put_port),
-          FieldProp<I>(u"TransMap", kTransMap, &CQuillon::m_transMap),
-          FieldProp<I>(u"BrokerType", kBrokerType, &CQuillon::m_brokerType, &I::put_BrokerType),
+          FieldProp<I>(u"TransMap", kTransMap, Field<&CQuillon::m_transMap>),
+          FieldProp<I>(u"BrokerType", kBrokerType, Field<&CQuillon::m_brokerType>, &I::put_BrokerType),
           PropGet(u"Provider", kProvider, &I::get_Provider),
           Prop(u"OuterWindow", kOuterWindow, &I::get_OuterWindow, &I::put_OuterWindow),
           Method(u"CreateClientArea", kCreateClientArea, &I::CreateClientArea,

@@ -7,6 +7,7 @@
 namespace folio::grid {
 
 using namespace dispid;
+using com::Field;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -22,22 +23,23 @@ const com::DispatchTable& GridTable() {
       I::iid, u"IGrid",
       {
           // Binding and format.
-          FieldProp<I>(u"DataID", kDataID, &CPaxelWGrid::m_dataId, &I::put_DataID),
-          FieldProp<I>(u"ImgDataID", kImgDataID, &CPaxelWGrid::m_imgDataId, &I::put_ImgDataID),
+          FieldProp<I>(u"DataID", kDataID, Field<&CPaxelWGrid::m_dataId>, &I::put_DataID),
+          FieldProp<I>(u"ImgDataID", kImgDataID, Field<&CPaxelWGrid::m_imgDataId>, &I::put_ImgDataID),
           Method(u"UpdateImageSet", kUpdateImageSet, &I::UpdateImageSet),
-          FieldProp<I>(u"Format", kFormat, &CPaxelWGrid::m_format, &I::put_Format),
+          FieldProp<I>(u"Format", kFormat, Field<&CPaxelWGrid::m_format>, &I::put_Format),
           Prop(u"ColumnProp", kColumnProp, &I::get_ColumnProp, &I::put_ColumnProp, {u"colid", u"propid"}),
           PropGet(u"CountColumn", kCountColumn, &I::get_CountColumn),
           // Sizes.
-          FieldProp<I>(u"RowHeight", kRowHeight, &CPaxelWGrid::m_rowHeight, &I::put_RowHeight),
+          FieldProp<I>(u"RowHeight", kRowHeight, Field<&CPaxelWGrid::m_rowHeight>, &I::put_RowHeight),
           Prop(u"TitleHeight", kTitleHeight, &I::get_TitleHeight, &I::put_TitleHeight),
-          FieldProp<I>(u"XTitleHeight", kXTitleHeight, &CPaxelWGrid::m_xTitleHeight, &I::put_XTitleHeight),
-          FieldProp<I>(u"GTitleHeight", kGTitleHeight, &CPaxelWGrid::m_gTitleHeight, &I::put_GTitleHeight),
-          FieldProp<I>(u"IndWidth", kIndWidth, &CPaxelWGrid::m_indWidth, &I::put_IndWidth),
-          FieldProp<I>(u"SummaryHeight", kSummaryHeight, &CPaxelWGrid::m_summaryHeight),
-          FieldProp<I>(u"HeaderLineSpace", kHeaderLineSpace, &CPaxelWGrid::m_headerLineSpace, &I::put_HeaderLineSpace),
-          FieldProp<I>(u"BorderStyle", kBorderStyle, &CPaxelWGrid::m_borderStyle, &I::put_BorderStyle),
-          FieldProp<I>(u"HeadBorder", kHeadBorder, &CPaxelWGrid::m_headBorder, &I::put_HeadBorder),
+          FieldProp<I>(u"XTitleHeight", kXTitleHeight, Field<&CPaxelWGrid::m_xTitleHeight>, &I::put_XTitleHeight),
+          FieldProp<I>(u"GTitleHeight", kGTitleHeight, Field<&CPaxelWGrid::m_gTitleHeight>, &I::put_GTitleHeight),
+          FieldProp<I>(u"IndWidth", kIndWidth, Field<&CPaxelWGrid::m_indWidth>, &I::put_IndWidth),
+          FieldProp<I>(u"SummaryHeight", kSummaryHeight, Field<&CPaxelWGrid::m_summaryHeight>),
+          FieldProp<I>(u"HeaderLineSpace", kHeaderLineSpace, Field<&CPaxelWGrid::m_headerLineSpace>,
+                       &I::put_HeaderLineSpace),
+          FieldProp<I>(u"BorderStyle", kBorderStyle, Field<&CPaxelWGrid::m_borderStyle>, &I::put_BorderStyle),
+          FieldProp<I>(u"HeadBorder", kHeadBorder, Field<&CPaxelWGrid::m_headBorder>, &I::put_HeadBorder),
           // Lines and colours.
           Prop(u"HeadLineColor", kHeadLineColor, &I::get_HeadLineColor, &I::put_HeadLineColor),
           Prop(u"LineColor", kLineColor, &I::get_LineColor, &I::put_LineColor),
@@ -62,26 +64,27 @@ const com::DispatchTable& GridTable() {
           Prop(u"FocusRect", kFocusRect, &I::get_FocusRect, &I::put_FocusRect).Type(VT_BOOL),
           Prop(u"HeadLeftTopLine", kHeadLeftTopLine, &I::get_HeadLeftTopLine, &I::put_HeadLeftTopLine).Type(VT_BOOL),
           // View switches.
-          FieldProp<I>(u"ViewHeader", kViewHeader, &CPaxelWGrid::m_viewHeader, &I::put_ViewHeader).Type(VT_BOOL),
-          FieldProp<I>(u"ViewSummary", kViewSummary, &CPaxelWGrid::m_viewSummary, &I::put_ViewSummary),
+          FieldProp<I>(u"ViewHeader", kViewHeader, Field<&CPaxelWGrid::m_viewHeader>, &I::put_ViewHeader).Type(VT_BOOL),
+          FieldProp<I>(u"ViewSummary", kViewSummary, Field<&CPaxelWGrid::m_viewSummary>, &I::put_ViewSummary),
           Prop(u"ViewMultiSummary", kViewMultiSummary, &I::get_ViewMultiSummary, &I::put_ViewMultiSummary)
               .Type(VT_BOOL),
-          FieldProp<I>(u"ViewUnbind", kViewUnbind, &CPaxelWGrid::m_viewUnbind, &I::put_ViewUnbind).Type(VT_BOOL),
-          FieldProp<I>(u"ViewCRLF", kViewCRLF, &CPaxelWGrid::m_viewCRLF, &I::put_ViewCRLF).Type(VT_BOOL),
-          FieldProp<I>(u"FillArea", kFillArea, &CPaxelWGrid::m_fillArea).Type(VT_BOOL),
-          FieldProp<I>(u"Redraw", kRedraw, &CPaxelWGrid::m_redraw).Type(VT_BOOL),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWGrid::m_enable, &I::put_Enable).Type(VT_BOOL),
-          FieldProp<I>(u"HiddenHScroll", kHiddenHScroll, &CPaxelWGrid::m_hiddenHScroll, &I::put_HiddenHScroll)
+          FieldProp<I>(u"ViewUnbind", kViewUnbind, Field<&CPaxelWGrid::m_viewUnbind>, &I::put_ViewUnbind).Type(VT_BOOL),
+          FieldProp<I>(u"ViewCRLF", kViewCRLF, Field<&CPaxelWGrid::m_viewCRLF>, &I::put_ViewCRLF).Type(VT_BOOL),
+          FieldProp<I>(u"FillArea", kFillArea, Field<&CPaxelWGrid::m_fillArea>).Type(VT_BOOL),
+          FieldProp<I>(u"Redraw", kRedraw, Field<&CPaxelWGrid::m_redraw>).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWGrid::m_enable>, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"HiddenHScroll", kHiddenHScroll, Field<&CPaxelWGrid::m_hiddenHScroll>, &I::put_HiddenHScroll)
               .Type(VT_BOOL),
-          FieldProp<I>(u"HiddenVScroll", kHiddenVScroll, &CPaxelWGrid::m_hiddenVScroll, &I::put_HiddenVScroll)
+          FieldProp<I>(u"HiddenVScroll", kHiddenVScroll, Field<&CPaxelWGrid::m_hiddenVScroll>, &I::put_HiddenVScroll)
               .Type(VT_BOOL),
-          FieldProp<I>(u"DisableNoVScroll", kDisableNoVScroll, &CPaxelWGrid::m_disableNoVScroll,
+          FieldProp<I>(u"DisableNoVScroll", kDisableNoVScroll, Field<&CPaxelWGrid::m_disableNoVScroll>,
                        &I::put_DisableNoVScroll)
               .Type(VT_BOOL),
-          FieldProp<I>(u"DisableNoHScroll", kDisableNoHScroll, &CPaxelWGrid::m_disableNoHScroll,
+          FieldProp<I>(u"DisableNoHScroll", kDisableNoHScroll, Field<&CPaxelWGrid::m_disableNoHScroll>,
                        &I::put_DisableNoHScroll)
               .Type(VT_BOOL),
-          FieldProp<I>(u"ScrollBarStyle", kScrollBarStyle, &CPaxelWGrid::m_scrollBarStyle, &I::put_ScrollBarStyle)
+          FieldProp<I>(u"ScrollBarStyle", kScrollBarStyle, Field<&CPaxelWGrid::m_scrollBarStyle>,
+                       &I::put_ScrollBarStyle)
               .Type(VT_I2),
           Prop(u"SyncHiddenScroll", kSyncHiddenScroll, &I::get_SyncHiddenScroll, &I::put_SyncHiddenScroll)
               .Type(VT_BOOL),
@@ -89,43 +92,46 @@ const com::DispatchTable& GridTable() {
               .Type(VT_BOOL),
           Prop(u"PercentWidthMode", kPercentWidthMode, &I::get_PercentWidthMode, &I::put_PercentWidthMode)
               .Type(VT_BOOL),
-          FieldProp<I>(u"DecRealData", kDecRealData, &CPaxelWGrid::m_decRealData).Type(VT_BOOL),
-          FieldProp<I>(u"UsePartMask", kUsePartMask, &CPaxelWGrid::m_usePartMask).Type(VT_BOOL),
+          FieldProp<I>(u"DecRealData", kDecRealData, Field<&CPaxelWGrid::m_decRealData>).Type(VT_BOOL),
+          FieldProp<I>(u"UsePartMask", kUsePartMask, Field<&CPaxelWGrid::m_usePartMask>).Type(VT_BOOL),
           Prop(u"SuppressOption", kSuppressOption, &I::get_SuppressOption, &I::put_SuppressOption),
-          FieldProp<I>(u"SuppressLineExpr", kSuppressLineExpr, &CPaxelWGrid::m_suppressLineExpr,
+          FieldProp<I>(u"SuppressLineExpr", kSuppressLineExpr, Field<&CPaxelWGrid::m_suppressLineExpr>,
                        &I::put_SuppressLineExpr),
           // Font.
           Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
           Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
-          FieldProp<I>(u"Language", kLanguage, &CPaxelWGrid::m_language, &I::put_Language),
+          FieldProp<I>(u"Language", kLanguage, Field<&CPaxelWGrid::m_language>, &I::put_Language),
           // Pictures.
-          FieldProp<I>(u"UrlImages", kUrlImages, &CPaxelWGrid::m_urlImages, &I::put_UrlImages),
+          FieldProp<I>(u"UrlImages", kUrlImages, Field<&CPaxelWGrid::m_urlImages>, &I::put_UrlImages),
           Prop(u"SingleUrlImage", kSingleUrlImage, &I::get_SingleUrlImage, &I::put_SingleUrlImage, {u"UseType"}),
           Prop(u"UrlImageProp", kUrlImageProp, &I::get_UrlImageProp, &I::put_UrlImageProp, {u"UseType", u"Property"}),
           // Sorting.
-          FieldProp<I>(u"SortView", kSortView, &CPaxelWGrid::m_sortView, &I::put_SortView),
+          FieldProp<I>(u"SortView", kSortView, Field<&CPaxelWGrid::m_sortView>, &I::put_SortView),
           Prop(u"DescendSortView", kDescendSortView, &I::get_DescendSortView, &I::put_DescendSortView).Type(VT_BOOL),
           Prop(u"MultiSort", kMultiSort, &I::get_MultiSort, &I::put_MultiSort).Type(VT_BOOL),
           Method(u"ResetSortView", kResetSortView, &I::ResetSortView),
           // Editing.
-          FieldProp<I>(u"Editable", kEditable, &CPaxelWGrid::m_editable, &I::put_Editable).Type(VT_BOOL),
-          FieldProp<I>(u"AllShowEdit", kAllShowEdit, &CPaxelWGrid::m_allShowEdit).Type(VT_BOOL),
-          FieldProp<I>(u"AutoInsert", kAutoInsert, &CPaxelWGrid::m_autoInsert).Type(VT_BOOL),
-          FieldProp<I>(u"InvalidateCell", kInvalidateCell, &CPaxelWGrid::m_invalidateCell).Type(VT_BOOL),
+          FieldProp<I>(u"Editable", kEditable, Field<&CPaxelWGrid::m_editable>, &I::put_Editable).Type(VT_BOOL),
+          FieldProp<I>(u"AllShowEdit", kAllShowEdit, Field<&CPaxelWGrid::m_allShowEdit>).Type(VT_BOOL),
+          FieldProp<I>(u"AutoInsert", kAutoInsert, Field<&CPaxelWGrid::m_autoInsert>).Type(VT_BOOL),
+          FieldProp<I>(u"InvalidateCell", kInvalidateCell, Field<&CPaxelWGrid::m_invalidateCell>).Type(VT_BOOL),
           Prop(u"BlockInvalidateGridForEdit", kBlockInvalidateGridForEdit, &I::get_BlockInvalidateGridForEdit,
                &I::put_BlockInvalidateGridForEdit)
               .Type(VT_BOOL),
           Prop(u"RejectEnterKeyOnPopupStyle", kRejectEnterKeyOnPopupStyle, &I::get_RejectEnterKeyOnPopupStyle,
                &I::put_RejectEnterKeyOnPopupStyle)
               .Type(VT_BOOL),
-          FieldProp<I>(u"TargetEnterkey", kTargetEnterkey, &CPaxelWGrid::m_targetEnterKey, &I::put_TargetEnterkey)
+          FieldProp<I>(u"TargetEnterkey", kTargetEnterkey, Field<&CPaxelWGrid::m_targetEnterKey>,
+                       &I::put_TargetEnterkey)
               .Type(VT_I2),
           // Selection.
-          FieldProp<I>(u"ColSelect", kColSelect, &CPaxelWGrid::m_colSelect, &I::put_ColSelect).Type(VT_BOOL),
-          FieldProp<I>(u"MultiRowSelect", kMultiRowSelect, &CPaxelWGrid::m_multiRowSelect, &I::put_MultiRowSelect)
+          FieldProp<I>(u"ColSelect", kColSelect, Field<&CPaxelWGrid::m_colSelect>, &I::put_ColSelect).Type(VT_BOOL),
+          FieldProp<I>(u"MultiRowSelect", kMultiRowSelect, Field<&CPaxelWGrid::m_multiRowSelect>,
+                       &I::put_MultiRowSelect)
               .Type(VT_BOOL),
-          FieldProp<I>(u"AddSelectRows", kAddSelectRows, &CPaxelWGrid::m_addSelectRows).Type(VT_BOOL),
-          FieldProp<I>(u"BlockSelectMode", kBlockSelectMode, &CPaxelWGrid::m_blockSelectMode, &I::put_BlockSelectMode)
+          FieldProp<I>(u"AddSelectRows", kAddSelectRows, Field<&CPaxelWGrid::m_addSelectRows>).Type(VT_BOOL),
+          FieldProp<I>(u"BlockSelectMode", kBlockSelectMode, Field<&CPaxelWGrid::m_blockSelectMode>,
+                       &I::put_BlockSelectMode)
               .Type(VT_BOOL),
           Prop(u"IndicatorBlockSelectMode", kIndicatorBlockSelectMode, &I::get_IndicatorBlockSelectMode,
                &I::put_IndicatorBlockSelectMode)
@@ -142,45 +148,46 @@ const com::DispatchTable& GridTable() {
           Prop(u"SelEndRow", kSelEndRow, &I::get_SelEndRow, &I::put_SelEndRow),
           Method(u"ClearBlockSelect", kClearBlockSelect, &I::ClearBlockSelect),
           // Mouse and keyboard.
-          FieldProp<I>(u"ColSizing", kColSizing, &CPaxelWGrid::m_colSizing).Type(VT_BOOL),
-          FieldProp<I>(u"FixSizing", kFixSizing, &CPaxelWGrid::m_fixSizing).Type(VT_BOOL),
+          FieldProp<I>(u"ColSizing", kColSizing, Field<&CPaxelWGrid::m_colSizing>).Type(VT_BOOL),
+          FieldProp<I>(u"FixSizing", kFixSizing, Field<&CPaxelWGrid::m_fixSizing>).Type(VT_BOOL),
           Prop(u"AutoResizing", kAutoResizing, &I::get_AutoResizing, &I::put_AutoResizing).Type(VT_BOOL),
-          FieldProp<I>(u"AutoResizingAllCol", kAutoResizingAllCol, &CPaxelWGrid::m_autoResizingAllCol,
+          FieldProp<I>(u"AutoResizingAllCol", kAutoResizingAllCol, Field<&CPaxelWGrid::m_autoResizingAllCol>,
                        &I::put_AutoResizingAllCol)
               .Type(VT_BOOL),
-          FieldProp<I>(u"AutoResizingWithHeader", kAutoResizingWithHeader, &CPaxelWGrid::m_autoResizingWithHeader,
-                       &I::put_AutoResizingWithHeader)
+          FieldProp<I>(u"AutoResizingWithHeader", kAutoResizingWithHeader,
+                       Field<&CPaxelWGrid::m_autoResizingWithHeader>, &I::put_AutoResizingWithHeader)
               .Type(VT_BOOL),
-          FieldProp<I>(u"HeadMoveMode", kHeadMoveMode, &CPaxelWGrid::m_headMoveMode, &I::put_HeadMoveMode),
-          FieldProp<I>(u"UsingOneClick", kUsingOneClick, &CPaxelWGrid::m_usingOneClick),
-          FieldProp<I>(u"TabToss", kTabToss, &CPaxelWGrid::m_tabToss).Type(VT_BOOL),
-          FieldProp<I>(u"TranslateKeyDown", kTranslateKeyDown, &CPaxelWGrid::m_translateKeyDown),
+          FieldProp<I>(u"HeadMoveMode", kHeadMoveMode, Field<&CPaxelWGrid::m_headMoveMode>, &I::put_HeadMoveMode),
+          FieldProp<I>(u"UsingOneClick", kUsingOneClick, Field<&CPaxelWGrid::m_usingOneClick>),
+          FieldProp<I>(u"TabToss", kTabToss, Field<&CPaxelWGrid::m_tabToss>).Type(VT_BOOL),
+          FieldProp<I>(u"TranslateKeyDown", kTranslateKeyDown, Field<&CPaxelWGrid::m_translateKeyDown>),
           Prop(u"TranslatedKeyDown", kTranslatedKeyDown, &I::get_TranslatedKeyDown, &I::put_TranslatedKeyDown)
               .Type(VT_BOOL),
           PropGet(u"FocusState", kFocusState, &I::get_FocusState),
-          FieldProp<I>(u"MouseWheelCountAtScroll", kMouseWheelCountAtScroll, &CPaxelWGrid::m_mouseWheelCountAtScroll),
+          FieldProp<I>(u"MouseWheelCountAtScroll", kMouseWheelCountAtScroll,
+                       Field<&CPaxelWGrid::m_mouseWheelCountAtScroll>),
           Prop(u"UseOneColumnScroll", kUseOneColumnScroll, &I::get_UseOneColumnScroll, &I::put_UseOneColumnScroll)
               .Type(VT_BOOL),
-          FieldProp<I>(u"ScrollMoveType", kScrollMoveType, &CPaxelWGrid::m_scrollMoveType).Type(VT_I2),
+          FieldProp<I>(u"ScrollMoveType", kScrollMoveType, Field<&CPaxelWGrid::m_scrollMoveType>).Type(VT_I2),
           Prop(u"ColIDAdjustMode", kColIDAdjustMode, &I::get_ColIDAdjustMode, &I::put_ColIDAdjustMode).Type(VT_BOOL),
           Method(u"EnableTabKey", kEnableTabKey, &I::EnableTabKey, {Param(u"newVal", VT_BOOL)}),
           Method(u"IsChangeTabKeyIndex", kIsChangeTabKeyIndex, &I::IsChangeTabKeyIndex).Type(VT_BOOL),
           Method(u"GetCtrlKeyPress", kGetCtrlKeyPress, &I::GetCtrlKeyPress),
           Method(u"GetVorlaKeyPress", kGetVorlaKeyPress, &I::GetVorlaKeyPress),
           // Clipboard and drag-and-drop.
-          FieldProp<I>(u"BlockPasteMode", kBlockPasteMode, &CPaxelWGrid::m_blockPasteMode).Type(VT_BOOL),
-          FieldProp<I>(u"DragDropEnable", kDragDropEnable, &CPaxelWGrid::m_dragDropEnable).Type(VT_BOOL),
-          FieldProp<I>(u"DragDropImg", kDragDropImg, &CPaxelWGrid::m_dragDropImg).Type(VT_I2),
-          FieldProp<I>(u"DragMode", kDragMode, &CPaxelWGrid::m_dragMode).Type(VT_BOOL),
-          FieldProp<I>(u"DropMode", kDropMode, &CPaxelWGrid::m_dropMode).Type(VT_BOOL),
-          FieldProp<I>(u"DropEffectMove", kDropEffectMove, &CPaxelWGrid::m_dropEffectMove).Type(VT_BOOL),
-          FieldProp<I>(u"DropCharFilter", kDropCharFilter, &CPaxelWGrid::m_dropCharFilter),
+          FieldProp<I>(u"BlockPasteMode", kBlockPasteMode, Field<&CPaxelWGrid::m_blockPasteMode>).Type(VT_BOOL),
+          FieldProp<I>(u"DragDropEnable", kDragDropEnable, Field<&CPaxelWGrid::m_dragDropEnable>).Type(VT_BOOL),
+          FieldProp<I>(u"DragDropImg", kDragDropImg, Field<&CPaxelWGrid::m_dragDropImg>).Type(VT_I2),
+          FieldProp<I>(u"DragMode", kDragMode, Field<&CPaxelWGrid::m_dragMode>).Type(VT_BOOL),
+          FieldProp<I>(u"DropMode", kDropMode, Field<&CPaxelWGrid::m_dropMode>).Type(VT_BOOL),
+          FieldProp<I>(u"DropEffectMove", kDropEffectMove, Field<&CPaxelWGrid::m_dropEffectMove>).Type(VT_BOOL),
+          FieldProp<I>(u"DropCharFilter", kDropCharFilter, Field<&CPaxelWGrid::m_dropCharFilter>),
           Prop(u"ClipData", kClipData, &I::get_ClipData, &I::put_ClipData, {u"bstrType"}),
           Method(u"SetDragData", kSetDragData, &I::SetDragData, {u"bstrData"}),
           // Tool tip, menu and commands.
-          FieldProp<I>(u"ToolTip", kToolTip, &CPaxelWGrid::m_toolTip, &I::put_ToolTip),
-          FieldProp<I>(u"ToolTipMarkShow", kToolTipMarkShow, &CPaxelWGrid::m_toolTipMarkShow).Type(VT_BOOL),
-          FieldProp<I>(u"MenuData", kMenuData, &CPaxelWGrid::m_menuData),
+          FieldProp<I>(u"ToolTip", kToolTip, Field<&CPaxelWGrid::m_toolTip>, &I::put_ToolTip),
+          FieldProp<I>(u"ToolTipMarkShow", kToolTipMarkShow, Field<&CPaxelWGrid::m_toolTipMarkShow>).Type(VT_BOOL),
+          FieldProp<I>(u"MenuData", kMenuData, Field<&CPaxelWGrid::m_menuData>),
           Method(u"TrackPopupMenu", kTrackPopupMenu, &I::TrackPopupMenu, {u"x", u"y"}),
           Method(u"DoMethod", kDoMethod, &I::DoMethod, {u"command", u"parameter"}),
           Method(u"GetHdrDispName", kGetHdrDispName, &I::GetHdrDispName, {u"band", u"colid"}),
@@ -240,9 +247,9 @@ const com::DispatchTable& GridTable() {
                  {u"bstrSheetName", u"bstrPath", u"lOptionFlag", u"lOpenType"})
               .Type(VT_BSTR),
           // Errors and the rest.
-          FieldPropGet<I>(u"ErrorCode", kErrorCode, &CPaxelWGrid::m_errorCode),
-          FieldPropGet<I>(u"ErrorMsg", kErrorMsg, &CPaxelWGrid::m_errorMsg),
-          FieldProp<I>(u"Cargo", kCargo, &CPaxelWGrid::m_cargo),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, Field<&CPaxelWGrid::m_errorCode>),
+          FieldPropGet<I>(u"ErrorMsg", kErrorMsg, Field<&CPaxelWGrid::m_errorMsg>),
+          FieldProp<I>(u"Cargo", kCargo, Field<&CPaxelWGrid::m_cargo>),
           PropGet(u"Version", kVersion, &I::get_Version),
           // Columns and focus.
           Method(u"GetColumnIndex", kGetColumnIndex, &I::GetColumnIndex, {u"bstrColID"}),

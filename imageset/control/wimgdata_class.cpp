@@ -11,6 +11,7 @@ namespace folio::imageset {
 
 using namespace common::imageset_dispid;
 using namespace common::imageset_event;
+using com::Field;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -28,15 +29,15 @@ const com::DispatchTable& ImageSetTable() {
   static const com::DispatchTable table(
       I::iid, u"IImageSet",
       {
-          FieldProp<I>(u"SyncLoad", kSyncLoad, &CPaxelWImgData::m_syncLoad, &I::put_SyncLoad).Type(VT_BOOL),
-          FieldProp<I>(u"CacheLoad", kCacheLoad, &CPaxelWImgData::m_cacheLoad, &I::put_CacheLoad).Type(VT_BOOL),
+          FieldProp<I>(u"SyncLoad", kSyncLoad, Field<&CPaxelWImgData::m_syncLoad>, &I::put_SyncLoad).Type(VT_BOOL),
+          FieldProp<I>(u"CacheLoad", kCacheLoad, Field<&CPaxelWImgData::m_cacheLoad>, &I::put_CacheLoad).Type(VT_BOOL),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           Method(u"Reset", kReset, &I::Reset),
           Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
           Method(u"AddSink", kAddSink, &I::AddSink, {u"sink"}),
           Method(u"RemoveSink", kRemoveSink, &I::RemoveSink, {u"sink"}),
           Prop(u"Name", kName, &I::get_Name, &I::put_Name),
-          FieldPropGet<I>(u"ErrorCode", kErrorCode, &CPaxelWImgData::m_errorCode),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, Field<&CPaxelWImgData::m_errorCode>),
           PropGet(u"Version", kVersion, &I::get_Version),
       });
   return table;

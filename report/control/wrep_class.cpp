@@ -7,6 +7,7 @@
 namespace folio::report {
 
 using namespace dispid;
+using com::Field;
 using com::FieldProp;
 using com::Method;
 using com::OnPut;
@@ -25,13 +26,13 @@ const com::DispatchTable& ReportTable() {
           Method(u"Print", kPrint, &I::Print),
           Prop(u"DetailDataID", kDetailDataID, &I::get_DetailDataID, &I::put_DetailDataID),
           Prop(u"MasterDataID", kMasterDataID, &I::get_MasterDataID, &I::put_MasterDataID),
-          FieldProp<I>(u"BandRectDispFlag", kBandRectDispFlag, &CPaxelWRep::m_bandRectDispFlag,
+          FieldProp<I>(u"BandRectDispFlag", kBandRectDispFlag, Field<&CPaxelWRep::m_bandRectDispFlag>,
                        &I::put_BandRectDispFlag)
               .Type(VT_BOOL),
-          FieldProp<I>(u"Landscape", kLandscape, &CPaxelWRep::m_landscape, &I::put_Landscape).Type(VT_BOOL),
+          FieldProp<I>(u"Landscape", kLandscape, Field<&CPaxelWRep::m_landscape>, &I::put_Landscape).Type(VT_BOOL),
           Prop(u"PaperSize", kPaperSize, &I::get_PaperSize, &I::put_PaperSize),
           Prop(u"SuppressColumns", kSuppressColumns, &I::get_SuppressColumns, &I::put_SuppressColumns),
-          FieldProp<I>(u"NullRecordFlag", kNullRecordFlag, &CPaxelWRep::m_nullRecordFlag, &I::put_NullRecordFlag)
+          FieldProp<I>(u"NullRecordFlag", kNullRecordFlag, Field<&CPaxelWRep::m_nullRecordFlag>, &I::put_NullRecordFlag)
               .Type(VT_BOOL),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
@@ -42,37 +43,40 @@ const com::DispatchTable& ReportTable() {
           Method(u"Preview", kPreview, &I::Preview),
           Prop(u"BandColumn", kBandColumn, &I::get_BandColumn, &I::put_BandColumn),
           Prop(u"BandSelection", kBandSelection, &I::get_BandSelection, &I::put_BandSelection),
-          FieldProp<I>(u"ImagSyncFlag", kImagSyncFlag, &CPaxelWRep::m_imagSyncFlag, &I::put_ImagSyncFlag).Type(VT_BOOL),
+          FieldProp<I>(u"ImagSyncFlag", kImagSyncFlag, Field<&CPaxelWRep::m_imagSyncFlag>, &I::put_ImagSyncFlag)
+              .Type(VT_BOOL),
           Prop(u"PrintSetupDlgFlag", kPrintSetupDlgFlag, &I::get_PrintSetupDlgFlag, &I::put_PrintSetupDlgFlag)
               .Type(VT_BOOL),
-          FieldProp<I>(u"PreviewZoom", kPreviewZoom, &CPaxelWRep::m_previewZoom, OnPut::Mark),
+          FieldProp<I>(u"PreviewZoom", kPreviewZoom, Field<&CPaxelWRep::m_previewZoom>, OnPut::Mark),
           Prop(u"Background", kBackground, &I::get_Background, &I::put_Background),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"AllowBandOversize", kAllowBandOversize, &CPaxelWRep::m_allowBandOversize,
+          FieldProp<I>(u"AllowBandOversize", kAllowBandOversize, Field<&CPaxelWRep::m_allowBandOversize>,
                        &I::put_AllowBandOversize)
               .Type(VT_BOOL),
-          FieldProp<I>(u"DisablePrintBtn", kDisablePrintBtn, &CPaxelWRep::m_disablePrintBtn, &I::put_DisablePrintBtn)
+          FieldProp<I>(u"DisablePrintBtn", kDisablePrintBtn, Field<&CPaxelWRep::m_disablePrintBtn>,
+                       &I::put_DisablePrintBtn)
               .Type(VT_BOOL),
-          FieldProp<I>(u"EnglishUI", kEnglishUI, &CPaxelWRep::m_englishUI).Type(VT_BOOL),
+          FieldProp<I>(u"EnglishUI", kEnglishUI, Field<&CPaxelWRep::m_englishUI>).Type(VT_BOOL),
           Prop(u"RecCount", kRecCount, &I::get_RecCount, &I::put_RecCount),
-          FieldProp<I>(u"PreviewOption", kPreviewOption, &CPaxelWRep::m_previewOption, &I::put_PreviewOption),
+          FieldProp<I>(u"PreviewOption", kPreviewOption, Field<&CPaxelWRep::m_previewOption>, &I::put_PreviewOption),
           Prop(u"PrinterName", kPrinterName, &I::get_PrinterName, &I::put_PrinterName),
-          FieldProp<I>(u"FixPaperSize", kFixPaperSize, &CPaxelWRep::m_fixPaperSize, &I::put_FixPaperSize).Type(VT_BOOL),
+          FieldProp<I>(u"FixPaperSize", kFixPaperSize, Field<&CPaxelWRep::m_fixPaperSize>, &I::put_FixPaperSize)
+              .Type(VT_BOOL),
           Prop(u"PrintMargine", kPrintMargine, &I::get_PrintMargine, &I::put_PrintMargine).Type(VT_BOOL),
           Prop(u"PreviewCaption", kPreviewCaption, &I::get_PreviewCaption, &I::put_PreviewCaption),
-          FieldProp<I>(u"Transparent", kTransparent, &CPaxelWRep::m_transparent).Type(VT_BOOL),
+          FieldProp<I>(u"Transparent", kTransparent, Field<&CPaxelWRep::m_transparent>).Type(VT_BOOL),
           Method(u"SaveToFile", kSaveToFile, &I::SaveToFile, {Param(u"ImmediateSave", VT_BOOL)}),
           Prop(u"SaveToFileENV", kSaveToFileENV, &I::get_SaveToFileENV, &I::put_SaveToFileENV),
-          FieldProp<I>(u"SaveToFileShowButton", kSaveToFileShowButton, &CPaxelWRep::m_saveToFileShowButton)
+          FieldProp<I>(u"SaveToFileShowButton", kSaveToFileShowButton, Field<&CPaxelWRep::m_saveToFileShowButton>)
               .Type(VT_BOOL),
-          FieldProp<I>(u"NumberOfCopy", kNumberOfCopy, &CPaxelWRep::m_numberOfCopy, &I::put_NumberOfCopy),
+          FieldProp<I>(u"NumberOfCopy", kNumberOfCopy, Field<&CPaxelWRep::m_numberOfCopy>, &I::put_NumberOfCopy),
           PropGet(u"TotalPage", kTotalPage, &I::get_TotalPage),
           PropGet(u"RealPrintWidth", kRealPrintWidth, &I::get_RealPrintWidth).Type(VT_I2),
           PropGet(u"RealPrintHeight", kRealPrintHeight, &I::get_RealPrintHeight).Type(VT_I2),
           Method(u"GetColumnStrMaxWidth", kGetColumnStrMaxWidth, &I::GetColumnStrMaxWidth, {column, face, size}),
           Method(u"CalcStringLength", kCalcStringLength, &I::CalcStringLength, {text, face, size}),
-          FieldProp<I>(u"BandSizeCheckingMode", kBandSizeCheckingMode, &CPaxelWRep::m_bandSizeCheckingMode),
-          FieldProp<I>(u"UserPaperSPrint", kUserPaperSPrint, &CPaxelWRep::m_userPaperSPrint).Type(VT_BOOL),
+          FieldProp<I>(u"BandSizeCheckingMode", kBandSizeCheckingMode, Field<&CPaxelWRep::m_bandSizeCheckingMode>),
+          FieldProp<I>(u"UserPaperSPrint", kUserPaperSPrint, Field<&CPaxelWRep::m_userPaperSPrint>).Type(VT_BOOL),
       });
   return table;
 }

@@ -9,6 +9,7 @@ namespace folio::transaction {
 
 using namespace common::transaction_dispid;
 using namespace common::transaction_event;
+using com::Field;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -22,51 +23,54 @@ const com::DispatchTable& LogicalTrTable() {
   static const com::DispatchTable table(
       I::iid, u"ILogicalTr",
       {
-          FieldProp<I>(u"Text", kText, &CPaxelWTR::m_text, &I::put_Text),
+          FieldProp<I>(u"Text", kText, Field<&CPaxelWTR::m_text>, &I::put_Text),
           Method(u"Post", kPost, &I::Post),
-          FieldProp<I>(u"Action", kAction, &CPaxelWTR::m_action, &I::put_Action),
-          FieldProp<I>(u"KeyName", kKeyName, &CPaxelWTR::m_keyName, &I::put_KeyName),
-          FieldProp<I>(u"KeyValue", kKeyValue, &CPaxelWTR::m_keyValue, &I::put_KeyValue),
-          FieldProp<I>(u"ServerIP", kServerIP, &CPaxelWTR::m_serverIp, &I::put_ServerIP),
-          FieldPropGet<I>(u"ErrorCode", kErrorCode, &CPaxelWTR::m_errorCode),
-          FieldPropGet<I>(u"ErrorMsg", kErrorMsg, &CPaxelWTR::m_errorMsg),
-          FieldProp<I>(u"StatusResetType", kStatusResetType, &CPaxelWTR::m_statusResetType, &I::put_StatusResetType)
+          FieldProp<I>(u"Action", kAction, Field<&CPaxelWTR::m_action>, &I::put_Action),
+          FieldProp<I>(u"KeyName", kKeyName, Field<&CPaxelWTR::m_keyName>, &I::put_KeyName),
+          FieldProp<I>(u"KeyValue", kKeyValue, Field<&CPaxelWTR::m_keyValue>, &I::put_KeyValue),
+          FieldProp<I>(u"ServerIP", kServerIP, Field<&CPaxelWTR::m_serverIp>, &I::put_ServerIP),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, Field<&CPaxelWTR::m_errorCode>),
+          FieldPropGet<I>(u"ErrorMsg", kErrorMsg, Field<&CPaxelWTR::m_errorMsg>),
+          FieldProp<I>(u"StatusResetType", kStatusResetType, Field<&CPaxelWTR::m_statusResetType>,
+                       &I::put_StatusResetType)
               .Type(VT_I2),
-          FieldProp<I>(u"SendNullData", kSendNullData, &CPaxelWTR::m_sendNullData, &I::put_SendNullData).Type(VT_BOOL),
-          FieldProp<I>(u"Parameters", kParameters, &CPaxelWTR::m_parameters, &I::put_Parameters),
-          FieldProp<I>(u"SSLFlag", kSSLFlag, &CPaxelWTR::m_sslFlag, &I::put_SSLFlag),
-          FieldProp<I>(u"SecurityID", kSecurityID, &CPaxelWTR::m_securityId, &I::put_SecurityID),
-          FieldProp<I>(u"MakeSessionKey", kMakeSessionKey, &CPaxelWTR::m_makeSessionKey, &I::put_MakeSessionKey)
+          FieldProp<I>(u"SendNullData", kSendNullData, Field<&CPaxelWTR::m_sendNullData>, &I::put_SendNullData)
               .Type(VT_BOOL),
-          FieldProp<I>(u"Protocol", kProtocol, &CPaxelWTR::m_protocol, &I::put_Protocol).Type(VT_I2),
+          FieldProp<I>(u"Parameters", kParameters, Field<&CPaxelWTR::m_parameters>, &I::put_Parameters),
+          FieldProp<I>(u"SSLFlag", kSSLFlag, Field<&CPaxelWTR::m_sslFlag>, &I::put_SSLFlag),
+          FieldProp<I>(u"SecurityID", kSecurityID, Field<&CPaxelWTR::m_securityId>, &I::put_SecurityID),
+          FieldProp<I>(u"MakeSessionKey", kMakeSessionKey, Field<&CPaxelWTR::m_makeSessionKey>, &I::put_MakeSessionKey)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"Protocol", kProtocol, Field<&CPaxelWTR::m_protocol>, &I::put_Protocol).Type(VT_I2),
           PropGet(u"Version", kVersion, &I::get_Version),
           PropGet(u"SrvErrCode", kSrvErrCode, &I::get_SrvErrCode, {u"type", u"index"}),
           PropGet(u"SrvErrMsg", kSrvErrMsg, &I::get_SrvErrMsg, {u"type", u"index"}),
           PropGet(u"SrvErrCount", kSrvErrCount, &I::get_SrvErrCount, {u"type"}),
-          FieldProp<I>(u"Compress", kCompress, &CPaxelWTR::m_compress, &I::put_Compress).Type(VT_BOOL),
-          FieldProp<I>(u"TreatNoChangeAsError", kTreatNoChangeAsError, &CPaxelWTR::m_treatNoChangeAsError,
+          FieldProp<I>(u"Compress", kCompress, Field<&CPaxelWTR::m_compress>, &I::put_Compress).Type(VT_BOOL),
+          FieldProp<I>(u"TreatNoChangeAsError", kTreatNoChangeAsError, Field<&CPaxelWTR::m_treatNoChangeAsError>,
                        &I::put_TreatNoChangeAsError),
-          FieldProp<I>(u"ParamEncode", kParamEncode, &CPaxelWTR::m_paramEncode, &I::put_ParamEncode).Type(VT_BOOL),
-          FieldPropGet<I>(u"Status", kStatus, &CPaxelWTR::m_status),
+          FieldProp<I>(u"ParamEncode", kParamEncode, Field<&CPaxelWTR::m_paramEncode>, &I::put_ParamEncode)
+              .Type(VT_BOOL),
+          FieldPropGet<I>(u"Status", kStatus, Field<&CPaxelWTR::m_status>),
           PropGet(u"StatusDetail", kStatusDetail, &I::get_StatusDetail),
-          FieldProp<I>(u"Name", kName, &CPaxelWTR::m_name, &I::put_Name),
-          FieldProp<I>(u"Capture", kCapture, &CPaxelWTR::m_capture, &I::put_Capture).Type(VT_BOOL),
+          FieldProp<I>(u"Name", kName, Field<&CPaxelWTR::m_name>, &I::put_Name),
+          FieldProp<I>(u"Capture", kCapture, Field<&CPaxelWTR::m_capture>, &I::put_Capture).Type(VT_BOOL),
           Prop(u"ExtProp", kExtProp, &I::get_ExtProp, &I::put_ExtProp, {u"name", Optional(u"param")}),
-          FieldProp<I>(u"TimeOut", kTimeOut, &CPaxelWTR::m_timeOut, &I::put_TimeOut),
+          FieldProp<I>(u"TimeOut", kTimeOut, Field<&CPaxelWTR::m_timeOut>, &I::put_TimeOut),
           Method(u"AddNotifySink", kAddNotifySink, &I::AddNotifySink, {u"sink"}),
           Method(u"RemoveNotifySink", kRemoveNotifySink, &I::RemoveNotifySink, {u"sink"}),
           Method(u"Do", kDo, &I::Do, {u"name", Optional(u"param")}),
-          FieldProp<I>(u"PacketSecurity", kPacketSecurity, &CPaxelWTR::m_packetSecurity, &I::put_PacketSecurity)
+          FieldProp<I>(u"PacketSecurity", kPacketSecurity, Field<&CPaxelWTR::m_packetSecurity>, &I::put_PacketSecurity)
               .Type(VT_BOOL),
-          FieldProp<I>(u"StandardCD", kStandardCD, &CPaxelWTR::m_standardCD, &I::put_StandardCD).Type(VT_BOOL),
-          FieldProp<I>(u"UseEncrypt", kUseEncrypt, &CPaxelWTR::m_useEncrypt, &I::put_UseEncrypt).Type(VT_BOOL),
-          FieldProp<I>(u"EncryptMethod", kEncryptMethod, &CPaxelWTR::m_encryptMethod, &I::put_EncryptMethod),
-          FieldProp<I>(u"RSAPK", kRSAPK, &CPaxelWTR::m_rsapk, &I::put_RSAPK),
-          FieldProp<I>(u"RunTimeCheck", kRunTimeCheck, &CPaxelWTR::m_runTimeCheck, &I::put_RunTimeCheck),
-          FieldProp<I>(u"SendUUIDKey", kSendUUIDKey, &CPaxelWTR::m_sendUUIDKey, &I::put_SendUUIDKey),
-          FieldProp<I>(u"SyncLoad", kSyncLoad, &CPaxelWTR::m_syncLoad, &I::put_SyncLoad),
-          FieldProp<I>(u"SendDataHeader", kSendDataHeader, &CPaxelWTR::m_sendDataHeader, &I::put_SendDataHeader),
-          FieldProp<I>(u"UUIDKeyType", kUUIDKeyType, &CPaxelWTR::m_uuidKeyType, &I::put_UUIDKeyType),
+          FieldProp<I>(u"StandardCD", kStandardCD, Field<&CPaxelWTR::m_standardCD>, &I::put_StandardCD).Type(VT_BOOL),
+          FieldProp<I>(u"UseEncrypt", kUseEncrypt, Field<&CPaxelWTR::m_useEncrypt>, &I::put_UseEncrypt).Type(VT_BOOL),
+          FieldProp<I>(u"EncryptMethod", kEncryptMethod, Field<&CPaxelWTR::m_encryptMethod>, &I::put_EncryptMethod),
+          FieldProp<I>(u"RSAPK", kRSAPK, Field<&CPaxelWTR::m_rsapk>, &I::put_RSAPK),
+          FieldProp<I>(u"RunTimeCheck", kRunTimeCheck, Field<&CPaxelWTR::m_runTimeCheck>, &I::put_RunTimeCheck),
+          FieldProp<I>(u"SendUUIDKey", kSendUUIDKey, Field<&CPaxelWTR::m_sendUUIDKey>, &I::put_SendUUIDKey),
+          FieldProp<I>(u"SyncLoad", kSyncLoad, Field<&CPaxelWTR::m_syncLoad>, &I::put_SyncLoad),
+          FieldProp<I>(u"SendDataHeader", kSendDataHeader, Field<&CPaxelWTR::m_sendDataHeader>, &I::put_SendDataHeader),
+          FieldProp<I>(u"UUIDKeyType", kUUIDKeyType, Field<&CPaxelWTR::m_uuidKeyType>, &I::put_UUIDKeyType),
       });
   return table;
 }

@@ -187,6 +187,9 @@ com::ClassRegistration FramePageRegistration(const FrameIdentity& identity);
 com::ControlClass FrameControlClass(const FrameIdentity& identity, const com::DispatchTable& (*members)(),
                                     const com::DispatchTable& (*events)(), std::vector<com::PropertyEntry> params,
                                     std::vector<DISPID> saveOrder, SIZE extentHimetric);
+// The same with the PARAMs the member table saves (.Saved()).
+com::ControlClass FrameControlClass(const FrameIdentity& identity, const com::DispatchTable& (*members)(),
+                                    const com::DispatchTable& (*events)(), SIZE extentHimetric);
 
 // The classes of a control's server: the control and its property page,
 // registered from the identity.

@@ -7,6 +7,7 @@
 namespace folio::filecontrol {
 
 using namespace dispid;
+using com::Field;
 using com::FieldProp;
 using com::Method;
 using com::Param;
@@ -18,20 +19,20 @@ const com::DispatchTable& FileControlTable() {
   static const com::DispatchTable table(
       I::iid, u"IFileControl",
       {
-          FieldProp<I>(u"Text", kText, &CPaxelWInputFile::m_text, &I::put_Text),
+          FieldProp<I>(u"Text", kText, Field<&CPaxelWInputFile::m_text>, &I::put_Text),
           Prop(u"Value", kValue, &I::get_Value, &I::put_Value),
-          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWInputFile::m_fontSize, &I::put_FontSize),
-          FieldProp<I>(u"FontName", kFontName, &CPaxelWInputFile::m_fontName, &I::put_FontName),
+          FieldProp<I>(u"FontSize", kFontSize, Field<&CPaxelWInputFile::m_fontSize>, &I::put_FontSize),
+          FieldProp<I>(u"FontName", kFontName, Field<&CPaxelWInputFile::m_fontName>, &I::put_FontName),
           Method(u"Open", kOpen, &I::Open),
           Method(u"Focus", kFocus, &I::Focus),
           PropGet(u"FileInfo", kFileInfo, &I::get_FileInfo, {Param(u"type", VT_BSTR)}),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWInputFile::m_enable, &I::put_Enable).Type(VT_BOOL),
-          FieldProp<I>(u"OpenFileName", kOpenFileName, &CPaxelWInputFile::m_openFileName, &I::put_OpenFileName),
-          FieldProp<I>(u"SelectState", kSelectState, &CPaxelWInputFile::m_selectState),
-          FieldProp<I>(u"FileFilterString", kFileFilterString, &CPaxelWInputFile::m_fileFilterString),
+          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWInputFile::m_enable>, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"OpenFileName", kOpenFileName, Field<&CPaxelWInputFile::m_openFileName>, &I::put_OpenFileName),
+          FieldProp<I>(u"SelectState", kSelectState, Field<&CPaxelWInputFile::m_selectState>),
+          FieldProp<I>(u"FileFilterString", kFileFilterString, Field<&CPaxelWInputFile::m_fileFilterString>),
           Method(u"SetFileFilterString", kSetFileFilterString, &I::SetFileFilterString, {Param(u"filter", VT_BSTR)}),
-          FieldProp<I>(u"MultiSelect", kMultiSelect, &CPaxelWInputFile::m_multiSelect, &I::put_MultiSelect)
+          FieldProp<I>(u"MultiSelect", kMultiSelect, Field<&CPaxelWInputFile::m_multiSelect>, &I::put_MultiSelect)
               .Type(VT_BOOL),
           Method(u"FileInfo2", kFileInfo2, &I::FileInfo2, {Param(u"path", VT_BSTR), Param(u"type", VT_BSTR)}),
       });

@@ -6,6 +6,7 @@
 namespace folio::maskedit {
 
 using namespace dispid;
+using com::Field;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -19,37 +20,37 @@ const com::DispatchTable& MaskEditTable() {
   static const com::DispatchTable table(
       I::iid, u"IMaskEdit",
       {
-          FieldProp<I>(u"Enabled", kEnabled, &CPaxelWMaskEdit::m_enable, &I::put_Enabled).Type(VT_BOOL),
-          FieldProp<I>(u"Visible", kVisible, &CPaxelWMaskEdit::m_visible, &I::put_Visible).Type(VT_BOOL),
+          FieldProp<I>(u"Enabled", kEnabled, Field<&CPaxelWMaskEdit::m_enable>, &I::put_Enabled).Type(VT_BOOL),
+          FieldProp<I>(u"Visible", kVisible, Field<&CPaxelWMaskEdit::m_visible>, &I::put_Visible).Type(VT_BOOL),
           Prop(u"Text", kText, &I::get_Text, &I::put_Text),
           Prop(u"IsComma", kIsComma, &I::get_IsComma, &I::put_IsComma).Type(VT_BOOL),
           Prop(u"Alignment", kAlignment, &I::get_Alignment, &I::put_Alignment).Type(VT_INT),
           Prop(u"MaxLength", kMaxLength, &I::get_MaxLength, &I::put_MaxLength).Type(VT_UINT),
           Prop(u"Format", kFormat, &I::get_Format, &I::put_Format),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWMaskEdit::m_enable, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWMaskEdit::m_enable>, &I::put_Enable).Type(VT_BOOL),
           Prop(u"Numeric", kNumeric, &I::get_Numeric, &I::put_Numeric).Type(VT_BOOL),
-          FieldPropGet<I>(u"Modified", kModified, &CPaxelWMaskEdit::m_modified).Type(VT_BOOL),
-          FieldProp<I>(u"InheritColor", kInheritColor, &CPaxelWMaskEdit::m_inheritColor, &I::put_InheritColor)
+          FieldPropGet<I>(u"Modified", kModified, Field<&CPaxelWMaskEdit::m_modified>).Type(VT_BOOL),
+          FieldProp<I>(u"InheritColor", kInheritColor, Field<&CPaxelWMaskEdit::m_inheritColor>, &I::put_InheritColor)
               .Type(VT_BOOL),
           Prop(u"SelStart", kSelStart, &I::get_SelStart, &I::put_SelStart).Type(VT_INT),
           Prop(u"SelLength", kSelLength, &I::get_SelLength, &I::put_SelLength).Type(VT_INT),
-          FieldProp<I>(u"Border", kBorder, &CPaxelWMaskEdit::m_border, &I::put_Border).Type(VT_BOOL),
-          FieldProp<I>(u"MoveCaret", kMoveCaret, &CPaxelWMaskEdit::m_moveCaret, &I::put_MoveCaret).Type(VT_BOOL),
-          FieldProp<I>(u"SelectAll", kSelectAll, &CPaxelWMaskEdit::m_selectAll, &I::put_SelectAll).Type(VT_BOOL),
+          FieldProp<I>(u"Border", kBorder, Field<&CPaxelWMaskEdit::m_border>, &I::put_Border).Type(VT_BOOL),
+          FieldProp<I>(u"MoveCaret", kMoveCaret, Field<&CPaxelWMaskEdit::m_moveCaret>, &I::put_MoveCaret).Type(VT_BOOL),
+          FieldProp<I>(u"SelectAll", kSelectAll, Field<&CPaxelWMaskEdit::m_selectAll>, &I::put_SelectAll).Type(VT_BOOL),
           Prop(u"MaxDecimalPlace", kMaxDecimalPlace, &I::get_MaxDecimalPlace, &I::put_MaxDecimalPlace).Type(VT_INT),
           Prop(u"DisabledBackColor", kDisabledBackColor, &I::get_DisabledBackColor, &I::put_DisabledBackColor),
           Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
-          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWMaskEdit::m_fontSize, &I::put_FontSize),
+          FieldProp<I>(u"FontSize", kFontSize, Field<&CPaxelWMaskEdit::m_fontSize>, &I::put_FontSize),
           Prop(u"OverWrite", kOverWrite, &I::get_OverWrite, &I::put_OverWrite).Type(VT_BOOL),
           Prop(u"ClipMode", kClipMode, &I::get_ClipMode, &I::put_ClipMode).Type(VT_BOOL),
           Prop(u"UpperFlag", kUpperFlag, &I::get_UpperFlag, &I::put_UpperFlag).Type(VT_INT),
           Prop(u"SelectedYear", kSelectedYear, &I::get_SelectedYear, &I::put_SelectedYear),
           Prop(u"PromptChar", kPromptChar, &I::get_PromptChar, &I::put_PromptChar),
-          FieldProp<I>(u"ReadOnly", kReadOnly, &CPaxelWMaskEdit::m_readOnly, &I::put_ReadOnly).Type(VT_BOOL),
+          FieldProp<I>(u"ReadOnly", kReadOnly, Field<&CPaxelWMaskEdit::m_readOnly>, &I::put_ReadOnly).Type(VT_BOOL),
           Prop(u"ReadOnlyForeColor", kReadOnlyForeColor, &I::get_ReadOnlyForeColor, &I::put_ReadOnlyForeColor),
           Prop(u"ReadOnlyBackColor", kReadOnlyBackColor, &I::get_ReadOnlyBackColor, &I::put_ReadOnlyBackColor),
           Prop(u"GeneralEdit", kGeneralEdit, &I::get_GeneralEdit, &I::put_GeneralEdit).Type(VT_BOOL),
-          FieldProp<I>(u"Language", kLanguage, &CPaxelWMaskEdit::m_language, &I::put_Language),
+          FieldProp<I>(u"Language", kLanguage, Field<&CPaxelWMaskEdit::m_language>, &I::put_Language),
           Method(u"Focus", kFocus, &I::Focus),
           Method(u"GetSelText", kGetSelText, &I::GetSelText, {start, length}),
           Method(u"PutSelText", kPutSelText, &I::PutSelText, {start, length, Param(u"val", VT_BSTR)}),
@@ -61,29 +62,32 @@ const com::DispatchTable& MaskEditTable() {
               .Type(VT_BOOL),
           Method(u"PutSelectAllOnClick", kPutSelectAllOnClick, &I::PutSelectAllOnClick,
                  {Param(u"bSelectAll", VT_BOOL), Param(u"bAlways", VT_BOOL)}),
-          FieldProp<I>(u"SelectAllOnClick", kSelectAllOnClick, &CPaxelWMaskEdit::m_selectAllOnClick,
+          FieldProp<I>(u"SelectAllOnClick", kSelectAllOnClick, Field<&CPaxelWMaskEdit::m_selectAllOnClick>,
                        &I::put_SelectAllOnClick)
               .Type(VT_BOOL),
-          FieldProp<I>(u"SelectAllOnClickAny", kSelectAllOnClickAny, &CPaxelWMaskEdit::m_selectAllOnClickAny,
+          FieldProp<I>(u"SelectAllOnClickAny", kSelectAllOnClickAny, Field<&CPaxelWMaskEdit::m_selectAllOnClickAny>,
                        &I::put_SelectAllOnClickAny)
               .Type(VT_BOOL),
           Prop(u"InputFormat", kInputFormat, &I::get_InputFormat, &I::put_InputFormat),
           Prop(u"VisibleMaxDecimal", kVisibleMaxDecimal, &I::get_VisibleMaxDecimal, &I::put_VisibleMaxDecimal)
               .Type(VT_BOOL),
           Prop(u"NumericRange", kNumericRange, &I::get_NumericRange, &I::put_NumericRange),
-          FieldProp<I>(u"DateModify", kDateModify, &CPaxelWMaskEdit::m_dateModify, &I::put_DateModify).Type(VT_BOOL),
+          FieldProp<I>(u"DateModify", kDateModify, Field<&CPaxelWMaskEdit::m_dateModify>, &I::put_DateModify)
+              .Type(VT_BOOL),
           Prop(u"InputFormatText", kInputFormatText, &I::get_InputFormatText, &I::put_InputFormatText).Type(VT_BOOL),
-          FieldProp<I>(u"LastCharEventByScript", kLastCharEventByScript, &CPaxelWMaskEdit::m_lastCharEventByScript,
-                       &I::put_LastCharEventByScript)
+          FieldProp<I>(u"LastCharEventByScript", kLastCharEventByScript,
+                       Field<&CPaxelWMaskEdit::m_lastCharEventByScript>, &I::put_LastCharEventByScript)
               .Type(VT_BOOL),
           Prop(u"AllowNumberFormatForUnActiveEditor", kAllowNumberFormatForUnActiveEditor,
                &I::get_AllowNumberFormatForUnActiveEditor, &I::put_AllowNumberFormatForUnActiveEditor)
               .Type(VT_BOOL),
           Prop(u"VAlign", kVAlign, &I::get_VAlign, &I::put_VAlign).Type(VT_INT),
-          FieldProp<I>(u"LeftMargin", kLeftMargin, &CPaxelWMaskEdit::m_leftMargin, &I::put_LeftMargin).Type(VT_I2),
-          FieldProp<I>(u"RightMargin", kRightMargin, &CPaxelWMaskEdit::m_rightMargin, &I::put_RightMargin).Type(VT_I2),
+          FieldProp<I>(u"LeftMargin", kLeftMargin, Field<&CPaxelWMaskEdit::m_leftMargin>, &I::put_LeftMargin)
+              .Type(VT_I2),
+          FieldProp<I>(u"RightMargin", kRightMargin, Field<&CPaxelWMaskEdit::m_rightMargin>, &I::put_RightMargin)
+              .Type(VT_I2),
           Method(u"DoMethod", kDoMethod, &I::DoMethod, {Param(u"newVal", VT_BSTR), Param(u"params", VT_BSTR)}),
-          FieldProp<I>(u"UsePartMask", kUsePartMask, &CPaxelWMaskEdit::m_usePartMask, &I::put_UsePartMask)
+          FieldProp<I>(u"UsePartMask", kUsePartMask, Field<&CPaxelWMaskEdit::m_usePartMask>, &I::put_UsePartMask)
               .Type(VT_BOOL),
           PropGet(u"Version", kVersion, &I::get_Version),
       });

@@ -6,6 +6,7 @@
 namespace folio::menu {
 
 using namespace dispid;
+using com::Field;
 using com::FieldProp;
 using com::Method;
 using com::OnPut;
@@ -18,28 +19,30 @@ const com::DispatchTable& MenuTable() {
   static const com::DispatchTable table(
       I::iid, u"IMenu",
       {
-          FieldProp<I>(u"DataID", kDataID, &CPaxelWMenu::m_dataID, &I::put_DataID),
-          FieldProp<I>(u"ImgDataID", kImgDataID, &CPaxelWMenu::m_imgDataID, &I::put_ImgDataID),
-          FieldProp<I>(u"TextColumn", kTextColumn, &CPaxelWMenu::m_textColumn, &I::put_TextColumn),
-          FieldProp<I>(u"LevelColumn", kLevelColumn, &CPaxelWMenu::m_levelColumn, &I::put_LevelColumn),
-          FieldProp<I>(u"ImgIndexColumn", kImgIndexColumn, &CPaxelWMenu::m_imgIndexColumn, &I::put_ImgIndexColumn),
-          FieldProp<I>(u"FontName", kFontName, &CPaxelWMenu::m_fontName, &I::put_FontName),
-          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWMenu::m_fontSize, OnPut::Mark),
+          FieldProp<I>(u"DataID", kDataID, Field<&CPaxelWMenu::m_dataID>, &I::put_DataID),
+          FieldProp<I>(u"ImgDataID", kImgDataID, Field<&CPaxelWMenu::m_imgDataID>, &I::put_ImgDataID),
+          FieldProp<I>(u"TextColumn", kTextColumn, Field<&CPaxelWMenu::m_textColumn>, &I::put_TextColumn),
+          FieldProp<I>(u"LevelColumn", kLevelColumn, Field<&CPaxelWMenu::m_levelColumn>, &I::put_LevelColumn),
+          FieldProp<I>(u"ImgIndexColumn", kImgIndexColumn, Field<&CPaxelWMenu::m_imgIndexColumn>,
+                       &I::put_ImgIndexColumn),
+          FieldProp<I>(u"FontName", kFontName, Field<&CPaxelWMenu::m_fontName>, &I::put_FontName),
+          FieldProp<I>(u"FontSize", kFontSize, Field<&CPaxelWMenu::m_fontSize>, OnPut::Mark),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          FieldProp<I>(u"EnableColumn", kEnableColumn, &CPaxelWMenu::m_enableColumn, &I::put_EnableColumn),
-          FieldProp<I>(u"InheritColor", kInheritColor, &CPaxelWMenu::m_inheritColor, &I::put_InheritColor)
+          FieldProp<I>(u"EnableColumn", kEnableColumn, Field<&CPaxelWMenu::m_enableColumn>, &I::put_EnableColumn),
+          FieldProp<I>(u"InheritColor", kInheritColor, Field<&CPaxelWMenu::m_inheritColor>, &I::put_InheritColor)
               .Type(VT_BOOL),
           Method(u"Reset", kReset, &I::Reset),
-          FieldProp<I>(u"HighLightColor", kHighLightColor, &CPaxelWMenu::m_highLightColorText, &I::put_HighLightColor),
-          FieldProp<I>(u"HighLightBackColor", kHighLightBackColor, &CPaxelWMenu::m_highLightBackColorText,
+          FieldProp<I>(u"HighLightColor", kHighLightColor, Field<&CPaxelWMenu::m_highLightColorText>,
+                       &I::put_HighLightColor),
+          FieldProp<I>(u"HighLightBackColor", kHighLightBackColor, Field<&CPaxelWMenu::m_highLightBackColorText>,
                        &I::put_HighLightBackColor),
-          FieldProp<I>(u"DisableColor", kDisableColor, &CPaxelWMenu::m_disableColorText, &I::put_DisableColor),
+          FieldProp<I>(u"DisableColor", kDisableColor, Field<&CPaxelWMenu::m_disableColorText>, &I::put_DisableColor),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"ImgMarginAdjust", kImgMarginAdjust, &CPaxelWMenu::m_imgMarginAdjust),
-          FieldProp<I>(u"InternalMargin", kInternalMargin, &CPaxelWMenu::m_internalMargin).Type(VT_BOOL),
-          FieldProp<I>(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, &CPaxelWMenu::m_popMenuMarginAdjust),
-          FieldProp<I>(u"LeftMargin", kLeftMargin, &CPaxelWMenu::m_leftMargin),
+          FieldProp<I>(u"ImgMarginAdjust", kImgMarginAdjust, Field<&CPaxelWMenu::m_imgMarginAdjust>),
+          FieldProp<I>(u"InternalMargin", kInternalMargin, Field<&CPaxelWMenu::m_internalMargin>).Type(VT_BOOL),
+          FieldProp<I>(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, Field<&CPaxelWMenu::m_popMenuMarginAdjust>),
+          FieldProp<I>(u"LeftMargin", kLeftMargin, Field<&CPaxelWMenu::m_leftMargin>),
           Prop(u"BorderStyle", kBorderStyle, &I::get_BorderStyle, &I::put_BorderStyle).Type(VT_I2),
       });
   return table;

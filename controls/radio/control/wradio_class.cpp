@@ -6,6 +6,7 @@
 namespace folio::radio {
 
 using namespace dispid;
+using com::Field;
 using com::FieldProp;
 using com::Method;
 using com::OnPut;
@@ -19,27 +20,28 @@ const com::DispatchTable& RadioTable() {
       I::iid, u"IRadio",
       {
           Prop(u"Format", kFormat, &I::get_Format, &I::put_Format),
-          FieldProp<I>(u"Cols", kCols, &CPaxelWRadio::m_cols, &I::put_Cols),
+          FieldProp<I>(u"Cols", kCols, Field<&CPaxelWRadio::m_cols>, &I::put_Cols),
           Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
-          FieldProp<I>(u"FontName", kFontName, &CPaxelWRadio::m_fontName, &I::put_FontName),
-          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWRadio::m_fontSize, OnPut::Mark),
-          FieldProp<I>(u"CodeColumn", kCodeColumn, &CPaxelWRadio::m_codeColumn, &I::put_CodeColumn),
+          FieldProp<I>(u"FontName", kFontName, Field<&CPaxelWRadio::m_fontName>, &I::put_FontName),
+          FieldProp<I>(u"FontSize", kFontSize, Field<&CPaxelWRadio::m_fontSize>, OnPut::Mark),
+          FieldProp<I>(u"CodeColumn", kCodeColumn, Field<&CPaxelWRadio::m_codeColumn>, &I::put_CodeColumn),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          FieldProp<I>(u"TextColor", kTextColor, &CPaxelWRadio::m_textColorText, &I::put_TextColor),
-          FieldProp<I>(u"BackColor", kBackColor, &CPaxelWRadio::m_backColorText, &I::put_BackColor),
+          FieldProp<I>(u"TextColor", kTextColor, Field<&CPaxelWRadio::m_textColorText>, &I::put_TextColor),
+          FieldProp<I>(u"BackColor", kBackColor, Field<&CPaxelWRadio::m_backColorText>, &I::put_BackColor),
           Method(u"Focus", kFocus, &I::Focus),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWRadio::m_enable, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWRadio::m_enable>, &I::put_Enable).Type(VT_BOOL),
           Method(u"Reset", kReset, &I::Reset),
-          FieldProp<I>(u"RadioDataID", kRadioDataID, &CPaxelWRadio::m_radioDataID, &I::put_RadioDataID),
-          FieldProp<I>(u"CodeRColumn", kCodeRColumn, &CPaxelWRadio::m_codeRColumn, OnPut::Mark),
+          FieldProp<I>(u"RadioDataID", kRadioDataID, Field<&CPaxelWRadio::m_radioDataID>, &I::put_RadioDataID),
+          FieldProp<I>(u"CodeRColumn", kCodeRColumn, Field<&CPaxelWRadio::m_codeRColumn>, OnPut::Mark),
           Prop(u"DataValue", kDataValue, &I::get_DataValue, &I::put_DataValue),
           Prop(u"CodeValue", kCodeValue, &I::get_CodeValue, &I::put_CodeValue),
-          FieldProp<I>(u"DataColumn", kDataColumn, &CPaxelWRadio::m_dataColumn, &I::put_DataColumn),
-          FieldProp<I>(u"DataRColumn", kDataRColumn, &CPaxelWRadio::m_dataRColumn, OnPut::Mark),
+          FieldProp<I>(u"DataColumn", kDataColumn, Field<&CPaxelWRadio::m_dataColumn>, &I::put_DataColumn),
+          FieldProp<I>(u"DataRColumn", kDataRColumn, Field<&CPaxelWRadio::m_dataRColumn>, OnPut::Mark),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"AutoMargin", kAutoMargin, &CPaxelWRadio::m_autoMargin, &I::put_AutoMargin).Type(VT_BOOL),
-          FieldProp<I>(u"DisabledColumn", kDisabledColumn, &CPaxelWRadio::m_disabledColumn),
+          FieldProp<I>(u"AutoMargin", kAutoMargin, Field<&CPaxelWRadio::m_autoMargin>, &I::put_AutoMargin)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"DisabledColumn", kDisabledColumn, Field<&CPaxelWRadio::m_disabledColumn>),
           Method(u"DisableRadioItem", kDisableRadioItem, &I::DisableRadioItem, {Param(u"Item", VT_BSTR)}),
       });
   return table;

@@ -6,6 +6,7 @@
 namespace folio::tab {
 
 using namespace dispid;
+using com::Field;
 using com::FieldProp;
 using com::Param;
 using com::Prop;
@@ -16,20 +17,20 @@ const com::DispatchTable& TabTable() {
   static const com::DispatchTable table(
       I::iid, u"ITab",
       {
-          FieldProp<I>(u"Format", kFormat, &CPaxelWTab::m_format, &I::put_Format),
+          FieldProp<I>(u"Format", kFormat, Field<&CPaxelWTab::m_format>, &I::put_Format),
           Prop(u"BackColor", kBackColor, &I::get_BackColor, &I::put_BackColor),
           Prop(u"TextColor", kTextColor, &I::get_TextColor, &I::put_TextColor),
-          FieldProp<I>(u"FontName", kFontName, &CPaxelWTab::m_fontName, &I::put_FontName),
+          FieldProp<I>(u"FontName", kFontName, Field<&CPaxelWTab::m_fontName>, &I::put_FontName),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"TabItemCount", kTabItemCount, &I::get_TabItemCount),
-          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWTab::m_fontSize, &I::put_FontSize),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWTab::m_enable, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"FontSize", kFontSize, Field<&CPaxelWTab::m_fontSize>, &I::put_FontSize),
+          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWTab::m_enable>, &I::put_Enable).Type(VT_BOOL),
           Prop(u"DisableBackColor", kDisableBackColor, &I::get_DisableBackColor, &I::put_DisableBackColor),
           Prop(u"DisableTextColor", kDisableTextColor, &I::get_DisableTextColor, &I::put_DisableTextColor),
           Prop(u"ActiveIndex", kActiveIndex, &I::get_ActiveIndex, &I::put_ActiveIndex),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"DisplayTabBottomLine", kDisplayTabBottomLine, &CPaxelWTab::m_displayTabBottomLine)
+          FieldProp<I>(u"DisplayTabBottomLine", kDisplayTabBottomLine, Field<&CPaxelWTab::m_displayTabBottomLine>)
               .Type(VT_BOOL),
           Prop(u"ShowFocus", kShowFocus, &I::get_ShowFocus, &I::put_ShowFocus).Type(VT_BOOL),
           Prop(u"TabTitle", kTabTitle, &I::get_TabTitle, &I::put_TabTitle, {u"idx"}),

@@ -7,6 +7,7 @@
 namespace folio::textarea {
 
 using namespace dispid;
+using com::Field;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -21,20 +22,21 @@ const com::DispatchTable& TextAreaTable() {
       {
           Method(u"Reset", kReset, &I::Reset),
           Method(u"Focus", kFocus, &I::Focus),
-          FieldProp<I>(u"Src", kSrc, &CPaxelWTextArea::m_src, &I::put_Src),
+          FieldProp<I>(u"Src", kSrc, Field<&CPaxelWTextArea::m_src>, &I::put_Src),
           Prop(u"Text", kText, &I::get_Text, &I::put_Text),
-          FieldProp<I>(u"SyncLoad", kSyncLoad, &CPaxelWTextArea::m_syncLoad, &I::put_SyncLoad).Type(VT_BOOL),
-          FieldProp<I>(u"CacheLoad", kCacheLoad, &CPaxelWTextArea::m_cacheLoad, &I::put_CacheLoad).Type(VT_BOOL),
-          FieldPropGet<I>(u"Modified", kModified, &CPaxelWTextArea::m_modified).Type(VT_BOOL),
+          FieldProp<I>(u"SyncLoad", kSyncLoad, Field<&CPaxelWTextArea::m_syncLoad>, &I::put_SyncLoad).Type(VT_BOOL),
+          FieldProp<I>(u"CacheLoad", kCacheLoad, Field<&CPaxelWTextArea::m_cacheLoad>, &I::put_CacheLoad).Type(VT_BOOL),
+          FieldPropGet<I>(u"Modified", kModified, Field<&CPaxelWTextArea::m_modified>).Type(VT_BOOL),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWTextArea::m_enable, &I::put_Enable).Type(VT_BOOL),
-          FieldProp<I>(u"ReadOnly", kReadOnly, &CPaxelWTextArea::m_readOnly, &I::put_ReadOnly).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWTextArea::m_enable>, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"ReadOnly", kReadOnly, Field<&CPaxelWTextArea::m_readOnly>, &I::put_ReadOnly).Type(VT_BOOL),
           Prop(u"Language", kLanguage, &I::get_Language, &I::put_Language),
-          FieldProp<I>(u"WantReturn", kWantReturn, &CPaxelWTextArea::m_wantReturn, &I::put_WantReturn).Type(VT_BOOL),
-          FieldProp<I>(u"ApplyRTF", kApplyRTF, &CPaxelWTextArea::m_applyRTF, &I::put_ApplyRTF).Type(VT_BOOL),
-          FieldProp<I>(u"Border", kBorder, &CPaxelWTextArea::m_border, &I::put_Border).Type(VT_BOOL),
-          FieldProp<I>(u"Edge", kEdge, &CPaxelWTextArea::m_edge, &I::put_Edge).Type(VT_BOOL),
+          FieldProp<I>(u"WantReturn", kWantReturn, Field<&CPaxelWTextArea::m_wantReturn>, &I::put_WantReturn)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"ApplyRTF", kApplyRTF, Field<&CPaxelWTextArea::m_applyRTF>, &I::put_ApplyRTF).Type(VT_BOOL),
+          FieldProp<I>(u"Border", kBorder, Field<&CPaxelWTextArea::m_border>, &I::put_Border).Type(VT_BOOL),
+          FieldProp<I>(u"Edge", kEdge, Field<&CPaxelWTextArea::m_edge>, &I::put_Edge).Type(VT_BOOL),
           PropGet(u"Version", kVersion, &I::get_Version),
       });
   return table;

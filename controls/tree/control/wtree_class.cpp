@@ -7,6 +7,7 @@
 namespace folio::tree {
 
 using namespace dispid;
+using com::Field;
 using com::FieldProp;
 using com::Method;
 using com::Param;
@@ -18,35 +19,37 @@ const com::DispatchTable& TreeTable() {
   static const com::DispatchTable table(
       I::iid, u"ITree",
       {
-          FieldProp<I>(u"HasButtons", kHasButtons, &CPaxelWTree::m_bHasButtons, &I::put_HasButtons).Type(VT_BOOL),
-          FieldProp<I>(u"HasLines", kHasLines, &CPaxelWTree::m_bHasLines, &I::put_HasLines).Type(VT_BOOL),
-          FieldProp<I>(u"LinesAtRoot", kLinesAtRoot, &CPaxelWTree::m_bLinesAtRoot, &I::put_LinesAtRoot).Type(VT_BOOL),
-          FieldProp<I>(u"SingleExpand", kSingleExpand, &CPaxelWTree::m_bSingleExpand, &I::put_SingleExpand)
+          FieldProp<I>(u"HasButtons", kHasButtons, Field<&CPaxelWTree::m_bHasButtons>, &I::put_HasButtons)
               .Type(VT_BOOL),
-          FieldProp<I>(u"FullRowSelect", kFullRowSelect, &CPaxelWTree::m_bFullRowSelect, &I::put_FullRowSelect)
+          FieldProp<I>(u"HasLines", kHasLines, Field<&CPaxelWTree::m_bHasLines>, &I::put_HasLines).Type(VT_BOOL),
+          FieldProp<I>(u"LinesAtRoot", kLinesAtRoot, Field<&CPaxelWTree::m_bLinesAtRoot>, &I::put_LinesAtRoot)
               .Type(VT_BOOL),
-          FieldProp<I>(u"IndentSize", kIndentSize, &CPaxelWTree::m_nIndentSize, &I::put_IndentSize),
+          FieldProp<I>(u"SingleExpand", kSingleExpand, Field<&CPaxelWTree::m_bSingleExpand>, &I::put_SingleExpand)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"FullRowSelect", kFullRowSelect, Field<&CPaxelWTree::m_bFullRowSelect>, &I::put_FullRowSelect)
+              .Type(VT_BOOL),
+          FieldProp<I>(u"IndentSize", kIndentSize, Field<&CPaxelWTree::m_nIndentSize>, &I::put_IndentSize),
           Prop(u"ItemText", kItemText, &I::get_ItemText, &I::put_ItemText),
           Prop(u"ItemType", kItemType, &I::get_ItemType, &I::put_ItemType).Type(VT_I2),
           Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
-          FieldProp<I>(u"BackColor", kBackColor, &CPaxelWTree::m_bstrBackColor, &I::put_BackColor),
-          FieldProp<I>(u"ForeColor", kForeColor, &CPaxelWTree::m_bstrForeColor, &I::put_ForeColor),
+          FieldProp<I>(u"BackColor", kBackColor, Field<&CPaxelWTree::m_bstrBackColor>, &I::put_BackColor),
+          FieldProp<I>(u"ForeColor", kForeColor, Field<&CPaxelWTree::m_bstrForeColor>, &I::put_ForeColor),
           Prop(u"TextColumn", kTextColumn, &I::get_TextColumn, &I::put_TextColumn),
           Prop(u"TypeColumn", kTypeColumn, &I::get_TypeColumn, &I::put_TypeColumn),
           Prop(u"LevelColumn", kLevelColumn, &I::get_LevelColumn, &I::put_LevelColumn),
           Prop(u"index", kIndex, &I::get_index, &I::put_index),
-          FieldProp<I>(u"FontName", kFontName, &CPaxelWTree::m_bstrFontName, &I::put_FontName),
-          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWTree::m_fFontSize),
+          FieldProp<I>(u"FontName", kFontName, Field<&CPaxelWTree::m_bstrFontName>, &I::put_FontName),
+          FieldProp<I>(u"FontSize", kFontSize, Field<&CPaxelWTree::m_fFontSize>),
           PropGet(u"ItemLevel", kItemLevel, &I::get_ItemLevel).Type(VT_I2),
-          FieldProp<I>(u"UseImage", kUseImage, &CPaxelWTree::m_bUseImage, &I::put_UseImage).Type(VT_BOOL),
-          FieldProp<I>(u"ImgDataID", kImgDataID, &CPaxelWTree::m_bstrImgDataID, &I::put_ImgDataID),
-          FieldProp<I>(u"ImgDColumn", kImgDColumn, &CPaxelWTree::m_bstrImgDColumn, &I::put_ImgDColumn),
-          FieldProp<I>(u"ImgOColumn", kImgOColumn, &CPaxelWTree::m_bstrImgOColumn, &I::put_ImgOColumn),
-          FieldProp<I>(u"ImgCColumn", kImgCColumn, &CPaxelWTree::m_bstrImgCColumn, &I::put_ImgCColumn),
-          FieldProp<I>(u"BorderStyle", kBorderStyle, &CPaxelWTree::m_nBorderStyle, &I::put_BorderStyle),
-          FieldProp<I>(u"MenuData", kMenuData, &CPaxelWTree::m_bstrMenuData, &I::put_MenuData),
+          FieldProp<I>(u"UseImage", kUseImage, Field<&CPaxelWTree::m_bUseImage>, &I::put_UseImage).Type(VT_BOOL),
+          FieldProp<I>(u"ImgDataID", kImgDataID, Field<&CPaxelWTree::m_bstrImgDataID>, &I::put_ImgDataID),
+          FieldProp<I>(u"ImgDColumn", kImgDColumn, Field<&CPaxelWTree::m_bstrImgDColumn>, &I::put_ImgDColumn),
+          FieldProp<I>(u"ImgOColumn", kImgOColumn, Field<&CPaxelWTree::m_bstrImgOColumn>, &I::put_ImgOColumn),
+          FieldProp<I>(u"ImgCColumn", kImgCColumn, Field<&CPaxelWTree::m_bstrImgCColumn>, &I::put_ImgCColumn),
+          FieldProp<I>(u"BorderStyle", kBorderStyle, Field<&CPaxelWTree::m_nBorderStyle>, &I::put_BorderStyle),
+          FieldProp<I>(u"MenuData", kMenuData, Field<&CPaxelWTree::m_bstrMenuData>, &I::put_MenuData),
           PropGet(u"Version", kVersion, &I::get_Version),
           Prop(u"ItemToolTip", kItemToolTip, &I::get_ItemToolTip, &I::put_ItemToolTip),
           Prop(u"ItemEnable", kItemEnable, &I::get_ItemEnable, &I::put_ItemEnable),
@@ -56,25 +59,28 @@ const com::DispatchTable& TreeTable() {
           Prop(u"ItemFontItalic", kItemFontItalic, &I::get_ItemFontItalic, &I::put_ItemFontItalic),
           Prop(u"ItemCursor", kItemCursor, &I::get_ItemCursor, &I::put_ItemCursor),
           Prop(u"ItemFontFace", kItemFontFace, &I::get_ItemFontFace, &I::put_ItemFontFace),
-          FieldProp<I>(u"ExpandLevel", kExpandLevel, &CPaxelWTree::m_nExpandLevel, &I::put_ExpandLevel).Type(VT_I2),
-          FieldProp<I>(u"BackImage", kBackImage, &CPaxelWTree::m_bstrBackImage, &I::put_BackImage),
-          FieldProp<I>(u"ExpandOneClick", kExpandOneClick, &CPaxelWTree::m_bExpandOneClick, &I::put_ExpandOneClick)
+          FieldProp<I>(u"ExpandLevel", kExpandLevel, Field<&CPaxelWTree::m_nExpandLevel>, &I::put_ExpandLevel)
+              .Type(VT_I2),
+          FieldProp<I>(u"BackImage", kBackImage, Field<&CPaxelWTree::m_bstrBackImage>, &I::put_BackImage),
+          FieldProp<I>(u"ExpandOneClick", kExpandOneClick, Field<&CPaxelWTree::m_bExpandOneClick>,
+                       &I::put_ExpandOneClick)
               .Type(VT_BOOL),
-          FieldProp<I>(u"ItemHeight", kItemHeight, &CPaxelWTree::m_nItemHeight, &I::put_ItemHeight),
-          FieldProp<I>(u"EnsureVisible", kEnsureVisible, &CPaxelWTree::m_bEnsureVisible).Type(VT_BOOL),
-          FieldProp<I>(u"EnableCheckBoxes", kEnableCheckBoxes, &CPaxelWTree::m_nEnableCheckBoxes,
+          FieldProp<I>(u"ItemHeight", kItemHeight, Field<&CPaxelWTree::m_nItemHeight>, &I::put_ItemHeight),
+          FieldProp<I>(u"EnsureVisible", kEnsureVisible, Field<&CPaxelWTree::m_bEnsureVisible>).Type(VT_BOOL),
+          FieldProp<I>(u"EnableCheckBoxes", kEnableCheckBoxes, Field<&CPaxelWTree::m_nEnableCheckBoxes>,
                        &I::put_EnableCheckBoxes)
               .Type(VT_I2),
-          FieldProp<I>(u"EnableCheckBoxRef", kEnableCheckBoxRef, &CPaxelWTree::m_bstrEnableCheckBoxRef,
+          FieldProp<I>(u"EnableCheckBoxRef", kEnableCheckBoxRef, Field<&CPaxelWTree::m_bstrEnableCheckBoxRef>,
                        &I::put_EnableCheckBoxRef),
-          FieldProp<I>(u"ReDraw", kReDraw, &CPaxelWTree::m_bReDraw, &I::put_ReDraw).Type(VT_BOOL),
+          FieldProp<I>(u"ReDraw", kReDraw, Field<&CPaxelWTree::m_bReDraw>, &I::put_ReDraw).Type(VT_BOOL),
           Prop(u"SelectBackColor", kSelectBackColor, &I::get_SelectBackColor, &I::put_SelectBackColor),
           Prop(u"SelectForeColor", kSelectForeColor, &I::get_SelectForeColor, &I::put_SelectForeColor),
-          FieldProp<I>(u"SelectColorMode", kSelectColorMode, &CPaxelWTree::m_bSelectColorMode, &I::put_SelectColorMode)
+          FieldProp<I>(u"SelectColorMode", kSelectColorMode, Field<&CPaxelWTree::m_bSelectColorMode>,
+                       &I::put_SelectColorMode)
               .Type(VT_BOOL),
           Prop(u"NFSelectBackColor", kNFSelectBackColor, &I::get_NFSelectBackColor, &I::put_NFSelectBackColor),
           Prop(u"NFSelectForeColor", kNFSelectForeColor, &I::get_NFSelectForeColor, &I::put_NFSelectForeColor),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWTree::m_bEnable, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWTree::m_bEnable>, &I::put_Enable).Type(VT_BOOL),
           Method(u"AddItem", kAddItem, &I::AddItem, {u"text", u"type", u"level"}),
           Method(u"DeleteItem", kDeleteItem, &I::DeleteItem),
           Method(u"ClearAll", kClearAll, &I::ClearAll),

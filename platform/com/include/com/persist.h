@@ -90,6 +90,7 @@ struct PropertyEntry {
   CLSID page = GUID_NULL;
 
   bool Persists() const { return kind != Kind::Page; }
+  friend bool operator==(const PropertyEntry&, const PropertyEntry&) = default;
 };
 
 inline PropertyEntry Persisted(std::u16string name, DISPID dispid, const CLSID& page = GUID_NULL) {
@@ -104,7 +105,20 @@ struct PropertyMap {
   std::vector<DISPID> saveOrder;
 
   const PropertyEntry* Find(DISPID dispid) const;
+  // The properties Save writes when each is marked, in the order it writes
+  // them.
+  std::vector<DISPID> WriteOrder() const;
 };
+
+class DispatchTable;
+
+// The property map a member table declares (.Saved() in com/dispatch.h):
+// `first` (the extent entries, pages listed first), the saved properties
+// in the table's order, then `last`; the save order is the written ones'
+// ranks, or, when some are never written, the written ones in the table's
+// order (empty when every one is written in load order).
+PropertyMap SavedProperties(const DispatchTable& members, std::vector<PropertyEntry> first = {},
+                            std::vector<PropertyEntry> last = {});
 
 // The properties an object has been told to save: a property is marked the
 // first time it is assigned a value that differs from its default.
