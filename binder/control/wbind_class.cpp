@@ -1,9 +1,8 @@
 // The binder's class: its dispatch table, the empty event interface, the
 // PARAMs it reads and saves, and its registration.
-#include "wbind.h"
-
 #include "com/misc_status.h"
 #include "common/control_frame.h"
+#include "wbind.h"
 
 namespace folio::binder {
 
@@ -13,12 +12,12 @@ const com::DispatchTable& BinderTable() {
   static const DispatchTable table(
       I::iid, u"IBinder",
       {
-          FieldProp<I>(u"ActiveBind", DISPID_BINDER_ACTIVEBIND, Field<&CPaxelWBind::m_activeBind>, &I::put_ActiveBind)
+          FieldProp<I>(u"ActiveBind", DISPID_BINDER_ACTIVEBIND, FieldOf<&CPaxelWBind::m_activeBind>, &I::put_ActiveBind)
               .Type(VT_BOOL)
               .Saved(CLSID_QvBinderProp),
           Prop(u"DataID", DISPID_BINDER_DATAID, &I::get_DataID, &I::put_DataID).Saved(CLSID_QvBinderProp),
           Prop(u"BindInfo", DISPID_BINDER_BINDINFO, &I::get_BindInfo, &I::put_BindInfo).Saved(CLSID_QvBinderProp),
-          FieldProp<I>(u"ViewNumFormat", DISPID_BINDER_VIEWNUMFORMAT, Field<&CPaxelWBind::m_viewNumFormat>,
+          FieldProp<I>(u"ViewNumFormat", DISPID_BINDER_VIEWNUMFORMAT, FieldOf<&CPaxelWBind::m_viewNumFormat>,
                        &I::put_ViewNumFormat)
               .Type(VT_BOOL)
               .Saved(),
@@ -38,7 +37,6 @@ const com::DispatchTable& BinderEventsTable() {
 }  // namespace
 
 const com::ControlClass& BinderClass() {
-  using com::PropertyEntry;
   static const com::ControlClass cls{
       .coclass = {CLSID_QvBinder,
                   u"QvBinder",
@@ -48,8 +46,7 @@ const com::ControlClass& BinderClass() {
       // DataID before BindInfo: the data set is known when the elements
       // are bound. ViewNumFormat is read but never saved (it is never
       // marked).
-      .properties = com::SavedProperties(BinderTable(), {{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                                                         {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY}}),
+      .properties = com::SavedProperties(BinderTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {28, 28},
   };

@@ -4,6 +4,7 @@
 
 #include "com/activation.h"
 #include "com/connection_point.h"
+#include "com/dispatch_field.h"
 #include "common/browser_window.h"
 #include "core/property_answer.h"
 #include "core/safearray.h"
@@ -139,9 +140,10 @@ const com::DispatchTable& FrameProviderTable() {
           Prop(u"Width", 30, &P::get_Width, &P::put_Width),
           Prop(u"Height", 31, &P::get_Height, &P::put_Height),
           Method(u"FrameModify", 32, &P::FrameModify, {u"removeStyle", u"addStyle"}),
-          FieldProp<P>(u"EventChainEnable", 33, Field<&CFrameProvider::m_eventChain>, &P::put_EventChainEnable)
+          FieldProp<P>(u"EventChainEnable", 33, FieldOf<&CFrameProvider::m_eventChain>, &P::put_EventChainEnable)
               .Type(VT_BOOL),
-          FieldProp<P>(u"NavigateLock", 34, Field<&CFrameProvider::m_navigateLock>, &P::put_NavigateLock).Type(VT_BOOL),
+          FieldProp<P>(u"NavigateLock", 34, FieldOf<&CFrameProvider::m_navigateLock>, &P::put_NavigateLock)
+              .Type(VT_BOOL),
           Method(u"_OnSizeFrame", 40, &P::_OnSizeFrame, {u"x", u"y", u"Width", u"Height"}),
           Method(u"_ModifyDocking", 41, &P::_ModifyDocking),
           Method(u"DockingLeft", 42, &P::DockingLeft),
@@ -153,10 +155,10 @@ const com::DispatchTable& FrameProviderTable() {
           Prop(u"DockingSizeLeft", 48, &P::get_DockingSizeLeft, &P::put_DockingSizeLeft),
           Prop(u"DockingSizeRight", 49, &P::get_DockingSizeRight, &P::put_DockingSizeRight),
           Method(u"_ResouceFree", 50, &P::_ResouceFree),
-          FieldProp<P>(u"FrameLock", 51, Field<&CFrameProvider::m_frameLock>).Type(VT_BOOL),
+          FieldProp<P>(u"FrameLock", 51, FieldOf<&CFrameProvider::m_frameLock>).Type(VT_BOOL),
           Method(u"MsgBox", 52, &P::MsgBox, {u"msg"}),
           Method(u"GetFrame", 53, &P::GetFrame, {opt(u"htmlWindow")}),
-          FieldProp<P>(u"SizeEventEnable", 54, Field<&CFrameProvider::m_sizeEvents>).Type(VT_BOOL),
+          FieldProp<P>(u"SizeEventEnable", 54, FieldOf<&CFrameProvider::m_sizeEvents>).Type(VT_BOOL),
           Method(u"_EventProxy", 55, &P::_EventProxy, {u"eventCmd", u"lParam", u"wParam"}),
           Method(u"_SetStartRoot", 56, &P::_SetStartRoot, {u"dispParentWindow"}),
           Method(u"WindowResize", 57, &P::WindowResize),
@@ -170,7 +172,7 @@ const com::DispatchTable& FrameProviderTable() {
                  {u"bstrMethod", u"bstrOption", Default(u"nReserve1", core::Variant(LONG{0})),
                   Default(u"nReserve2", core::Variant(LONG{0}))}),
           Method(u"StopLoad", 65, &P::StopLoad),
-          FieldProp<P>(u"EnableGlobalID", 66, Field<&CFrameProvider::m_enableGlobalId>).Type(VT_BOOL),
+          FieldProp<P>(u"EnableGlobalID", 66, FieldOf<&CFrameProvider::m_enableGlobalId>).Type(VT_BOOL),
           Method(u"CreateSessionProvider", 67, &P::CreateSessionProvider, {u"bstrURL", u"bstrSessionMode"}),
           Method(u"CallSessionScript", 68, &P::CallSessionScript, {u"bstrScriptMethodName"}),
           Method(u"CreateDialogFrame", 69, &P::CreateDialogFrame,

@@ -13,7 +13,7 @@ namespace folio::dochost {
 using namespace quillon_dispid;
 
 const com::DispatchTable& QuillonTable() {
-  using com::Field;
+  using com::FieldOf;
   using com::FieldProp;
   using com::Method;
   using com::Optional;
@@ -23,10 +23,10 @@ const com::DispatchTable& QuillonTable() {
   static const com::DispatchTable table(
       IID_IQuillon, u"IQuillon",
       {
-          FieldProp<I>(u"src", kSrc, Field<&CQuillon::m_src>).Saved(),
+          FieldProp<I>(u"src", kSrc, FieldOf<&CQuillon::m_src>).Saved(),
           Prop(u"port", kPort, &I::get_port, &I::put_port).Saved(),
-          FieldProp<I>(u"TransMap", kTransMap, Field<&CQuillon::m_transMap>).SavedAs(u"transmap"),
-          FieldProp<I>(u"BrokerType", kBrokerType, Field<&CQuillon::m_brokerType>, &I::put_BrokerType)
+          FieldProp<I>(u"TransMap", kTransMap, FieldOf<&CQuillon::m_transMap>).SavedAs(u"transmap"),
+          FieldProp<I>(u"BrokerType", kBrokerType, FieldOf<&CQuillon::m_brokerType>, &I::put_BrokerType)
               .SavedAs(u"brokertype"),
           PropGet(u"Provider", kProvider, &I::get_Provider),
           Prop(u"OuterWindow", kOuterWindow, &I::get_OuterWindow, &I::put_OuterWindow),
@@ -65,15 +65,13 @@ constexpr DocumentType kDocumentTypes[] = {
 }  // namespace
 
 const com::ControlClass& QuillonControlClass() {
-  using com::PropertyEntry;
   static const com::ControlClass cls{
       .coclass = {CLSID_Quillon,
                   u"Quillon",
                   {{&QuillonTable, IMPLTYPEFLAG_FDEFAULT},
                    {&QuillonEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
-      .properties = com::SavedProperties(QuillonTable(), {{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                                                          {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY}}),
+      .properties = com::SavedProperties(QuillonTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(5080), com::HimetricToPixels(5080)},
   };

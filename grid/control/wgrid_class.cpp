@@ -7,7 +7,7 @@
 namespace folio::grid {
 
 using namespace dispid;
-using com::Field;
+using com::FieldOf;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -27,44 +27,44 @@ const com::DispatchTable& GridTable() {
           Prop(u"OpenSaveAsDlg", kOpenSaveAsDlg, &I::get_OpenSaveAsDlg, &I::put_OpenSaveAsDlg)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWGrid::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWGrid::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(page),
           Method(u"UpdateImageSet", kUpdateImageSet, &I::UpdateImageSet),
-          FieldProp<I>(u"Redraw", kRedraw, Field<&CPaxelWGrid::m_redraw>).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"Redraw", kRedraw, FieldOf<&CPaxelWGrid::m_redraw>).Type(VT_BOOL).Saved(page),
           Prop(u"ColumnProp", kColumnProp, &I::get_ColumnProp, &I::put_ColumnProp, {u"colid", u"propid"}),
           PropGet(u"CountColumn", kCountColumn, &I::get_CountColumn),
-          FieldProp<I>(u"MultiRowSelect", kMultiRowSelect, Field<&CPaxelWGrid::m_multiRowSelect>,
+          FieldProp<I>(u"MultiRowSelect", kMultiRowSelect, FieldOf<&CPaxelWGrid::m_multiRowSelect>,
                        &I::put_MultiRowSelect)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"AutoInsert", kAutoInsert, Field<&CPaxelWGrid::m_autoInsert>).Type(VT_BOOL).Saved(),
-          FieldProp<I>(u"ViewSummary", kViewSummary, Field<&CPaxelWGrid::m_viewSummary>, &I::put_ViewSummary)
+          FieldProp<I>(u"AutoInsert", kAutoInsert, FieldOf<&CPaxelWGrid::m_autoInsert>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"ViewSummary", kViewSummary, FieldOf<&CPaxelWGrid::m_viewSummary>, &I::put_ViewSummary)
               .Saved(columnPage),
-          FieldProp<I>(u"ViewHeader", kViewHeader, Field<&CPaxelWGrid::m_viewHeader>, &I::put_ViewHeader)
+          FieldProp<I>(u"ViewHeader", kViewHeader, FieldOf<&CPaxelWGrid::m_viewHeader>, &I::put_ViewHeader)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"AllShowEdit", kAllShowEdit, Field<&CPaxelWGrid::m_allShowEdit>).Type(VT_BOOL).Saved(page),
-          FieldProp<I>(u"Editable", kEditable, Field<&CPaxelWGrid::m_editable>, &I::put_Editable)
+          FieldProp<I>(u"AllShowEdit", kAllShowEdit, FieldOf<&CPaxelWGrid::m_allShowEdit>).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"Editable", kEditable, FieldOf<&CPaxelWGrid::m_editable>, &I::put_Editable)
               .Type(VT_BOOL)
               .Saved(columnPage),
-          FieldProp<I>(u"ViewUnbind", kViewUnbind, Field<&CPaxelWGrid::m_viewUnbind>, &I::put_ViewUnbind)
+          FieldProp<I>(u"ViewUnbind", kViewUnbind, FieldOf<&CPaxelWGrid::m_viewUnbind>, &I::put_ViewUnbind)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"FillArea", kFillArea, Field<&CPaxelWGrid::m_fillArea>).Type(VT_BOOL).Saved(page),
-          FieldProp<I>(u"FixSizing", kFixSizing, Field<&CPaxelWGrid::m_fixSizing>).Type(VT_BOOL).Saved(page),
-          FieldProp<I>(u"ColSizing", kColSizing, Field<&CPaxelWGrid::m_colSizing>).Type(VT_BOOL).Saved(page),
-          FieldProp<I>(u"ColSelect", kColSelect, Field<&CPaxelWGrid::m_colSelect>, &I::put_ColSelect)
+          FieldProp<I>(u"FillArea", kFillArea, FieldOf<&CPaxelWGrid::m_fillArea>).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"FixSizing", kFixSizing, FieldOf<&CPaxelWGrid::m_fixSizing>).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"ColSizing", kColSizing, FieldOf<&CPaxelWGrid::m_colSizing>).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"ColSelect", kColSelect, FieldOf<&CPaxelWGrid::m_colSelect>, &I::put_ColSelect)
               .Type(VT_BOOL)
               .Saved(page),
           Prop(u"TitleHeight", kTitleHeight, &I::get_TitleHeight, &I::put_TitleHeight).Saved(page),
           Prop(u"LineColor", kLineColor, &I::get_LineColor, &I::put_LineColor).Saved(),
           // Lines and colours.
           Prop(u"HeadLineColor", kHeadLineColor, &I::get_HeadLineColor, &I::put_HeadLineColor).Saved(),
-          FieldProp<I>(u"HeadBorder", kHeadBorder, Field<&CPaxelWGrid::m_headBorder>, &I::put_HeadBorder).Saved(page),
-          FieldProp<I>(u"IndWidth", kIndWidth, Field<&CPaxelWGrid::m_indWidth>, &I::put_IndWidth).Saved(page),
-          FieldProp<I>(u"RowHeight", kRowHeight, Field<&CPaxelWGrid::m_rowHeight>, &I::put_RowHeight).Saved(page),
-          FieldProp<I>(u"Format", kFormat, Field<&CPaxelWGrid::m_format>, &I::put_Format).Saved(columnPage),
-          FieldProp<I>(u"DataID", kDataID, Field<&CPaxelWGrid::m_dataId>, &I::put_DataID).Saved(columnPage),
-          FieldProp<I>(u"HiddenVScroll", kHiddenVScroll, Field<&CPaxelWGrid::m_hiddenVScroll>, &I::put_HiddenVScroll)
+          FieldProp<I>(u"HeadBorder", kHeadBorder, FieldOf<&CPaxelWGrid::m_headBorder>, &I::put_HeadBorder).Saved(page),
+          FieldProp<I>(u"IndWidth", kIndWidth, FieldOf<&CPaxelWGrid::m_indWidth>, &I::put_IndWidth).Saved(page),
+          FieldProp<I>(u"RowHeight", kRowHeight, FieldOf<&CPaxelWGrid::m_rowHeight>, &I::put_RowHeight).Saved(page),
+          FieldProp<I>(u"Format", kFormat, FieldOf<&CPaxelWGrid::m_format>, &I::put_Format).Saved(columnPage),
+          FieldProp<I>(u"DataID", kDataID, FieldOf<&CPaxelWGrid::m_dataId>, &I::put_DataID).Saved(columnPage),
+          FieldProp<I>(u"HiddenVScroll", kHiddenVScroll, FieldOf<&CPaxelWGrid::m_hiddenVScroll>, &I::put_HiddenVScroll)
               .Type(VT_BOOL)
               .Saved(page),
           Prop(u"SingleSelectionColor", kSingleSelectionColor, &I::get_SingleSelectionColor,
@@ -73,21 +73,21 @@ const com::DispatchTable& GridTable() {
                {u"UseType", u"Property"}),
           Prop(u"DefaultColor", kDefaultColor, &I::get_DefaultColor, &I::put_DefaultColor, {u"Property"}),
           Prop(u"OutLineColor", kOutLineColor, &I::get_OutLineColor, &I::put_OutLineColor, {u"Option"}),
-          FieldProp<I>(u"HiddenHScroll", kHiddenHScroll, Field<&CPaxelWGrid::m_hiddenHScroll>, &I::put_HiddenHScroll)
+          FieldProp<I>(u"HiddenHScroll", kHiddenHScroll, FieldOf<&CPaxelWGrid::m_hiddenHScroll>, &I::put_HiddenHScroll)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"BorderStyle", kBorderStyle, Field<&CPaxelWGrid::m_borderStyle>, &I::put_BorderStyle)
+          FieldProp<I>(u"BorderStyle", kBorderStyle, FieldOf<&CPaxelWGrid::m_borderStyle>, &I::put_BorderStyle)
               .Saved(page),
-          FieldProp<I>(u"Language", kLanguage, Field<&CPaxelWGrid::m_language>, &I::put_Language).Saved(page),
-          FieldProp<I>(u"SortView", kSortView, Field<&CPaxelWGrid::m_sortView>, &I::put_SortView).Saved(page),
-          FieldProp<I>(u"ScrollMoveType", kScrollMoveType, Field<&CPaxelWGrid::m_scrollMoveType>).Type(VT_I2).Saved(),
-          FieldProp<I>(u"ImgDataID", kImgDataID, Field<&CPaxelWGrid::m_imgDataId>, &I::put_ImgDataID).Saved(),
-          FieldProp<I>(u"XTitleHeight", kXTitleHeight, Field<&CPaxelWGrid::m_xTitleHeight>, &I::put_XTitleHeight)
+          FieldProp<I>(u"Language", kLanguage, FieldOf<&CPaxelWGrid::m_language>, &I::put_Language).Saved(page),
+          FieldProp<I>(u"SortView", kSortView, FieldOf<&CPaxelWGrid::m_sortView>, &I::put_SortView).Saved(page),
+          FieldProp<I>(u"ScrollMoveType", kScrollMoveType, FieldOf<&CPaxelWGrid::m_scrollMoveType>).Type(VT_I2).Saved(),
+          FieldProp<I>(u"ImgDataID", kImgDataID, FieldOf<&CPaxelWGrid::m_imgDataId>, &I::put_ImgDataID).Saved(),
+          FieldProp<I>(u"XTitleHeight", kXTitleHeight, FieldOf<&CPaxelWGrid::m_xTitleHeight>, &I::put_XTitleHeight)
               .Saved(),
-          FieldProp<I>(u"GTitleHeight", kGTitleHeight, Field<&CPaxelWGrid::m_gTitleHeight>, &I::put_GTitleHeight)
+          FieldProp<I>(u"GTitleHeight", kGTitleHeight, FieldOf<&CPaxelWGrid::m_gTitleHeight>, &I::put_GTitleHeight)
               .Saved(),
-          FieldProp<I>(u"SummaryHeight", kSummaryHeight, Field<&CPaxelWGrid::m_summaryHeight>).Saved(page),
-          FieldProp<I>(u"HeaderLineSpace", kHeaderLineSpace, Field<&CPaxelWGrid::m_headerLineSpace>,
+          FieldProp<I>(u"SummaryHeight", kSummaryHeight, FieldOf<&CPaxelWGrid::m_summaryHeight>).Saved(page),
+          FieldProp<I>(u"HeaderLineSpace", kHeaderLineSpace, FieldOf<&CPaxelWGrid::m_headerLineSpace>,
                        &I::put_HeaderLineSpace)
               .Saved(),
           Prop(u"EdgeLLineColor", kEdgeLLineColor, &I::get_EdgeLLineColor, &I::put_EdgeLLineColor).Saved(),
@@ -111,16 +111,18 @@ const com::DispatchTable& GridTable() {
           Prop(u"ViewMultiSummary", kViewMultiSummary, &I::get_ViewMultiSummary, &I::put_ViewMultiSummary)
               .Type(VT_BOOL)
               .Saved(),
-          FieldProp<I>(u"ViewCRLF", kViewCRLF, Field<&CPaxelWGrid::m_viewCRLF>, &I::put_ViewCRLF).Type(VT_BOOL).Saved(),
-          FieldProp<I>(u"DisableNoVScroll", kDisableNoVScroll, Field<&CPaxelWGrid::m_disableNoVScroll>,
+          FieldProp<I>(u"ViewCRLF", kViewCRLF, FieldOf<&CPaxelWGrid::m_viewCRLF>, &I::put_ViewCRLF)
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"DisableNoVScroll", kDisableNoVScroll, FieldOf<&CPaxelWGrid::m_disableNoVScroll>,
                        &I::put_DisableNoVScroll)
               .Type(VT_BOOL)
               .Saved(),
-          FieldProp<I>(u"DisableNoHScroll", kDisableNoHScroll, Field<&CPaxelWGrid::m_disableNoHScroll>,
+          FieldProp<I>(u"DisableNoHScroll", kDisableNoHScroll, FieldOf<&CPaxelWGrid::m_disableNoHScroll>,
                        &I::put_DisableNoHScroll)
               .Type(VT_BOOL)
               .Saved(),
-          FieldProp<I>(u"ScrollBarStyle", kScrollBarStyle, Field<&CPaxelWGrid::m_scrollBarStyle>,
+          FieldProp<I>(u"ScrollBarStyle", kScrollBarStyle, FieldOf<&CPaxelWGrid::m_scrollBarStyle>,
                        &I::put_ScrollBarStyle)
               .Type(VT_I2)
               .Saved(),
@@ -136,22 +138,24 @@ const com::DispatchTable& GridTable() {
               .Type(VT_BOOL)
               .Saved(),
           Method(u"ResetSortView", kResetSortView, &I::ResetSortView),
-          FieldProp<I>(u"DecRealData", kDecRealData, Field<&CPaxelWGrid::m_decRealData>).Type(VT_BOOL).Saved(),
-          FieldProp<I>(u"UsePartMask", kUsePartMask, Field<&CPaxelWGrid::m_usePartMask>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"DecRealData", kDecRealData, FieldOf<&CPaxelWGrid::m_decRealData>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"UsePartMask", kUsePartMask, FieldOf<&CPaxelWGrid::m_usePartMask>).Type(VT_BOOL).Saved(),
           Prop(u"SuppressOption", kSuppressOption, &I::get_SuppressOption, &I::put_SuppressOption).Saved(),
-          FieldProp<I>(u"SuppressLineExpr", kSuppressLineExpr, Field<&CPaxelWGrid::m_suppressLineExpr>,
+          FieldProp<I>(u"SuppressLineExpr", kSuppressLineExpr, FieldOf<&CPaxelWGrid::m_suppressLineExpr>,
                        &I::put_SuppressLineExpr)
               .Saved(),
           // Font.
           Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName).Saved(),
           Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize).Saved(),
           // Pictures.
-          FieldProp<I>(u"UrlImages", kUrlImages, Field<&CPaxelWGrid::m_urlImages>, &I::put_UrlImages).Saved(page),
+          FieldProp<I>(u"UrlImages", kUrlImages, FieldOf<&CPaxelWGrid::m_urlImages>, &I::put_UrlImages).Saved(page),
           Prop(u"DescendSortView", kDescendSortView, &I::get_DescendSortView, &I::put_DescendSortView)
               .Type(VT_BOOL)
               .Saved(),
           Prop(u"MultiSort", kMultiSort, &I::get_MultiSort, &I::put_MultiSort).Type(VT_BOOL).Saved(),
-          FieldProp<I>(u"InvalidateCell", kInvalidateCell, Field<&CPaxelWGrid::m_invalidateCell>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"InvalidateCell", kInvalidateCell, FieldOf<&CPaxelWGrid::m_invalidateCell>)
+              .Type(VT_BOOL)
+              .Saved(),
           Prop(u"BlockInvalidateGridForEdit", kBlockInvalidateGridForEdit, &I::get_BlockInvalidateGridForEdit,
                &I::put_BlockInvalidateGridForEdit)
               .Type(VT_BOOL)
@@ -160,12 +164,12 @@ const com::DispatchTable& GridTable() {
                &I::put_RejectEnterKeyOnPopupStyle)
               .Type(VT_BOOL)
               .Saved(),
-          FieldProp<I>(u"TargetEnterkey", kTargetEnterkey, Field<&CPaxelWGrid::m_targetEnterKey>,
+          FieldProp<I>(u"TargetEnterkey", kTargetEnterkey, FieldOf<&CPaxelWGrid::m_targetEnterKey>,
                        &I::put_TargetEnterkey)
               .Type(VT_I2)
               .Saved(),
-          FieldProp<I>(u"AddSelectRows", kAddSelectRows, Field<&CPaxelWGrid::m_addSelectRows>).Type(VT_BOOL).Saved(),
-          FieldProp<I>(u"BlockSelectMode", kBlockSelectMode, Field<&CPaxelWGrid::m_blockSelectMode>,
+          FieldProp<I>(u"AddSelectRows", kAddSelectRows, FieldOf<&CPaxelWGrid::m_addSelectRows>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"BlockSelectMode", kBlockSelectMode, FieldOf<&CPaxelWGrid::m_blockSelectMode>,
                        &I::put_BlockSelectMode)
               .Type(VT_BOOL)
               .Saved(),
@@ -187,25 +191,25 @@ const com::DispatchTable& GridTable() {
           Prop(u"SelEndCol", kSelEndCol, &I::get_SelEndCol, &I::put_SelEndCol).Saved(),
           Prop(u"SelEndRow", kSelEndRow, &I::get_SelEndRow, &I::put_SelEndRow).Saved(),
           Prop(u"AutoResizing", kAutoResizing, &I::get_AutoResizing, &I::put_AutoResizing).Type(VT_BOOL).Saved(),
-          FieldProp<I>(u"AutoResizingAllCol", kAutoResizingAllCol, Field<&CPaxelWGrid::m_autoResizingAllCol>,
+          FieldProp<I>(u"AutoResizingAllCol", kAutoResizingAllCol, FieldOf<&CPaxelWGrid::m_autoResizingAllCol>,
                        &I::put_AutoResizingAllCol)
               .Type(VT_BOOL)
               .Saved(),
           FieldProp<I>(u"AutoResizingWithHeader", kAutoResizingWithHeader,
-                       Field<&CPaxelWGrid::m_autoResizingWithHeader>, &I::put_AutoResizingWithHeader)
+                       FieldOf<&CPaxelWGrid::m_autoResizingWithHeader>, &I::put_AutoResizingWithHeader)
               .Type(VT_BOOL)
               .Saved(),
-          FieldProp<I>(u"HeadMoveMode", kHeadMoveMode, Field<&CPaxelWGrid::m_headMoveMode>, &I::put_HeadMoveMode)
+          FieldProp<I>(u"HeadMoveMode", kHeadMoveMode, FieldOf<&CPaxelWGrid::m_headMoveMode>, &I::put_HeadMoveMode)
               .Saved(),
-          FieldProp<I>(u"UsingOneClick", kUsingOneClick, Field<&CPaxelWGrid::m_usingOneClick>).Saved(),
-          FieldProp<I>(u"TabToss", kTabToss, Field<&CPaxelWGrid::m_tabToss>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"UsingOneClick", kUsingOneClick, FieldOf<&CPaxelWGrid::m_usingOneClick>).Saved(),
+          FieldProp<I>(u"TabToss", kTabToss, FieldOf<&CPaxelWGrid::m_tabToss>).Type(VT_BOOL).Saved(),
           PropGet(u"FocusState", kFocusState, &I::get_FocusState),
-          FieldProp<I>(u"TranslateKeyDown", kTranslateKeyDown, Field<&CPaxelWGrid::m_translateKeyDown>).Saved(),
+          FieldProp<I>(u"TranslateKeyDown", kTranslateKeyDown, FieldOf<&CPaxelWGrid::m_translateKeyDown>).Saved(),
           Prop(u"TranslatedKeyDown", kTranslatedKeyDown, &I::get_TranslatedKeyDown, &I::put_TranslatedKeyDown)
               .Type(VT_BOOL)
               .Saved(),
           FieldProp<I>(u"MouseWheelCountAtScroll", kMouseWheelCountAtScroll,
-                       Field<&CPaxelWGrid::m_mouseWheelCountAtScroll>)
+                       FieldOf<&CPaxelWGrid::m_mouseWheelCountAtScroll>)
               .Saved(),
           Prop(u"UseOneColumnScroll", kUseOneColumnScroll, &I::get_UseOneColumnScroll, &I::put_UseOneColumnScroll)
               .Type(VT_BOOL)
@@ -218,25 +222,31 @@ const com::DispatchTable& GridTable() {
               .Type(VT_BOOL)
               .Saved(),
           // Clipboard and drag-and-drop.
-          FieldProp<I>(u"BlockPasteMode", kBlockPasteMode, Field<&CPaxelWGrid::m_blockPasteMode>).Type(VT_BOOL).Saved(),
-          FieldProp<I>(u"DragDropEnable", kDragDropEnable, Field<&CPaxelWGrid::m_dragDropEnable>).Type(VT_BOOL).Saved(),
-          FieldProp<I>(u"DragDropImg", kDragDropImg, Field<&CPaxelWGrid::m_dragDropImg>).Type(VT_I2).Saved(),
-          FieldProp<I>(u"DragMode", kDragMode, Field<&CPaxelWGrid::m_dragMode>).Type(VT_BOOL).Saved(),
-          FieldProp<I>(u"DropMode", kDropMode, Field<&CPaxelWGrid::m_dropMode>).Type(VT_BOOL).Saved(),
-          FieldProp<I>(u"DropEffectMove", kDropEffectMove, Field<&CPaxelWGrid::m_dropEffectMove>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"BlockPasteMode", kBlockPasteMode, FieldOf<&CPaxelWGrid::m_blockPasteMode>)
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"DragDropEnable", kDragDropEnable, FieldOf<&CPaxelWGrid::m_dragDropEnable>)
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"DragDropImg", kDragDropImg, FieldOf<&CPaxelWGrid::m_dragDropImg>).Type(VT_I2).Saved(),
+          FieldProp<I>(u"DragMode", kDragMode, FieldOf<&CPaxelWGrid::m_dragMode>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"DropMode", kDropMode, FieldOf<&CPaxelWGrid::m_dropMode>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"DropEffectMove", kDropEffectMove, FieldOf<&CPaxelWGrid::m_dropEffectMove>)
+              .Type(VT_BOOL)
+              .Saved(),
           Prop(u"ClipData", kClipData, &I::get_ClipData, &I::put_ClipData, {u"bstrType"}),
           Method(u"SetDragData", kSetDragData, &I::SetDragData, {u"bstrData"}),
-          FieldProp<I>(u"DropCharFilter", kDropCharFilter, Field<&CPaxelWGrid::m_dropCharFilter>).Saved(),
+          FieldProp<I>(u"DropCharFilter", kDropCharFilter, FieldOf<&CPaxelWGrid::m_dropCharFilter>).Saved(),
           // Tool tip, menu and commands.
-          FieldProp<I>(u"ToolTip", kToolTip, Field<&CPaxelWGrid::m_toolTip>, &I::put_ToolTip).Saved(),
-          FieldProp<I>(u"ToolTipMarkShow", kToolTipMarkShow, Field<&CPaxelWGrid::m_toolTipMarkShow>)
+          FieldProp<I>(u"ToolTip", kToolTip, FieldOf<&CPaxelWGrid::m_toolTip>, &I::put_ToolTip).Saved(),
+          FieldProp<I>(u"ToolTipMarkShow", kToolTipMarkShow, FieldOf<&CPaxelWGrid::m_toolTipMarkShow>)
               .Type(VT_BOOL)
               .Saved(),
           Method(u"TrackPopupMenu", kTrackPopupMenu, &I::TrackPopupMenu, {u"x", u"y"}),
           Method(u"DoMethod", kDoMethod, &I::DoMethod, {u"command", u"parameter"}),
           Method(u"GetHdrDispName", kGetHdrDispName, &I::GetHdrDispName, {u"band", u"colid"}),
           Method(u"GetHdrDispNameByPos", kGetHdrDispNameByPos, &I::GetHdrDispNameByPos, {u"x", u"y"}),
-          FieldProp<I>(u"MenuData", kMenuData, Field<&CPaxelWGrid::m_menuData>).Saved(),
+          FieldProp<I>(u"MenuData", kMenuData, FieldOf<&CPaxelWGrid::m_menuData>).Saved(),
           Prop(u"ZedUzovaOption", kZedUzovaOption, &I::get_ZedUzovaOption, &I::put_ZedUzovaOption).Saved(),
           Prop(u"PercentToExcel", kPercentToExcel, &I::get_PercentToExcel, &I::put_PercentToExcel)
               .Type(VT_BOOL)
@@ -298,9 +308,9 @@ const com::DispatchTable& GridTable() {
                  {u"bstrSheetName", u"bstrPath", u"lOptionFlag", u"lOpenType"})
               .Type(VT_BSTR),
           // Errors and the rest.
-          FieldPropGet<I>(u"ErrorCode", kErrorCode, Field<&CPaxelWGrid::m_errorCode>),
-          FieldPropGet<I>(u"ErrorMsg", kErrorMsg, Field<&CPaxelWGrid::m_errorMsg>),
-          FieldProp<I>(u"Cargo", kCargo, Field<&CPaxelWGrid::m_cargo>).Saved(),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, FieldOf<&CPaxelWGrid::m_errorCode>),
+          FieldPropGet<I>(u"ErrorMsg", kErrorMsg, FieldOf<&CPaxelWGrid::m_errorMsg>),
+          FieldProp<I>(u"Cargo", kCargo, FieldOf<&CPaxelWGrid::m_cargo>).Saved(),
           PropGet(u"Version", kVersion, &I::get_Version),
           // Columns and focus.
           Method(u"GetColumnIndex", kGetColumnIndex, &I::GetColumnIndex, {u"bstrColID"}),

@@ -11,7 +11,7 @@ namespace folio::imageset {
 
 using namespace common::imageset_dispid;
 using namespace common::imageset_event;
-using com::Field;
+using com::FieldOf;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -30,10 +30,10 @@ const com::DispatchTable& ImageSetTable() {
   static const com::DispatchTable table(
       I::iid, u"IImageSet",
       {
-          FieldProp<I>(u"SyncLoad", kSyncLoad, Field<&CPaxelWImgData::m_syncLoad>, &I::put_SyncLoad)
+          FieldProp<I>(u"SyncLoad", kSyncLoad, FieldOf<&CPaxelWImgData::m_syncLoad>, &I::put_SyncLoad)
               .Type(VT_BOOL)
               .Saved(kPage),
-          FieldProp<I>(u"CacheLoad", kCacheLoad, Field<&CPaxelWImgData::m_cacheLoad>, &I::put_CacheLoad)
+          FieldProp<I>(u"CacheLoad", kCacheLoad, FieldOf<&CPaxelWImgData::m_cacheLoad>, &I::put_CacheLoad)
               .Type(VT_BOOL)
               .Saved(kPage),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
@@ -42,7 +42,7 @@ const com::DispatchTable& ImageSetTable() {
           Method(u"AddSink", kAddSink, &I::AddSink, {u"sink"}),
           Method(u"RemoveSink", kRemoveSink, &I::RemoveSink, {u"sink"}),
           Prop(u"Name", kName, &I::get_Name, &I::put_Name),
-          FieldPropGet<I>(u"ErrorCode", kErrorCode, Field<&CPaxelWImgData::m_errorCode>),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, FieldOf<&CPaxelWImgData::m_errorCode>),
           PropGet(u"Version", kVersion, &I::get_Version),
       });
   return table;
@@ -62,7 +62,6 @@ const com::DispatchTable& ImageSetEventsTable() {
 }
 
 const com::ControlClass& ImageSetClass() {
-  using com::PropertyEntry;
   static const com::ControlClass cls{
       .coclass = {CLSID_QvImageSet,
                   u"QvImageSet",
@@ -71,8 +70,7 @@ const com::ControlClass& ImageSetClass() {
                    {&common::ImageSetNotifyTable, IMPLTYPEFLAG_FSOURCE}},
                   true},
       // PARAM tags, in the order they are read and saved.
-      .properties = com::SavedProperties(ImageSetTable(), {{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                                                           {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY}}),
+      .properties = com::SavedProperties(ImageSetTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusInvisibleControl,
       .defaultExtent = {28, 28},
   };

@@ -94,7 +94,6 @@ const com::DispatchTable& LocalDBEventsTable() {
 }
 
 const com::ControlClass& LocalDBClass() {
-  using com::PropertyEntry;
   static const com::ControlClass cls{
       .coclass = {CLSID_LocalDB,
                   u"LocalDB",
@@ -102,8 +101,7 @@ const com::ControlClass& LocalDBClass() {
                    {&LocalDBEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
       // PARAM tags, in the order they are read.
-      .properties = com::SavedProperties(LocalDBTable(), {{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                                                          {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY}}),
+      .properties = com::SavedProperties(LocalDBTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusInvisibleControl,
       .defaultExtent = {28, 28},
   };

@@ -7,7 +7,7 @@
 namespace folio::report {
 
 using namespace dispid;
-using com::Field;
+using com::FieldOf;
 using com::FieldProp;
 using com::Method;
 using com::OnPut;
@@ -27,16 +27,17 @@ const com::DispatchTable& ReportTable() {
           Method(u"Print", kPrint, &I::Print),
           Prop(u"DetailDataID", kDetailDataID, &I::get_DetailDataID, &I::put_DetailDataID).Saved(page),
           Prop(u"MasterDataID", kMasterDataID, &I::get_MasterDataID, &I::put_MasterDataID).Saved(page),
-          FieldProp<I>(u"BandRectDispFlag", kBandRectDispFlag, Field<&CPaxelWRep::m_bandRectDispFlag>,
+          FieldProp<I>(u"BandRectDispFlag", kBandRectDispFlag, FieldOf<&CPaxelWRep::m_bandRectDispFlag>,
                        &I::put_BandRectDispFlag)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"Landscape", kLandscape, Field<&CPaxelWRep::m_landscape>, &I::put_Landscape)
+          FieldProp<I>(u"Landscape", kLandscape, FieldOf<&CPaxelWRep::m_landscape>, &I::put_Landscape)
               .Type(VT_BOOL)
               .Saved(page),
           Prop(u"PaperSize", kPaperSize, &I::get_PaperSize, &I::put_PaperSize).Saved(page),
           Prop(u"SuppressColumns", kSuppressColumns, &I::get_SuppressColumns, &I::put_SuppressColumns).Saved(page),
-          FieldProp<I>(u"NullRecordFlag", kNullRecordFlag, Field<&CPaxelWRep::m_nullRecordFlag>, &I::put_NullRecordFlag)
+          FieldProp<I>(u"NullRecordFlag", kNullRecordFlag, FieldOf<&CPaxelWRep::m_nullRecordFlag>,
+                       &I::put_NullRecordFlag)
               .Type(VT_BOOL)
               .Saved(page),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
@@ -48,30 +49,30 @@ const com::DispatchTable& ReportTable() {
           Method(u"Preview", kPreview, &I::Preview),
           Prop(u"BandColumn", kBandColumn, &I::get_BandColumn, &I::put_BandColumn).Saved(page),
           Prop(u"BandSelection", kBandSelection, &I::get_BandSelection, &I::put_BandSelection).Saved(page),
-          FieldProp<I>(u"ImagSyncFlag", kImagSyncFlag, Field<&CPaxelWRep::m_imagSyncFlag>, &I::put_ImagSyncFlag)
+          FieldProp<I>(u"ImagSyncFlag", kImagSyncFlag, FieldOf<&CPaxelWRep::m_imagSyncFlag>, &I::put_ImagSyncFlag)
               .Type(VT_BOOL)
               .Saved(page),
           Prop(u"PrintSetupDlgFlag", kPrintSetupDlgFlag, &I::get_PrintSetupDlgFlag, &I::put_PrintSetupDlgFlag)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"PreviewZoom", kPreviewZoom, Field<&CPaxelWRep::m_previewZoom>, OnPut::Mark).Saved(page),
+          FieldProp<I>(u"PreviewZoom", kPreviewZoom, FieldOf<&CPaxelWRep::m_previewZoom>, OnPut::Mark).Saved(page),
           Prop(u"Background", kBackground, &I::get_Background, &I::put_Background).Saved(page),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"AllowBandOversize", kAllowBandOversize, Field<&CPaxelWRep::m_allowBandOversize>,
+          FieldProp<I>(u"AllowBandOversize", kAllowBandOversize, FieldOf<&CPaxelWRep::m_allowBandOversize>,
                        &I::put_AllowBandOversize)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"DisablePrintBtn", kDisablePrintBtn, Field<&CPaxelWRep::m_disablePrintBtn>,
+          FieldProp<I>(u"DisablePrintBtn", kDisablePrintBtn, FieldOf<&CPaxelWRep::m_disablePrintBtn>,
                        &I::put_DisablePrintBtn)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"EnglishUI", kEnglishUI, Field<&CPaxelWRep::m_englishUI>).Type(VT_BOOL).Saved().NotWritten(),
+          FieldProp<I>(u"EnglishUI", kEnglishUI, FieldOf<&CPaxelWRep::m_englishUI>).Type(VT_BOOL).Saved().NotWritten(),
           Prop(u"RecCount", kRecCount, &I::get_RecCount, &I::put_RecCount).Saved().NotWritten(),
-          FieldProp<I>(u"PreviewOption", kPreviewOption, Field<&CPaxelWRep::m_previewOption>, &I::put_PreviewOption)
+          FieldProp<I>(u"PreviewOption", kPreviewOption, FieldOf<&CPaxelWRep::m_previewOption>, &I::put_PreviewOption)
               .Saved()
               .NotWritten(),
           Prop(u"PrinterName", kPrinterName, &I::get_PrinterName, &I::put_PrinterName).Saved().NotWritten(),
-          FieldProp<I>(u"FixPaperSize", kFixPaperSize, Field<&CPaxelWRep::m_fixPaperSize>, &I::put_FixPaperSize)
+          FieldProp<I>(u"FixPaperSize", kFixPaperSize, FieldOf<&CPaxelWRep::m_fixPaperSize>, &I::put_FixPaperSize)
               .Type(VT_BOOL)
               .Saved()
               .NotWritten(),
@@ -80,17 +81,17 @@ const com::DispatchTable& ReportTable() {
               .Saved()
               .NotWritten(),
           Prop(u"PreviewCaption", kPreviewCaption, &I::get_PreviewCaption, &I::put_PreviewCaption).Saved().NotWritten(),
-          FieldProp<I>(u"Transparent", kTransparent, Field<&CPaxelWRep::m_transparent>)
+          FieldProp<I>(u"Transparent", kTransparent, FieldOf<&CPaxelWRep::m_transparent>)
               .Type(VT_BOOL)
               .Saved()
               .NotWritten(),
           Method(u"SaveToFile", kSaveToFile, &I::SaveToFile, {Param(u"ImmediateSave", VT_BOOL)}),
           Prop(u"SaveToFileENV", kSaveToFileENV, &I::get_SaveToFileENV, &I::put_SaveToFileENV).Saved().NotWritten(),
-          FieldProp<I>(u"SaveToFileShowButton", kSaveToFileShowButton, Field<&CPaxelWRep::m_saveToFileShowButton>)
+          FieldProp<I>(u"SaveToFileShowButton", kSaveToFileShowButton, FieldOf<&CPaxelWRep::m_saveToFileShowButton>)
               .Type(VT_BOOL)
               .Saved()
               .NotWritten(),
-          FieldProp<I>(u"NumberOfCopy", kNumberOfCopy, Field<&CPaxelWRep::m_numberOfCopy>, &I::put_NumberOfCopy)
+          FieldProp<I>(u"NumberOfCopy", kNumberOfCopy, FieldOf<&CPaxelWRep::m_numberOfCopy>, &I::put_NumberOfCopy)
               .Saved()
               .NotWritten(),
           PropGet(u"TotalPage", kTotalPage, &I::get_TotalPage),
@@ -98,10 +99,10 @@ const com::DispatchTable& ReportTable() {
           PropGet(u"RealPrintHeight", kRealPrintHeight, &I::get_RealPrintHeight).Type(VT_I2),
           Method(u"GetColumnStrMaxWidth", kGetColumnStrMaxWidth, &I::GetColumnStrMaxWidth, {column, face, size}),
           Method(u"CalcStringLength", kCalcStringLength, &I::CalcStringLength, {text, face, size}),
-          FieldProp<I>(u"BandSizeCheckingMode", kBandSizeCheckingMode, Field<&CPaxelWRep::m_bandSizeCheckingMode>)
+          FieldProp<I>(u"BandSizeCheckingMode", kBandSizeCheckingMode, FieldOf<&CPaxelWRep::m_bandSizeCheckingMode>)
               .Saved()
               .NotWritten(),
-          FieldProp<I>(u"UserPaperSPrint", kUserPaperSPrint, Field<&CPaxelWRep::m_userPaperSPrint>)
+          FieldProp<I>(u"UserPaperSPrint", kUserPaperSPrint, FieldOf<&CPaxelWRep::m_userPaperSPrint>)
               .Type(VT_BOOL)
               .Saved()
               .NotWritten(),
@@ -139,15 +140,13 @@ const common::FrameIdentity& ReportIdentity() {
 }
 
 const com::ControlClass& ReportClass() {
-  using com::PropertyEntry;
   static const com::ControlClass cls{
       .coclass = {CLSID_QvReport,
                   u"QvReport",
                   {{&ReportTable, IMPLTYPEFLAG_FDEFAULT},
                    {&ReportEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
-      .properties = com::SavedProperties(ReportTable(), {{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                                                         {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY}}),
+      .properties = com::SavedProperties(ReportTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusInvisibleControl,
       .defaultExtent = {28, 28},
   };

@@ -291,24 +291,24 @@ const folio::com::DispatchTable& Hestor4Table() {
   static const DispatchTable table(
       I::iid, u"IHestor4",
       {
-          FieldProp<I>(u"InstallerInfoXML", kInstallerInfoXML, Field<&CManager::m_installerInfoXML>).Saved(),
-          FieldProp<I>(u"ShowWaitDialog", kShowWaitDialog, Field<&CManager::m_showWaitDialog>).Saved(),
-          FieldProp<I>(u"DownloadTitleText", kDownloadTitleText, Field<&CManager::m_downloadTitleText>).Saved(),
+          FieldProp<I>(u"InstallerInfoXML", kInstallerInfoXML, FieldOf<&CManager::m_installerInfoXML>).Saved(),
+          FieldProp<I>(u"ShowWaitDialog", kShowWaitDialog, FieldOf<&CManager::m_showWaitDialog>).Saved(),
+          FieldProp<I>(u"DownloadTitleText", kDownloadTitleText, FieldOf<&CManager::m_downloadTitleText>).Saved(),
           Method(u"Update", kUpdate, &I::Update, {Default(u"bstrXMLUrl", folio::core::Variant(u""), VT_BSTR)}),
-          FieldProp<I>(u"TrustZone", kTrustZone, Field<&CManager::m_trustZone>).Saved(),
-          FieldProp<I>(u"XMLUrl", kXMLUrl, Field<&CManager::m_xmlUrl>).Saved(),
-          FieldProp<I>(u"SaveXML", kSaveXML, Field<&CManager::m_saveXML>).Saved(),
-          FieldProp<I>(u"WaitMessage", kWaitMessage, Field<&CManager::m_waitMessage>).Saved(),
-          FieldProp<I>(u"TrustZoneMessage", kTrustZoneMessage, Field<&CManager::m_trustZoneMessage>).Saved(),
+          FieldProp<I>(u"TrustZone", kTrustZone, FieldOf<&CManager::m_trustZone>).Saved(),
+          FieldProp<I>(u"XMLUrl", kXMLUrl, FieldOf<&CManager::m_xmlUrl>).Saved(),
+          FieldProp<I>(u"SaveXML", kSaveXML, FieldOf<&CManager::m_saveXML>).Saved(),
+          FieldProp<I>(u"WaitMessage", kWaitMessage, FieldOf<&CManager::m_waitMessage>).Saved(),
+          FieldProp<I>(u"TrustZoneMessage", kTrustZoneMessage, FieldOf<&CManager::m_trustZoneMessage>).Saved(),
           Method(u"DebugMode", kDebugMode, &I::DebugMode,
                  {Default(u"MethodName", folio::core::Variant(u""), VT_BSTR),
                   Default(u"Parameter", folio::core::Variant(u""), VT_BSTR)}),
-          FieldProp<I>(u"MaxScriptStatements", kMaxScriptStatements, Field<&CManager::m_maxScriptStatements>).Saved(),
-          FieldProp<I>(u"UpdateCheck", kUpdateCheck, Field<&CManager::m_updateCheck>).Saved(),
+          FieldProp<I>(u"MaxScriptStatements", kMaxScriptStatements, FieldOf<&CManager::m_maxScriptStatements>).Saved(),
+          FieldProp<I>(u"UpdateCheck", kUpdateCheck, FieldOf<&CManager::m_updateCheck>).Saved(),
           Method(u"GetUpdateCheck", kGetUpdateCheck, &I::GetUpdateCheck),
-          FieldProp<I>(u"HangRecovery", kHangRecovery, Field<&CManager::m_hangRecovery>).Saved(),
+          FieldProp<I>(u"HangRecovery", kHangRecovery, FieldOf<&CManager::m_hangRecovery>).Saved(),
           FieldProp<I>(u"AllSitesCompatibilityMode", kAllSitesCompatibilityMode,
-                       Field<&CManager::m_allSitesCompatibility>)
+                       FieldOf<&CManager::m_allSitesCompatibility>)
               .Saved(),
       });
   return table;

@@ -6,7 +6,7 @@
 namespace folio::maskedit {
 
 using namespace dispid;
-using com::Field;
+using com::FieldOf;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -24,10 +24,10 @@ const com::DispatchTable& MaskEditTable() {
   static const com::DispatchTable table(
       I::iid, u"IMaskEdit",
       {
-          FieldProp<I>(u"Enabled", kEnabled, Field<&CPaxelWMaskEdit::m_enable>, &I::put_Enabled)
+          FieldProp<I>(u"Enabled", kEnabled, FieldOf<&CPaxelWMaskEdit::m_enable>, &I::put_Enabled)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"Visible", kVisible, Field<&CPaxelWMaskEdit::m_visible>, &I::put_Visible)
+          FieldProp<I>(u"Visible", kVisible, FieldOf<&CPaxelWMaskEdit::m_visible>, &I::put_Visible)
               .Type(VT_BOOL)
               .Saved(page),
           Prop(u"IsComma", kIsComma, &I::get_IsComma, &I::put_IsComma).Type(VT_BOOL).Saved(page),
@@ -38,20 +38,24 @@ const com::DispatchTable& MaskEditTable() {
           Prop(u"MaxLength", kMaxLength, &I::get_MaxLength, &I::put_MaxLength).Type(VT_UINT).Saved(page),
           Prop(u"InputFormat", kInputFormat, &I::get_InputFormat, &I::put_InputFormat).Saved(page),
           Prop(u"Format", kFormat, &I::get_Format, &I::put_Format).Saved(page),
-          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWMaskEdit::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(page),
-          FieldPropGet<I>(u"Modified", kModified, Field<&CPaxelWMaskEdit::m_modified>).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWMaskEdit::m_enable>, &I::put_Enable)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldPropGet<I>(u"Modified", kModified, FieldOf<&CPaxelWMaskEdit::m_modified>).Type(VT_BOOL),
           Prop(u"Numeric", kNumeric, &I::get_Numeric, &I::put_Numeric).Type(VT_BOOL).Saved(page),
           Prop(u"NumericRange", kNumericRange, &I::get_NumericRange, &I::put_NumericRange).Saved(page),
-          FieldProp<I>(u"InheritColor", kInheritColor, Field<&CPaxelWMaskEdit::m_inheritColor>, &I::put_InheritColor)
+          FieldProp<I>(u"InheritColor", kInheritColor, FieldOf<&CPaxelWMaskEdit::m_inheritColor>, &I::put_InheritColor)
               .Type(VT_BOOL)
               .Saved(page),
           Prop(u"SelStart", kSelStart, &I::get_SelStart, &I::put_SelStart).Type(VT_INT).Saved(page),
           Prop(u"SelLength", kSelLength, &I::get_SelLength, &I::put_SelLength).Type(VT_INT).Saved(page),
-          FieldProp<I>(u"Border", kBorder, Field<&CPaxelWMaskEdit::m_border>, &I::put_Border).Type(VT_BOOL).Saved(page),
-          FieldProp<I>(u"MoveCaret", kMoveCaret, Field<&CPaxelWMaskEdit::m_moveCaret>, &I::put_MoveCaret)
+          FieldProp<I>(u"Border", kBorder, FieldOf<&CPaxelWMaskEdit::m_border>, &I::put_Border)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"SelectAll", kSelectAll, Field<&CPaxelWMaskEdit::m_selectAll>, &I::put_SelectAll)
+          FieldProp<I>(u"MoveCaret", kMoveCaret, FieldOf<&CPaxelWMaskEdit::m_moveCaret>, &I::put_MoveCaret)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"SelectAll", kSelectAll, FieldOf<&CPaxelWMaskEdit::m_selectAll>, &I::put_SelectAll)
               .Type(VT_BOOL)
               .Saved(page),
           Prop(u"MaxDecimalPlace", kMaxDecimalPlace, &I::get_MaxDecimalPlace, &I::put_MaxDecimalPlace)
@@ -60,14 +64,14 @@ const com::DispatchTable& MaskEditTable() {
           Prop(u"DisabledBackColor", kDisabledBackColor, &I::get_DisabledBackColor, &I::put_DisabledBackColor)
               .Saved(page),
           Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName).Saved(page),
-          FieldProp<I>(u"FontSize", kFontSize, Field<&CPaxelWMaskEdit::m_fontSize>, &I::put_FontSize).Saved(page),
+          FieldProp<I>(u"FontSize", kFontSize, FieldOf<&CPaxelWMaskEdit::m_fontSize>, &I::put_FontSize).Saved(page),
           Prop(u"OverWrite", kOverWrite, &I::get_OverWrite, &I::put_OverWrite).Type(VT_BOOL).Saved(page),
           Prop(u"ClipMode", kClipMode, &I::get_ClipMode, &I::put_ClipMode).Type(VT_BOOL).Saved(page),
           Prop(u"UpperFlag", kUpperFlag, &I::get_UpperFlag, &I::put_UpperFlag).Type(VT_INT).Saved(page),
           Prop(u"SelectedYear", kSelectedYear, &I::get_SelectedYear, &I::put_SelectedYear).Saved(page),
           Prop(u"Text", kText, &I::get_Text, &I::put_Text).Saved(page),
           Prop(u"PromptChar", kPromptChar, &I::get_PromptChar, &I::put_PromptChar).Saved(page),
-          FieldProp<I>(u"ReadOnly", kReadOnly, Field<&CPaxelWMaskEdit::m_readOnly>, &I::put_ReadOnly)
+          FieldProp<I>(u"ReadOnly", kReadOnly, FieldOf<&CPaxelWMaskEdit::m_readOnly>, &I::put_ReadOnly)
               .Type(VT_BOOL)
               .Saved(page),
           Prop(u"ReadOnlyForeColor", kReadOnlyForeColor, &I::get_ReadOnlyForeColor, &I::put_ReadOnlyForeColor)
@@ -84,25 +88,25 @@ const com::DispatchTable& MaskEditTable() {
               .Type(VT_BOOL),
           Method(u"PutSelectAllOnClick", kPutSelectAllOnClick, &I::PutSelectAllOnClick,
                  {Param(u"bSelectAll", VT_BOOL), Param(u"bAlways", VT_BOOL)}),
-          FieldProp<I>(u"Language", kLanguage, Field<&CPaxelWMaskEdit::m_language>, &I::put_Language).Saved(page),
+          FieldProp<I>(u"Language", kLanguage, FieldOf<&CPaxelWMaskEdit::m_language>, &I::put_Language).Saved(page),
           Prop(u"Cursor", kCursor, &I::get_Cursor, &I::put_Cursor).Saved(page),
           Prop(u"ShowLiteral", kShowLiteral, &I::get_ShowLiteral, &I::put_ShowLiteral).Saved(page),
-          FieldProp<I>(u"SelectAllOnClick", kSelectAllOnClick, Field<&CPaxelWMaskEdit::m_selectAllOnClick>,
+          FieldProp<I>(u"SelectAllOnClick", kSelectAllOnClick, FieldOf<&CPaxelWMaskEdit::m_selectAllOnClick>,
                        &I::put_SelectAllOnClick)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"SelectAllOnClickAny", kSelectAllOnClickAny, Field<&CPaxelWMaskEdit::m_selectAllOnClickAny>,
+          FieldProp<I>(u"SelectAllOnClickAny", kSelectAllOnClickAny, FieldOf<&CPaxelWMaskEdit::m_selectAllOnClickAny>,
                        &I::put_SelectAllOnClickAny)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"DateModify", kDateModify, Field<&CPaxelWMaskEdit::m_dateModify>, &I::put_DateModify)
+          FieldProp<I>(u"DateModify", kDateModify, FieldOf<&CPaxelWMaskEdit::m_dateModify>, &I::put_DateModify)
               .Type(VT_BOOL)
               .Saved(page),
           Prop(u"InputFormatText", kInputFormatText, &I::get_InputFormatText, &I::put_InputFormatText)
               .Type(VT_BOOL)
               .Saved(page),
           FieldProp<I>(u"LastCharEventByScript", kLastCharEventByScript,
-                       Field<&CPaxelWMaskEdit::m_lastCharEventByScript>, &I::put_LastCharEventByScript)
+                       FieldOf<&CPaxelWMaskEdit::m_lastCharEventByScript>, &I::put_LastCharEventByScript)
               .Type(VT_BOOL)
               .Saved(page),
           Prop(u"AllowNumberFormatForUnActiveEditor", kAllowNumberFormatForUnActiveEditor,
@@ -110,14 +114,14 @@ const com::DispatchTable& MaskEditTable() {
               .Type(VT_BOOL)
               .Saved(page),
           Prop(u"VAlign", kVAlign, &I::get_VAlign, &I::put_VAlign).Type(VT_INT).Saved(page),
-          FieldProp<I>(u"LeftMargin", kLeftMargin, Field<&CPaxelWMaskEdit::m_leftMargin>, &I::put_LeftMargin)
+          FieldProp<I>(u"LeftMargin", kLeftMargin, FieldOf<&CPaxelWMaskEdit::m_leftMargin>, &I::put_LeftMargin)
               .Type(VT_I2)
               .Saved(page),
-          FieldProp<I>(u"RightMargin", kRightMargin, Field<&CPaxelWMaskEdit::m_rightMargin>, &I::put_RightMargin)
+          FieldProp<I>(u"RightMargin", kRightMargin, FieldOf<&CPaxelWMaskEdit::m_rightMargin>, &I::put_RightMargin)
               .Type(VT_I2)
               .Saved(page),
           Method(u"DoMethod", kDoMethod, &I::DoMethod, {Param(u"newVal", VT_BSTR), Param(u"params", VT_BSTR)}),
-          FieldProp<I>(u"UsePartMask", kUsePartMask, Field<&CPaxelWMaskEdit::m_usePartMask>, &I::put_UsePartMask)
+          FieldProp<I>(u"UsePartMask", kUsePartMask, FieldOf<&CPaxelWMaskEdit::m_usePartMask>, &I::put_UsePartMask)
               .Type(VT_BOOL)
               .Saved(page),
           PropGet(u"Version", kVersion, &I::get_Version),

@@ -6,7 +6,7 @@
 namespace folio::menu {
 
 using namespace dispid;
-using com::Field;
+using com::FieldOf;
 using com::FieldProp;
 using com::Method;
 using com::OnPut;
@@ -20,44 +20,44 @@ const com::DispatchTable& MenuTable() {
   static const com::DispatchTable table(
       I::iid, u"IMenu",
       {
-          FieldProp<I>(u"DataID", kDataID, Field<&CPaxelWMenu::m_dataID>, &I::put_DataID).Saved(page),
-          FieldProp<I>(u"ImgDataID", kImgDataID, Field<&CPaxelWMenu::m_imgDataID>, &I::put_ImgDataID).Saved(page),
-          FieldProp<I>(u"TextColumn", kTextColumn, Field<&CPaxelWMenu::m_textColumn>, &I::put_TextColumn).Saved(page),
-          FieldProp<I>(u"LevelColumn", kLevelColumn, Field<&CPaxelWMenu::m_levelColumn>, &I::put_LevelColumn)
+          FieldProp<I>(u"DataID", kDataID, FieldOf<&CPaxelWMenu::m_dataID>, &I::put_DataID).Saved(page),
+          FieldProp<I>(u"ImgDataID", kImgDataID, FieldOf<&CPaxelWMenu::m_imgDataID>, &I::put_ImgDataID).Saved(page),
+          FieldProp<I>(u"TextColumn", kTextColumn, FieldOf<&CPaxelWMenu::m_textColumn>, &I::put_TextColumn).Saved(page),
+          FieldProp<I>(u"LevelColumn", kLevelColumn, FieldOf<&CPaxelWMenu::m_levelColumn>, &I::put_LevelColumn)
               .Saved(page),
-          FieldProp<I>(u"ImgIndexColumn", kImgIndexColumn, Field<&CPaxelWMenu::m_imgIndexColumn>,
+          FieldProp<I>(u"ImgIndexColumn", kImgIndexColumn, FieldOf<&CPaxelWMenu::m_imgIndexColumn>,
                        &I::put_ImgIndexColumn)
               .Saved(page),
-          FieldProp<I>(u"FontName", kFontName, Field<&CPaxelWMenu::m_fontName>, &I::put_FontName).Saved(),
-          FieldProp<I>(u"FontSize", kFontSize, Field<&CPaxelWMenu::m_fontSize>, OnPut::Mark).Saved(),
+          FieldProp<I>(u"FontName", kFontName, FieldOf<&CPaxelWMenu::m_fontName>, &I::put_FontName).Saved(),
+          FieldProp<I>(u"FontSize", kFontSize, FieldOf<&CPaxelWMenu::m_fontSize>, OnPut::Mark).Saved(),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          FieldProp<I>(u"EnableColumn", kEnableColumn, Field<&CPaxelWMenu::m_enableColumn>, &I::put_EnableColumn)
+          FieldProp<I>(u"EnableColumn", kEnableColumn, FieldOf<&CPaxelWMenu::m_enableColumn>, &I::put_EnableColumn)
               .Saved(page),
-          FieldProp<I>(u"InheritColor", kInheritColor, Field<&CPaxelWMenu::m_inheritColor>, &I::put_InheritColor)
+          FieldProp<I>(u"InheritColor", kInheritColor, FieldOf<&CPaxelWMenu::m_inheritColor>, &I::put_InheritColor)
               .Type(VT_BOOL)
               .Saved(page),
           Method(u"Reset", kReset, &I::Reset),
-          FieldProp<I>(u"HighLightColor", kHighLightColor, Field<&CPaxelWMenu::m_highLightColorText>,
+          FieldProp<I>(u"HighLightColor", kHighLightColor, FieldOf<&CPaxelWMenu::m_highLightColorText>,
                        &I::put_HighLightColor)
               .Saved(page),
-          FieldProp<I>(u"HighLightBackColor", kHighLightBackColor, Field<&CPaxelWMenu::m_highLightBackColorText>,
+          FieldProp<I>(u"HighLightBackColor", kHighLightBackColor, FieldOf<&CPaxelWMenu::m_highLightBackColorText>,
                        &I::put_HighLightBackColor)
               .Saved(page),
-          FieldProp<I>(u"DisableColor", kDisableColor, Field<&CPaxelWMenu::m_disableColorText>, &I::put_DisableColor)
+          FieldProp<I>(u"DisableColor", kDisableColor, FieldOf<&CPaxelWMenu::m_disableColorText>, &I::put_DisableColor)
               .Saved(page),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"ImgMarginAdjust", kImgMarginAdjust, Field<&CPaxelWMenu::m_imgMarginAdjust>)
+          FieldProp<I>(u"ImgMarginAdjust", kImgMarginAdjust, FieldOf<&CPaxelWMenu::m_imgMarginAdjust>)
               .Saved(page)
               .NotWritten(),
-          FieldProp<I>(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, Field<&CPaxelWMenu::m_popMenuMarginAdjust>)
+          FieldProp<I>(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, FieldOf<&CPaxelWMenu::m_popMenuMarginAdjust>)
               .Saved(page)
               .NotWritten(),
-          FieldProp<I>(u"InternalMargin", kInternalMargin, Field<&CPaxelWMenu::m_internalMargin>)
+          FieldProp<I>(u"InternalMargin", kInternalMargin, FieldOf<&CPaxelWMenu::m_internalMargin>)
               .Type(VT_BOOL)
               .Saved(page)
               .NotWritten(),
-          FieldProp<I>(u"LeftMargin", kLeftMargin, Field<&CPaxelWMenu::m_leftMargin>).Saved().NotWritten(),
+          FieldProp<I>(u"LeftMargin", kLeftMargin, FieldOf<&CPaxelWMenu::m_leftMargin>).Saved().NotWritten(),
           Prop(u"BorderStyle", kBorderStyle, &I::get_BorderStyle, &I::put_BorderStyle).Type(VT_I2).Saved().NotWritten(),
       });
   return table;

@@ -6,7 +6,7 @@
 namespace folio::radio {
 
 using namespace dispid;
-using com::Field;
+using com::FieldOf;
 using com::FieldProp;
 using com::Method;
 using com::OnPut;
@@ -21,31 +21,37 @@ const com::DispatchTable& RadioTable() {
       I::iid, u"IRadio",
       {
           Prop(u"Format", kFormat, &I::get_Format, &I::put_Format).Saved(page),
-          FieldProp<I>(u"Cols", kCols, Field<&CPaxelWRadio::m_cols>, &I::put_Cols).Saved(page),
+          FieldProp<I>(u"Cols", kCols, FieldOf<&CPaxelWRadio::m_cols>, &I::put_Cols).Saved(page),
           Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID).Saved(page),
-          FieldProp<I>(u"FontName", kFontName, Field<&CPaxelWRadio::m_fontName>, &I::put_FontName).Saved(),
-          FieldProp<I>(u"FontSize", kFontSize, Field<&CPaxelWRadio::m_fontSize>, OnPut::Mark).Saved(),
-          FieldProp<I>(u"DataColumn", kDataColumn, Field<&CPaxelWRadio::m_dataColumn>, &I::put_DataColumn).Saved(page),
+          FieldProp<I>(u"FontName", kFontName, FieldOf<&CPaxelWRadio::m_fontName>, &I::put_FontName).Saved(),
+          FieldProp<I>(u"FontSize", kFontSize, FieldOf<&CPaxelWRadio::m_fontSize>, OnPut::Mark).Saved(),
+          FieldProp<I>(u"DataColumn", kDataColumn, FieldOf<&CPaxelWRadio::m_dataColumn>, &I::put_DataColumn)
+              .Saved(page),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          FieldProp<I>(u"CodeColumn", kCodeColumn, Field<&CPaxelWRadio::m_codeColumn>, &I::put_CodeColumn).Saved(page),
-          FieldProp<I>(u"TextColor", kTextColor, Field<&CPaxelWRadio::m_textColorText>, &I::put_TextColor).Saved(page),
-          Method(u"Focus", kFocus, &I::Focus),
-          FieldProp<I>(u"BackColor", kBackColor, Field<&CPaxelWRadio::m_backColorText>, &I::put_BackColor).Saved(page),
-          Method(u"Reset", kReset, &I::Reset),
-          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWRadio::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(page),
-          FieldProp<I>(u"RadioDataID", kRadioDataID, Field<&CPaxelWRadio::m_radioDataID>, &I::put_RadioDataID)
+          FieldProp<I>(u"CodeColumn", kCodeColumn, FieldOf<&CPaxelWRadio::m_codeColumn>, &I::put_CodeColumn)
               .Saved(page),
-          FieldProp<I>(u"DataRColumn", kDataRColumn, Field<&CPaxelWRadio::m_dataRColumn>, OnPut::Mark).Saved(page),
-          FieldProp<I>(u"CodeRColumn", kCodeRColumn, Field<&CPaxelWRadio::m_codeRColumn>, OnPut::Mark).Saved(page),
+          FieldProp<I>(u"TextColor", kTextColor, FieldOf<&CPaxelWRadio::m_textColorText>, &I::put_TextColor)
+              .Saved(page),
+          Method(u"Focus", kFocus, &I::Focus),
+          FieldProp<I>(u"BackColor", kBackColor, FieldOf<&CPaxelWRadio::m_backColorText>, &I::put_BackColor)
+              .Saved(page),
+          Method(u"Reset", kReset, &I::Reset),
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWRadio::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"RadioDataID", kRadioDataID, FieldOf<&CPaxelWRadio::m_radioDataID>, &I::put_RadioDataID)
+              .Saved(page),
+          FieldProp<I>(u"DataRColumn", kDataRColumn, FieldOf<&CPaxelWRadio::m_dataRColumn>, OnPut::Mark).Saved(page),
+          FieldProp<I>(u"CodeRColumn", kCodeRColumn, FieldOf<&CPaxelWRadio::m_codeRColumn>, OnPut::Mark).Saved(page),
           Prop(u"DataValue", kDataValue, &I::get_DataValue, &I::put_DataValue).Saved(),
           Prop(u"CodeValue", kCodeValue, &I::get_CodeValue, &I::put_CodeValue).Saved(),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"AutoMargin", kAutoMargin, Field<&CPaxelWRadio::m_autoMargin>, &I::put_AutoMargin)
+          FieldProp<I>(u"AutoMargin", kAutoMargin, FieldOf<&CPaxelWRadio::m_autoMargin>, &I::put_AutoMargin)
               .Type(VT_BOOL)
               .Saved()
               .NotWritten(),
-          FieldProp<I>(u"DisabledColumn", kDisabledColumn, Field<&CPaxelWRadio::m_disabledColumn>).Saved().NotWritten(),
+          FieldProp<I>(u"DisabledColumn", kDisabledColumn, FieldOf<&CPaxelWRadio::m_disabledColumn>)
+              .Saved()
+              .NotWritten(),
           Method(u"DisableRadioItem", kDisableRadioItem, &I::DisableRadioItem, {Param(u"Item", VT_BSTR)}),
       });
   return table;

@@ -6,7 +6,7 @@
 namespace folio::tab {
 
 using namespace dispid;
-using com::Field;
+using com::FieldOf;
 using com::FieldProp;
 using com::Param;
 using com::Prop;
@@ -18,20 +18,20 @@ const com::DispatchTable& TabTable() {
   static const com::DispatchTable table(
       I::iid, u"ITab",
       {
-          FieldProp<I>(u"Format", kFormat, Field<&CPaxelWTab::m_format>, &I::put_Format).Saved(page),
+          FieldProp<I>(u"Format", kFormat, FieldOf<&CPaxelWTab::m_format>, &I::put_Format).Saved(page),
           Prop(u"BackColor", kBackColor, &I::get_BackColor, &I::put_BackColor).Saved(page),
           Prop(u"TextColor", kTextColor, &I::get_TextColor, &I::put_TextColor).Saved(page),
-          FieldProp<I>(u"FontName", kFontName, Field<&CPaxelWTab::m_fontName>, &I::put_FontName).Saved(),
+          FieldProp<I>(u"FontName", kFontName, FieldOf<&CPaxelWTab::m_fontName>, &I::put_FontName).Saved(),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"TabItemCount", kTabItemCount, &I::get_TabItemCount),
-          FieldProp<I>(u"FontSize", kFontSize, Field<&CPaxelWTab::m_fontSize>, &I::put_FontSize).Saved(),
-          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWTab::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"FontSize", kFontSize, FieldOf<&CPaxelWTab::m_fontSize>, &I::put_FontSize).Saved(),
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWTab::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(page),
           Prop(u"DisableBackColor", kDisableBackColor, &I::get_DisableBackColor, &I::put_DisableBackColor).Saved(page),
           Prop(u"DisableTextColor", kDisableTextColor, &I::get_DisableTextColor, &I::put_DisableTextColor).Saved(page),
           Prop(u"ActiveIndex", kActiveIndex, &I::get_ActiveIndex, &I::put_ActiveIndex).Saved(page),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"DisplayTabBottomLine", kDisplayTabBottomLine, Field<&CPaxelWTab::m_displayTabBottomLine>)
+          FieldProp<I>(u"DisplayTabBottomLine", kDisplayTabBottomLine, FieldOf<&CPaxelWTab::m_displayTabBottomLine>)
               .Type(VT_BOOL)
               .Saved(page)
               .NotWritten(),

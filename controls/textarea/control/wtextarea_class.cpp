@@ -7,7 +7,7 @@
 namespace folio::textarea {
 
 using namespace dispid;
-using com::Field;
+using com::FieldOf;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -25,29 +25,33 @@ const com::DispatchTable& TextAreaTable() {
       {
           Method(u"Reset", kReset, &I::Reset),
           Method(u"Focus", kFocus, &I::Focus),
-          FieldProp<I>(u"SyncLoad", kSyncLoad, Field<&CPaxelWTextArea::m_syncLoad>, &I::put_SyncLoad)
+          FieldProp<I>(u"SyncLoad", kSyncLoad, FieldOf<&CPaxelWTextArea::m_syncLoad>, &I::put_SyncLoad)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"CacheLoad", kCacheLoad, Field<&CPaxelWTextArea::m_cacheLoad>, &I::put_CacheLoad)
+          FieldProp<I>(u"CacheLoad", kCacheLoad, FieldOf<&CPaxelWTextArea::m_cacheLoad>, &I::put_CacheLoad)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWTextArea::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(page),
-          FieldProp<I>(u"ReadOnly", kReadOnly, Field<&CPaxelWTextArea::m_readOnly>, &I::put_ReadOnly)
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWTextArea::m_enable>, &I::put_Enable)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldPropGet<I>(u"Modified", kModified, Field<&CPaxelWTextArea::m_modified>).Type(VT_BOOL),
+          FieldProp<I>(u"ReadOnly", kReadOnly, FieldOf<&CPaxelWTextArea::m_readOnly>, &I::put_ReadOnly)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldPropGet<I>(u"Modified", kModified, FieldOf<&CPaxelWTextArea::m_modified>).Type(VT_BOOL),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           Prop(u"Language", kLanguage, &I::get_Language, &I::put_Language).Saved(page),
-          FieldProp<I>(u"WantReturn", kWantReturn, Field<&CPaxelWTextArea::m_wantReturn>, &I::put_WantReturn)
+          FieldProp<I>(u"WantReturn", kWantReturn, FieldOf<&CPaxelWTextArea::m_wantReturn>, &I::put_WantReturn)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"ApplyRTF", kApplyRTF, Field<&CPaxelWTextArea::m_applyRTF>, &I::put_ApplyRTF)
+          FieldProp<I>(u"ApplyRTF", kApplyRTF, FieldOf<&CPaxelWTextArea::m_applyRTF>, &I::put_ApplyRTF)
               .Type(VT_BOOL)
               .Saved(page),
-          FieldProp<I>(u"Border", kBorder, Field<&CPaxelWTextArea::m_border>, &I::put_Border).Type(VT_BOOL).Saved(page),
-          FieldProp<I>(u"Edge", kEdge, Field<&CPaxelWTextArea::m_edge>, &I::put_Edge).Type(VT_BOOL).Saved(page),
-          FieldProp<I>(u"Src", kSrc, Field<&CPaxelWTextArea::m_src>, &I::put_Src).Saved(page),
+          FieldProp<I>(u"Border", kBorder, FieldOf<&CPaxelWTextArea::m_border>, &I::put_Border)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"Edge", kEdge, FieldOf<&CPaxelWTextArea::m_edge>, &I::put_Edge).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"Src", kSrc, FieldOf<&CPaxelWTextArea::m_src>, &I::put_Src).Saved(page),
           Prop(u"Text", kText, &I::get_Text, &I::put_Text).Saved(page),
           PropGet(u"Version", kVersion, &I::get_Version),
       });
@@ -83,15 +87,13 @@ const common::FrameIdentity& TextAreaIdentity() {
 }
 
 const com::ControlClass& TextAreaClass() {
-  using com::PropertyEntry;
   static const com::ControlClass cls{
       .coclass = {CLSID_QvTextArea,
                   u"QvTextArea",
                   {{&TextAreaTable, IMPLTYPEFLAG_FDEFAULT},
                    {&TextAreaEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
-      .properties = com::SavedProperties(TextAreaTable(), {{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                                                           {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY}}),
+      .properties = com::SavedProperties(TextAreaTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(5080), com::HimetricToPixels(2540)},
   };

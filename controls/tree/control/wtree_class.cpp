@@ -7,7 +7,7 @@
 namespace folio::tree {
 
 using namespace dispid;
-using com::Field;
+using com::FieldOf;
 using com::FieldProp;
 using com::Method;
 using com::Param;
@@ -21,23 +21,23 @@ const com::DispatchTable& TreeTable() {
       I::iid, u"ITree",
       {
           Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID).Saved(page).WrittenAt(1),
-          FieldProp<I>(u"HasButtons", kHasButtons, Field<&CPaxelWTree::m_bHasButtons>, &I::put_HasButtons)
+          FieldProp<I>(u"HasButtons", kHasButtons, FieldOf<&CPaxelWTree::m_bHasButtons>, &I::put_HasButtons)
               .Type(VT_BOOL)
               .Saved(page)
               .WrittenAt(2),
-          FieldProp<I>(u"HasLines", kHasLines, Field<&CPaxelWTree::m_bHasLines>, &I::put_HasLines)
+          FieldProp<I>(u"HasLines", kHasLines, FieldOf<&CPaxelWTree::m_bHasLines>, &I::put_HasLines)
               .Type(VT_BOOL)
               .Saved(page)
               .WrittenAt(3),
-          FieldProp<I>(u"LinesAtRoot", kLinesAtRoot, Field<&CPaxelWTree::m_bLinesAtRoot>, &I::put_LinesAtRoot)
+          FieldProp<I>(u"LinesAtRoot", kLinesAtRoot, FieldOf<&CPaxelWTree::m_bLinesAtRoot>, &I::put_LinesAtRoot)
               .Type(VT_BOOL)
               .Saved(page)
               .WrittenAt(4),
-          FieldProp<I>(u"SingleExpand", kSingleExpand, Field<&CPaxelWTree::m_bSingleExpand>, &I::put_SingleExpand)
+          FieldProp<I>(u"SingleExpand", kSingleExpand, FieldOf<&CPaxelWTree::m_bSingleExpand>, &I::put_SingleExpand)
               .Type(VT_BOOL)
               .Saved(page)
               .WrittenAt(5),
-          FieldProp<I>(u"IndentSize", kIndentSize, Field<&CPaxelWTree::m_nIndentSize>, &I::put_IndentSize)
+          FieldProp<I>(u"IndentSize", kIndentSize, FieldOf<&CPaxelWTree::m_nIndentSize>, &I::put_IndentSize)
               .Saved(page)
               .WrittenAt(6),
           Prop(u"TextColumn", kTextColumn, &I::get_TextColumn, &I::put_TextColumn).Saved(page).WrittenAt(7),
@@ -45,40 +45,40 @@ const com::DispatchTable& TreeTable() {
           Prop(u"LevelColumn", kLevelColumn, &I::get_LevelColumn, &I::put_LevelColumn).Saved(page).WrittenAt(9),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
-          FieldProp<I>(u"BackColor", kBackColor, Field<&CPaxelWTree::m_bstrBackColor>, &I::put_BackColor),
-          FieldProp<I>(u"ForeColor", kForeColor, Field<&CPaxelWTree::m_bstrForeColor>, &I::put_ForeColor),
-          FieldProp<I>(u"FontName", kFontName, Field<&CPaxelWTree::m_bstrFontName>, &I::put_FontName)
+          FieldProp<I>(u"BackColor", kBackColor, FieldOf<&CPaxelWTree::m_bstrBackColor>, &I::put_BackColor),
+          FieldProp<I>(u"ForeColor", kForeColor, FieldOf<&CPaxelWTree::m_bstrForeColor>, &I::put_ForeColor),
+          FieldProp<I>(u"FontName", kFontName, FieldOf<&CPaxelWTree::m_bstrFontName>, &I::put_FontName)
               .Saved(page)
               .NotWritten(),
-          FieldProp<I>(u"FontSize", kFontSize, Field<&CPaxelWTree::m_fFontSize>).Saved(page).NotWritten(),
-          FieldProp<I>(u"UseImage", kUseImage, Field<&CPaxelWTree::m_bUseImage>, &I::put_UseImage)
+          FieldProp<I>(u"FontSize", kFontSize, FieldOf<&CPaxelWTree::m_fFontSize>).Saved(page).NotWritten(),
+          FieldProp<I>(u"UseImage", kUseImage, FieldOf<&CPaxelWTree::m_bUseImage>, &I::put_UseImage)
               .Type(VT_BOOL)
               .Saved(page)
               .WrittenAt(10),
-          FieldProp<I>(u"Enable", kEnable, Field<&CPaxelWTree::m_bEnable>, &I::put_Enable)
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWTree::m_bEnable>, &I::put_Enable)
               .Type(VT_BOOL)
               .Saved(page)
               .WrittenAt(11),
-          FieldProp<I>(u"ImgDataID", kImgDataID, Field<&CPaxelWTree::m_bstrImgDataID>, &I::put_ImgDataID)
+          FieldProp<I>(u"ImgDataID", kImgDataID, FieldOf<&CPaxelWTree::m_bstrImgDataID>, &I::put_ImgDataID)
               .Saved(page)
               .WrittenAt(12),
-          FieldProp<I>(u"ImgDColumn", kImgDColumn, Field<&CPaxelWTree::m_bstrImgDColumn>, &I::put_ImgDColumn)
+          FieldProp<I>(u"ImgDColumn", kImgDColumn, FieldOf<&CPaxelWTree::m_bstrImgDColumn>, &I::put_ImgDColumn)
               .Saved(page)
               .WrittenAt(13),
           PropGet(u"ItemLevel", kItemLevel, &I::get_ItemLevel).Type(VT_I2),
-          FieldProp<I>(u"ImgOColumn", kImgOColumn, Field<&CPaxelWTree::m_bstrImgOColumn>, &I::put_ImgOColumn)
+          FieldProp<I>(u"ImgOColumn", kImgOColumn, FieldOf<&CPaxelWTree::m_bstrImgOColumn>, &I::put_ImgOColumn)
               .Saved(page)
               .WrittenAt(14),
-          FieldProp<I>(u"ImgCColumn", kImgCColumn, Field<&CPaxelWTree::m_bstrImgCColumn>, &I::put_ImgCColumn)
+          FieldProp<I>(u"ImgCColumn", kImgCColumn, FieldOf<&CPaxelWTree::m_bstrImgCColumn>, &I::put_ImgCColumn)
               .Saved(page)
               .WrittenAt(15),
-          FieldProp<I>(u"BorderStyle", kBorderStyle, Field<&CPaxelWTree::m_nBorderStyle>, &I::put_BorderStyle)
+          FieldProp<I>(u"BorderStyle", kBorderStyle, FieldOf<&CPaxelWTree::m_nBorderStyle>, &I::put_BorderStyle)
               .Saved(page)
               .WrittenAt(16),
-          FieldProp<I>(u"MenuData", kMenuData, Field<&CPaxelWTree::m_bstrMenuData>, &I::put_MenuData)
+          FieldProp<I>(u"MenuData", kMenuData, FieldOf<&CPaxelWTree::m_bstrMenuData>, &I::put_MenuData)
               .Saved(page)
               .WrittenAt(17),
-          FieldProp<I>(u"FullRowSelect", kFullRowSelect, Field<&CPaxelWTree::m_bFullRowSelect>, &I::put_FullRowSelect)
+          FieldProp<I>(u"FullRowSelect", kFullRowSelect, FieldOf<&CPaxelWTree::m_bFullRowSelect>, &I::put_FullRowSelect)
               .Type(VT_BOOL)
               .Saved(page)
               .WrittenAt(18),
@@ -100,35 +100,35 @@ const com::DispatchTable& TreeTable() {
               .WrittenAt(24),
           Prop(u"ItemCursor", kItemCursor, &I::get_ItemCursor, &I::put_ItemCursor).Saved(page).WrittenAt(25),
           Prop(u"ItemFontFace", kItemFontFace, &I::get_ItemFontFace, &I::put_ItemFontFace).Saved(page).WrittenAt(22),
-          FieldProp<I>(u"ExpandLevel", kExpandLevel, Field<&CPaxelWTree::m_nExpandLevel>, &I::put_ExpandLevel)
+          FieldProp<I>(u"ExpandLevel", kExpandLevel, FieldOf<&CPaxelWTree::m_nExpandLevel>, &I::put_ExpandLevel)
               .Type(VT_I2)
               .Saved(page)
               .WrittenAt(28),
-          FieldProp<I>(u"BackImage", kBackImage, Field<&CPaxelWTree::m_bstrBackImage>, &I::put_BackImage)
+          FieldProp<I>(u"BackImage", kBackImage, FieldOf<&CPaxelWTree::m_bstrBackImage>, &I::put_BackImage)
               .Saved(page)
               .WrittenAt(29),
-          FieldProp<I>(u"ExpandOneClick", kExpandOneClick, Field<&CPaxelWTree::m_bExpandOneClick>,
+          FieldProp<I>(u"ExpandOneClick", kExpandOneClick, FieldOf<&CPaxelWTree::m_bExpandOneClick>,
                        &I::put_ExpandOneClick)
               .Type(VT_BOOL)
               .Saved(page)
               .NotWritten(),
-          FieldProp<I>(u"ItemHeight", kItemHeight, Field<&CPaxelWTree::m_nItemHeight>, &I::put_ItemHeight)
+          FieldProp<I>(u"ItemHeight", kItemHeight, FieldOf<&CPaxelWTree::m_nItemHeight>, &I::put_ItemHeight)
               .Saved(page)
               .NotWritten(),
-          FieldProp<I>(u"EnsureVisible", kEnsureVisible, Field<&CPaxelWTree::m_bEnsureVisible>)
+          FieldProp<I>(u"EnsureVisible", kEnsureVisible, FieldOf<&CPaxelWTree::m_bEnsureVisible>)
               .Type(VT_BOOL)
               .Saved(page)
               .NotWritten(),
-          FieldProp<I>(u"EnableCheckBoxes", kEnableCheckBoxes, Field<&CPaxelWTree::m_nEnableCheckBoxes>,
+          FieldProp<I>(u"EnableCheckBoxes", kEnableCheckBoxes, FieldOf<&CPaxelWTree::m_nEnableCheckBoxes>,
                        &I::put_EnableCheckBoxes)
               .Type(VT_I2)
               .Saved(page)
               .NotWritten(),
-          FieldProp<I>(u"EnableCheckBoxRef", kEnableCheckBoxRef, Field<&CPaxelWTree::m_bstrEnableCheckBoxRef>,
+          FieldProp<I>(u"EnableCheckBoxRef", kEnableCheckBoxRef, FieldOf<&CPaxelWTree::m_bstrEnableCheckBoxRef>,
                        &I::put_EnableCheckBoxRef)
               .Saved(page)
               .WrittenAt(30),
-          FieldProp<I>(u"ReDraw", kReDraw, Field<&CPaxelWTree::m_bReDraw>, &I::put_ReDraw)
+          FieldProp<I>(u"ReDraw", kReDraw, FieldOf<&CPaxelWTree::m_bReDraw>, &I::put_ReDraw)
               .Type(VT_BOOL)
               .Saved(page)
               .NotWritten(),
@@ -138,7 +138,7 @@ const com::DispatchTable& TreeTable() {
           Prop(u"SelectForeColor", kSelectForeColor, &I::get_SelectForeColor, &I::put_SelectForeColor)
               .Saved(page)
               .WrittenAt(32),
-          FieldProp<I>(u"SelectColorMode", kSelectColorMode, Field<&CPaxelWTree::m_bSelectColorMode>,
+          FieldProp<I>(u"SelectColorMode", kSelectColorMode, FieldOf<&CPaxelWTree::m_bSelectColorMode>,
                        &I::put_SelectColorMode)
               .Type(VT_BOOL)
               .Saved(page)
@@ -202,15 +202,13 @@ const common::FrameIdentity& TreeIdentity() {
 }
 
 const com::ControlClass& TreeClass() {
-  using com::PropertyEntry;
   static const com::ControlClass cls{
       .coclass = {CLSID_QvTree,
                   u"QvTree",
                   {{&TreeTable, IMPLTYPEFLAG_FDEFAULT},
                    {&TreeEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
-      .properties = com::SavedProperties(TreeTable(), {{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                                                       {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY}}),
+      .properties = com::SavedProperties(TreeTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(2700), com::HimetricToPixels(3000)},
   };

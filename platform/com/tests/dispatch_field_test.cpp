@@ -91,21 +91,21 @@ const folio::com::DispatchTable& DialTable() {
   static const DispatchTable table(
       I::iid, u"IDial",
       {
-          FieldProp<I>(u"Level", kLevel, Field<&Dial::m_level>, &I::put_Level),
-          FieldProp<I>(u"Label", kLabel, Field<&Dial::m_label>),
-          FieldProp<I>(u"Count", kCount, Field<&Dial::m_count>, OnPut::Mark),
-          FieldProp<I>(u"Ratio", kRatio, Field<&Dial::m_ratio>, OnPut::Notify),
-          FieldProp<I>(u"Shown", kShown, Field<&Dial::m_shown>, OnPut::MarkNotify),
-          FieldProp<I>(u"Style", kStyle, Field<&Dial::m_style>, OnPut::Mark).Type(VT_I2),
-          FieldPropGet<I>(u"Version", kVersion, Field<&Dial::m_version>),
-          FieldProp<I>(u"Face", kFace, Field<&Dial::m_face>, FlagTrueOnly),
-          FieldProp<I>(u"Lit", kLit, Field<&Dial::m_look, &Look::lit>, FlagNonZero, MarkUnless(true)),
-          FieldProp<I>(u"Loose", kLoose, Field<&Dial::m_loose>, FlagNonZero),
-          FieldProp<I>(u"Wide", kWide, Field<&Dial::m_wide>, MarkUnless(u"")),
-          FieldProp<I>(u"Note", kNote, Field<&Dial::m_note>, TextNullIfEmpty),
-          FieldPropGet<I>(u"Title", kTitle, Field<&Dial::m_title>, TextEmptyIfNull),
-          FieldProp<I>(u"Language", kLanguage, Field<&Dial::m_language>, MarkUnless(-1)),
-          FieldProp<I>(u"Tint", kTint, Field<&Dial::m_look, &Look::tint, &Look::Tint::text>, OnPut::Notify),
+          FieldProp<I>(u"Level", kLevel, FieldOf<&Dial::m_level>, &I::put_Level),
+          FieldProp<I>(u"Label", kLabel, FieldOf<&Dial::m_label>),
+          FieldProp<I>(u"Count", kCount, FieldOf<&Dial::m_count>, OnPut::Mark),
+          FieldProp<I>(u"Ratio", kRatio, FieldOf<&Dial::m_ratio>, OnPut::Notify),
+          FieldProp<I>(u"Shown", kShown, FieldOf<&Dial::m_shown>, OnPut::MarkNotify),
+          FieldProp<I>(u"Style", kStyle, FieldOf<&Dial::m_style>, OnPut::Mark).Type(VT_I2),
+          FieldPropGet<I>(u"Version", kVersion, FieldOf<&Dial::m_version>),
+          FieldProp<I>(u"Face", kFace, FieldOf<&Dial::m_face>, FlagTrueOnly),
+          FieldProp<I>(u"Lit", kLit, FieldOf<&Dial::m_look, &Look::lit>, FlagNonZero, MarkUnless(true)),
+          FieldProp<I>(u"Loose", kLoose, FieldOf<&Dial::m_loose>, FlagNonZero),
+          FieldProp<I>(u"Wide", kWide, FieldOf<&Dial::m_wide>, MarkUnless(u"")),
+          FieldProp<I>(u"Note", kNote, FieldOf<&Dial::m_note>, TextNullIfEmpty),
+          FieldPropGet<I>(u"Title", kTitle, FieldOf<&Dial::m_title>, TextEmptyIfNull),
+          FieldProp<I>(u"Language", kLanguage, FieldOf<&Dial::m_language>, MarkUnless(-1)),
+          FieldProp<I>(u"Tint", kTint, FieldOf<&Dial::m_look, &Look::tint, &Look::Tint::text>, OnPut::Notify),
       });
   return table;
 }
@@ -297,23 +297,32 @@ TEST(SavedPropertiesTest, TheMapIsTheTablesSavedLinesInOrder) {
   };
 
   // Every one written, in the table's order: no save order of its own.
-  const DispatchTable plain(I::iid, u"IKept",
-                            {FieldProp<I>(u"A", 1, Field<&Kept::a>).Saved(page), FieldProp<I>(u"B", 2, Field<&Kept::b>),
-                             FieldProp<I>(u"C", 3, Field<&Kept::c>).SavedAs(u"CEE")});
+  const DispatchTable plain(
+      I::iid, u"IKept",
+      {FieldProp<I>(u"A", 1, FieldOf<&Kept::a>).Saved(page), FieldProp<I>(u"B", 2, FieldOf<&Kept::b>),
+       FieldProp<I>(u"C", 3, FieldOf<&Kept::c>).SavedAs(u"CEE")});
   expect(SavedProperties(plain, {extent}), {{u"A", 1, true}, {u"CEE", 3, false}}, {});
 
+  // A class that reads its extent after its properties.
+  const PropertyMap extentLast = SavedProperties(plain, {}, ExtentEntries());
+  ASSERT_EQ(extentLast.entries.size(), 4u);
+  EXPECT_EQ(extentLast.entries[0].name, u"A");
+  EXPECT_EQ(extentLast.entries[1].name, u"CEE");
+  EXPECT_EQ(extentLast.entries[2].kind, PropertyEntry::Kind::ExtentX);
+  EXPECT_EQ(extentLast.entries[3].kind, PropertyEntry::Kind::ExtentY);
+
   // One read and never written: the others in the table's order.
-  const DispatchTable partly(
-      I::iid, u"IKept",
-      {FieldProp<I>(u"A", 1, Field<&Kept::a>).Saved(), FieldProp<I>(u"B", 2, Field<&Kept::b>).Saved(page).NotWritten(),
-       FieldProp<I>(u"C", 3, Field<&Kept::c>).Saved()});
+  const DispatchTable partly(I::iid, u"IKept",
+                             {FieldProp<I>(u"A", 1, FieldOf<&Kept::a>).Saved(),
+                              FieldProp<I>(u"B", 2, FieldOf<&Kept::b>).Saved(page).NotWritten(),
+                              FieldProp<I>(u"C", 3, FieldOf<&Kept::c>).Saved()});
   expect(SavedProperties(partly, {extent}), {{u"A", 1, false}, {u"B", 2, true}, {u"C", 3, false}}, {1, 3});
 
   // Written at ranks: in the ranks' order.
   const DispatchTable ranked(I::iid, u"IKept",
-                             {FieldProp<I>(u"A", 1, Field<&Kept::a>).Saved().WrittenAt(2),
-                              FieldProp<I>(u"B", 2, Field<&Kept::b>).Saved().NotWritten(),
-                              FieldProp<I>(u"C", 3, Field<&Kept::c>).Saved().WrittenAt(1)});
+                             {FieldProp<I>(u"A", 1, FieldOf<&Kept::a>).Saved().WrittenAt(2),
+                              FieldProp<I>(u"B", 2, FieldOf<&Kept::b>).Saved().NotWritten(),
+                              FieldProp<I>(u"C", 3, FieldOf<&Kept::c>).Saved().WrittenAt(1)});
   expect(SavedProperties(ranked, {extent}), {{u"A", 1, false}, {u"B", 2, false}, {u"C", 3, false}}, {3, 1});
 }
 
@@ -321,14 +330,14 @@ TEST(SavedPropertiesDeathTest, RanksRunFromOneEachOnceForEveryWrittenProperty) {
   using namespace folio::com;
   using I = IKept;
   EXPECT_DEATH(DispatchTable(I::iid, u"IKept",
-                             {FieldProp<I>(u"A", 1, Field<&Kept::a>).Saved().WrittenAt(1),
-                              FieldProp<I>(u"B", 2, Field<&Kept::b>).Saved().WrittenAt(1)}),
+                             {FieldProp<I>(u"A", 1, FieldOf<&Kept::a>).Saved().WrittenAt(1),
+                              FieldProp<I>(u"B", 2, FieldOf<&Kept::b>).Saved().WrittenAt(1)}),
                "each once");
   EXPECT_DEATH(DispatchTable(I::iid, u"IKept",
-                             {FieldProp<I>(u"A", 1, Field<&Kept::a>).Saved().WrittenAt(1),
-                              FieldProp<I>(u"B", 2, Field<&Kept::b>).Saved()}),
+                             {FieldProp<I>(u"A", 1, FieldOf<&Kept::a>).Saved().WrittenAt(1),
+                              FieldProp<I>(u"B", 2, FieldOf<&Kept::b>).Saved()}),
                "every written one");
-  EXPECT_DEATH(DispatchTable(I::iid, u"IKept", {FieldPropGet<I>(u"A", 1, Field<&Kept::a>).Saved()}), "needs a put");
+  EXPECT_DEATH(DispatchTable(I::iid, u"IKept", {FieldPropGet<I>(u"A", 1, FieldOf<&Kept::a>).Saved()}), "needs a put");
 }
 
 }  // namespace dial_fields

@@ -5,14 +5,14 @@
 // the value differs from its default; tells the property notification
 // sinks):
 //
-//   FieldProp<ICombo>(u"Sort", kSort, Field<&CDravoWCombo::m_sort>, OnPut::Mark).Saved(page),
-//   FieldProp<ICombo>(u"ListCount", kListCount, Field<&CDravoWCombo::m_listCount>),
-//   FieldProp<ICombo>(u"MaxLength", kMaxLength, Field<&CDravoWCombo::m_maxLength>, &ICombo::put_MaxLength),
-//   FieldProp<IEdit>(u"OverWrite", kOverWrite, Field<&CEdit::m_engine, &MaskEngine::overWrite>, FlagNonZero,
+//   FieldProp<ICombo>(u"Sort", kSort, FieldOf<&CDravoWCombo::m_sort>, OnPut::Mark).Saved(page),
+//   FieldProp<ICombo>(u"ListCount", kListCount, FieldOf<&CDravoWCombo::m_listCount>),
+//   FieldProp<ICombo>(u"MaxLength", kMaxLength, FieldOf<&CDravoWCombo::m_maxLength>, &ICombo::put_MaxLength),
+//   FieldProp<IEdit>(u"OverWrite", kOverWrite, FieldOf<&CEdit::m_engine, &MaskEngine::overWrite>, FlagNonZero,
 //                    MarkUnless(false)),
-//   FieldPropGet<ICombo>(u"XPStyle", kXPStyle, Field<&CDravoWCombo::m_xpStyle>),
+//   FieldPropGet<ICombo>(u"XPStyle", kXPStyle, FieldOf<&CDravoWCombo::m_xpStyle>),
 //
-// Field<...> is the way from the object to the field: a member of the
+// FieldOf<...> is the way from the object to the field: a member of the
 // object, then members of that member, inwards. A put that does more than
 // store keeps its handler and only the get is the field's. The interface
 // (ICombo) is the one the table answers for; the object is reached from it.
@@ -135,7 +135,7 @@ struct FieldPath {
   using Type = std::remove_reference_t<decltype(Of(std::declval<Object&>()))>;
 };
 template <auto First, auto... Rest>
-inline constexpr FieldPath<First, Rest...> Field{};
+inline constexpr FieldPath<First, Rest...> FieldOf{};
 
 namespace detail {
 

@@ -112,11 +112,18 @@ struct PropertyMap {
 
 class DispatchTable;
 
+// The extent entries ("_cx", "_cy") a control's map starts with.
+inline std::vector<PropertyEntry> ExtentEntries() {
+  return {{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+          {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY}};
+}
+
 // The property map a member table declares (.Saved() in com/dispatch.h):
-// `first` (the extent entries, pages listed first), the saved properties
-// in the table's order, then `last`; the save order is the written ones'
-// ranks, or, when some are never written, the written ones in the table's
-// order (empty when every one is written in load order).
+// `first` (the extent entries, pages listed first), the saved properties in
+// the table's order, then `last` (for a control that reads its extent
+// last); the save order is the written ones' ranks, or, when some are never
+// written, the written ones in the table's order (empty when every one is
+// written in load order).
 PropertyMap SavedProperties(const DispatchTable& members, std::vector<PropertyEntry> first = {},
                             std::vector<PropertyEntry> last = {});
 
