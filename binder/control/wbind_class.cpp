@@ -1,9 +1,8 @@
 // The binder's class: its dispatch table, the empty event interface, the
 // PARAMs it reads and saves, and its registration.
-#include "wbind.h"
-
 #include "com/misc_status.h"
 #include "common/control_frame.h"
+#include "wbind.h"
 
 namespace folio::binder {
 
@@ -13,13 +12,15 @@ const com::DispatchTable& BinderTable() {
   static const DispatchTable table(
       I::iid, u"IBinder",
       {
-          Prop(u"DataID", DISPID_BINDER_DATAID, &I::get_DataID, &I::put_DataID),
-          Prop(u"BindInfo", DISPID_BINDER_BINDINFO, &I::get_BindInfo, &I::put_BindInfo),
-          FieldProp<I>(u"ActiveBind", DISPID_BINDER_ACTIVEBIND, &CPaxelWBind::m_activeBind, &I::put_ActiveBind)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"ViewNumFormat", DISPID_BINDER_VIEWNUMFORMAT, &CPaxelWBind::m_viewNumFormat,
+          FieldProp<I>(u"ActiveBind", DISPID_BINDER_ACTIVEBIND, FieldOf<&CPaxelWBind::m_activeBind>, &I::put_ActiveBind)
+              .Type(VT_BOOL)
+              .Saved(CLSID_QvBinderProp),
+          Prop(u"DataID", DISPID_BINDER_DATAID, &I::get_DataID, &I::put_DataID).Saved(CLSID_QvBinderProp),
+          Prop(u"BindInfo", DISPID_BINDER_BINDINFO, &I::get_BindInfo, &I::put_BindInfo).Saved(CLSID_QvBinderProp),
+          FieldProp<I>(u"ViewNumFormat", DISPID_BINDER_VIEWNUMFORMAT, FieldOf<&CPaxelWBind::m_viewNumFormat>,
                        &I::put_ViewNumFormat)
-              .Type(VT_BOOL),
+              .Type(VT_BOOL)
+              .Saved(),
           PropGet(u"Version", DISPID_BINDER_VERSION, &I::get_Version),
       });
   return table;
@@ -36,8 +37,6 @@ const com::DispatchTable& BinderEventsTable() {
 }  // namespace
 
 const com::ControlClass& BinderClass() {
-  using com::Persisted;
-  using com::PropertyEntry;
   static const com::ControlClass cls{
       .coclass = {CLSID_QvBinder,
                   u"QvBinder",
@@ -47,13 +46,7 @@ const com::ControlClass& BinderClass() {
       // DataID before BindInfo: the data set is known when the elements
       // are bound. ViewNumFormat is read but never saved (it is never
       // marked).
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"ActiveBind", DISPID_BINDER_ACTIVEBIND, CLSID_QvBinderProp),
-                      Persisted(u"DataID", DISPID_BINDER_DATAID, CLSID_QvBinderProp),
-                      Persisted(u"BindInfo", DISPID_BINDER_BINDINFO, CLSID_QvBinderProp),
-                      Persisted(u"ViewNumFormat", DISPID_BINDER_VIEWNUMFORMAT)},
-                     {}},
+      .properties = com::SavedProperties(BinderTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {28, 28},
   };

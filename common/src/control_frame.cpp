@@ -2,12 +2,12 @@
 // version, keys, fonts and the PARAM load.
 #include "common/control_frame.h"
 
-#include "common/object_page_registration.h"
 #include <algorithm>
 #include <cmath>
 
 #include "com/categories.h"
 #include "com/server.h"
+#include "common/object_page_registration.h"
 #include "core/codepage.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
@@ -150,8 +150,8 @@ HRESULT ControlFrameCore::Load(IPropertyBag* bag, IErrorLog* log) {
 HRESULT ControlFrameCore::SetError(LONG code, std::optional<std::u16string_view> detail) {
   m_errorCode = code;
   static const MessageCatalog kEmpty{};
-  m_errorMsg = core::Bstr(
-      ComposeFrameError(m_settings.catalog ? *m_settings.catalog : kEmpty, m_settings.errorTag, m_codePage, code, detail));
+  m_errorMsg = core::Bstr(ComposeFrameError(m_settings.catalog ? *m_settings.catalog : kEmpty, m_settings.errorTag,
+                                            m_codePage, code, detail));
   if (!m_settings.onErrorEvent) return S_OK;
   return FireEvent(m_settings.onErrorEvent);
 }
@@ -256,25 +256,20 @@ com::ClassRegistration FramePageRegistration(const FrameIdentity& identity) {
 }
 
 com::ClassRegistration ObjectPageRegistration(const CLSID& clsid, std::u16string coclass, std::u16string progId) {
-  com::ClassRegistration r = FramePageRegistration(
-      {.pageClsid = clsid, .pageCoclass = std::move(coclass), .pageProgId = std::move(progId)});
+  com::ClassRegistration r =
+      FramePageRegistration({.pageClsid = clsid, .pageCoclass = std::move(coclass), .pageProgId = std::move(progId)});
   r.programmable = false;
   return r;
 }
 
 com::ControlClass FrameControlClass(const FrameIdentity& identity, const com::DispatchTable& (*members)(),
-                                    const com::DispatchTable& (*events)(), std::vector<com::PropertyEntry> params,
-                                    std::vector<DISPID> saveOrder, SIZE extentHimetric) {
-  using Entry = com::PropertyEntry;
-  std::vector<Entry> entries{{u"_cx", DISPID_UNKNOWN, Entry::Kind::ExtentX},
-                             {u"_cy", DISPID_UNKNOWN, Entry::Kind::ExtentY}};
-  entries.insert(entries.end(), std::make_move_iterator(params.begin()), std::make_move_iterator(params.end()));
+                                    const com::DispatchTable& (*events)(), SIZE extentHimetric) {
   return com::ControlClass{
       .coclass = {identity.clsid,
                   identity.coclass,
                   {{members, IMPLTYPEFLAG_FDEFAULT}, {events, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
-      .properties = {std::move(entries), std::move(saveOrder)},
+      .properties = com::SavedProperties(members(), com::ExtentEntries()),
       .miscStatus = identity.miscStatus,
       .defaultExtent = {com::HimetricToPixels(extentHimetric.cx), com::HimetricToPixels(extentHimetric.cy)},
   };

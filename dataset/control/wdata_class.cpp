@@ -8,6 +8,7 @@ namespace folio::dataset {
 
 using namespace common::dataset_dispid;
 using namespace common::dataset_event;
+using com::FieldOf;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -18,26 +19,55 @@ using com::PropGet;
 using I = IDataSet;
 
 const com::DispatchTable& DataSetTable() {
+  // The property page edits every persisted property but the time-out.
+  constexpr const CLSID& kPage = CLSID_QvDataSetPropPage;
   static const com::DispatchTable table(
       I::iid, u"IDataSet",
       {
           Prop(u"Name", kName, &I::get_Name, &I::put_Name),
           PropGet(u"Text", kText, &I::get_Text),
-          Prop(u"Logical", kLogical, &I::get_Logical, &I::put_Logical).Type(VT_BOOL),
-          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
-          FieldProp<I>(u"Protocol", kProtocol, &CPaxelWData::m_protocol, &I::put_Protocol).Type(VT_I2),
-          FieldProp<I>(u"ReadOnly", kReadOnly, &CPaxelWData::m_readOnly, &I::put_ReadOnly).Type(VT_BOOL),
-          Prop(u"ViewDeletedRow", kViewDeletedRow, &I::get_ViewDeletedRow, &I::put_ViewDeletedRow).Type(VT_BOOL),
-          FieldProp<I>(u"SyncLoad", kSyncLoad, &CPaxelWData::m_syncLoad, &I::put_SyncLoad).Type(VT_BOOL),
-          FieldProp<I>(u"CacheLoad", kCacheLoad, &CPaxelWData::m_cacheLoad, &I::put_CacheLoad).Type(VT_BOOL),
-          FieldProp<I>(u"SecurityID", kSecurityID, &CPaxelWData::m_securityId, &I::put_SecurityID),
-          Prop(u"SubsumExpr", kSubsumExpr, &I::get_SubsumExpr, &I::put_SubsumExpr),
-          FieldProp<I>(u"GroupExpr", kGroupExpr, &CPaxelWData::m_groupExpr, &I::put_GroupExpr),
-          Prop(u"SortExpr", kSortExpr, &I::get_SortExpr, &I::put_SortExpr),
-          FieldProp<I>(u"UseFilter", kUseFilter, &CPaxelWData::m_useFilter, &I::put_UseFilter).Type(VT_BOOL),
-          FieldProp<I>(u"UseUpdate", kUseUpdate, &CPaxelWData::m_useUpdate, &I::put_UseUpdate).Type(VT_BOOL),
-          FieldProp<I>(u"UseChangeInfo", kUseChangeInfo, &CPaxelWData::m_useChangeInfo, &I::put_UseChangeInfo)
-              .Type(VT_BOOL),
+          Prop(u"Logical", kLogical, &I::get_Logical, &I::put_Logical).Type(VT_BOOL).Saved(kPage).WrittenAt(3),
+          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID).Saved(kPage).WrittenAt(1),
+          FieldProp<I>(u"Protocol", kProtocol, FieldOf<&CPaxelWData::m_protocol>, &I::put_Protocol)
+              .Type(VT_I2)
+              .Saved(kPage)
+              .WrittenAt(2),
+          FieldProp<I>(u"ReadOnly", kReadOnly, FieldOf<&CPaxelWData::m_readOnly>, &I::put_ReadOnly)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .WrittenAt(7),
+          Prop(u"ViewDeletedRow", kViewDeletedRow, &I::get_ViewDeletedRow, &I::put_ViewDeletedRow)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .WrittenAt(11),
+          FieldProp<I>(u"SyncLoad", kSyncLoad, FieldOf<&CPaxelWData::m_syncLoad>, &I::put_SyncLoad)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .WrittenAt(8),
+          FieldProp<I>(u"CacheLoad", kCacheLoad, FieldOf<&CPaxelWData::m_cacheLoad>, &I::put_CacheLoad)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .WrittenAt(6),
+          Prop(u"SubsumExpr", kSubsumExpr, &I::get_SubsumExpr, &I::put_SubsumExpr).Saved(kPage).WrittenAt(13),
+          FieldProp<I>(u"GroupExpr", kGroupExpr, FieldOf<&CPaxelWData::m_groupExpr>, &I::put_GroupExpr)
+              .Saved(kPage)
+              .WrittenAt(4),
+          Prop(u"SortExpr", kSortExpr, &I::get_SortExpr, &I::put_SortExpr).Saved(kPage).WrittenAt(5),
+          FieldProp<I>(u"UseFilter", kUseFilter, FieldOf<&CPaxelWData::m_useFilter>, &I::put_UseFilter)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .WrittenAt(10),
+          FieldProp<I>(u"UseUpdate", kUseUpdate, FieldOf<&CPaxelWData::m_useUpdate>, &I::put_UseUpdate)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .WrittenAt(12),
+          FieldProp<I>(u"UseChangeInfo", kUseChangeInfo, FieldOf<&CPaxelWData::m_useChangeInfo>, &I::put_UseChangeInfo)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .WrittenAt(9),
+          FieldProp<I>(u"SecurityID", kSecurityID, FieldOf<&CPaxelWData::m_securityId>, &I::put_SecurityID)
+              .Saved(kPage)
+              .NotWritten(),
           PropGet(u"IsUpdated", kIsUpdated, &I::get_IsUpdated).Type(VT_BOOL),
           PropGet(u"ColumnIndex", kColumnIndex, &I::get_ColumnIndex, {u"columnid"}),
           PropGet(u"CountColumn", kCountColumn, &I::get_CountColumn),
@@ -89,7 +119,7 @@ const com::DispatchTable& DataSetTable() {
           PropGet(u"ValueRow", kValueRow, &I::get_ValueRow, {u"column", u"text"}),
           PropGet(u"NameValueRow", kNameValueRow, &I::get_NameValueRow, {u"columnid", u"text"}),
           PropGet(u"SyncData", kSyncData, &I::get_SyncData).Type(VT_BOOL),
-          FieldPropGet<I>(u"ErrorCode", kErrorCode, &CPaxelWData::m_errorCode),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, FieldOf<&CPaxelWData::m_errorCode>),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ExportData", kExportData, &I::get_ExportData,
                   {u"startrow", u"rowcnt", Param(u"includeconst", VT_BOOL)}),
@@ -115,32 +145,54 @@ const com::DispatchTable& DataSetTable() {
           Method(u"UndoMarked", kUndoMarked, &I::UndoMarked),
           Method(u"Sort", kSort, &I::Sort),
           Method(u"Filter", kFilter, &I::Filter),
-          FieldProp<I>(u"ReadyState", kReadyState, &CPaxelWData::m_readyState),
+          FieldProp<I>(u"ReadyState", kReadyState, FieldOf<&CPaxelWData::m_readyState>),
           Method(u"AddDataSink", kAddDataSink, &I::AddDataSink, {u"sink", u"number"}),
           Method(u"RemoveDataSink", kRemoveDataSink, &I::RemoveDataSink, {u"sink"}),
-          FieldProp<I>(u"EncodeColumns", kEncodeColumns, &CPaxelWData::m_encodeColumns, &I::put_EncodeColumns),
+          FieldProp<I>(u"EncodeColumns", kEncodeColumns, FieldOf<&CPaxelWData::m_encodeColumns>, &I::put_EncodeColumns)
+              .Saved(kPage)
+              .NotWritten(),
           PropGet(u"Version", kVersion, &I::get_Version),
           PropGet(u"SrvErrCode", kSrvErrCode, &I::get_SrvErrCode, {u"type", u"index"}),
           PropGet(u"SrvErrMsg", kSrvErrMsg, &I::get_SrvErrMsg, {u"type", u"index"}),
           PropGet(u"SrvErrCount", kSrvErrCount, &I::get_SrvErrCount, {u"type"}),
-          FieldPropGet<I>(u"Status", kStatus, &CPaxelWData::m_status),
-          FieldPropGet<I>(u"StatusDetail", kStatusDetail, &CPaxelWData::m_statusDetail),
-          FieldProp<I>(u"TimeOut", kTimeOut, &CPaxelWData::m_timeOut, &I::put_TimeOut),
+          FieldPropGet<I>(u"Status", kStatus, FieldOf<&CPaxelWData::m_status>),
+          FieldPropGet<I>(u"StatusDetail", kStatusDetail, FieldOf<&CPaxelWData::m_statusDetail>),
+          FieldProp<I>(u"TimeOut", kTimeOut, FieldOf<&CPaxelWData::m_timeOut>, &I::put_TimeOut).Saved().NotWritten(),
           Prop(u"ExtProp", kExtProp, &I::get_ExtProp, &I::put_ExtProp, {u"name", Optional(u"param")}),
           Method(u"Do", kDo, &I::Do, {u"name", Optional(u"param")}),
-          FieldProp<I>(u"SortExpr2", kSortExpr2, &CPaxelWData::m_sortExpr2, &I::put_SortExpr2),
+          FieldProp<I>(u"SortExpr2", kSortExpr2, FieldOf<&CPaxelWData::m_sortExpr2>, &I::put_SortExpr2)
+              .Saved(kPage)
+              .WrittenAt(14),
           Method(u"SetSendDataHeader", kSetSendDataHeader, &I::SetSendDataHeader, {Param(u"send", VT_BOOL)}),
           PropGet(u"DataHeader", kDataHeader, &I::get_DataHeader),
-          FieldProp<I>(u"UseEncrypt", kUseEncrypt, &CPaxelWData::m_useEncrypt, &I::put_UseEncrypt).Type(VT_BOOL),
-          FieldProp<I>(u"EncryptMethod", kEncryptMethod, &CPaxelWData::m_encryptMethod, &I::put_EncryptMethod),
-          FieldProp<I>(u"RSAPK", kRSAPK, &CPaxelWData::m_rsapk, &I::put_RSAPK),
-          FieldProp<I>(u"EditableSubSumColumn", kEditableSubSumColumn, &CPaxelWData::m_editableSubSumColumn,
+          FieldProp<I>(u"UseEncrypt", kUseEncrypt, FieldOf<&CPaxelWData::m_useEncrypt>, &I::put_UseEncrypt)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .NotWritten(),
+          FieldProp<I>(u"EncryptMethod", kEncryptMethod, FieldOf<&CPaxelWData::m_encryptMethod>, &I::put_EncryptMethod)
+              .Saved(kPage)
+              .NotWritten(),
+          FieldProp<I>(u"RSAPK", kRSAPK, FieldOf<&CPaxelWData::m_rsapk>, &I::put_RSAPK).Saved(kPage).NotWritten(),
+          Prop(u"RunTimeCheck", kRunTimeCheck, &I::get_RunTimeCheck, &I::put_RunTimeCheck)
+              .Type(VT_BOOL)
+              .SavedAs(u"RUNTIMECHECK", kPage)
+              .NotWritten(),
+          FieldProp<I>(u"EditableSubSumColumn", kEditableSubSumColumn, FieldOf<&CPaxelWData::m_editableSubSumColumn>,
                        &I::put_EditableSubSumColumn)
-              .Type(VT_BOOL),
-          Prop(u"RunTimeCheck", kRunTimeCheck, &I::get_RunTimeCheck, &I::put_RunTimeCheck).Type(VT_BOOL),
-          Prop(u"SizeOverCheck", kSizeOverCheck, &I::get_SizeOverCheck, &I::put_SizeOverCheck).Type(VT_BOOL),
-          Prop(u"SendUUIDKey", kSendUUIDKey, &I::get_SendUUIDKey, &I::put_SendUUIDKey).Type(VT_BOOL),
-          FieldProp<I>(u"UUIDKeyType", kUUIDKeyType, &CPaxelWData::m_uuidKeyType, &I::put_UUIDKeyType),
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .NotWritten(),
+          Prop(u"SizeOverCheck", kSizeOverCheck, &I::get_SizeOverCheck, &I::put_SizeOverCheck)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .NotWritten(),
+          Prop(u"SendUUIDKey", kSendUUIDKey, &I::get_SendUUIDKey, &I::put_SendUUIDKey)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .NotWritten(),
+          FieldProp<I>(u"UUIDKeyType", kUUIDKeyType, FieldOf<&CPaxelWData::m_uuidKeyType>, &I::put_UUIDKeyType)
+              .Saved(kPage)
+              .NotWritten(),
       });
   return table;
 }
@@ -170,10 +222,6 @@ const com::DispatchTable& DataSetEventsTable() {
 }
 
 const com::ControlClass& DataSetClass() {
-  using com::Persisted;
-  using com::PropertyEntry;
-  // The property page edits every persisted property but the time-out.
-  constexpr const CLSID& kPage = CLSID_QvDataSetPropPage;
   static const com::ControlClass cls{
       .coclass = {CLSID_QvDataSet,
                   u"QvDataSet",
@@ -182,36 +230,7 @@ const com::ControlClass& DataSetClass() {
                    {&common::DataSetNotifyTable, IMPLTYPEFLAG_FSOURCE}},
                   true},
       // PARAM tags, in the order they are read.
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"Logical", kLogical, kPage),
-                      Persisted(u"DataID", kDataID, kPage),
-                      Persisted(u"Protocol", kProtocol, kPage),
-                      Persisted(u"ReadOnly", kReadOnly, kPage),
-                      Persisted(u"ViewDeletedRow", kViewDeletedRow, kPage),
-                      Persisted(u"SyncLoad", kSyncLoad, kPage),
-                      Persisted(u"CacheLoad", kCacheLoad, kPage),
-                      Persisted(u"SubsumExpr", kSubsumExpr, kPage),
-                      Persisted(u"GroupExpr", kGroupExpr, kPage),
-                      Persisted(u"SortExpr", kSortExpr, kPage),
-                      Persisted(u"UseFilter", kUseFilter, kPage),
-                      Persisted(u"UseUpdate", kUseUpdate, kPage),
-                      Persisted(u"UseChangeInfo", kUseChangeInfo, kPage),
-                      Persisted(u"SecurityID", kSecurityID, kPage),
-                      Persisted(u"EncodeColumns", kEncodeColumns, kPage),
-                      Persisted(u"TimeOut", kTimeOut),
-                      Persisted(u"SortExpr2", kSortExpr2, kPage),
-                      Persisted(u"UseEncrypt", kUseEncrypt, kPage),
-                      Persisted(u"EncryptMethod", kEncryptMethod, kPage),
-                      Persisted(u"RSAPK", kRSAPK, kPage),
-                      Persisted(u"RUNTIMECHECK", kRunTimeCheck, kPage),
-                      Persisted(u"EditableSubSumColumn", kEditableSubSumColumn, kPage),
-                      Persisted(u"SizeOverCheck", kSizeOverCheck, kPage),
-                      Persisted(u"SendUUIDKey", kSendUUIDKey, kPage),
-                      Persisted(u"UUIDKeyType", kUUIDKeyType, kPage)},
-                     // What the property bag saves, in this order, when set.
-                     {kDataID, kProtocol, kLogical, kGroupExpr, kSortExpr, kCacheLoad, kReadOnly, kSyncLoad,
-                      kUseChangeInfo, kUseFilter, kViewDeletedRow, kUseUpdate, kSubsumExpr, kSortExpr2}},
+      .properties = com::SavedProperties(DataSetTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusInvisibleControl,
       .defaultExtent = {28, 28},
       // Script sinks sit in the global interface table, so that a worker

@@ -4,6 +4,8 @@
 #include "dochost/frames/quillon.h"
 
 #include <atomic>
+#include <optional>
+#include <string>
 
 #include "core/bstr_text.h"
 #include "core/property_answer.h"
@@ -40,9 +42,9 @@ CQuillon::CQuillon() { quillon_process::CountInstance(+1); }
 
 HRESULT CQuillon::FinalConstruct() {
   // The browser's major version: the first digit of its version text.
-  core::Bstr version;
-  if (XWinUtil().GetBrowserVersion(&version) == 0 && version.get() && version.get()[0]) {
-    m_browserVersion = version.get()[0] - u'0';
+  const std::optional<std::u16string> version = XWinUtil().BrowserVersion();
+  if (version && !version->empty()) {
+    m_browserVersion = (*version)[0] - u'0';
     quillon_process::SetBrowserVersion(m_browserVersion);
   }
   // Sockets need no start-up here.

@@ -13,6 +13,7 @@ namespace folio::dochost {
 using namespace quillon_dispid;
 
 const com::DispatchTable& QuillonTable() {
+  using com::FieldOf;
   using com::FieldProp;
   using com::Method;
   using com::Optional;
@@ -22,18 +23,20 @@ const com::DispatchTable& QuillonTable() {
   static const com::DispatchTable table(
       IID_IQuillon, u"IQuillon",
       {
-          FieldProp<I>(u"src", kSrc, &CQuillon::m_src),
-          Prop(u"port", kPort, &I::get_port, &I::put_port),
-          FieldProp<I>(u"TransMap", kTransMap, &CQuillon::m_transMap),
-          FieldProp<I>(u"BrokerType", kBrokerType, &CQuillon::m_brokerType, &I::put_BrokerType),
+          FieldProp<I>(u"src", kSrc, FieldOf<&CQuillon::m_src>).Saved(),
+          Prop(u"port", kPort, &I::get_port, &I::put_port).Saved(),
+          FieldProp<I>(u"TransMap", kTransMap, FieldOf<&CQuillon::m_transMap>).SavedAs(u"transmap"),
+          FieldProp<I>(u"BrokerType", kBrokerType, FieldOf<&CQuillon::m_brokerType>, &I::put_BrokerType)
+              .SavedAs(u"brokertype"),
           PropGet(u"Provider", kProvider, &I::get_Provider),
           Prop(u"OuterWindow", kOuterWindow, &I::get_OuterWindow, &I::put_OuterWindow),
           Method(u"CreateClientArea", kCreateClientArea, &I::CreateClientArea,
                  {u"bstrURL", u"bstrTitle", Optional(u"varByRef")}),
           Method(u"CloseClientArea", kCloseClientArea, &I::CloseClientArea),
           Prop(u"DisableContextMenu", kDisableContextMenu, &I::get_DisableContextMenu, &I::put_DisableContextMenu)
-              .Type(VT_BOOL),
-          Prop(u"XPBorderStyle", kXPBorderStyle, &I::get_XPBorderStyle, &I::put_XPBorderStyle).Type(VT_BOOL),
+              .Type(VT_BOOL)
+              .Saved(),
+          Prop(u"XPBorderStyle", kXPBorderStyle, &I::get_XPBorderStyle, &I::put_XPBorderStyle).Type(VT_BOOL).Saved(),
       });
   return table;
 }
@@ -62,23 +65,13 @@ constexpr DocumentType kDocumentTypes[] = {
 }  // namespace
 
 const com::ControlClass& QuillonControlClass() {
-  using com::Persisted;
-  using com::PropertyEntry;
   static const com::ControlClass cls{
       .coclass = {CLSID_Quillon,
                   u"Quillon",
                   {{&QuillonTable, IMPLTYPEFLAG_FDEFAULT},
                    {&QuillonEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"src", kSrc),
-                      Persisted(u"port", kPort),
-                      Persisted(u"transmap", kTransMap),
-                      Persisted(u"brokertype", kBrokerType),
-                      Persisted(u"DisableContextMenu", kDisableContextMenu),
-                      Persisted(u"XPBorderStyle", kXPBorderStyle)},
-                     {}},
+      .properties = com::SavedProperties(QuillonTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(5080), com::HimetricToPixels(5080)},
   };
@@ -150,8 +143,7 @@ HRESULT RegisterQuillonDocuments() {
 HRESULT UnregisterQuillonDocuments() {
   com::RegistryTransaction transaction;
   // The extensions go only while they still name the control.
-  for (const DocumentType& type : kDocumentTypes)
-    RemoveKeyHolding(type.extension, u"", kVersionIndependentProgId);
+  for (const DocumentType& type : kDocumentTypes) RemoveKeyHolding(type.extension, u"", kVersionIndependentProgId);
   return transaction.Commit() == ERROR_SUCCESS ? S_OK : SELFREG_E_CLASS;
 }
 

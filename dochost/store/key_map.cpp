@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "win/input.h"
 
@@ -89,7 +90,10 @@ _user_keymap_info* CUserKeyMap::FindKeyMap(const BYTE* codes, int count) {
 }
 
 int CUserKeyMap::Add(std::u16string_view keys, _user_keymap_info record) {
-  if (!XWinUtil().ParseKeyNames(keys, record.codes, &record.count) || record.count <= 0) return 0;
+  const std::optional<KeyCombination> parsed = XWinUtil().ParseKeyNames(keys);
+  if (!parsed) return 0;
+  std::memcpy(record.codes, parsed->codes, sizeof parsed->codes);
+  record.count = parsed->count;
   if (Find(record.codes, record.count)) return 0;
   return m_maps.Insert(record) ? 1 : 0;
 }
@@ -110,10 +114,9 @@ int CUserKeyMap::AddKeyMap2(std::u16string_view keys, std::u16string_view text, 
 }
 
 int CUserKeyMap::RemoveKeyMap(std::u16string_view keys) {
-  BYTE codes[kMaxKeys + 1] = {};
-  int count = 0;
-  if (!XWinUtil().ParseKeyNames(keys, codes, &count) || count <= 0) return 0;
-  Node* node = Find(codes, count);
+  const std::optional<KeyCombination> parsed = XWinUtil().ParseKeyNames(keys);
+  if (!parsed) return 0;
+  Node* node = Find(parsed->codes, parsed->count);
   if (!node) return 0;
   if (m_release) m_release(node->data);
   m_maps.Remove(node);

@@ -1,5 +1,7 @@
 #include "dochost/store/tab_index.h"
 
+#include <optional>
+
 #include "core/wtext.h"
 #include "dochost/store/page_tree.h"
 #include "win/input.h"
@@ -120,9 +122,9 @@ void CTabIndex::Clear() {
 }
 
 int CTabIndex::SetTabKeys(std::u16string_view text, int which) {
-  Keys keys;
-  if (!XWinUtil().ParseKeyNames(text, keys.codes, &keys.count)) return 0;
-  if (keys.count > 0) (which == 1 ? m_forward : m_backward) = keys;
+  const std::optional<KeyCombination> keys = XWinUtil().ParseKeyNames(text);
+  if (!keys) return 0;
+  (which == 1 ? m_forward : m_backward) = *keys;
   return 1;
 }
 

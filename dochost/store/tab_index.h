@@ -60,10 +60,7 @@ class CTabIndex {
   std::vector<HWND> Orders(std::u16string_view group);
 
  private:
-  struct Keys {
-    int count = 0;
-    BYTE codes[kMaxKeys] = {};
-  };
+  using Keys = KeyCombination;
   CTypeListRef<Group>::Node* Find(std::u16string_view name) const;
   static OrderNode* FindKey(Group& group, HWND key);
   static int KeysDown(const Keys& keys);

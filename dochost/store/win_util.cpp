@@ -1,6 +1,7 @@
 #include "dochost/store/win_util.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/browser_window.h"
@@ -80,35 +81,30 @@ std::unique_ptr<BYTE[]> XWinUtil::LoadResourceBytes(HMODULE module, int id, DWOR
   return copy;
 }
 
-int XWinUtil::GetBrowserVersion(BSTR* version) const {
-  if (!version) return 1;
-  *version = nullptr;
+std::optional<std::u16string> XWinUtil::BrowserVersion() const {
   std::u16string text;
-  if (!common::ReadBrowserVersionText(&text)) return 1;
-  *version = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return *version ? 0 : 1;
+  if (!common::ReadBrowserVersionText(&text)) return std::nullopt;
+  return text;
 }
 
-int XWinUtil::ParseKeyNames(std::u16string_view text, BYTE* codes, int* count) const {
-  if (!codes) return 0;
+std::optional<KeyCombination> XWinUtil::ParseKeyNames(std::u16string_view text) const {
+  KeyCombination keys;
   std::u16string name;
-  int n = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     const WCHAR c = i < text.size() ? text[i] : u'+';
     if (core::IsLineBlank(c)) continue;
     if (c != u'+') {
       name += c;
-      if (name.size() > kMaxKeyName) return 0;
+      if (name.size() > kMaxKeyName) return std::nullopt;
       continue;
     }
     BYTE code = 0;
-    if (name.empty() || !FindKey(name, &code)) return 0;
-    if (n == kMaxKeys) return 0;
-    codes[n++] = code;
+    if (name.empty() || !FindKey(name, &code)) return std::nullopt;
+    if (keys.count == kMaxKeys) return std::nullopt;
+    keys.codes[keys.count++] = code;
     name.clear();
   }
-  if (count) *count = n;
-  return 1;
+  return keys;
 }
 
 }  // namespace folio::dochost

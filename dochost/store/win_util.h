@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/bstr.h"
@@ -20,6 +22,12 @@ inline constexpr char16_t kResourceType[] = u"RCAURELIN";
 inline constexpr int kMaxKeys = 5;
 inline constexpr size_t kMaxKeyName = 11;
 
+// The virtual-key codes of a key combination, in the order written.
+struct KeyCombination {
+  int count = 0;
+  BYTE codes[kMaxKeys] = {};
+};
+
 class XWinUtil {
  public:
   virtual ~XWinUtil() = default;
@@ -28,13 +36,13 @@ class XWinUtil {
   // byte after them; size receives their count. Null when the resource is
   // missing, empty or cannot be read.
   std::unique_ptr<BYTE[]> LoadResourceBytes(HMODULE module, int id, DWORD* size) const;
-  // The browser's version text (the registry value the page host writes):
-  // 0 with a new BSTR, 1 when it cannot be read.
-  int GetBrowserVersion(BSTR* version) const;
+  // The browser's version text (the registry value the page host writes),
+  // or none when it cannot be read.
+  std::optional<std::u16string> BrowserVersion() const;
   // Key names joined by "+" (blanks anywhere are skipped, case does not
-  // count) into at most kMaxKeys codes: 1 when the whole text is a valid
-  // combination (codes written in order, *count set), else 0.
-  int ParseKeyNames(std::u16string_view text, BYTE* codes, int* count) const;
+  // count) into at most kMaxKeys codes: the combination when the whole text
+  // is a valid one, else none.
+  std::optional<KeyCombination> ParseKeyNames(std::u16string_view text) const;
 };
 
 }  // namespace folio::dochost

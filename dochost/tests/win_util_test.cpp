@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,9 @@ using namespace folio::dochost;
 namespace {
 
 std::vector<int> Keys(const std::u16string& text, bool* ok) {
-  BYTE codes[kMaxKeys] = {};
-  int count = -1;
-  *ok = XWinUtil().ParseKeyNames(text, codes, &count) == 1;
-  return *ok ? std::vector<int>(codes, codes + count) : std::vector<int>{};
+  const std::optional<KeyCombination> keys = XWinUtil().ParseKeyNames(text);
+  *ok = keys.has_value();
+  return keys ? std::vector<int>(keys->codes, keys->codes + keys->count) : std::vector<int>{};
 }
 
 }  // namespace
@@ -70,9 +70,7 @@ TEST(WinUtil, ResourcesOfTheLibrarysOwnType) {
 TEST(WinUtil, TheBrowserVersionIsTheRegistryText) {
   folio::com::testing::TempHome home;
   XWinUtil util;
-  BSTR version = nullptr;
-  EXPECT_EQ(util.GetBrowserVersion(&version), 1);
-  EXPECT_EQ(version, nullptr);
+  EXPECT_EQ(util.BrowserVersion(), std::nullopt);
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, folio::common::kBrowserKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
                             nullptr),
@@ -80,7 +78,5 @@ TEST(WinUtil, TheBrowserVersionIsTheRegistryText) {
   const char16_t text[] = u"8.0.7601.17514";
   RegSetValueExW(key, folio::common::kBrowserVersionValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text);
   RegCloseKey(key);
-  EXPECT_EQ(util.GetBrowserVersion(&version), 0);
-  EXPECT_EQ(folio::core::BstrView(version), u"8.0.7601.17514");
-  SysFreeString(version);
+  EXPECT_EQ(util.BrowserVersion(), u"8.0.7601.17514");
 }

@@ -7,6 +7,7 @@
 namespace folio::grid {
 
 using namespace dispid;
+using com::FieldOf;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -18,189 +19,256 @@ using com::PropGet;
 using I = IGrid;
 
 const com::DispatchTable& GridTable() {
+  const CLSID& page = CLSID_QvGridPropertyPg;
+  const CLSID& columnPage = CLSID_QvGridColumnPropPg;
   static const com::DispatchTable table(
       I::iid, u"IGrid",
       {
-          // Binding and format.
-          FieldProp<I>(u"DataID", kDataID, &CPaxelWGrid::m_dataId, &I::put_DataID),
-          FieldProp<I>(u"ImgDataID", kImgDataID, &CPaxelWGrid::m_imgDataId, &I::put_ImgDataID),
+          Prop(u"OpenSaveAsDlg", kOpenSaveAsDlg, &I::get_OpenSaveAsDlg, &I::put_OpenSaveAsDlg)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWGrid::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(page),
           Method(u"UpdateImageSet", kUpdateImageSet, &I::UpdateImageSet),
-          FieldProp<I>(u"Format", kFormat, &CPaxelWGrid::m_format, &I::put_Format),
+          FieldProp<I>(u"Redraw", kRedraw, FieldOf<&CPaxelWGrid::m_redraw>).Type(VT_BOOL).Saved(page),
           Prop(u"ColumnProp", kColumnProp, &I::get_ColumnProp, &I::put_ColumnProp, {u"colid", u"propid"}),
           PropGet(u"CountColumn", kCountColumn, &I::get_CountColumn),
-          // Sizes.
-          FieldProp<I>(u"RowHeight", kRowHeight, &CPaxelWGrid::m_rowHeight, &I::put_RowHeight),
-          Prop(u"TitleHeight", kTitleHeight, &I::get_TitleHeight, &I::put_TitleHeight),
-          FieldProp<I>(u"XTitleHeight", kXTitleHeight, &CPaxelWGrid::m_xTitleHeight, &I::put_XTitleHeight),
-          FieldProp<I>(u"GTitleHeight", kGTitleHeight, &CPaxelWGrid::m_gTitleHeight, &I::put_GTitleHeight),
-          FieldProp<I>(u"IndWidth", kIndWidth, &CPaxelWGrid::m_indWidth, &I::put_IndWidth),
-          FieldProp<I>(u"SummaryHeight", kSummaryHeight, &CPaxelWGrid::m_summaryHeight),
-          FieldProp<I>(u"HeaderLineSpace", kHeaderLineSpace, &CPaxelWGrid::m_headerLineSpace, &I::put_HeaderLineSpace),
-          FieldProp<I>(u"BorderStyle", kBorderStyle, &CPaxelWGrid::m_borderStyle, &I::put_BorderStyle),
-          FieldProp<I>(u"HeadBorder", kHeadBorder, &CPaxelWGrid::m_headBorder, &I::put_HeadBorder),
+          FieldProp<I>(u"MultiRowSelect", kMultiRowSelect, FieldOf<&CPaxelWGrid::m_multiRowSelect>,
+                       &I::put_MultiRowSelect)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"AutoInsert", kAutoInsert, FieldOf<&CPaxelWGrid::m_autoInsert>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"ViewSummary", kViewSummary, FieldOf<&CPaxelWGrid::m_viewSummary>, &I::put_ViewSummary)
+              .Saved(columnPage),
+          FieldProp<I>(u"ViewHeader", kViewHeader, FieldOf<&CPaxelWGrid::m_viewHeader>, &I::put_ViewHeader)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"AllShowEdit", kAllShowEdit, FieldOf<&CPaxelWGrid::m_allShowEdit>).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"Editable", kEditable, FieldOf<&CPaxelWGrid::m_editable>, &I::put_Editable)
+              .Type(VT_BOOL)
+              .Saved(columnPage),
+          FieldProp<I>(u"ViewUnbind", kViewUnbind, FieldOf<&CPaxelWGrid::m_viewUnbind>, &I::put_ViewUnbind)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"FillArea", kFillArea, FieldOf<&CPaxelWGrid::m_fillArea>).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"FixSizing", kFixSizing, FieldOf<&CPaxelWGrid::m_fixSizing>).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"ColSizing", kColSizing, FieldOf<&CPaxelWGrid::m_colSizing>).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"ColSelect", kColSelect, FieldOf<&CPaxelWGrid::m_colSelect>, &I::put_ColSelect)
+              .Type(VT_BOOL)
+              .Saved(page),
+          Prop(u"TitleHeight", kTitleHeight, &I::get_TitleHeight, &I::put_TitleHeight).Saved(page),
+          Prop(u"LineColor", kLineColor, &I::get_LineColor, &I::put_LineColor).Saved(),
           // Lines and colours.
-          Prop(u"HeadLineColor", kHeadLineColor, &I::get_HeadLineColor, &I::put_HeadLineColor),
-          Prop(u"LineColor", kLineColor, &I::get_LineColor, &I::put_LineColor),
-          Prop(u"EdgeLLineColor", kEdgeLLineColor, &I::get_EdgeLLineColor, &I::put_EdgeLLineColor),
-          Prop(u"IndicatorBkColor", kIndicatorBkColor, &I::get_IndicatorBkColor, &I::put_IndicatorBkColor),
-          Prop(u"IndicatorColBkColor", kIndicatorColBkColor, &I::get_IndicatorColBkColor, &I::put_IndicatorColBkColor),
-          Prop(u"EmptyAreaColor", kEmptyAreaColor, &I::get_EmptyAreaColor, &I::put_EmptyAreaColor),
-          Prop(u"FixedHeadBgColor", kFixedHeadBgColor, &I::get_FixedHeadBgColor, &I::put_FixedHeadBgColor),
-          Prop(u"FixLineColor", kFixLineColor, &I::get_FixLineColor, &I::put_FixLineColor),
-          Prop(u"FixLineMode", kFixLineMode, &I::get_FixLineMode, &I::put_FixLineMode),
-          Prop(u"MoveFixLineColor", kMoveFixLineColor, &I::get_MoveFixLineColor, &I::put_MoveFixLineColor),
-          Prop(u"SelectionColor", kSelectionColor, &I::get_SelectionColor, &I::put_SelectionColor),
+          Prop(u"HeadLineColor", kHeadLineColor, &I::get_HeadLineColor, &I::put_HeadLineColor).Saved(),
+          FieldProp<I>(u"HeadBorder", kHeadBorder, FieldOf<&CPaxelWGrid::m_headBorder>, &I::put_HeadBorder).Saved(page),
+          FieldProp<I>(u"IndWidth", kIndWidth, FieldOf<&CPaxelWGrid::m_indWidth>, &I::put_IndWidth).Saved(page),
+          FieldProp<I>(u"RowHeight", kRowHeight, FieldOf<&CPaxelWGrid::m_rowHeight>, &I::put_RowHeight).Saved(page),
+          FieldProp<I>(u"Format", kFormat, FieldOf<&CPaxelWGrid::m_format>, &I::put_Format).Saved(columnPage),
+          FieldProp<I>(u"DataID", kDataID, FieldOf<&CPaxelWGrid::m_dataId>, &I::put_DataID).Saved(columnPage),
+          FieldProp<I>(u"HiddenVScroll", kHiddenVScroll, FieldOf<&CPaxelWGrid::m_hiddenVScroll>, &I::put_HiddenVScroll)
+              .Type(VT_BOOL)
+              .Saved(page),
           Prop(u"SingleSelectionColor", kSingleSelectionColor, &I::get_SingleSelectionColor,
                &I::put_SingleSelectionColor, {u"UseType"}),
           Prop(u"SelectionColorProp", kSelectionColorProp, &I::get_SelectionColorProp, &I::put_SelectionColorProp,
                {u"UseType", u"Property"}),
           Prop(u"DefaultColor", kDefaultColor, &I::get_DefaultColor, &I::put_DefaultColor, {u"Property"}),
           Prop(u"OutLineColor", kOutLineColor, &I::get_OutLineColor, &I::put_OutLineColor, {u"Option"}),
+          FieldProp<I>(u"HiddenHScroll", kHiddenHScroll, FieldOf<&CPaxelWGrid::m_hiddenHScroll>, &I::put_HiddenHScroll)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"BorderStyle", kBorderStyle, FieldOf<&CPaxelWGrid::m_borderStyle>, &I::put_BorderStyle)
+              .Saved(page),
+          FieldProp<I>(u"Language", kLanguage, FieldOf<&CPaxelWGrid::m_language>, &I::put_Language).Saved(page),
+          FieldProp<I>(u"SortView", kSortView, FieldOf<&CPaxelWGrid::m_sortView>, &I::put_SortView).Saved(page),
+          FieldProp<I>(u"ScrollMoveType", kScrollMoveType, FieldOf<&CPaxelWGrid::m_scrollMoveType>).Type(VT_I2).Saved(),
+          FieldProp<I>(u"ImgDataID", kImgDataID, FieldOf<&CPaxelWGrid::m_imgDataId>, &I::put_ImgDataID).Saved(),
+          FieldProp<I>(u"XTitleHeight", kXTitleHeight, FieldOf<&CPaxelWGrid::m_xTitleHeight>, &I::put_XTitleHeight)
+              .Saved(),
+          FieldProp<I>(u"GTitleHeight", kGTitleHeight, FieldOf<&CPaxelWGrid::m_gTitleHeight>, &I::put_GTitleHeight)
+              .Saved(),
+          FieldProp<I>(u"SummaryHeight", kSummaryHeight, FieldOf<&CPaxelWGrid::m_summaryHeight>).Saved(page),
+          FieldProp<I>(u"HeaderLineSpace", kHeaderLineSpace, FieldOf<&CPaxelWGrid::m_headerLineSpace>,
+                       &I::put_HeaderLineSpace)
+              .Saved(),
+          Prop(u"EdgeLLineColor", kEdgeLLineColor, &I::get_EdgeLLineColor, &I::put_EdgeLLineColor).Saved(),
+          Prop(u"IndicatorBkColor", kIndicatorBkColor, &I::get_IndicatorBkColor, &I::put_IndicatorBkColor).Saved(page),
+          Prop(u"IndicatorColBkColor", kIndicatorColBkColor, &I::get_IndicatorColBkColor, &I::put_IndicatorColBkColor)
+              .Saved(page),
+          Prop(u"EmptyAreaColor", kEmptyAreaColor, &I::get_EmptyAreaColor, &I::put_EmptyAreaColor).Saved(page),
+          Prop(u"FixedHeadBgColor", kFixedHeadBgColor, &I::get_FixedHeadBgColor, &I::put_FixedHeadBgColor).Saved(),
+          Prop(u"FixLineColor", kFixLineColor, &I::get_FixLineColor, &I::put_FixLineColor).Saved(),
+          Prop(u"FixLineMode", kFixLineMode, &I::get_FixLineMode, &I::put_FixLineMode).Saved(),
+          Prop(u"MoveFixLineColor", kMoveFixLineColor, &I::get_MoveFixLineColor, &I::put_MoveFixLineColor).Saved(),
+          Prop(u"SelectionColor", kSelectionColor, &I::get_SelectionColor, &I::put_SelectionColor).Saved(page),
           Prop(u"IgnoreSelectionColor", kIgnoreSelectionColor, &I::get_IgnoreSelectionColor,
                &I::put_IgnoreSelectionColor)
-              .Type(VT_BOOL),
-          Prop(u"FocusRect", kFocusRect, &I::get_FocusRect, &I::put_FocusRect).Type(VT_BOOL),
-          Prop(u"HeadLeftTopLine", kHeadLeftTopLine, &I::get_HeadLeftTopLine, &I::put_HeadLeftTopLine).Type(VT_BOOL),
-          // View switches.
-          FieldProp<I>(u"ViewHeader", kViewHeader, &CPaxelWGrid::m_viewHeader, &I::put_ViewHeader).Type(VT_BOOL),
-          FieldProp<I>(u"ViewSummary", kViewSummary, &CPaxelWGrid::m_viewSummary, &I::put_ViewSummary),
+              .Type(VT_BOOL)
+              .Saved(),
+          Prop(u"FocusRect", kFocusRect, &I::get_FocusRect, &I::put_FocusRect).Type(VT_BOOL).Saved(),
+          Prop(u"HeadLeftTopLine", kHeadLeftTopLine, &I::get_HeadLeftTopLine, &I::put_HeadLeftTopLine)
+              .Type(VT_BOOL)
+              .Saved(),
           Prop(u"ViewMultiSummary", kViewMultiSummary, &I::get_ViewMultiSummary, &I::put_ViewMultiSummary)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"ViewUnbind", kViewUnbind, &CPaxelWGrid::m_viewUnbind, &I::put_ViewUnbind).Type(VT_BOOL),
-          FieldProp<I>(u"ViewCRLF", kViewCRLF, &CPaxelWGrid::m_viewCRLF, &I::put_ViewCRLF).Type(VT_BOOL),
-          FieldProp<I>(u"FillArea", kFillArea, &CPaxelWGrid::m_fillArea).Type(VT_BOOL),
-          FieldProp<I>(u"Redraw", kRedraw, &CPaxelWGrid::m_redraw).Type(VT_BOOL),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWGrid::m_enable, &I::put_Enable).Type(VT_BOOL),
-          FieldProp<I>(u"HiddenHScroll", kHiddenHScroll, &CPaxelWGrid::m_hiddenHScroll, &I::put_HiddenHScroll)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"HiddenVScroll", kHiddenVScroll, &CPaxelWGrid::m_hiddenVScroll, &I::put_HiddenVScroll)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"DisableNoVScroll", kDisableNoVScroll, &CPaxelWGrid::m_disableNoVScroll,
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"ViewCRLF", kViewCRLF, FieldOf<&CPaxelWGrid::m_viewCRLF>, &I::put_ViewCRLF)
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"DisableNoVScroll", kDisableNoVScroll, FieldOf<&CPaxelWGrid::m_disableNoVScroll>,
                        &I::put_DisableNoVScroll)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"DisableNoHScroll", kDisableNoHScroll, &CPaxelWGrid::m_disableNoHScroll,
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"DisableNoHScroll", kDisableNoHScroll, FieldOf<&CPaxelWGrid::m_disableNoHScroll>,
                        &I::put_DisableNoHScroll)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"ScrollBarStyle", kScrollBarStyle, &CPaxelWGrid::m_scrollBarStyle, &I::put_ScrollBarStyle)
-              .Type(VT_I2),
-          Prop(u"SyncHiddenScroll", kSyncHiddenScroll, &I::get_SyncHiddenScroll, &I::put_SyncHiddenScroll)
-              .Type(VT_BOOL),
-          Prop(u"EnableFixedColumn", kEnableFixedColumn, &I::get_EnableFixedColumn, &I::put_EnableFixedColumn)
-              .Type(VT_BOOL),
-          Prop(u"PercentWidthMode", kPercentWidthMode, &I::get_PercentWidthMode, &I::put_PercentWidthMode)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"DecRealData", kDecRealData, &CPaxelWGrid::m_decRealData).Type(VT_BOOL),
-          FieldProp<I>(u"UsePartMask", kUsePartMask, &CPaxelWGrid::m_usePartMask).Type(VT_BOOL),
-          Prop(u"SuppressOption", kSuppressOption, &I::get_SuppressOption, &I::put_SuppressOption),
-          FieldProp<I>(u"SuppressLineExpr", kSuppressLineExpr, &CPaxelWGrid::m_suppressLineExpr,
-                       &I::put_SuppressLineExpr),
-          // Font.
-          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
-          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
-          FieldProp<I>(u"Language", kLanguage, &CPaxelWGrid::m_language, &I::put_Language),
-          // Pictures.
-          FieldProp<I>(u"UrlImages", kUrlImages, &CPaxelWGrid::m_urlImages, &I::put_UrlImages),
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"ScrollBarStyle", kScrollBarStyle, FieldOf<&CPaxelWGrid::m_scrollBarStyle>,
+                       &I::put_ScrollBarStyle)
+              .Type(VT_I2)
+              .Saved(),
           Prop(u"SingleUrlImage", kSingleUrlImage, &I::get_SingleUrlImage, &I::put_SingleUrlImage, {u"UseType"}),
           Prop(u"UrlImageProp", kUrlImageProp, &I::get_UrlImageProp, &I::put_UrlImageProp, {u"UseType", u"Property"}),
-          // Sorting.
-          FieldProp<I>(u"SortView", kSortView, &CPaxelWGrid::m_sortView, &I::put_SortView),
-          Prop(u"DescendSortView", kDescendSortView, &I::get_DescendSortView, &I::put_DescendSortView).Type(VT_BOOL),
-          Prop(u"MultiSort", kMultiSort, &I::get_MultiSort, &I::put_MultiSort).Type(VT_BOOL),
+          Prop(u"SyncHiddenScroll", kSyncHiddenScroll, &I::get_SyncHiddenScroll, &I::put_SyncHiddenScroll)
+              .Type(VT_BOOL)
+              .Saved(),
+          Prop(u"EnableFixedColumn", kEnableFixedColumn, &I::get_EnableFixedColumn, &I::put_EnableFixedColumn)
+              .Type(VT_BOOL)
+              .Saved(),
+          Prop(u"PercentWidthMode", kPercentWidthMode, &I::get_PercentWidthMode, &I::put_PercentWidthMode)
+              .Type(VT_BOOL)
+              .Saved(),
           Method(u"ResetSortView", kResetSortView, &I::ResetSortView),
-          // Editing.
-          FieldProp<I>(u"Editable", kEditable, &CPaxelWGrid::m_editable, &I::put_Editable).Type(VT_BOOL),
-          FieldProp<I>(u"AllShowEdit", kAllShowEdit, &CPaxelWGrid::m_allShowEdit).Type(VT_BOOL),
-          FieldProp<I>(u"AutoInsert", kAutoInsert, &CPaxelWGrid::m_autoInsert).Type(VT_BOOL),
-          FieldProp<I>(u"InvalidateCell", kInvalidateCell, &CPaxelWGrid::m_invalidateCell).Type(VT_BOOL),
+          FieldProp<I>(u"DecRealData", kDecRealData, FieldOf<&CPaxelWGrid::m_decRealData>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"UsePartMask", kUsePartMask, FieldOf<&CPaxelWGrid::m_usePartMask>).Type(VT_BOOL).Saved(),
+          Prop(u"SuppressOption", kSuppressOption, &I::get_SuppressOption, &I::put_SuppressOption).Saved(),
+          FieldProp<I>(u"SuppressLineExpr", kSuppressLineExpr, FieldOf<&CPaxelWGrid::m_suppressLineExpr>,
+                       &I::put_SuppressLineExpr)
+              .Saved(),
+          // Font.
+          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName).Saved(),
+          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize).Saved(),
+          // Pictures.
+          FieldProp<I>(u"UrlImages", kUrlImages, FieldOf<&CPaxelWGrid::m_urlImages>, &I::put_UrlImages).Saved(page),
+          Prop(u"DescendSortView", kDescendSortView, &I::get_DescendSortView, &I::put_DescendSortView)
+              .Type(VT_BOOL)
+              .Saved(),
+          Prop(u"MultiSort", kMultiSort, &I::get_MultiSort, &I::put_MultiSort).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"InvalidateCell", kInvalidateCell, FieldOf<&CPaxelWGrid::m_invalidateCell>)
+              .Type(VT_BOOL)
+              .Saved(),
           Prop(u"BlockInvalidateGridForEdit", kBlockInvalidateGridForEdit, &I::get_BlockInvalidateGridForEdit,
                &I::put_BlockInvalidateGridForEdit)
-              .Type(VT_BOOL),
+              .Type(VT_BOOL)
+              .Saved(),
           Prop(u"RejectEnterKeyOnPopupStyle", kRejectEnterKeyOnPopupStyle, &I::get_RejectEnterKeyOnPopupStyle,
                &I::put_RejectEnterKeyOnPopupStyle)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"TargetEnterkey", kTargetEnterkey, &CPaxelWGrid::m_targetEnterKey, &I::put_TargetEnterkey)
-              .Type(VT_I2),
-          // Selection.
-          FieldProp<I>(u"ColSelect", kColSelect, &CPaxelWGrid::m_colSelect, &I::put_ColSelect).Type(VT_BOOL),
-          FieldProp<I>(u"MultiRowSelect", kMultiRowSelect, &CPaxelWGrid::m_multiRowSelect, &I::put_MultiRowSelect)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"AddSelectRows", kAddSelectRows, &CPaxelWGrid::m_addSelectRows).Type(VT_BOOL),
-          FieldProp<I>(u"BlockSelectMode", kBlockSelectMode, &CPaxelWGrid::m_blockSelectMode, &I::put_BlockSelectMode)
-              .Type(VT_BOOL),
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"TargetEnterkey", kTargetEnterkey, FieldOf<&CPaxelWGrid::m_targetEnterKey>,
+                       &I::put_TargetEnterkey)
+              .Type(VT_I2)
+              .Saved(),
+          FieldProp<I>(u"AddSelectRows", kAddSelectRows, FieldOf<&CPaxelWGrid::m_addSelectRows>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"BlockSelectMode", kBlockSelectMode, FieldOf<&CPaxelWGrid::m_blockSelectMode>,
+                       &I::put_BlockSelectMode)
+              .Type(VT_BOOL)
+              .Saved(),
           Prop(u"IndicatorBlockSelectMode", kIndicatorBlockSelectMode, &I::get_IndicatorBlockSelectMode,
                &I::put_IndicatorBlockSelectMode)
-              .Type(VT_BOOL),
+              .Type(VT_BOOL)
+              .Saved(),
           Prop(u"BlockSelectRowUnitMode", kBlockSelectRowUnitMode, &I::get_BlockSelectRowUnitMode,
                &I::put_BlockSelectRowUnitMode)
-              .Type(VT_BOOL),
+              .Type(VT_BOOL)
+              .Saved(),
           Prop(u"MultiRowSelectMDragMode", kMultiRowSelectMDragMode, &I::get_MultiRowSelectMDragMode,
                &I::put_MultiRowSelectMDragMode)
-              .Type(VT_BOOL),
-          Prop(u"SelStartCol", kSelStartCol, &I::get_SelStartCol, &I::put_SelStartCol),
-          Prop(u"SelStartRow", kSelStartRow, &I::get_SelStartRow, &I::put_SelStartRow),
-          Prop(u"SelEndCol", kSelEndCol, &I::get_SelEndCol, &I::put_SelEndCol),
-          Prop(u"SelEndRow", kSelEndRow, &I::get_SelEndRow, &I::put_SelEndRow),
+              .Type(VT_BOOL)
+              .Saved(),
           Method(u"ClearBlockSelect", kClearBlockSelect, &I::ClearBlockSelect),
-          // Mouse and keyboard.
-          FieldProp<I>(u"ColSizing", kColSizing, &CPaxelWGrid::m_colSizing).Type(VT_BOOL),
-          FieldProp<I>(u"FixSizing", kFixSizing, &CPaxelWGrid::m_fixSizing).Type(VT_BOOL),
-          Prop(u"AutoResizing", kAutoResizing, &I::get_AutoResizing, &I::put_AutoResizing).Type(VT_BOOL),
-          FieldProp<I>(u"AutoResizingAllCol", kAutoResizingAllCol, &CPaxelWGrid::m_autoResizingAllCol,
+          Prop(u"SelStartCol", kSelStartCol, &I::get_SelStartCol, &I::put_SelStartCol).Saved(),
+          Prop(u"SelStartRow", kSelStartRow, &I::get_SelStartRow, &I::put_SelStartRow).Saved(),
+          Prop(u"SelEndCol", kSelEndCol, &I::get_SelEndCol, &I::put_SelEndCol).Saved(),
+          Prop(u"SelEndRow", kSelEndRow, &I::get_SelEndRow, &I::put_SelEndRow).Saved(),
+          Prop(u"AutoResizing", kAutoResizing, &I::get_AutoResizing, &I::put_AutoResizing).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"AutoResizingAllCol", kAutoResizingAllCol, FieldOf<&CPaxelWGrid::m_autoResizingAllCol>,
                        &I::put_AutoResizingAllCol)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"AutoResizingWithHeader", kAutoResizingWithHeader, &CPaxelWGrid::m_autoResizingWithHeader,
-                       &I::put_AutoResizingWithHeader)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"HeadMoveMode", kHeadMoveMode, &CPaxelWGrid::m_headMoveMode, &I::put_HeadMoveMode),
-          FieldProp<I>(u"UsingOneClick", kUsingOneClick, &CPaxelWGrid::m_usingOneClick),
-          FieldProp<I>(u"TabToss", kTabToss, &CPaxelWGrid::m_tabToss).Type(VT_BOOL),
-          FieldProp<I>(u"TranslateKeyDown", kTranslateKeyDown, &CPaxelWGrid::m_translateKeyDown),
-          Prop(u"TranslatedKeyDown", kTranslatedKeyDown, &I::get_TranslatedKeyDown, &I::put_TranslatedKeyDown)
-              .Type(VT_BOOL),
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"AutoResizingWithHeader", kAutoResizingWithHeader,
+                       FieldOf<&CPaxelWGrid::m_autoResizingWithHeader>, &I::put_AutoResizingWithHeader)
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"HeadMoveMode", kHeadMoveMode, FieldOf<&CPaxelWGrid::m_headMoveMode>, &I::put_HeadMoveMode)
+              .Saved(),
+          FieldProp<I>(u"UsingOneClick", kUsingOneClick, FieldOf<&CPaxelWGrid::m_usingOneClick>).Saved(),
+          FieldProp<I>(u"TabToss", kTabToss, FieldOf<&CPaxelWGrid::m_tabToss>).Type(VT_BOOL).Saved(),
           PropGet(u"FocusState", kFocusState, &I::get_FocusState),
-          FieldProp<I>(u"MouseWheelCountAtScroll", kMouseWheelCountAtScroll, &CPaxelWGrid::m_mouseWheelCountAtScroll),
+          FieldProp<I>(u"TranslateKeyDown", kTranslateKeyDown, FieldOf<&CPaxelWGrid::m_translateKeyDown>).Saved(),
+          Prop(u"TranslatedKeyDown", kTranslatedKeyDown, &I::get_TranslatedKeyDown, &I::put_TranslatedKeyDown)
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"MouseWheelCountAtScroll", kMouseWheelCountAtScroll,
+                       FieldOf<&CPaxelWGrid::m_mouseWheelCountAtScroll>)
+              .Saved(),
           Prop(u"UseOneColumnScroll", kUseOneColumnScroll, &I::get_UseOneColumnScroll, &I::put_UseOneColumnScroll)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"ScrollMoveType", kScrollMoveType, &CPaxelWGrid::m_scrollMoveType).Type(VT_I2),
-          Prop(u"ColIDAdjustMode", kColIDAdjustMode, &I::get_ColIDAdjustMode, &I::put_ColIDAdjustMode).Type(VT_BOOL),
+              .Type(VT_BOOL)
+              .Saved(),
           Method(u"EnableTabKey", kEnableTabKey, &I::EnableTabKey, {Param(u"newVal", VT_BOOL)}),
           Method(u"IsChangeTabKeyIndex", kIsChangeTabKeyIndex, &I::IsChangeTabKeyIndex).Type(VT_BOOL),
           Method(u"GetCtrlKeyPress", kGetCtrlKeyPress, &I::GetCtrlKeyPress),
           Method(u"GetVorlaKeyPress", kGetVorlaKeyPress, &I::GetVorlaKeyPress),
+          Prop(u"ColIDAdjustMode", kColIDAdjustMode, &I::get_ColIDAdjustMode, &I::put_ColIDAdjustMode)
+              .Type(VT_BOOL)
+              .Saved(),
           // Clipboard and drag-and-drop.
-          FieldProp<I>(u"BlockPasteMode", kBlockPasteMode, &CPaxelWGrid::m_blockPasteMode).Type(VT_BOOL),
-          FieldProp<I>(u"DragDropEnable", kDragDropEnable, &CPaxelWGrid::m_dragDropEnable).Type(VT_BOOL),
-          FieldProp<I>(u"DragDropImg", kDragDropImg, &CPaxelWGrid::m_dragDropImg).Type(VT_I2),
-          FieldProp<I>(u"DragMode", kDragMode, &CPaxelWGrid::m_dragMode).Type(VT_BOOL),
-          FieldProp<I>(u"DropMode", kDropMode, &CPaxelWGrid::m_dropMode).Type(VT_BOOL),
-          FieldProp<I>(u"DropEffectMove", kDropEffectMove, &CPaxelWGrid::m_dropEffectMove).Type(VT_BOOL),
-          FieldProp<I>(u"DropCharFilter", kDropCharFilter, &CPaxelWGrid::m_dropCharFilter),
+          FieldProp<I>(u"BlockPasteMode", kBlockPasteMode, FieldOf<&CPaxelWGrid::m_blockPasteMode>)
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"DragDropEnable", kDragDropEnable, FieldOf<&CPaxelWGrid::m_dragDropEnable>)
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"DragDropImg", kDragDropImg, FieldOf<&CPaxelWGrid::m_dragDropImg>).Type(VT_I2).Saved(),
+          FieldProp<I>(u"DragMode", kDragMode, FieldOf<&CPaxelWGrid::m_dragMode>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"DropMode", kDropMode, FieldOf<&CPaxelWGrid::m_dropMode>).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"DropEffectMove", kDropEffectMove, FieldOf<&CPaxelWGrid::m_dropEffectMove>)
+              .Type(VT_BOOL)
+              .Saved(),
           Prop(u"ClipData", kClipData, &I::get_ClipData, &I::put_ClipData, {u"bstrType"}),
           Method(u"SetDragData", kSetDragData, &I::SetDragData, {u"bstrData"}),
+          FieldProp<I>(u"DropCharFilter", kDropCharFilter, FieldOf<&CPaxelWGrid::m_dropCharFilter>).Saved(),
           // Tool tip, menu and commands.
-          FieldProp<I>(u"ToolTip", kToolTip, &CPaxelWGrid::m_toolTip, &I::put_ToolTip),
-          FieldProp<I>(u"ToolTipMarkShow", kToolTipMarkShow, &CPaxelWGrid::m_toolTipMarkShow).Type(VT_BOOL),
-          FieldProp<I>(u"MenuData", kMenuData, &CPaxelWGrid::m_menuData),
+          FieldProp<I>(u"ToolTip", kToolTip, FieldOf<&CPaxelWGrid::m_toolTip>, &I::put_ToolTip).Saved(),
+          FieldProp<I>(u"ToolTipMarkShow", kToolTipMarkShow, FieldOf<&CPaxelWGrid::m_toolTipMarkShow>)
+              .Type(VT_BOOL)
+              .Saved(),
           Method(u"TrackPopupMenu", kTrackPopupMenu, &I::TrackPopupMenu, {u"x", u"y"}),
           Method(u"DoMethod", kDoMethod, &I::DoMethod, {u"command", u"parameter"}),
           Method(u"GetHdrDispName", kGetHdrDispName, &I::GetHdrDispName, {u"band", u"colid"}),
           Method(u"GetHdrDispNameByPos", kGetHdrDispNameByPos, &I::GetHdrDispNameByPos, {u"x", u"y"}),
-          // Exports.
-          Prop(u"OpenSaveAsDlg", kOpenSaveAsDlg, &I::get_OpenSaveAsDlg, &I::put_OpenSaveAsDlg).Type(VT_BOOL),
-          Prop(u"ZedUzovaOption", kZedUzovaOption, &I::get_ZedUzovaOption, &I::put_ZedUzovaOption),
-          Prop(u"PercentToExcel", kPercentToExcel, &I::get_PercentToExcel, &I::put_PercentToExcel).Type(VT_BOOL),
+          FieldProp<I>(u"MenuData", kMenuData, FieldOf<&CPaxelWGrid::m_menuData>).Saved(),
+          Prop(u"ZedUzovaOption", kZedUzovaOption, &I::get_ZedUzovaOption, &I::put_ZedUzovaOption).Saved(),
+          Prop(u"PercentToExcel", kPercentToExcel, &I::get_PercentToExcel, &I::put_PercentToExcel)
+              .Type(VT_BOOL)
+              .Saved(),
           Prop(u"ExcelToPrintTopMargin", kExcelToPrintTopMargin, &I::get_ExcelToPrintTopMargin,
-               &I::put_ExcelToPrintTopMargin),
+               &I::put_ExcelToPrintTopMargin)
+              .Saved(),
           Prop(u"ExcelToPrintRightMargin", kExcelToPrintRightMargin, &I::get_ExcelToPrintRightMargin,
-               &I::put_ExcelToPrintRightMargin),
+               &I::put_ExcelToPrintRightMargin)
+              .Saved(),
           Prop(u"ExcelToPrintBottomMargin", kExcelToPrintBottomMargin, &I::get_ExcelToPrintBottomMargin,
-               &I::put_ExcelToPrintBottomMargin),
+               &I::put_ExcelToPrintBottomMargin)
+              .Saved(),
           Prop(u"ExcelToPrintLeftMargin", kExcelToPrintLeftMargin, &I::get_ExcelToPrintLeftMargin,
-               &I::put_ExcelToPrintLeftMargin),
+               &I::put_ExcelToPrintLeftMargin)
+              .Saved(),
           Prop(u"ExcelToPrintLandScape", kExcelToPrintLandScape, &I::get_ExcelToPrintLandScape,
-               &I::put_ExcelToPrintLandScape),
+               &I::put_ExcelToPrintLandScape)
+              .Saved(),
           Prop(u"ExcelToAutoPrint", kExcelToAutoPrint, &I::get_ExcelToAutoPrint, &I::put_ExcelToAutoPrint)
-              .Type(VT_BOOL),
+              .Type(VT_BOOL)
+              .Saved(),
           Method(u"SetExcelTitle", kSetExcelTitle, &I::SetExcelTitle, {u"lOption", u"bstrValue"}),
           Method(u"SetVirozaTitle", kSetVirozaTitle, &I::SetVirozaTitle, {u"lOption", u"bstrValue"}),
           Method(u"SetVirozaExTitle", kSetVirozaExTitle, &I::SetVirozaExTitle, {u"lOption", u"bstrValue"}),
@@ -240,9 +308,9 @@ const com::DispatchTable& GridTable() {
                  {u"bstrSheetName", u"bstrPath", u"lOptionFlag", u"lOpenType"})
               .Type(VT_BSTR),
           // Errors and the rest.
-          FieldPropGet<I>(u"ErrorCode", kErrorCode, &CPaxelWGrid::m_errorCode),
-          FieldPropGet<I>(u"ErrorMsg", kErrorMsg, &CPaxelWGrid::m_errorMsg),
-          FieldProp<I>(u"Cargo", kCargo, &CPaxelWGrid::m_cargo),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, FieldOf<&CPaxelWGrid::m_errorCode>),
+          FieldPropGet<I>(u"ErrorMsg", kErrorMsg, FieldOf<&CPaxelWGrid::m_errorMsg>),
+          FieldProp<I>(u"Cargo", kCargo, FieldOf<&CPaxelWGrid::m_cargo>).Saved(),
           PropGet(u"Version", kVersion, &I::get_Version),
           // Columns and focus.
           Method(u"GetColumnIndex", kGetColumnIndex, &I::GetColumnIndex, {u"bstrColID"}),
@@ -290,8 +358,7 @@ const com::DispatchTable& GridEventsTable() {
           Event(u"OnCommand", kOnCommand, {Param(u"command", VT_I4), Param(u"commandstr", VT_BSTR)}),
           Event(u"OnFirstUp", kOnFirstUp),
           Event(u"OnSetFocus", kOnSetFocus),
-          Event(u"OnScrolling", kOnScrolling,
-                {row, Param(u"col", VT_I4), Param(u"fromSetScrolling", VT_BOOL)}),
+          Event(u"OnScrolling", kOnScrolling, {row, Param(u"col", VT_I4), Param(u"fromSetScrolling", VT_BOOL)}),
           Event(u"OnColIndexChanged", kOnColIndexChanged, {Param(u"srcIndex", VT_I4), Param(u"destIndex", VT_I4)}),
           Event(u"OnColSizing", kOnColSizing,
                 {Param(u"nColIndex", VT_I4), Param(u"nColOrgWidth", VT_I4), Param(u"nColRstWidth", VT_I4)}),
@@ -301,11 +368,9 @@ const com::DispatchTable& GridEventsTable() {
           Event(u"OnLButtonDblClk", kOnLButtonDblClk, {row, colid, x, y}),
           Event(u"OnRButtonDblClk", kOnRButtonDblClk, {row, colid, x, y}),
           Event(u"OnToolTip", kOnToolTip, {row, Param(u"col", VT_I4), Param(u"id", VT_BSTR)}).Type(VT_BSTR),
-          Event(u"OnHeadCheckClick", kOnHeadCheckClick,
-                {Param(u"col", VT_I4), colid, Param(u"bCheck", VT_BOOL)}),
+          Event(u"OnHeadCheckClick", kOnHeadCheckClick, {Param(u"col", VT_I4), colid, Param(u"bCheck", VT_BOOL)}),
           Event(u"OnCheckClick", kOnCheckClick, {Param(u"col", VT_I4), colid, Param(u"bCheck", VT_BOOL)}),
-          Event(u"OnScrolling2", kOnScrolling2,
-                {row, Param(u"scrollpos", VT_I4), Param(u"fromSetScrolling", VT_BOOL)}),
+          Event(u"OnScrolling2", kOnScrolling2, {row, Param(u"scrollpos", VT_I4), Param(u"fromSetScrolling", VT_BOOL)}),
           Event(u"OnDataDragBefore", kOnDataDragBefore, {row, colid}).Type(VT_I2),
           Event(u"OnDataDragging", kOnDataDragging, {row, colid}).Type(VT_BOOL),
           Event(u"OnDataDropAfter", kOnDataDropAfter, {row, colid, Param(u"data", VT_BSTR)}),
@@ -329,7 +394,6 @@ const com::DispatchTable& GridEventsTable() {
 }
 
 const com::ControlClass& GridClass() {
-  using com::Persisted;
   using com::PropertyEntry;
   static const com::ControlClass cls{
       .coclass = {CLSID_QvGrid,
@@ -337,120 +401,13 @@ const com::ControlClass& GridClass() {
                   {{&GridTable, IMPLTYPEFLAG_FDEFAULT},
                    {&GridEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
-      // PARAM tags, in the order they are read: the saved properties first,
-      // in the order they are saved, then every other property a page may
-      // give.
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      // The pages, the column-format page first.
-                      com::PageEntry(CLSID_QvGridColumnPropPg),
-                      com::PageEntry(CLSID_QvGridPropertyPg),
-                      Persisted(u"OpenSaveAsDlg", kOpenSaveAsDlg, CLSID_QvGridPropertyPg),
-                      Persisted(u"Enable", kEnable, CLSID_QvGridPropertyPg),
-                      Persisted(u"Redraw", kRedraw, CLSID_QvGridPropertyPg),
-                      Persisted(u"MultiRowSelect", kMultiRowSelect, CLSID_QvGridPropertyPg),
-                      Persisted(u"AutoInsert", kAutoInsert),
-                      Persisted(u"ViewSummary", kViewSummary, CLSID_QvGridColumnPropPg),
-                      Persisted(u"ViewHeader", kViewHeader, CLSID_QvGridPropertyPg),
-                      Persisted(u"AllShowEdit", kAllShowEdit, CLSID_QvGridPropertyPg),
-                      Persisted(u"Editable", kEditable, CLSID_QvGridColumnPropPg),
-                      Persisted(u"ViewUnbind", kViewUnbind, CLSID_QvGridPropertyPg),
-                      Persisted(u"FillArea", kFillArea, CLSID_QvGridPropertyPg),
-                      Persisted(u"FixSizing", kFixSizing, CLSID_QvGridPropertyPg),
-                      Persisted(u"ColSizing", kColSizing, CLSID_QvGridPropertyPg),
-                      Persisted(u"ColSelect", kColSelect, CLSID_QvGridPropertyPg),
-                      Persisted(u"TitleHeight", kTitleHeight, CLSID_QvGridPropertyPg),
-                      Persisted(u"LineColor", kLineColor),
-                      Persisted(u"HeadLineColor", kHeadLineColor),
-                      Persisted(u"HeadBorder", kHeadBorder, CLSID_QvGridPropertyPg),
-                      Persisted(u"IndWidth", kIndWidth, CLSID_QvGridPropertyPg),
-                      Persisted(u"RowHeight", kRowHeight, CLSID_QvGridPropertyPg),
-                      Persisted(u"Format", kFormat, CLSID_QvGridColumnPropPg),
-                      Persisted(u"DataID", kDataID, CLSID_QvGridColumnPropPg),
-                      Persisted(u"HiddenVScroll", kHiddenVScroll, CLSID_QvGridPropertyPg),
-                      Persisted(u"HiddenHScroll", kHiddenHScroll, CLSID_QvGridPropertyPg),
-                      Persisted(u"BorderStyle", kBorderStyle, CLSID_QvGridPropertyPg),
-                      Persisted(u"Language", kLanguage, CLSID_QvGridPropertyPg),
-                      Persisted(u"SortView", kSortView, CLSID_QvGridPropertyPg),
-                      Persisted(u"ScrollMoveType", kScrollMoveType),
-                      Persisted(u"ImgDataID", kImgDataID),
-                      Persisted(u"XTitleHeight", kXTitleHeight),
-                      Persisted(u"GTitleHeight", kGTitleHeight),
-                      Persisted(u"SummaryHeight", kSummaryHeight, CLSID_QvGridPropertyPg),
-                      Persisted(u"HeaderLineSpace", kHeaderLineSpace),
-                      Persisted(u"EdgeLLineColor", kEdgeLLineColor),
-                      Persisted(u"IndicatorBkColor", kIndicatorBkColor, CLSID_QvGridPropertyPg),
-                      Persisted(u"IndicatorColBkColor", kIndicatorColBkColor, CLSID_QvGridPropertyPg),
-                      Persisted(u"EmptyAreaColor", kEmptyAreaColor, CLSID_QvGridPropertyPg),
-                      Persisted(u"FixedHeadBgColor", kFixedHeadBgColor),
-                      Persisted(u"FixLineColor", kFixLineColor),
-                      Persisted(u"FixLineMode", kFixLineMode),
-                      Persisted(u"MoveFixLineColor", kMoveFixLineColor),
-                      Persisted(u"SelectionColor", kSelectionColor, CLSID_QvGridPropertyPg),
-                      Persisted(u"IgnoreSelectionColor", kIgnoreSelectionColor),
-                      Persisted(u"FocusRect", kFocusRect),
-                      Persisted(u"HeadLeftTopLine", kHeadLeftTopLine),
-                      Persisted(u"ViewMultiSummary", kViewMultiSummary),
-                      Persisted(u"ViewCRLF", kViewCRLF),
-                      Persisted(u"DisableNoVScroll", kDisableNoVScroll),
-                      Persisted(u"DisableNoHScroll", kDisableNoHScroll),
-                      Persisted(u"ScrollBarStyle", kScrollBarStyle),
-                      Persisted(u"SyncHiddenScroll", kSyncHiddenScroll),
-                      Persisted(u"EnableFixedColumn", kEnableFixedColumn),
-                      Persisted(u"PercentWidthMode", kPercentWidthMode),
-                      Persisted(u"DecRealData", kDecRealData),
-                      Persisted(u"UsePartMask", kUsePartMask),
-                      Persisted(u"SuppressOption", kSuppressOption),
-                      Persisted(u"SuppressLineExpr", kSuppressLineExpr),
-                      Persisted(u"FontName", kFontName),
-                      Persisted(u"FontSize", kFontSize),
-                      Persisted(u"UrlImages", kUrlImages, CLSID_QvGridPropertyPg),
-                      Persisted(u"DescendSortView", kDescendSortView),
-                      Persisted(u"MultiSort", kMultiSort),
-                      Persisted(u"InvalidateCell", kInvalidateCell),
-                      Persisted(u"BlockInvalidateGridForEdit", kBlockInvalidateGridForEdit),
-                      Persisted(u"RejectEnterKeyOnPopupStyle", kRejectEnterKeyOnPopupStyle),
-                      Persisted(u"TargetEnterkey", kTargetEnterkey),
-                      Persisted(u"AddSelectRows", kAddSelectRows),
-                      Persisted(u"BlockSelectMode", kBlockSelectMode),
-                      Persisted(u"IndicatorBlockSelectMode", kIndicatorBlockSelectMode),
-                      Persisted(u"BlockSelectRowUnitMode", kBlockSelectRowUnitMode),
-                      Persisted(u"MultiRowSelectMDragMode", kMultiRowSelectMDragMode),
-                      Persisted(u"SelStartCol", kSelStartCol),
-                      Persisted(u"SelStartRow", kSelStartRow),
-                      Persisted(u"SelEndCol", kSelEndCol),
-                      Persisted(u"SelEndRow", kSelEndRow),
-                      Persisted(u"AutoResizing", kAutoResizing),
-                      Persisted(u"AutoResizingAllCol", kAutoResizingAllCol),
-                      Persisted(u"AutoResizingWithHeader", kAutoResizingWithHeader),
-                      Persisted(u"HeadMoveMode", kHeadMoveMode),
-                      Persisted(u"UsingOneClick", kUsingOneClick),
-                      Persisted(u"TabToss", kTabToss),
-                      Persisted(u"TranslateKeyDown", kTranslateKeyDown),
-                      Persisted(u"TranslatedKeyDown", kTranslatedKeyDown),
-                      Persisted(u"MouseWheelCountAtScroll", kMouseWheelCountAtScroll),
-                      Persisted(u"UseOneColumnScroll", kUseOneColumnScroll),
-                      Persisted(u"ColIDAdjustMode", kColIDAdjustMode),
-                      Persisted(u"BlockPasteMode", kBlockPasteMode),
-                      Persisted(u"DragDropEnable", kDragDropEnable),
-                      Persisted(u"DragDropImg", kDragDropImg),
-                      Persisted(u"DragMode", kDragMode),
-                      Persisted(u"DropMode", kDropMode),
-                      Persisted(u"DropEffectMove", kDropEffectMove),
-                      Persisted(u"DropCharFilter", kDropCharFilter),
-                      Persisted(u"ToolTip", kToolTip),
-                      Persisted(u"ToolTipMarkShow", kToolTipMarkShow),
-                      Persisted(u"MenuData", kMenuData),
-                      Persisted(u"ZedUzovaOption", kZedUzovaOption),
-                      Persisted(u"PercentToExcel", kPercentToExcel),
-                      Persisted(u"ExcelToPrintTopMargin", kExcelToPrintTopMargin),
-                      Persisted(u"ExcelToPrintRightMargin", kExcelToPrintRightMargin),
-                      Persisted(u"ExcelToPrintBottomMargin", kExcelToPrintBottomMargin),
-                      Persisted(u"ExcelToPrintLeftMargin", kExcelToPrintLeftMargin),
-                      Persisted(u"ExcelToPrintLandScape", kExcelToPrintLandScape),
-                      Persisted(u"ExcelToAutoPrint", kExcelToAutoPrint),
-                      Persisted(u"Cargo", kCargo)},
-                     {}},
+      // PARAM tags: the extent, the pages (the column-format page first),
+      // then the saved properties in the table's order, which is the order
+      // they are read and written in.
+      .properties = com::SavedProperties(GridTable(), {{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                                                       {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
+                                                       com::PageEntry(CLSID_QvGridColumnPropPg),
+                                                       com::PageEntry(CLSID_QvGridPropertyPg)}),
       .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {400, 200},
   };

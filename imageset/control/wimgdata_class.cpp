@@ -11,6 +11,7 @@ namespace folio::imageset {
 
 using namespace common::imageset_dispid;
 using namespace common::imageset_event;
+using com::FieldOf;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -25,40 +26,42 @@ const char kInThisModule = 0;
 }  // namespace
 
 const com::DispatchTable& ImageSetTable() {
+  constexpr const CLSID& kPage = CLSID_QvImageSetProp;
   static const com::DispatchTable table(
       I::iid, u"IImageSet",
       {
-          FieldProp<I>(u"SyncLoad", kSyncLoad, &CPaxelWImgData::m_syncLoad, &I::put_SyncLoad).Type(VT_BOOL),
-          FieldProp<I>(u"CacheLoad", kCacheLoad, &CPaxelWImgData::m_cacheLoad, &I::put_CacheLoad).Type(VT_BOOL),
+          FieldProp<I>(u"SyncLoad", kSyncLoad, FieldOf<&CPaxelWImgData::m_syncLoad>, &I::put_SyncLoad)
+              .Type(VT_BOOL)
+              .Saved(kPage),
+          FieldProp<I>(u"CacheLoad", kCacheLoad, FieldOf<&CPaxelWImgData::m_cacheLoad>, &I::put_CacheLoad)
+              .Type(VT_BOOL)
+              .Saved(kPage),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           Method(u"Reset", kReset, &I::Reset),
-          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
+          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID).Saved(kPage),
           Method(u"AddSink", kAddSink, &I::AddSink, {u"sink"}),
           Method(u"RemoveSink", kRemoveSink, &I::RemoveSink, {u"sink"}),
           Prop(u"Name", kName, &I::get_Name, &I::put_Name),
-          FieldPropGet<I>(u"ErrorCode", kErrorCode, &CPaxelWImgData::m_errorCode),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, FieldOf<&CPaxelWImgData::m_errorCode>),
           PropGet(u"Version", kVersion, &I::get_Version),
       });
   return table;
 }
 
 const com::DispatchTable& ImageSetEventsTable() {
-  static const com::DispatchTable table(DIID__IImageSetEvents, u"_IImageSetEvents",
-                                        {
-                                            com::Event(u"OnLoadCompleted", kOnLoadCompleted,
-                                                       {Param(u"rowcount", VT_I4)}),
-                                            com::Event(u"OnDataError", kOnDataError),
-                                            com::Event(u"OnLoadError", kOnLoadError),
-                                            com::Event(u"OnLoadStarted", kOnLoadStarted),
-                                        },
-                                        com::DispatchTable::Kind::Dispinterface);
+  static const com::DispatchTable table(
+      DIID__IImageSetEvents, u"_IImageSetEvents",
+      {
+          com::Event(u"OnLoadCompleted", kOnLoadCompleted, {Param(u"rowcount", VT_I4)}),
+          com::Event(u"OnDataError", kOnDataError),
+          com::Event(u"OnLoadError", kOnLoadError),
+          com::Event(u"OnLoadStarted", kOnLoadStarted),
+      },
+      com::DispatchTable::Kind::Dispinterface);
   return table;
 }
 
 const com::ControlClass& ImageSetClass() {
-  using com::Persisted;
-  using com::PropertyEntry;
-  constexpr const CLSID& kPage = CLSID_QvImageSetProp;
   static const com::ControlClass cls{
       .coclass = {CLSID_QvImageSet,
                   u"QvImageSet",
@@ -67,12 +70,7 @@ const com::ControlClass& ImageSetClass() {
                    {&common::ImageSetNotifyTable, IMPLTYPEFLAG_FSOURCE}},
                   true},
       // PARAM tags, in the order they are read and saved.
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"SyncLoad", kSyncLoad, kPage),
-                      Persisted(u"CacheLoad", kCacheLoad, kPage),
-                      Persisted(u"DataID", kDataID, kPage)},
-                     {}},
+      .properties = com::SavedProperties(ImageSetTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusInvisibleControl,
       .defaultExtent = {28, 28},
   };

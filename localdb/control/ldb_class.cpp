@@ -1,9 +1,8 @@
 // What QvLocalDB says about itself: the ILocalDB member table, the events,
 // the property map, the class information and the registration.
-#include "ldb.h"
-
 #include "com/misc_status.h"
 #include "common/control_frame.h"
+#include "ldb.h"
 
 namespace folio::localdb {
 
@@ -16,16 +15,17 @@ const com::DispatchTable& LocalDBTable() {
   static const com::DispatchTable table(
       I::iid, u"ILocalDB",
       {
-          Prop(u"DSN", DISPID_LOCALDB_DSN, &I::get_DSN, &I::put_DSN),
-          Prop(u"Type", DISPID_LOCALDB_TYPE, &I::get_Type, &I::put_Type),
-          Prop(u"UserID", DISPID_LOCALDB_USERID, &I::get_UserID, &I::put_UserID),
-          Prop(u"Password", DISPID_LOCALDB_PASSWORD, &I::get_Password, &I::put_Password),
-          Prop(u"SelectSQL", DISPID_LOCALDB_SELECTSQL, &I::get_SelectSQL, &I::put_SelectSQL),
-          Prop(u"InsertSQL", DISPID_LOCALDB_INSERTSQL, &I::get_InsertSQL, &I::put_InsertSQL),
-          Prop(u"UpdateSQL", DISPID_LOCALDB_UPDATESQL, &I::get_UpdateSQL, &I::put_UpdateSQL),
-          Prop(u"DeleteSQL", DISPID_LOCALDB_DELETESQL, &I::get_DeleteSQL, &I::put_DeleteSQL),
-          Prop(u"ErrorCode", DISPID_LOCALDB_ERRORCODE, &I::get_ErrorCode, &I::put_ErrorCode),
-          Prop(u"ErrorMsg", DISPID_LOCALDB_ERRORMSG, &I::get_ErrorMsg, &I::put_ErrorMsg),
+          Prop(u"DSN", DISPID_LOCALDB_DSN, &I::get_DSN, &I::put_DSN).Saved(),
+          Prop(u"Type", DISPID_LOCALDB_TYPE, &I::get_Type, &I::put_Type).Saved(),
+          Prop(u"UserID", DISPID_LOCALDB_USERID, &I::get_UserID, &I::put_UserID).Saved(),
+          // Read from the page, never written back into it.
+          Prop(u"Password", DISPID_LOCALDB_PASSWORD, &I::get_Password, &I::put_Password).Saved().NotWritten(),
+          Prop(u"SelectSQL", DISPID_LOCALDB_SELECTSQL, &I::get_SelectSQL, &I::put_SelectSQL).Saved(),
+          Prop(u"InsertSQL", DISPID_LOCALDB_INSERTSQL, &I::get_InsertSQL, &I::put_InsertSQL).Saved(),
+          Prop(u"UpdateSQL", DISPID_LOCALDB_UPDATESQL, &I::get_UpdateSQL, &I::put_UpdateSQL).Saved(),
+          Prop(u"DeleteSQL", DISPID_LOCALDB_DELETESQL, &I::get_DeleteSQL, &I::put_DeleteSQL).Saved(),
+          Prop(u"ErrorCode", DISPID_LOCALDB_ERRORCODE, &I::get_ErrorCode, &I::put_ErrorCode).Saved(),
+          Prop(u"ErrorMsg", DISPID_LOCALDB_ERRORMSG, &I::get_ErrorMsg, &I::put_ErrorMsg).Saved(),
           Method(u"Connect", DISPID_LOCALDB_CONNECT, &I::Connect),
           Method(u"DisConnect", DISPID_LOCALDB_DISCONNECT, &I::DisConnect),
           Method(u"BeginTransaction", DISPID_LOCALDB_BEGINTRANSACTION, &I::BeginTransaction),
@@ -94,8 +94,6 @@ const com::DispatchTable& LocalDBEventsTable() {
 }
 
 const com::ControlClass& LocalDBClass() {
-  using com::Persisted;
-  using com::PropertyEntry;
   static const com::ControlClass cls{
       .coclass = {CLSID_LocalDB,
                   u"LocalDB",
@@ -103,23 +101,7 @@ const com::ControlClass& LocalDBClass() {
                    {&LocalDBEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
       // PARAM tags, in the order they are read.
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"DSN", DISPID_LOCALDB_DSN),
-                      Persisted(u"Type", DISPID_LOCALDB_TYPE),
-                      Persisted(u"UserID", DISPID_LOCALDB_USERID),
-                      Persisted(u"Password", DISPID_LOCALDB_PASSWORD),
-                      Persisted(u"SelectSQL", DISPID_LOCALDB_SELECTSQL),
-                      Persisted(u"InsertSQL", DISPID_LOCALDB_INSERTSQL),
-                      Persisted(u"UpdateSQL", DISPID_LOCALDB_UPDATESQL),
-                      Persisted(u"DeleteSQL", DISPID_LOCALDB_DELETESQL),
-                      Persisted(u"ErrorCode", DISPID_LOCALDB_ERRORCODE),
-                      Persisted(u"ErrorMsg", DISPID_LOCALDB_ERRORMSG)},
-                     // Saved in the same order, without the password: it is read from the page,
-                     // never written back into it.
-                     {DISPID_LOCALDB_DSN, DISPID_LOCALDB_TYPE, DISPID_LOCALDB_USERID, DISPID_LOCALDB_SELECTSQL,
-                      DISPID_LOCALDB_INSERTSQL, DISPID_LOCALDB_UPDATESQL, DISPID_LOCALDB_DELETESQL,
-                      DISPID_LOCALDB_ERRORCODE, DISPID_LOCALDB_ERRORMSG}},
+      .properties = com::SavedProperties(LocalDBTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusInvisibleControl,
       .defaultExtent = {28, 28},
   };

@@ -7,6 +7,7 @@
 namespace folio::mgrid {
 
 using namespace dispid;
+using com::FieldOf;
 using com::FieldProp;
 using com::Method;
 using com::Optional;
@@ -19,23 +20,24 @@ const com::DispatchTable& MGridTable() {
   static const com::DispatchTable table(
       I::iid, u"IMGrid",
       {
-          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
-          FieldProp<I>(u"Draw", kDraw, &CMGrid::m_draw, &I::put_Draw).Type(VT_BOOL),
-          Prop(u"ColumnInfo", kColumnInfo, &I::get_ColumnInfo, &I::put_ColumnInfo),
-          Prop(u"IndicatorInfo", kIndicatorInfo, &I::get_IndicatorInfo, &I::put_IndicatorInfo),
-          Prop(u"BackgroundInfo", kBackgroundInfo, &I::get_BackgroundInfo, &I::put_BackgroundInfo),
-          FieldProp<I>(u"ViewSummary", kViewSummary, &CMGrid::m_viewSummary, &I::put_ViewSummary),
-          Prop(u"SelectedColor", kSelectedColor, &I::get_SelectedColor, &I::put_SelectedColor),
-          FieldProp<I>(u"SelectedColorRate", kSelectedColorRate, &CMGrid::m_selectedColorRate,
-                       &I::put_SelectedColorRate),
+          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID).Saved(),
+          FieldProp<I>(u"Draw", kDraw, FieldOf<&CMGrid::m_draw>, &I::put_Draw).Type(VT_BOOL).Saved(),
+          Prop(u"ColumnInfo", kColumnInfo, &I::get_ColumnInfo, &I::put_ColumnInfo).Saved(),
+          Prop(u"IndicatorInfo", kIndicatorInfo, &I::get_IndicatorInfo, &I::put_IndicatorInfo).Saved(),
+          Prop(u"BackgroundInfo", kBackgroundInfo, &I::get_BackgroundInfo, &I::put_BackgroundInfo).Saved(),
+          FieldProp<I>(u"ViewSummary", kViewSummary, FieldOf<&CMGrid::m_viewSummary>, &I::put_ViewSummary).Saved(),
+          Prop(u"SelectedColor", kSelectedColor, &I::get_SelectedColor, &I::put_SelectedColor).Saved(),
+          FieldProp<I>(u"SelectedColorRate", kSelectedColorRate, FieldOf<&CMGrid::m_selectedColorRate>,
+                       &I::put_SelectedColorRate)
+              .Saved(),
           Prop(u"ExtProp", kExtProp, &I::get_ExtProp, &I::put_ExtProp, {u"PropertyName"}),
           Method(u"Do", kDo, &I::Do, {u"MethodName", Param(u"Parmeter", VT_VARIANT)}),
-          FieldProp<I>(u"IME", kIME, &CMGrid::m_ime),
-          Prop(u"ImageDataID", kImageDataID, &I::get_ImageDataID, &I::put_ImageDataID),
-          Prop(u"MenuInfo", kMenuInfo, &I::get_MenuInfo, &I::put_MenuInfo),
+          FieldProp<I>(u"IME", kIME, FieldOf<&CMGrid::m_ime>).Saved(),
+          Prop(u"ImageDataID", kImageDataID, &I::get_ImageDataID, &I::put_ImageDataID).Saved(),
+          Prop(u"MenuInfo", kMenuInfo, &I::get_MenuInfo, &I::put_MenuInfo).Saved(),
           Prop(u"LayoutInfo", kLayoutInfo, &I::get_LayoutInfo, &I::put_LayoutInfo, {u"InfoType", u"Item"}),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"Enable", kEnable, &CMGrid::m_enable, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CMGrid::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(),
           PropGet(u"GetText", kGetText, &I::get_GetText, {u"colid", u"index", Optional(u"type")}),
           Method(u"Focus", kFocus, &I::Focus),
           Method(u"TrackPopupMenu", kTrackPopupMenu, &I::TrackPopupMenu, {u"x", u"y"}),
@@ -51,11 +53,11 @@ const com::DispatchTable& MGridTable() {
           Method(u"CollapseAll", kCollapseAll, &I::CollapseAll),
           Method(u"Insert", kInsert, &I::Insert, {u"index", Optional(u"option"), Optional(u"value")}),
           Method(u"Delete", kDelete, &I::Delete, {u"index"}),
-          FieldProp<I>(u"Sort", kSort, &CMGrid::m_sort).Type(VT_BOOL),
+          FieldProp<I>(u"Sort", kSort, FieldOf<&CMGrid::m_sort>).Type(VT_BOOL).Saved(),
           Method(u"Move", kMove, &I::Move, {u"SourceIndex", u"TargetIndex", Optional(u"option")}),
-          FieldProp<I>(u"DragDrop", kDragDrop, &CMGrid::m_dragDrop, &I::put_DragDrop),
+          FieldProp<I>(u"DragDrop", kDragDrop, FieldOf<&CMGrid::m_dragDrop>, &I::put_DragDrop).Saved(),
           PropGet(u"GetRefColumnID", kGetRefColumnID, &I::get_GetRefColumnID, {u"colid"}),
-          FieldProp<I>(u"Resize", kResize, &CMGrid::m_resize),
+          FieldProp<I>(u"Resize", kResize, FieldOf<&CMGrid::m_resize>).Saved(),
           Method(u"ExportTitle", kExportTitle, &I::ExportTitle, {u"option", Optional(u"value")}),
           Method(u"GridToExcel", kGridToExcel, &I::GridToExcel, {u"SheetName", u"Path", u"option"}),
           Method(u"ExportFooter", kExportFooter, &I::ExportFooter, {u"option", Optional(u"value")}),
@@ -64,13 +66,21 @@ const com::DispatchTable& MGridTable() {
           PropGet(u"CountColumn", kCountColumn, &I::get_CountColumn, {u"type"}),
           Prop(u"BlockSelect", kBlockSelect, &I::get_BlockSelect, &I::put_BlockSelect, {u"SubProperty"}),
           PropGet(u"SelectedRows", kSelectedRows, &I::get_SelectedRows),
-          FieldProp<I>(u"FixVScroll", kFixVScroll, &CMGrid::m_fixVScroll, &I::put_FixVScroll).Type(VT_BOOL),
-          FieldProp<I>(u"FixHScroll", kFixHScroll, &CMGrid::m_fixHScroll, &I::put_FixHScroll).Type(VT_BOOL),
-          FieldProp<I>(u"FocusRect", kFocusRect, &CMGrid::m_focusRect).Type(VT_BOOL),
+          FieldProp<I>(u"FixVScroll", kFixVScroll, FieldOf<&CMGrid::m_fixVScroll>, &I::put_FixVScroll)
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"FixHScroll", kFixHScroll, FieldOf<&CMGrid::m_fixHScroll>, &I::put_FixHScroll)
+              .Type(VT_BOOL)
+              .Saved(),
+          FieldProp<I>(u"FocusRect", kFocusRect, FieldOf<&CMGrid::m_focusRect>).Type(VT_BOOL).Saved(),
           Method(u"UpdateImageSet", kUpdateImageSet, &I::UpdateImageSet, {u"refColID", u"nStartRow", u"nEndRow"}),
-          FieldProp<I>(u"ViewHeader", kViewHeader, &CMGrid::m_viewHeader, &I::put_ViewHeader).Type(VT_BOOL),
+          FieldProp<I>(u"ViewHeader", kViewHeader, FieldOf<&CMGrid::m_viewHeader>, &I::put_ViewHeader)
+              .Type(VT_BOOL)
+              .Saved(),
           Method(u"GetVURSaveFileName", kGetVURSaveFileName, &I::GetVURSaveFileName),
-          FieldProp<I>(u"EnableDblClkAtNotEditable", kEnableDblClkAtNotEditable, &CMGrid::m_enableDblClk).Type(VT_BOOL),
+          FieldProp<I>(u"EnableDblClkAtNotEditable", kEnableDblClkAtNotEditable, FieldOf<&CMGrid::m_enableDblClk>)
+              .Type(VT_BOOL)
+              .Saved(),
           Method(u"SetScrolling", kSetScrolling, &I::SetScrolling, {u"row", u"col"}),
           PropGet(u"GetColumnID2", kGetColumnID2, &I::get_GetColumnID2, {u"index"}),
       });
@@ -139,37 +149,13 @@ const common::FrameIdentity& MGridIdentity() {
 }
 
 const com::ControlClass& MGridClass() {
-  using com::Persisted;
-  using com::PropertyEntry;
   static const com::ControlClass cls{
       .coclass = {CLSID_MGrid,
                   u"MGrid",
                   {{&MGridTable, IMPLTYPEFLAG_FDEFAULT},
                    {&MGridEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"DataID", kDataID),
-                      Persisted(u"Draw", kDraw),
-                      Persisted(u"ColumnInfo", kColumnInfo),
-                      Persisted(u"IndicatorInfo", kIndicatorInfo),
-                      Persisted(u"BackgroundInfo", kBackgroundInfo),
-                      Persisted(u"ViewSummary", kViewSummary),
-                      Persisted(u"SelectedColor", kSelectedColor),
-                      Persisted(u"SelectedColorRate", kSelectedColorRate),
-                      Persisted(u"IME", kIME),
-                      Persisted(u"ImageDataID", kImageDataID),
-                      Persisted(u"MenuInfo", kMenuInfo),
-                      Persisted(u"Enable", kEnable),
-                      Persisted(u"Sort", kSort),
-                      Persisted(u"DragDrop", kDragDrop),
-                      Persisted(u"Resize", kResize),
-                      Persisted(u"FixVScroll", kFixVScroll),
-                      Persisted(u"FixHScroll", kFixHScroll),
-                      Persisted(u"FocusRect", kFocusRect),
-                      Persisted(u"ViewHeader", kViewHeader),
-                      Persisted(u"EnableDblClkAtNotEditable", kEnableDblClkAtNotEditable)},
-                     {}},
+      .properties = com::SavedProperties(MGridTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(10000), com::HimetricToPixels(5000)},
   };

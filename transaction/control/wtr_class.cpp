@@ -9,6 +9,7 @@ namespace folio::transaction {
 
 using namespace common::transaction_dispid;
 using namespace common::transaction_event;
+using com::FieldOf;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -19,54 +20,94 @@ using com::PropGet;
 using I = ILogicalTr;
 
 const com::DispatchTable& LogicalTrTable() {
+  // The property page edits every persisted property but the time-out and
+  // the standard code.
+  constexpr const CLSID& kPage = CLSID_QvLogicalTRPropPage;
   static const com::DispatchTable table(
       I::iid, u"ILogicalTr",
       {
-          FieldProp<I>(u"Text", kText, &CPaxelWTR::m_text, &I::put_Text),
+          FieldProp<I>(u"Text", kText, FieldOf<&CPaxelWTR::m_text>, &I::put_Text),
           Method(u"Post", kPost, &I::Post),
-          FieldProp<I>(u"Action", kAction, &CPaxelWTR::m_action, &I::put_Action),
-          FieldProp<I>(u"KeyName", kKeyName, &CPaxelWTR::m_keyName, &I::put_KeyName),
-          FieldProp<I>(u"KeyValue", kKeyValue, &CPaxelWTR::m_keyValue, &I::put_KeyValue),
-          FieldProp<I>(u"ServerIP", kServerIP, &CPaxelWTR::m_serverIp, &I::put_ServerIP),
-          FieldPropGet<I>(u"ErrorCode", kErrorCode, &CPaxelWTR::m_errorCode),
-          FieldPropGet<I>(u"ErrorMsg", kErrorMsg, &CPaxelWTR::m_errorMsg),
-          FieldProp<I>(u"StatusResetType", kStatusResetType, &CPaxelWTR::m_statusResetType, &I::put_StatusResetType)
-              .Type(VT_I2),
-          FieldProp<I>(u"SendNullData", kSendNullData, &CPaxelWTR::m_sendNullData, &I::put_SendNullData).Type(VT_BOOL),
-          FieldProp<I>(u"Parameters", kParameters, &CPaxelWTR::m_parameters, &I::put_Parameters),
-          FieldProp<I>(u"SSLFlag", kSSLFlag, &CPaxelWTR::m_sslFlag, &I::put_SSLFlag),
-          FieldProp<I>(u"SecurityID", kSecurityID, &CPaxelWTR::m_securityId, &I::put_SecurityID),
-          FieldProp<I>(u"MakeSessionKey", kMakeSessionKey, &CPaxelWTR::m_makeSessionKey, &I::put_MakeSessionKey)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"Protocol", kProtocol, &CPaxelWTR::m_protocol, &I::put_Protocol).Type(VT_I2),
+          FieldProp<I>(u"Action", kAction, FieldOf<&CPaxelWTR::m_action>, &I::put_Action).Saved(kPage),
+          FieldProp<I>(u"KeyName", kKeyName, FieldOf<&CPaxelWTR::m_keyName>, &I::put_KeyName).Saved(kPage),
+          FieldProp<I>(u"KeyValue", kKeyValue, FieldOf<&CPaxelWTR::m_keyValue>, &I::put_KeyValue).Saved(kPage),
+          FieldProp<I>(u"ServerIP", kServerIP, FieldOf<&CPaxelWTR::m_serverIp>, &I::put_ServerIP).Saved(kPage),
+          FieldPropGet<I>(u"ErrorCode", kErrorCode, FieldOf<&CPaxelWTR::m_errorCode>),
+          FieldPropGet<I>(u"ErrorMsg", kErrorMsg, FieldOf<&CPaxelWTR::m_errorMsg>),
+          FieldProp<I>(u"StatusResetType", kStatusResetType, FieldOf<&CPaxelWTR::m_statusResetType>,
+                       &I::put_StatusResetType)
+              .Type(VT_I2)
+              .Saved(kPage),
+          FieldProp<I>(u"SendNullData", kSendNullData, FieldOf<&CPaxelWTR::m_sendNullData>, &I::put_SendNullData)
+              .Type(VT_BOOL)
+              .Saved(kPage),
+          FieldProp<I>(u"Parameters", kParameters, FieldOf<&CPaxelWTR::m_parameters>, &I::put_Parameters).Saved(kPage),
+          FieldProp<I>(u"SSLFlag", kSSLFlag, FieldOf<&CPaxelWTR::m_sslFlag>, &I::put_SSLFlag).Saved(kPage),
+          FieldProp<I>(u"SecurityID", kSecurityID, FieldOf<&CPaxelWTR::m_securityId>, &I::put_SecurityID).Saved(kPage),
+          FieldProp<I>(u"MakeSessionKey", kMakeSessionKey, FieldOf<&CPaxelWTR::m_makeSessionKey>,
+                       &I::put_MakeSessionKey)
+              .Type(VT_BOOL)
+              .Saved(kPage),
+          FieldProp<I>(u"Protocol", kProtocol, FieldOf<&CPaxelWTR::m_protocol>, &I::put_Protocol)
+              .Type(VT_I2)
+              .Saved(kPage),
           PropGet(u"Version", kVersion, &I::get_Version),
           PropGet(u"SrvErrCode", kSrvErrCode, &I::get_SrvErrCode, {u"type", u"index"}),
           PropGet(u"SrvErrMsg", kSrvErrMsg, &I::get_SrvErrMsg, {u"type", u"index"}),
           PropGet(u"SrvErrCount", kSrvErrCount, &I::get_SrvErrCount, {u"type"}),
-          FieldProp<I>(u"Compress", kCompress, &CPaxelWTR::m_compress, &I::put_Compress).Type(VT_BOOL),
-          FieldProp<I>(u"TreatNoChangeAsError", kTreatNoChangeAsError, &CPaxelWTR::m_treatNoChangeAsError,
-                       &I::put_TreatNoChangeAsError),
-          FieldProp<I>(u"ParamEncode", kParamEncode, &CPaxelWTR::m_paramEncode, &I::put_ParamEncode).Type(VT_BOOL),
-          FieldPropGet<I>(u"Status", kStatus, &CPaxelWTR::m_status),
+          FieldProp<I>(u"Compress", kCompress, FieldOf<&CPaxelWTR::m_compress>, &I::put_Compress)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .NotWritten(),
+          FieldProp<I>(u"TreatNoChangeAsError", kTreatNoChangeAsError, FieldOf<&CPaxelWTR::m_treatNoChangeAsError>,
+                       &I::put_TreatNoChangeAsError)
+              .Saved(kPage)
+              .NotWritten(),
+          FieldProp<I>(u"ParamEncode", kParamEncode, FieldOf<&CPaxelWTR::m_paramEncode>, &I::put_ParamEncode)
+              .Type(VT_BOOL)
+              .Saved(kPage),
+          FieldPropGet<I>(u"Status", kStatus, FieldOf<&CPaxelWTR::m_status>),
           PropGet(u"StatusDetail", kStatusDetail, &I::get_StatusDetail),
-          FieldProp<I>(u"Name", kName, &CPaxelWTR::m_name, &I::put_Name),
-          FieldProp<I>(u"Capture", kCapture, &CPaxelWTR::m_capture, &I::put_Capture).Type(VT_BOOL),
+          FieldProp<I>(u"Name", kName, FieldOf<&CPaxelWTR::m_name>, &I::put_Name),
+          FieldProp<I>(u"Capture", kCapture, FieldOf<&CPaxelWTR::m_capture>, &I::put_Capture).Type(VT_BOOL),
           Prop(u"ExtProp", kExtProp, &I::get_ExtProp, &I::put_ExtProp, {u"name", Optional(u"param")}),
-          FieldProp<I>(u"TimeOut", kTimeOut, &CPaxelWTR::m_timeOut, &I::put_TimeOut),
+          FieldProp<I>(u"TimeOut", kTimeOut, FieldOf<&CPaxelWTR::m_timeOut>, &I::put_TimeOut).Saved().NotWritten(),
           Method(u"AddNotifySink", kAddNotifySink, &I::AddNotifySink, {u"sink"}),
           Method(u"RemoveNotifySink", kRemoveNotifySink, &I::RemoveNotifySink, {u"sink"}),
           Method(u"Do", kDo, &I::Do, {u"name", Optional(u"param")}),
-          FieldProp<I>(u"PacketSecurity", kPacketSecurity, &CPaxelWTR::m_packetSecurity, &I::put_PacketSecurity)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"StandardCD", kStandardCD, &CPaxelWTR::m_standardCD, &I::put_StandardCD).Type(VT_BOOL),
-          FieldProp<I>(u"UseEncrypt", kUseEncrypt, &CPaxelWTR::m_useEncrypt, &I::put_UseEncrypt).Type(VT_BOOL),
-          FieldProp<I>(u"EncryptMethod", kEncryptMethod, &CPaxelWTR::m_encryptMethod, &I::put_EncryptMethod),
-          FieldProp<I>(u"RSAPK", kRSAPK, &CPaxelWTR::m_rsapk, &I::put_RSAPK),
-          FieldProp<I>(u"RunTimeCheck", kRunTimeCheck, &CPaxelWTR::m_runTimeCheck, &I::put_RunTimeCheck),
-          FieldProp<I>(u"SendUUIDKey", kSendUUIDKey, &CPaxelWTR::m_sendUUIDKey, &I::put_SendUUIDKey),
-          FieldProp<I>(u"SyncLoad", kSyncLoad, &CPaxelWTR::m_syncLoad, &I::put_SyncLoad),
-          FieldProp<I>(u"SendDataHeader", kSendDataHeader, &CPaxelWTR::m_sendDataHeader, &I::put_SendDataHeader),
-          FieldProp<I>(u"UUIDKeyType", kUUIDKeyType, &CPaxelWTR::m_uuidKeyType, &I::put_UUIDKeyType),
+          FieldProp<I>(u"PacketSecurity", kPacketSecurity, FieldOf<&CPaxelWTR::m_packetSecurity>,
+                       &I::put_PacketSecurity)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .NotWritten(),
+          FieldProp<I>(u"StandardCD", kStandardCD, FieldOf<&CPaxelWTR::m_standardCD>, &I::put_StandardCD)
+              .Type(VT_BOOL)
+              .Saved()
+              .NotWritten(),
+          FieldProp<I>(u"UseEncrypt", kUseEncrypt, FieldOf<&CPaxelWTR::m_useEncrypt>, &I::put_UseEncrypt)
+              .Type(VT_BOOL)
+              .Saved(kPage)
+              .NotWritten(),
+          FieldProp<I>(u"EncryptMethod", kEncryptMethod, FieldOf<&CPaxelWTR::m_encryptMethod>, &I::put_EncryptMethod)
+              .Saved(kPage)
+              .NotWritten(),
+          FieldProp<I>(u"RSAPK", kRSAPK, FieldOf<&CPaxelWTR::m_rsapk>, &I::put_RSAPK).Saved(kPage).NotWritten(),
+          FieldProp<I>(u"RunTimeCheck", kRunTimeCheck, FieldOf<&CPaxelWTR::m_runTimeCheck>, &I::put_RunTimeCheck)
+              .SavedAs(u"RUNTIMECHECK", kPage)
+              .NotWritten(),
+          FieldProp<I>(u"SendUUIDKey", kSendUUIDKey, FieldOf<&CPaxelWTR::m_sendUUIDKey>, &I::put_SendUUIDKey)
+              .Saved(kPage)
+              .NotWritten(),
+          FieldProp<I>(u"SyncLoad", kSyncLoad, FieldOf<&CPaxelWTR::m_syncLoad>, &I::put_SyncLoad)
+              .Saved(kPage)
+              .NotWritten(),
+          FieldProp<I>(u"SendDataHeader", kSendDataHeader, FieldOf<&CPaxelWTR::m_sendDataHeader>,
+                       &I::put_SendDataHeader)
+              .Saved(kPage)
+              .NotWritten(),
+          FieldProp<I>(u"UUIDKeyType", kUUIDKeyType, FieldOf<&CPaxelWTR::m_uuidKeyType>, &I::put_UUIDKeyType)
+              .Saved(kPage)
+              .NotWritten(),
       });
   return table;
 }
@@ -87,11 +128,6 @@ const com::DispatchTable& LogicalTrNotifyTable() {
 }
 
 const com::ControlClass& LogicalTrClass() {
-  using com::Persisted;
-  using com::PropertyEntry;
-  // The property page edits every persisted property but the time-out and
-  // the standard code.
-  constexpr const CLSID& kPage = CLSID_QvLogicalTRPropPage;
   static const com::ControlClass cls{
       .coclass = {CLSID_QvLogicalTR,
                   u"QvLogicalTR",
@@ -100,36 +136,7 @@ const com::ControlClass& LogicalTrClass() {
                    {&LogicalTrNotifyTable, IMPLTYPEFLAG_FSOURCE}},
                   true},
       // PARAM tags, in the order they are read.
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"Action", kAction, kPage),
-                      Persisted(u"KeyName", kKeyName, kPage),
-                      Persisted(u"KeyValue", kKeyValue, kPage),
-                      Persisted(u"ServerIP", kServerIP, kPage),
-                      Persisted(u"StatusResetType", kStatusResetType, kPage),
-                      Persisted(u"SendNullData", kSendNullData, kPage),
-                      Persisted(u"Parameters", kParameters, kPage),
-                      Persisted(u"SSLFlag", kSSLFlag, kPage),
-                      Persisted(u"SecurityID", kSecurityID, kPage),
-                      Persisted(u"MakeSessionKey", kMakeSessionKey, kPage),
-                      Persisted(u"Protocol", kProtocol, kPage),
-                      Persisted(u"Compress", kCompress, kPage),
-                      Persisted(u"TreatNoChangeAsError", kTreatNoChangeAsError, kPage),
-                      Persisted(u"ParamEncode", kParamEncode, kPage),
-                      Persisted(u"TimeOut", kTimeOut),
-                      Persisted(u"PacketSecurity", kPacketSecurity, kPage),
-                      Persisted(u"StandardCD", kStandardCD),
-                      Persisted(u"UseEncrypt", kUseEncrypt, kPage),
-                      Persisted(u"EncryptMethod", kEncryptMethod, kPage),
-                      Persisted(u"RSAPK", kRSAPK, kPage),
-                      Persisted(u"RUNTIMECHECK", kRunTimeCheck, kPage),
-                      Persisted(u"SendUUIDKey", kSendUUIDKey, kPage),
-                      Persisted(u"SyncLoad", kSyncLoad, kPage),
-                      Persisted(u"SendDataHeader", kSendDataHeader, kPage),
-                      Persisted(u"UUIDKeyType", kUUIDKeyType, kPage)},
-                     // What the property bag saves, in this order, when set.
-                     {kAction, kKeyName, kKeyValue, kServerIP, kStatusResetType, kSendNullData, kParameters,
-                      kSSLFlag, kSecurityID, kMakeSessionKey, kProtocol, kParamEncode}},
+      .properties = com::SavedProperties(LogicalTrTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusInvisibleControl,
       .defaultExtent = {28, 28},
   };

@@ -179,14 +179,14 @@ com::ClassRegistration FramePageRegistration(const FrameIdentity& identity);
 // The class a control of the frame is made with: the identity's class id,
 // name and misc status; the control's members and its events (the default
 // source, which gets the connection point); the extent entries "_cx" and
-// "_cy", then the PARAMs in load order, and the save order when it differs
-// (empty: the load order); the extent a new control gets, in HIMETRIC.
+// "_cy", then the PARAMs the member table saves (.Saved() in
+// com/dispatch.h), in the table's order; the extent a new control gets, in
+// HIMETRIC.
 //
-//   static const com::ControlClass cls = common::FrameControlClass(
-//       TabIdentity(), &TabTable, &TabEventsTable, {Persisted(u"Format", kFormat, page), ...}, {}, {4200, 1000});
+//   static const com::ControlClass cls =
+//       common::FrameControlClass(TabIdentity(), &TabTable, &TabEventsTable, {4200, 1000});
 com::ControlClass FrameControlClass(const FrameIdentity& identity, const com::DispatchTable& (*members)(),
-                                    const com::DispatchTable& (*events)(), std::vector<com::PropertyEntry> params,
-                                    std::vector<DISPID> saveOrder, SIZE extentHimetric);
+                                    const com::DispatchTable& (*events)(), SIZE extentHimetric);
 
 // The classes of a control's server: the control and its property page,
 // registered from the identity.

@@ -118,19 +118,6 @@ HRESULT CDravoWCombo::put_Edit(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CDravoWCombo::put_Language(LONG newVal) {
-  if (newVal != -1) Saved().Mark(dispid::kLanguage);
-  m_language = newVal;
-  return S_OK;
-}
-
-// ---- The lists -------------------------------------------------------------------
-
-HRESULT CDravoWCombo::put_SearchSelection(VARIANT_BOOL newVal) {
-  m_searchSelection = core::VariantBool(newVal != 0);
-  return S_OK;
-}
-
 // ---- The header ------------------------------------------------------------------
 
 HRESULT CDravoWCombo::put_HeaderBackColor(BSTR newVal) {

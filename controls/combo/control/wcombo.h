@@ -119,8 +119,6 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   HRESULT put_Cursor(BSTR newVal) override;
   HRESULT put_Enable2(VARIANT_BOOL newVal) override;
   HRESULT put_XPStyle(VARIANT_BOOL newVal) override;
-  HRESULT put_Language(LONG newVal) override;
-  HRESULT put_SearchSelection(VARIANT_BOOL newVal) override;
   HRESULT put_HeaderBackColor(BSTR newVal) override;
   HRESULT put_HeaderTextColor(BSTR newVal) override;
   HRESULT put_HeaderFontName(BSTR newVal) override;

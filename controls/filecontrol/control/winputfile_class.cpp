@@ -7,6 +7,7 @@
 namespace folio::filecontrol {
 
 using namespace dispid;
+using com::FieldOf;
 using com::FieldProp;
 using com::Method;
 using com::Param;
@@ -18,21 +19,23 @@ const com::DispatchTable& FileControlTable() {
   static const com::DispatchTable table(
       I::iid, u"IFileControl",
       {
-          FieldProp<I>(u"Text", kText, &CPaxelWInputFile::m_text, &I::put_Text),
-          Prop(u"Value", kValue, &I::get_Value, &I::put_Value),
-          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWInputFile::m_fontSize, &I::put_FontSize),
-          FieldProp<I>(u"FontName", kFontName, &CPaxelWInputFile::m_fontName, &I::put_FontName),
+          FieldProp<I>(u"Text", kText, FieldOf<&CPaxelWInputFile::m_text>, &I::put_Text).Saved(),
+          Prop(u"Value", kValue, &I::get_Value, &I::put_Value).Saved(),
+          FieldProp<I>(u"FontSize", kFontSize, FieldOf<&CPaxelWInputFile::m_fontSize>, &I::put_FontSize).Saved(),
+          FieldProp<I>(u"FontName", kFontName, FieldOf<&CPaxelWInputFile::m_fontName>, &I::put_FontName).Saved(),
           Method(u"Open", kOpen, &I::Open),
           Method(u"Focus", kFocus, &I::Focus),
           PropGet(u"FileInfo", kFileInfo, &I::get_FileInfo, {Param(u"type", VT_BSTR)}),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWInputFile::m_enable, &I::put_Enable).Type(VT_BOOL),
-          FieldProp<I>(u"OpenFileName", kOpenFileName, &CPaxelWInputFile::m_openFileName, &I::put_OpenFileName),
-          FieldProp<I>(u"SelectState", kSelectState, &CPaxelWInputFile::m_selectState),
-          FieldProp<I>(u"FileFilterString", kFileFilterString, &CPaxelWInputFile::m_fileFilterString),
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWInputFile::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(),
+          FieldProp<I>(u"OpenFileName", kOpenFileName, FieldOf<&CPaxelWInputFile::m_openFileName>, &I::put_OpenFileName)
+              .Saved(),
+          FieldProp<I>(u"SelectState", kSelectState, FieldOf<&CPaxelWInputFile::m_selectState>).Saved(),
+          FieldProp<I>(u"FileFilterString", kFileFilterString, FieldOf<&CPaxelWInputFile::m_fileFilterString>).Saved(),
           Method(u"SetFileFilterString", kSetFileFilterString, &I::SetFileFilterString, {Param(u"filter", VT_BSTR)}),
-          FieldProp<I>(u"MultiSelect", kMultiSelect, &CPaxelWInputFile::m_multiSelect, &I::put_MultiSelect)
-              .Type(VT_BOOL),
+          FieldProp<I>(u"MultiSelect", kMultiSelect, FieldOf<&CPaxelWInputFile::m_multiSelect>, &I::put_MultiSelect)
+              .Type(VT_BOOL)
+              .Saved(),
           Method(u"FileInfo2", kFileInfo2, &I::FileInfo2, {Param(u"path", VT_BSTR), Param(u"type", VT_BSTR)}),
       });
   return table;
@@ -58,8 +61,6 @@ const common::FrameIdentity& FileControlIdentity() {
 }
 
 const com::ControlClass& FileControlClass() {
-  using com::Persisted;
-  using com::PropertyEntry;
   // The extent is read last; no entry names the property page, so the
   // control offers none (the page is registered all the same).
   static const com::ControlClass cls{
@@ -68,18 +69,7 @@ const com::ControlClass& FileControlClass() {
                   {{&FileControlTable, IMPLTYPEFLAG_FDEFAULT},
                    {&FileControlEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
-      .properties = {{Persisted(u"Text", kText),
-                      Persisted(u"Value", kValue),
-                      Persisted(u"FontSize", kFontSize),
-                      Persisted(u"FontName", kFontName),
-                      Persisted(u"Enable", kEnable),
-                      Persisted(u"OpenFileName", kOpenFileName),
-                      Persisted(u"SelectState", kSelectState),
-                      Persisted(u"FileFilterString", kFileFilterString),
-                      Persisted(u"MultiSelect", kMultiSelect),
-                      {u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY}},
-                     {}},
+      .properties = com::SavedProperties(FileControlTable(), {}, com::ExtentEntries()),
       .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(1800), com::HimetricToPixels(800)},
   };

@@ -6,6 +6,7 @@
 namespace folio::maskedit {
 
 using namespace dispid;
+using com::FieldOf;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -15,76 +16,114 @@ using com::PropGet;
 using I = IMaskEdit;
 
 const com::DispatchTable& MaskEditTable() {
+  // The PARAM load order: InputFormat before Format, Format before Numeric,
+  // Text after both and after the lengths; the switches that shape how a
+  // value is taken come after Text.
+  const CLSID& page = CLSID_QvMaskEditPropPage;
   const Param start(u"SelStart", VT_INT), length(u"SelLength", VT_INT);
   static const com::DispatchTable table(
       I::iid, u"IMaskEdit",
       {
-          FieldProp<I>(u"Enabled", kEnabled, &CPaxelWMaskEdit::m_enable, &I::put_Enabled).Type(VT_BOOL),
-          FieldProp<I>(u"Visible", kVisible, &CPaxelWMaskEdit::m_visible, &I::put_Visible).Type(VT_BOOL),
-          Prop(u"Text", kText, &I::get_Text, &I::put_Text),
-          Prop(u"IsComma", kIsComma, &I::get_IsComma, &I::put_IsComma).Type(VT_BOOL),
-          Prop(u"Alignment", kAlignment, &I::get_Alignment, &I::put_Alignment).Type(VT_INT),
-          Prop(u"MaxLength", kMaxLength, &I::get_MaxLength, &I::put_MaxLength).Type(VT_UINT),
-          Prop(u"Format", kFormat, &I::get_Format, &I::put_Format),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWMaskEdit::m_enable, &I::put_Enable).Type(VT_BOOL),
-          Prop(u"Numeric", kNumeric, &I::get_Numeric, &I::put_Numeric).Type(VT_BOOL),
-          FieldPropGet<I>(u"Modified", kModified, &CPaxelWMaskEdit::m_modified).Type(VT_BOOL),
-          FieldProp<I>(u"InheritColor", kInheritColor, &CPaxelWMaskEdit::m_inheritColor, &I::put_InheritColor)
-              .Type(VT_BOOL),
-          Prop(u"SelStart", kSelStart, &I::get_SelStart, &I::put_SelStart).Type(VT_INT),
-          Prop(u"SelLength", kSelLength, &I::get_SelLength, &I::put_SelLength).Type(VT_INT),
-          FieldProp<I>(u"Border", kBorder, &CPaxelWMaskEdit::m_border, &I::put_Border).Type(VT_BOOL),
-          FieldProp<I>(u"MoveCaret", kMoveCaret, &CPaxelWMaskEdit::m_moveCaret, &I::put_MoveCaret).Type(VT_BOOL),
-          FieldProp<I>(u"SelectAll", kSelectAll, &CPaxelWMaskEdit::m_selectAll, &I::put_SelectAll).Type(VT_BOOL),
-          Prop(u"MaxDecimalPlace", kMaxDecimalPlace, &I::get_MaxDecimalPlace, &I::put_MaxDecimalPlace).Type(VT_INT),
-          Prop(u"DisabledBackColor", kDisabledBackColor, &I::get_DisabledBackColor, &I::put_DisabledBackColor),
-          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
-          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWMaskEdit::m_fontSize, &I::put_FontSize),
-          Prop(u"OverWrite", kOverWrite, &I::get_OverWrite, &I::put_OverWrite).Type(VT_BOOL),
-          Prop(u"ClipMode", kClipMode, &I::get_ClipMode, &I::put_ClipMode).Type(VT_BOOL),
-          Prop(u"UpperFlag", kUpperFlag, &I::get_UpperFlag, &I::put_UpperFlag).Type(VT_INT),
-          Prop(u"SelectedYear", kSelectedYear, &I::get_SelectedYear, &I::put_SelectedYear),
-          Prop(u"PromptChar", kPromptChar, &I::get_PromptChar, &I::put_PromptChar),
-          FieldProp<I>(u"ReadOnly", kReadOnly, &CPaxelWMaskEdit::m_readOnly, &I::put_ReadOnly).Type(VT_BOOL),
-          Prop(u"ReadOnlyForeColor", kReadOnlyForeColor, &I::get_ReadOnlyForeColor, &I::put_ReadOnlyForeColor),
-          Prop(u"ReadOnlyBackColor", kReadOnlyBackColor, &I::get_ReadOnlyBackColor, &I::put_ReadOnlyBackColor),
-          Prop(u"GeneralEdit", kGeneralEdit, &I::get_GeneralEdit, &I::put_GeneralEdit).Type(VT_BOOL),
-          FieldProp<I>(u"Language", kLanguage, &CPaxelWMaskEdit::m_language, &I::put_Language),
+          FieldProp<I>(u"Enabled", kEnabled, FieldOf<&CPaxelWMaskEdit::m_enable>, &I::put_Enabled)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"Visible", kVisible, FieldOf<&CPaxelWMaskEdit::m_visible>, &I::put_Visible)
+              .Type(VT_BOOL)
+              .Saved(page),
+          Prop(u"IsComma", kIsComma, &I::get_IsComma, &I::put_IsComma).Type(VT_BOOL).Saved(page),
+          Prop(u"VisibleMaxDecimal", kVisibleMaxDecimal, &I::get_VisibleMaxDecimal, &I::put_VisibleMaxDecimal)
+              .Type(VT_BOOL)
+              .Saved(page),
+          Prop(u"Alignment", kAlignment, &I::get_Alignment, &I::put_Alignment).Type(VT_INT).Saved(page),
+          Prop(u"MaxLength", kMaxLength, &I::get_MaxLength, &I::put_MaxLength).Type(VT_UINT).Saved(page),
+          Prop(u"InputFormat", kInputFormat, &I::get_InputFormat, &I::put_InputFormat).Saved(page),
+          Prop(u"Format", kFormat, &I::get_Format, &I::put_Format).Saved(page),
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWMaskEdit::m_enable>, &I::put_Enable)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldPropGet<I>(u"Modified", kModified, FieldOf<&CPaxelWMaskEdit::m_modified>).Type(VT_BOOL),
+          Prop(u"Numeric", kNumeric, &I::get_Numeric, &I::put_Numeric).Type(VT_BOOL).Saved(page),
+          Prop(u"NumericRange", kNumericRange, &I::get_NumericRange, &I::put_NumericRange).Saved(page),
+          FieldProp<I>(u"InheritColor", kInheritColor, FieldOf<&CPaxelWMaskEdit::m_inheritColor>, &I::put_InheritColor)
+              .Type(VT_BOOL)
+              .Saved(page),
+          Prop(u"SelStart", kSelStart, &I::get_SelStart, &I::put_SelStart).Type(VT_INT).Saved(page),
+          Prop(u"SelLength", kSelLength, &I::get_SelLength, &I::put_SelLength).Type(VT_INT).Saved(page),
+          FieldProp<I>(u"Border", kBorder, FieldOf<&CPaxelWMaskEdit::m_border>, &I::put_Border)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"MoveCaret", kMoveCaret, FieldOf<&CPaxelWMaskEdit::m_moveCaret>, &I::put_MoveCaret)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"SelectAll", kSelectAll, FieldOf<&CPaxelWMaskEdit::m_selectAll>, &I::put_SelectAll)
+              .Type(VT_BOOL)
+              .Saved(page),
+          Prop(u"MaxDecimalPlace", kMaxDecimalPlace, &I::get_MaxDecimalPlace, &I::put_MaxDecimalPlace)
+              .Type(VT_INT)
+              .Saved(page),
+          Prop(u"DisabledBackColor", kDisabledBackColor, &I::get_DisabledBackColor, &I::put_DisabledBackColor)
+              .Saved(page),
+          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName).Saved(page),
+          FieldProp<I>(u"FontSize", kFontSize, FieldOf<&CPaxelWMaskEdit::m_fontSize>, &I::put_FontSize).Saved(page),
+          Prop(u"OverWrite", kOverWrite, &I::get_OverWrite, &I::put_OverWrite).Type(VT_BOOL).Saved(page),
+          Prop(u"ClipMode", kClipMode, &I::get_ClipMode, &I::put_ClipMode).Type(VT_BOOL).Saved(page),
+          Prop(u"UpperFlag", kUpperFlag, &I::get_UpperFlag, &I::put_UpperFlag).Type(VT_INT).Saved(page),
+          Prop(u"SelectedYear", kSelectedYear, &I::get_SelectedYear, &I::put_SelectedYear).Saved(page),
+          Prop(u"Text", kText, &I::get_Text, &I::put_Text).Saved(page),
+          Prop(u"PromptChar", kPromptChar, &I::get_PromptChar, &I::put_PromptChar).Saved(page),
+          FieldProp<I>(u"ReadOnly", kReadOnly, FieldOf<&CPaxelWMaskEdit::m_readOnly>, &I::put_ReadOnly)
+              .Type(VT_BOOL)
+              .Saved(page),
+          Prop(u"ReadOnlyForeColor", kReadOnlyForeColor, &I::get_ReadOnlyForeColor, &I::put_ReadOnlyForeColor)
+              .Saved(page),
           Method(u"Focus", kFocus, &I::Focus),
           Method(u"GetSelText", kGetSelText, &I::GetSelText, {start, length}),
           Method(u"PutSelText", kPutSelText, &I::PutSelText, {start, length, Param(u"val", VT_BSTR)}),
           Method(u"GetSelClipText", kGetSelClipText, &I::GetSelClipText, {start, length}),
           Method(u"PutSelClipText", kPutSelClipText, &I::PutSelClipText, {start, length, Param(u"val", VT_BSTR)}),
-          Prop(u"Cursor", kCursor, &I::get_Cursor, &I::put_Cursor),
-          Prop(u"ShowLiteral", kShowLiteral, &I::get_ShowLiteral, &I::put_ShowLiteral),
+          Prop(u"ReadOnlyBackColor", kReadOnlyBackColor, &I::get_ReadOnlyBackColor, &I::put_ReadOnlyBackColor)
+              .Saved(page),
+          Prop(u"GeneralEdit", kGeneralEdit, &I::get_GeneralEdit, &I::put_GeneralEdit).Type(VT_BOOL).Saved(page),
           Method(u"GetSelectAllOnClick", kGetSelectAllOnClick, &I::GetSelectAllOnClick, {Param(u"Factor", VT_INT)})
               .Type(VT_BOOL),
           Method(u"PutSelectAllOnClick", kPutSelectAllOnClick, &I::PutSelectAllOnClick,
                  {Param(u"bSelectAll", VT_BOOL), Param(u"bAlways", VT_BOOL)}),
-          FieldProp<I>(u"SelectAllOnClick", kSelectAllOnClick, &CPaxelWMaskEdit::m_selectAllOnClick,
+          FieldProp<I>(u"Language", kLanguage, FieldOf<&CPaxelWMaskEdit::m_language>, &I::put_Language).Saved(page),
+          Prop(u"Cursor", kCursor, &I::get_Cursor, &I::put_Cursor).Saved(page),
+          Prop(u"ShowLiteral", kShowLiteral, &I::get_ShowLiteral, &I::put_ShowLiteral).Saved(page),
+          FieldProp<I>(u"SelectAllOnClick", kSelectAllOnClick, FieldOf<&CPaxelWMaskEdit::m_selectAllOnClick>,
                        &I::put_SelectAllOnClick)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"SelectAllOnClickAny", kSelectAllOnClickAny, &CPaxelWMaskEdit::m_selectAllOnClickAny,
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"SelectAllOnClickAny", kSelectAllOnClickAny, FieldOf<&CPaxelWMaskEdit::m_selectAllOnClickAny>,
                        &I::put_SelectAllOnClickAny)
-              .Type(VT_BOOL),
-          Prop(u"InputFormat", kInputFormat, &I::get_InputFormat, &I::put_InputFormat),
-          Prop(u"VisibleMaxDecimal", kVisibleMaxDecimal, &I::get_VisibleMaxDecimal, &I::put_VisibleMaxDecimal)
-              .Type(VT_BOOL),
-          Prop(u"NumericRange", kNumericRange, &I::get_NumericRange, &I::put_NumericRange),
-          FieldProp<I>(u"DateModify", kDateModify, &CPaxelWMaskEdit::m_dateModify, &I::put_DateModify).Type(VT_BOOL),
-          Prop(u"InputFormatText", kInputFormatText, &I::get_InputFormatText, &I::put_InputFormatText).Type(VT_BOOL),
-          FieldProp<I>(u"LastCharEventByScript", kLastCharEventByScript, &CPaxelWMaskEdit::m_lastCharEventByScript,
-                       &I::put_LastCharEventByScript)
-              .Type(VT_BOOL),
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"DateModify", kDateModify, FieldOf<&CPaxelWMaskEdit::m_dateModify>, &I::put_DateModify)
+              .Type(VT_BOOL)
+              .Saved(page),
+          Prop(u"InputFormatText", kInputFormatText, &I::get_InputFormatText, &I::put_InputFormatText)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"LastCharEventByScript", kLastCharEventByScript,
+                       FieldOf<&CPaxelWMaskEdit::m_lastCharEventByScript>, &I::put_LastCharEventByScript)
+              .Type(VT_BOOL)
+              .Saved(page),
           Prop(u"AllowNumberFormatForUnActiveEditor", kAllowNumberFormatForUnActiveEditor,
                &I::get_AllowNumberFormatForUnActiveEditor, &I::put_AllowNumberFormatForUnActiveEditor)
-              .Type(VT_BOOL),
-          Prop(u"VAlign", kVAlign, &I::get_VAlign, &I::put_VAlign).Type(VT_INT),
-          FieldProp<I>(u"LeftMargin", kLeftMargin, &CPaxelWMaskEdit::m_leftMargin, &I::put_LeftMargin).Type(VT_I2),
-          FieldProp<I>(u"RightMargin", kRightMargin, &CPaxelWMaskEdit::m_rightMargin, &I::put_RightMargin).Type(VT_I2),
+              .Type(VT_BOOL)
+              .Saved(page),
+          Prop(u"VAlign", kVAlign, &I::get_VAlign, &I::put_VAlign).Type(VT_INT).Saved(page),
+          FieldProp<I>(u"LeftMargin", kLeftMargin, FieldOf<&CPaxelWMaskEdit::m_leftMargin>, &I::put_LeftMargin)
+              .Type(VT_I2)
+              .Saved(page),
+          FieldProp<I>(u"RightMargin", kRightMargin, FieldOf<&CPaxelWMaskEdit::m_rightMargin>, &I::put_RightMargin)
+              .Type(VT_I2)
+              .Saved(page),
           Method(u"DoMethod", kDoMethod, &I::DoMethod, {Param(u"newVal", VT_BSTR), Param(u"params", VT_BSTR)}),
-          FieldProp<I>(u"UsePartMask", kUsePartMask, &CPaxelWMaskEdit::m_usePartMask, &I::put_UsePartMask)
-              .Type(VT_BOOL),
+          FieldProp<I>(u"UsePartMask", kUsePartMask, FieldOf<&CPaxelWMaskEdit::m_usePartMask>, &I::put_UsePartMask)
+              .Type(VT_BOOL)
+              .Saved(page),
           PropGet(u"Version", kVersion, &I::get_Version),
       });
   return table;
@@ -123,60 +162,8 @@ const common::FrameIdentity& MaskEditIdentity() {
 }
 
 const com::ControlClass& MaskEditClass() {
-  using com::Persisted;
-  const CLSID& page = CLSID_QvMaskEditPropPage;
-  // The PARAM load order: InputFormat before Format, Format before Numeric,
-  // Text after both and after the lengths; the switches that shape how a
-  // value is taken come after Text.
-  static const com::ControlClass cls = common::FrameControlClass(
-      MaskEditIdentity(), &MaskEditTable, &MaskEditEventsTable,
-      {
-          Persisted(u"Enabled", kEnabled, page),
-          Persisted(u"Visible", kVisible, page),
-          Persisted(u"IsComma", kIsComma, page),
-          Persisted(u"VisibleMaxDecimal", kVisibleMaxDecimal, page),
-          Persisted(u"Alignment", kAlignment, page),
-          Persisted(u"MaxLength", kMaxLength, page),
-          Persisted(u"InputFormat", kInputFormat, page),
-          Persisted(u"Format", kFormat, page),
-          Persisted(u"Enable", kEnable, page),
-          Persisted(u"Numeric", kNumeric, page),
-          Persisted(u"NumericRange", kNumericRange, page),
-          Persisted(u"InheritColor", kInheritColor, page),
-          Persisted(u"SelStart", kSelStart, page),
-          Persisted(u"SelLength", kSelLength, page),
-          Persisted(u"Border", kBorder, page),
-          Persisted(u"MoveCaret", kMoveCaret, page),
-          Persisted(u"SelectAll", kSelectAll, page),
-          Persisted(u"MaxDecimalPlace", kMaxDecimalPlace, page),
-          Persisted(u"DisabledBackColor", kDisabledBackColor, page),
-          Persisted(u"FontName", kFontName, page),
-          Persisted(u"FontSize", kFontSize, page),
-          Persisted(u"OverWrite", kOverWrite, page),
-          Persisted(u"ClipMode", kClipMode, page),
-          Persisted(u"UpperFlag", kUpperFlag, page),
-          Persisted(u"SelectedYear", kSelectedYear, page),
-          Persisted(u"Text", kText, page),
-          Persisted(u"PromptChar", kPromptChar, page),
-          Persisted(u"ReadOnly", kReadOnly, page),
-          Persisted(u"ReadOnlyForeColor", kReadOnlyForeColor, page),
-          Persisted(u"ReadOnlyBackColor", kReadOnlyBackColor, page),
-          Persisted(u"GeneralEdit", kGeneralEdit, page),
-          Persisted(u"Language", kLanguage, page),
-          Persisted(u"Cursor", kCursor, page),
-          Persisted(u"ShowLiteral", kShowLiteral, page),
-          Persisted(u"SelectAllOnClick", kSelectAllOnClick, page),
-          Persisted(u"SelectAllOnClickAny", kSelectAllOnClickAny, page),
-          Persisted(u"DateModify", kDateModify, page),
-          Persisted(u"InputFormatText", kInputFormatText, page),
-          Persisted(u"LastCharEventByScript", kLastCharEventByScript, page),
-          Persisted(u"AllowNumberFormatForUnActiveEditor", kAllowNumberFormatForUnActiveEditor, page),
-          Persisted(u"VAlign", kVAlign, page),
-          Persisted(u"LeftMargin", kLeftMargin, page),
-          Persisted(u"RightMargin", kRightMargin, page),
-          Persisted(u"UsePartMask", kUsePartMask, page),
-      },
-      {}, {2540, 529});
+  static const com::ControlClass cls =
+      common::FrameControlClass(MaskEditIdentity(), &MaskEditTable, &MaskEditEventsTable, {2540, 529});
   return cls;
 }
 

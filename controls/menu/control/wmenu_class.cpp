@@ -6,6 +6,7 @@
 namespace folio::menu {
 
 using namespace dispid;
+using com::FieldOf;
 using com::FieldProp;
 using com::Method;
 using com::OnPut;
@@ -15,32 +16,49 @@ using com::PropGet;
 using I = IMenu;
 
 const com::DispatchTable& MenuTable() {
+  const CLSID& page = CLSID_QvMenuPropPage;
   static const com::DispatchTable table(
       I::iid, u"IMenu",
       {
-          FieldProp<I>(u"DataID", kDataID, &CPaxelWMenu::m_dataID, &I::put_DataID),
-          FieldProp<I>(u"ImgDataID", kImgDataID, &CPaxelWMenu::m_imgDataID, &I::put_ImgDataID),
-          FieldProp<I>(u"TextColumn", kTextColumn, &CPaxelWMenu::m_textColumn, &I::put_TextColumn),
-          FieldProp<I>(u"LevelColumn", kLevelColumn, &CPaxelWMenu::m_levelColumn, &I::put_LevelColumn),
-          FieldProp<I>(u"ImgIndexColumn", kImgIndexColumn, &CPaxelWMenu::m_imgIndexColumn, &I::put_ImgIndexColumn),
-          FieldProp<I>(u"FontName", kFontName, &CPaxelWMenu::m_fontName, &I::put_FontName),
-          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWMenu::m_fontSize, OnPut::Mark),
+          FieldProp<I>(u"DataID", kDataID, FieldOf<&CPaxelWMenu::m_dataID>, &I::put_DataID).Saved(page),
+          FieldProp<I>(u"ImgDataID", kImgDataID, FieldOf<&CPaxelWMenu::m_imgDataID>, &I::put_ImgDataID).Saved(page),
+          FieldProp<I>(u"TextColumn", kTextColumn, FieldOf<&CPaxelWMenu::m_textColumn>, &I::put_TextColumn).Saved(page),
+          FieldProp<I>(u"LevelColumn", kLevelColumn, FieldOf<&CPaxelWMenu::m_levelColumn>, &I::put_LevelColumn)
+              .Saved(page),
+          FieldProp<I>(u"ImgIndexColumn", kImgIndexColumn, FieldOf<&CPaxelWMenu::m_imgIndexColumn>,
+                       &I::put_ImgIndexColumn)
+              .Saved(page),
+          FieldProp<I>(u"FontName", kFontName, FieldOf<&CPaxelWMenu::m_fontName>, &I::put_FontName).Saved(),
+          FieldProp<I>(u"FontSize", kFontSize, FieldOf<&CPaxelWMenu::m_fontSize>, OnPut::Mark).Saved(),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          FieldProp<I>(u"EnableColumn", kEnableColumn, &CPaxelWMenu::m_enableColumn, &I::put_EnableColumn),
-          FieldProp<I>(u"InheritColor", kInheritColor, &CPaxelWMenu::m_inheritColor, &I::put_InheritColor)
-              .Type(VT_BOOL),
+          FieldProp<I>(u"EnableColumn", kEnableColumn, FieldOf<&CPaxelWMenu::m_enableColumn>, &I::put_EnableColumn)
+              .Saved(page),
+          FieldProp<I>(u"InheritColor", kInheritColor, FieldOf<&CPaxelWMenu::m_inheritColor>, &I::put_InheritColor)
+              .Type(VT_BOOL)
+              .Saved(page),
           Method(u"Reset", kReset, &I::Reset),
-          FieldProp<I>(u"HighLightColor", kHighLightColor, &CPaxelWMenu::m_highLightColorText, &I::put_HighLightColor),
-          FieldProp<I>(u"HighLightBackColor", kHighLightBackColor, &CPaxelWMenu::m_highLightBackColorText,
-                       &I::put_HighLightBackColor),
-          FieldProp<I>(u"DisableColor", kDisableColor, &CPaxelWMenu::m_disableColorText, &I::put_DisableColor),
+          FieldProp<I>(u"HighLightColor", kHighLightColor, FieldOf<&CPaxelWMenu::m_highLightColorText>,
+                       &I::put_HighLightColor)
+              .Saved(page),
+          FieldProp<I>(u"HighLightBackColor", kHighLightBackColor, FieldOf<&CPaxelWMenu::m_highLightBackColorText>,
+                       &I::put_HighLightBackColor)
+              .Saved(page),
+          FieldProp<I>(u"DisableColor", kDisableColor, FieldOf<&CPaxelWMenu::m_disableColorText>, &I::put_DisableColor)
+              .Saved(page),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"ImgMarginAdjust", kImgMarginAdjust, &CPaxelWMenu::m_imgMarginAdjust),
-          FieldProp<I>(u"InternalMargin", kInternalMargin, &CPaxelWMenu::m_internalMargin).Type(VT_BOOL),
-          FieldProp<I>(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, &CPaxelWMenu::m_popMenuMarginAdjust),
-          FieldProp<I>(u"LeftMargin", kLeftMargin, &CPaxelWMenu::m_leftMargin),
-          Prop(u"BorderStyle", kBorderStyle, &I::get_BorderStyle, &I::put_BorderStyle).Type(VT_I2),
+          FieldProp<I>(u"ImgMarginAdjust", kImgMarginAdjust, FieldOf<&CPaxelWMenu::m_imgMarginAdjust>)
+              .Saved(page)
+              .NotWritten(),
+          FieldProp<I>(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, FieldOf<&CPaxelWMenu::m_popMenuMarginAdjust>)
+              .Saved(page)
+              .NotWritten(),
+          FieldProp<I>(u"InternalMargin", kInternalMargin, FieldOf<&CPaxelWMenu::m_internalMargin>)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .NotWritten(),
+          FieldProp<I>(u"LeftMargin", kLeftMargin, FieldOf<&CPaxelWMenu::m_leftMargin>).Saved().NotWritten(),
+          Prop(u"BorderStyle", kBorderStyle, &I::get_BorderStyle, &I::put_BorderStyle).Type(VT_I2).Saved().NotWritten(),
       });
   return table;
 }
@@ -70,32 +88,8 @@ const common::FrameIdentity& MenuIdentity() {
 }
 
 const com::ControlClass& MenuClass() {
-  using com::Persisted;
-  const CLSID& page = CLSID_QvMenuPropPage;
   static const com::ControlClass cls =
-      common::FrameControlClass(MenuIdentity(), &MenuTable, &MenuEventsTable,
-                                {
-                                    Persisted(u"DataID", kDataID, page),
-                                    Persisted(u"ImgDataID", kImgDataID, page),
-                                    Persisted(u"TextColumn", kTextColumn, page),
-                                    Persisted(u"LevelColumn", kLevelColumn, page),
-                                    Persisted(u"ImgIndexColumn", kImgIndexColumn, page),
-                                    Persisted(u"FontName", kFontName),
-                                    Persisted(u"FontSize", kFontSize),
-                                    Persisted(u"EnableColumn", kEnableColumn, page),
-                                    Persisted(u"InheritColor", kInheritColor, page),
-                                    Persisted(u"HighLightColor", kHighLightColor, page),
-                                    Persisted(u"HighLightBackColor", kHighLightBackColor, page),
-                                    Persisted(u"DisableColor", kDisableColor, page),
-                                    Persisted(u"ImgMarginAdjust", kImgMarginAdjust, page),
-                                    Persisted(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, page),
-                                    Persisted(u"InternalMargin", kInternalMargin, page),
-                                    Persisted(u"LeftMargin", kLeftMargin),
-                                    Persisted(u"BorderStyle", kBorderStyle),
-                                },
-                                {kDataID, kImgDataID, kTextColumn, kLevelColumn, kImgIndexColumn, kFontName, kFontSize,
-                                 kEnableColumn, kInheritColor, kHighLightColor, kHighLightBackColor, kDisableColor},
-                                {6200, 800});
+      common::FrameControlClass(MenuIdentity(), &MenuTable, &MenuEventsTable, {6200, 800});
   return cls;
 }
 

@@ -6,6 +6,7 @@
 namespace folio::radio {
 
 using namespace dispid;
+using com::FieldOf;
 using com::FieldProp;
 using com::Method;
 using com::OnPut;
@@ -15,31 +16,42 @@ using com::PropGet;
 using I = IRadio;
 
 const com::DispatchTable& RadioTable() {
+  const CLSID& page = CLSID_QvRadioPropPage;
   static const com::DispatchTable table(
       I::iid, u"IRadio",
       {
-          Prop(u"Format", kFormat, &I::get_Format, &I::put_Format),
-          FieldProp<I>(u"Cols", kCols, &CPaxelWRadio::m_cols, &I::put_Cols),
-          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
-          FieldProp<I>(u"FontName", kFontName, &CPaxelWRadio::m_fontName, &I::put_FontName),
-          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWRadio::m_fontSize, OnPut::Mark),
-          FieldProp<I>(u"CodeColumn", kCodeColumn, &CPaxelWRadio::m_codeColumn, &I::put_CodeColumn),
+          Prop(u"Format", kFormat, &I::get_Format, &I::put_Format).Saved(page),
+          FieldProp<I>(u"Cols", kCols, FieldOf<&CPaxelWRadio::m_cols>, &I::put_Cols).Saved(page),
+          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID).Saved(page),
+          FieldProp<I>(u"FontName", kFontName, FieldOf<&CPaxelWRadio::m_fontName>, &I::put_FontName).Saved(),
+          FieldProp<I>(u"FontSize", kFontSize, FieldOf<&CPaxelWRadio::m_fontSize>, OnPut::Mark).Saved(),
+          FieldProp<I>(u"DataColumn", kDataColumn, FieldOf<&CPaxelWRadio::m_dataColumn>, &I::put_DataColumn)
+              .Saved(page),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          FieldProp<I>(u"TextColor", kTextColor, &CPaxelWRadio::m_textColorText, &I::put_TextColor),
-          FieldProp<I>(u"BackColor", kBackColor, &CPaxelWRadio::m_backColorText, &I::put_BackColor),
+          FieldProp<I>(u"CodeColumn", kCodeColumn, FieldOf<&CPaxelWRadio::m_codeColumn>, &I::put_CodeColumn)
+              .Saved(page),
+          FieldProp<I>(u"TextColor", kTextColor, FieldOf<&CPaxelWRadio::m_textColorText>, &I::put_TextColor)
+              .Saved(page),
           Method(u"Focus", kFocus, &I::Focus),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWRadio::m_enable, &I::put_Enable).Type(VT_BOOL),
+          FieldProp<I>(u"BackColor", kBackColor, FieldOf<&CPaxelWRadio::m_backColorText>, &I::put_BackColor)
+              .Saved(page),
           Method(u"Reset", kReset, &I::Reset),
-          FieldProp<I>(u"RadioDataID", kRadioDataID, &CPaxelWRadio::m_radioDataID, &I::put_RadioDataID),
-          FieldProp<I>(u"CodeRColumn", kCodeRColumn, &CPaxelWRadio::m_codeRColumn, OnPut::Mark),
-          Prop(u"DataValue", kDataValue, &I::get_DataValue, &I::put_DataValue),
-          Prop(u"CodeValue", kCodeValue, &I::get_CodeValue, &I::put_CodeValue),
-          FieldProp<I>(u"DataColumn", kDataColumn, &CPaxelWRadio::m_dataColumn, &I::put_DataColumn),
-          FieldProp<I>(u"DataRColumn", kDataRColumn, &CPaxelWRadio::m_dataRColumn, OnPut::Mark),
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWRadio::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"RadioDataID", kRadioDataID, FieldOf<&CPaxelWRadio::m_radioDataID>, &I::put_RadioDataID)
+              .Saved(page),
+          FieldProp<I>(u"DataRColumn", kDataRColumn, FieldOf<&CPaxelWRadio::m_dataRColumn>, OnPut::Mark).Saved(page),
+          FieldProp<I>(u"CodeRColumn", kCodeRColumn, FieldOf<&CPaxelWRadio::m_codeRColumn>, OnPut::Mark).Saved(page),
+          Prop(u"DataValue", kDataValue, &I::get_DataValue, &I::put_DataValue).Saved(),
+          Prop(u"CodeValue", kCodeValue, &I::get_CodeValue, &I::put_CodeValue).Saved(),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"AutoMargin", kAutoMargin, &CPaxelWRadio::m_autoMargin, &I::put_AutoMargin).Type(VT_BOOL),
-          FieldProp<I>(u"DisabledColumn", kDisabledColumn, &CPaxelWRadio::m_disabledColumn),
+          FieldProp<I>(u"AutoMargin", kAutoMargin, FieldOf<&CPaxelWRadio::m_autoMargin>, &I::put_AutoMargin)
+              .Type(VT_BOOL)
+              .Saved()
+              .NotWritten(),
+          FieldProp<I>(u"DisabledColumn", kDisabledColumn, FieldOf<&CPaxelWRadio::m_disabledColumn>)
+              .Saved()
+              .NotWritten(),
           Method(u"DisableRadioItem", kDisableRadioItem, &I::DisableRadioItem, {Param(u"Item", VT_BSTR)}),
       });
   return table;
@@ -71,33 +83,9 @@ const common::FrameIdentity& RadioIdentity() {
 }
 
 const com::ControlClass& RadioClass() {
-  using com::Persisted;
-  const CLSID& page = CLSID_QvRadioPropPage;
   // AutoMargin and DisabledColumn are read but never written.
   static const com::ControlClass cls =
-      common::FrameControlClass(RadioIdentity(), &RadioTable, &RadioEventsTable,
-                                {
-                                    Persisted(u"Format", kFormat, page),
-                                    Persisted(u"Cols", kCols, page),
-                                    Persisted(u"DataID", kDataID, page),
-                                    Persisted(u"FontName", kFontName),
-                                    Persisted(u"FontSize", kFontSize),
-                                    Persisted(u"DataColumn", kDataColumn, page),
-                                    Persisted(u"CodeColumn", kCodeColumn, page),
-                                    Persisted(u"TextColor", kTextColor, page),
-                                    Persisted(u"BackColor", kBackColor, page),
-                                    Persisted(u"Enable", kEnable, page),
-                                    Persisted(u"RadioDataID", kRadioDataID, page),
-                                    Persisted(u"DataRColumn", kDataRColumn, page),
-                                    Persisted(u"CodeRColumn", kCodeRColumn, page),
-                                    Persisted(u"DataValue", kDataValue),
-                                    Persisted(u"CodeValue", kCodeValue),
-                                    Persisted(u"AutoMargin", kAutoMargin),
-                                    Persisted(u"DisabledColumn", kDisabledColumn),
-                                },
-                                {kFormat, kCols, kDataID, kFontName, kFontSize, kDataColumn, kCodeColumn, kTextColor,
-                                 kBackColor, kEnable, kRadioDataID, kDataRColumn, kCodeRColumn, kDataValue, kCodeValue},
-                                {1800, 800});
+      common::FrameControlClass(RadioIdentity(), &RadioTable, &RadioEventsTable, {1800, 800});
   return cls;
 }
 

@@ -6,6 +6,7 @@
 namespace folio::tab {
 
 using namespace dispid;
+using com::FieldOf;
 using com::FieldProp;
 using com::Param;
 using com::Prop;
@@ -13,25 +14,28 @@ using com::PropGet;
 using I = ITab;
 
 const com::DispatchTable& TabTable() {
+  const CLSID& page = CLSID_QvTabPropPage;
   static const com::DispatchTable table(
       I::iid, u"ITab",
       {
-          FieldProp<I>(u"Format", kFormat, &CPaxelWTab::m_format, &I::put_Format),
-          Prop(u"BackColor", kBackColor, &I::get_BackColor, &I::put_BackColor),
-          Prop(u"TextColor", kTextColor, &I::get_TextColor, &I::put_TextColor),
-          FieldProp<I>(u"FontName", kFontName, &CPaxelWTab::m_fontName, &I::put_FontName),
+          FieldProp<I>(u"Format", kFormat, FieldOf<&CPaxelWTab::m_format>, &I::put_Format).Saved(page),
+          Prop(u"BackColor", kBackColor, &I::get_BackColor, &I::put_BackColor).Saved(page),
+          Prop(u"TextColor", kTextColor, &I::get_TextColor, &I::put_TextColor).Saved(page),
+          FieldProp<I>(u"FontName", kFontName, FieldOf<&CPaxelWTab::m_fontName>, &I::put_FontName).Saved(),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"TabItemCount", kTabItemCount, &I::get_TabItemCount),
-          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWTab::m_fontSize, &I::put_FontSize),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWTab::m_enable, &I::put_Enable).Type(VT_BOOL),
-          Prop(u"DisableBackColor", kDisableBackColor, &I::get_DisableBackColor, &I::put_DisableBackColor),
-          Prop(u"DisableTextColor", kDisableTextColor, &I::get_DisableTextColor, &I::put_DisableTextColor),
-          Prop(u"ActiveIndex", kActiveIndex, &I::get_ActiveIndex, &I::put_ActiveIndex),
+          FieldProp<I>(u"FontSize", kFontSize, FieldOf<&CPaxelWTab::m_fontSize>, &I::put_FontSize).Saved(),
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWTab::m_enable>, &I::put_Enable).Type(VT_BOOL).Saved(page),
+          Prop(u"DisableBackColor", kDisableBackColor, &I::get_DisableBackColor, &I::put_DisableBackColor).Saved(page),
+          Prop(u"DisableTextColor", kDisableTextColor, &I::get_DisableTextColor, &I::put_DisableTextColor).Saved(page),
+          Prop(u"ActiveIndex", kActiveIndex, &I::get_ActiveIndex, &I::put_ActiveIndex).Saved(page),
           PropGet(u"Version", kVersion, &I::get_Version),
-          FieldProp<I>(u"DisplayTabBottomLine", kDisplayTabBottomLine, &CPaxelWTab::m_displayTabBottomLine)
-              .Type(VT_BOOL),
-          Prop(u"ShowFocus", kShowFocus, &I::get_ShowFocus, &I::put_ShowFocus).Type(VT_BOOL),
+          FieldProp<I>(u"DisplayTabBottomLine", kDisplayTabBottomLine, FieldOf<&CPaxelWTab::m_displayTabBottomLine>)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .NotWritten(),
+          Prop(u"ShowFocus", kShowFocus, &I::get_ShowFocus, &I::put_ShowFocus).Type(VT_BOOL).Saved(page).NotWritten(),
           Prop(u"TabTitle", kTabTitle, &I::get_TabTitle, &I::put_TabTitle, {u"idx"}),
       });
   return table;
@@ -65,28 +69,10 @@ const common::FrameIdentity& TabIdentity() {
 }
 
 const com::ControlClass& TabClass() {
-  using com::Persisted;
-  const CLSID& page = CLSID_QvTabPropPage;
   // ShowFocus is written by the tab strip itself, and
   // DisplayTabBottomLine never.
   static const com::ControlClass cls =
-      common::FrameControlClass(TabIdentity(), &TabTable, &TabEventsTable,
-                                {
-                                    Persisted(u"Format", kFormat, page),
-                                    Persisted(u"BackColor", kBackColor, page),
-                                    Persisted(u"TextColor", kTextColor, page),
-                                    Persisted(u"FontName", kFontName),
-                                    Persisted(u"FontSize", kFontSize),
-                                    Persisted(u"Enable", kEnable, page),
-                                    Persisted(u"DisableBackColor", kDisableBackColor, page),
-                                    Persisted(u"DisableTextColor", kDisableTextColor, page),
-                                    Persisted(u"ActiveIndex", kActiveIndex, page),
-                                    Persisted(u"DisplayTabBottomLine", kDisplayTabBottomLine, page),
-                                    Persisted(u"ShowFocus", kShowFocus, page),
-                                },
-                                {kFormat, kBackColor, kTextColor, kFontName, kFontSize, kEnable, kDisableBackColor,
-                                 kDisableTextColor, kActiveIndex},
-                                {4200, 1000});
+      common::FrameControlClass(TabIdentity(), &TabTable, &TabEventsTable, {4200, 1000});
   return cls;
 }
 

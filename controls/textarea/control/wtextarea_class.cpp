@@ -7,6 +7,7 @@
 namespace folio::textarea {
 
 using namespace dispid;
+using com::FieldOf;
 using com::FieldProp;
 using com::FieldPropGet;
 using com::Method;
@@ -16,25 +17,42 @@ using com::PropGet;
 using I = ITextArea;
 
 const com::DispatchTable& TextAreaTable() {
+  // The saved properties are read in the table's order: the switches that
+  // shape the window and the download come before the text and its source.
+  const CLSID& page = CLSID_QvTextAreaPropPage;
   static const com::DispatchTable table(
       I::iid, u"ITextArea",
       {
           Method(u"Reset", kReset, &I::Reset),
           Method(u"Focus", kFocus, &I::Focus),
-          FieldProp<I>(u"Src", kSrc, &CPaxelWTextArea::m_src, &I::put_Src),
-          Prop(u"Text", kText, &I::get_Text, &I::put_Text),
-          FieldProp<I>(u"SyncLoad", kSyncLoad, &CPaxelWTextArea::m_syncLoad, &I::put_SyncLoad).Type(VT_BOOL),
-          FieldProp<I>(u"CacheLoad", kCacheLoad, &CPaxelWTextArea::m_cacheLoad, &I::put_CacheLoad).Type(VT_BOOL),
-          FieldPropGet<I>(u"Modified", kModified, &CPaxelWTextArea::m_modified).Type(VT_BOOL),
+          FieldProp<I>(u"SyncLoad", kSyncLoad, FieldOf<&CPaxelWTextArea::m_syncLoad>, &I::put_SyncLoad)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"CacheLoad", kCacheLoad, FieldOf<&CPaxelWTextArea::m_cacheLoad>, &I::put_CacheLoad)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWTextArea::m_enable>, &I::put_Enable)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"ReadOnly", kReadOnly, FieldOf<&CPaxelWTextArea::m_readOnly>, &I::put_ReadOnly)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldPropGet<I>(u"Modified", kModified, FieldOf<&CPaxelWTextArea::m_modified>).Type(VT_BOOL),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWTextArea::m_enable, &I::put_Enable).Type(VT_BOOL),
-          FieldProp<I>(u"ReadOnly", kReadOnly, &CPaxelWTextArea::m_readOnly, &I::put_ReadOnly).Type(VT_BOOL),
-          Prop(u"Language", kLanguage, &I::get_Language, &I::put_Language),
-          FieldProp<I>(u"WantReturn", kWantReturn, &CPaxelWTextArea::m_wantReturn, &I::put_WantReturn).Type(VT_BOOL),
-          FieldProp<I>(u"ApplyRTF", kApplyRTF, &CPaxelWTextArea::m_applyRTF, &I::put_ApplyRTF).Type(VT_BOOL),
-          FieldProp<I>(u"Border", kBorder, &CPaxelWTextArea::m_border, &I::put_Border).Type(VT_BOOL),
-          FieldProp<I>(u"Edge", kEdge, &CPaxelWTextArea::m_edge, &I::put_Edge).Type(VT_BOOL),
+          Prop(u"Language", kLanguage, &I::get_Language, &I::put_Language).Saved(page),
+          FieldProp<I>(u"WantReturn", kWantReturn, FieldOf<&CPaxelWTextArea::m_wantReturn>, &I::put_WantReturn)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"ApplyRTF", kApplyRTF, FieldOf<&CPaxelWTextArea::m_applyRTF>, &I::put_ApplyRTF)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"Border", kBorder, FieldOf<&CPaxelWTextArea::m_border>, &I::put_Border)
+              .Type(VT_BOOL)
+              .Saved(page),
+          FieldProp<I>(u"Edge", kEdge, FieldOf<&CPaxelWTextArea::m_edge>, &I::put_Edge).Type(VT_BOOL).Saved(page),
+          FieldProp<I>(u"Src", kSrc, FieldOf<&CPaxelWTextArea::m_src>, &I::put_Src).Saved(page),
+          Prop(u"Text", kText, &I::get_Text, &I::put_Text).Saved(page),
           PropGet(u"Version", kVersion, &I::get_Version),
       });
   return table;
@@ -69,31 +87,13 @@ const common::FrameIdentity& TextAreaIdentity() {
 }
 
 const com::ControlClass& TextAreaClass() {
-  using com::Persisted;
-  using com::PropertyEntry;
-  const CLSID& page = CLSID_QvTextAreaPropPage;
-  // The switches that shape the window and the download come before the
-  // text and its source.
   static const com::ControlClass cls{
       .coclass = {CLSID_QvTextArea,
                   u"QvTextArea",
                   {{&TextAreaTable, IMPLTYPEFLAG_FDEFAULT},
                    {&TextAreaEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"SyncLoad", kSyncLoad, page),
-                      Persisted(u"CacheLoad", kCacheLoad, page),
-                      Persisted(u"Enable", kEnable, page),
-                      Persisted(u"ReadOnly", kReadOnly, page),
-                      Persisted(u"Language", kLanguage, page),
-                      Persisted(u"WantReturn", kWantReturn, page),
-                      Persisted(u"ApplyRTF", kApplyRTF, page),
-                      Persisted(u"Border", kBorder, page),
-                      Persisted(u"Edge", kEdge, page),
-                      Persisted(u"Src", kSrc, page),
-                      Persisted(u"Text", kText, page)},
-                     {}},
+      .properties = com::SavedProperties(TextAreaTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(5080), com::HimetricToPixels(2540)},
   };

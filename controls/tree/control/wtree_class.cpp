@@ -7,6 +7,7 @@
 namespace folio::tree {
 
 using namespace dispid;
+using com::FieldOf;
 using com::FieldProp;
 using com::Method;
 using com::Param;
@@ -15,66 +16,139 @@ using com::PropGet;
 using I = ITree;
 
 const com::DispatchTable& TreeTable() {
+  const CLSID& page = CLSID_QvTreeCtlPropPg;
   static const com::DispatchTable table(
       I::iid, u"ITree",
       {
-          FieldProp<I>(u"HasButtons", kHasButtons, &CPaxelWTree::m_bHasButtons, &I::put_HasButtons).Type(VT_BOOL),
-          FieldProp<I>(u"HasLines", kHasLines, &CPaxelWTree::m_bHasLines, &I::put_HasLines).Type(VT_BOOL),
-          FieldProp<I>(u"LinesAtRoot", kLinesAtRoot, &CPaxelWTree::m_bLinesAtRoot, &I::put_LinesAtRoot).Type(VT_BOOL),
-          FieldProp<I>(u"SingleExpand", kSingleExpand, &CPaxelWTree::m_bSingleExpand, &I::put_SingleExpand)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"FullRowSelect", kFullRowSelect, &CPaxelWTree::m_bFullRowSelect, &I::put_FullRowSelect)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"IndentSize", kIndentSize, &CPaxelWTree::m_nIndentSize, &I::put_IndentSize),
-          Prop(u"ItemText", kItemText, &I::get_ItemText, &I::put_ItemText),
-          Prop(u"ItemType", kItemType, &I::get_ItemType, &I::put_ItemType).Type(VT_I2),
-          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
+          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID).Saved(page).WrittenAt(1),
+          FieldProp<I>(u"HasButtons", kHasButtons, FieldOf<&CPaxelWTree::m_bHasButtons>, &I::put_HasButtons)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .WrittenAt(2),
+          FieldProp<I>(u"HasLines", kHasLines, FieldOf<&CPaxelWTree::m_bHasLines>, &I::put_HasLines)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .WrittenAt(3),
+          FieldProp<I>(u"LinesAtRoot", kLinesAtRoot, FieldOf<&CPaxelWTree::m_bLinesAtRoot>, &I::put_LinesAtRoot)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .WrittenAt(4),
+          FieldProp<I>(u"SingleExpand", kSingleExpand, FieldOf<&CPaxelWTree::m_bSingleExpand>, &I::put_SingleExpand)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .WrittenAt(5),
+          FieldProp<I>(u"IndentSize", kIndentSize, FieldOf<&CPaxelWTree::m_nIndentSize>, &I::put_IndentSize)
+              .Saved(page)
+              .WrittenAt(6),
+          Prop(u"TextColumn", kTextColumn, &I::get_TextColumn, &I::put_TextColumn).Saved(page).WrittenAt(7),
+          Prop(u"TypeColumn", kTypeColumn, &I::get_TypeColumn, &I::put_TypeColumn).Saved(page).WrittenAt(8),
+          Prop(u"LevelColumn", kLevelColumn, &I::get_LevelColumn, &I::put_LevelColumn).Saved(page).WrittenAt(9),
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
-          FieldProp<I>(u"BackColor", kBackColor, &CPaxelWTree::m_bstrBackColor, &I::put_BackColor),
-          FieldProp<I>(u"ForeColor", kForeColor, &CPaxelWTree::m_bstrForeColor, &I::put_ForeColor),
-          Prop(u"TextColumn", kTextColumn, &I::get_TextColumn, &I::put_TextColumn),
-          Prop(u"TypeColumn", kTypeColumn, &I::get_TypeColumn, &I::put_TypeColumn),
-          Prop(u"LevelColumn", kLevelColumn, &I::get_LevelColumn, &I::put_LevelColumn),
-          Prop(u"index", kIndex, &I::get_index, &I::put_index),
-          FieldProp<I>(u"FontName", kFontName, &CPaxelWTree::m_bstrFontName, &I::put_FontName),
-          FieldProp<I>(u"FontSize", kFontSize, &CPaxelWTree::m_fFontSize),
+          FieldProp<I>(u"BackColor", kBackColor, FieldOf<&CPaxelWTree::m_bstrBackColor>, &I::put_BackColor),
+          FieldProp<I>(u"ForeColor", kForeColor, FieldOf<&CPaxelWTree::m_bstrForeColor>, &I::put_ForeColor),
+          FieldProp<I>(u"FontName", kFontName, FieldOf<&CPaxelWTree::m_bstrFontName>, &I::put_FontName)
+              .Saved(page)
+              .NotWritten(),
+          FieldProp<I>(u"FontSize", kFontSize, FieldOf<&CPaxelWTree::m_fFontSize>).Saved(page).NotWritten(),
+          FieldProp<I>(u"UseImage", kUseImage, FieldOf<&CPaxelWTree::m_bUseImage>, &I::put_UseImage)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .WrittenAt(10),
+          FieldProp<I>(u"Enable", kEnable, FieldOf<&CPaxelWTree::m_bEnable>, &I::put_Enable)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .WrittenAt(11),
+          FieldProp<I>(u"ImgDataID", kImgDataID, FieldOf<&CPaxelWTree::m_bstrImgDataID>, &I::put_ImgDataID)
+              .Saved(page)
+              .WrittenAt(12),
+          FieldProp<I>(u"ImgDColumn", kImgDColumn, FieldOf<&CPaxelWTree::m_bstrImgDColumn>, &I::put_ImgDColumn)
+              .Saved(page)
+              .WrittenAt(13),
           PropGet(u"ItemLevel", kItemLevel, &I::get_ItemLevel).Type(VT_I2),
-          FieldProp<I>(u"UseImage", kUseImage, &CPaxelWTree::m_bUseImage, &I::put_UseImage).Type(VT_BOOL),
-          FieldProp<I>(u"ImgDataID", kImgDataID, &CPaxelWTree::m_bstrImgDataID, &I::put_ImgDataID),
-          FieldProp<I>(u"ImgDColumn", kImgDColumn, &CPaxelWTree::m_bstrImgDColumn, &I::put_ImgDColumn),
-          FieldProp<I>(u"ImgOColumn", kImgOColumn, &CPaxelWTree::m_bstrImgOColumn, &I::put_ImgOColumn),
-          FieldProp<I>(u"ImgCColumn", kImgCColumn, &CPaxelWTree::m_bstrImgCColumn, &I::put_ImgCColumn),
-          FieldProp<I>(u"BorderStyle", kBorderStyle, &CPaxelWTree::m_nBorderStyle, &I::put_BorderStyle),
-          FieldProp<I>(u"MenuData", kMenuData, &CPaxelWTree::m_bstrMenuData, &I::put_MenuData),
+          FieldProp<I>(u"ImgOColumn", kImgOColumn, FieldOf<&CPaxelWTree::m_bstrImgOColumn>, &I::put_ImgOColumn)
+              .Saved(page)
+              .WrittenAt(14),
+          FieldProp<I>(u"ImgCColumn", kImgCColumn, FieldOf<&CPaxelWTree::m_bstrImgCColumn>, &I::put_ImgCColumn)
+              .Saved(page)
+              .WrittenAt(15),
+          FieldProp<I>(u"BorderStyle", kBorderStyle, FieldOf<&CPaxelWTree::m_nBorderStyle>, &I::put_BorderStyle)
+              .Saved(page)
+              .WrittenAt(16),
+          FieldProp<I>(u"MenuData", kMenuData, FieldOf<&CPaxelWTree::m_bstrMenuData>, &I::put_MenuData)
+              .Saved(page)
+              .WrittenAt(17),
+          FieldProp<I>(u"FullRowSelect", kFullRowSelect, FieldOf<&CPaxelWTree::m_bFullRowSelect>, &I::put_FullRowSelect)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .WrittenAt(18),
+          Prop(u"ItemText", kItemText, &I::get_ItemText, &I::put_ItemText).Saved(page).NotWritten(),
+          Prop(u"ItemType", kItemType, &I::get_ItemType, &I::put_ItemType).Type(VT_I2).Saved(page).NotWritten(),
           PropGet(u"Version", kVersion, &I::get_Version),
-          Prop(u"ItemToolTip", kItemToolTip, &I::get_ItemToolTip, &I::put_ItemToolTip),
-          Prop(u"ItemEnable", kItemEnable, &I::get_ItemEnable, &I::put_ItemEnable),
-          Prop(u"ItemForeColor", kItemForeColor, &I::get_ItemForeColor, &I::put_ItemForeColor),
-          Prop(u"ItemBackColor", kItemBackColor, &I::get_ItemBackColor, &I::put_ItemBackColor),
-          Prop(u"ItemFontBold", kItemFontBold, &I::get_ItemFontBold, &I::put_ItemFontBold),
-          Prop(u"ItemFontItalic", kItemFontItalic, &I::get_ItemFontItalic, &I::put_ItemFontItalic),
-          Prop(u"ItemCursor", kItemCursor, &I::get_ItemCursor, &I::put_ItemCursor),
-          Prop(u"ItemFontFace", kItemFontFace, &I::get_ItemFontFace, &I::put_ItemFontFace),
-          FieldProp<I>(u"ExpandLevel", kExpandLevel, &CPaxelWTree::m_nExpandLevel, &I::put_ExpandLevel).Type(VT_I2),
-          FieldProp<I>(u"BackImage", kBackImage, &CPaxelWTree::m_bstrBackImage, &I::put_BackImage),
-          FieldProp<I>(u"ExpandOneClick", kExpandOneClick, &CPaxelWTree::m_bExpandOneClick, &I::put_ExpandOneClick)
-              .Type(VT_BOOL),
-          FieldProp<I>(u"ItemHeight", kItemHeight, &CPaxelWTree::m_nItemHeight, &I::put_ItemHeight),
-          FieldProp<I>(u"EnsureVisible", kEnsureVisible, &CPaxelWTree::m_bEnsureVisible).Type(VT_BOOL),
-          FieldProp<I>(u"EnableCheckBoxes", kEnableCheckBoxes, &CPaxelWTree::m_nEnableCheckBoxes,
+          Prop(u"index", kIndex, &I::get_index, &I::put_index).SavedAs(u"Index", page).WrittenAt(19),
+          Prop(u"ItemToolTip", kItemToolTip, &I::get_ItemToolTip, &I::put_ItemToolTip).Saved(page).WrittenAt(26),
+          Prop(u"ItemEnable", kItemEnable, &I::get_ItemEnable, &I::put_ItemEnable).Saved(page).WrittenAt(27),
+          Prop(u"ItemForeColor", kItemForeColor, &I::get_ItemForeColor, &I::put_ItemForeColor)
+              .Saved(page)
+              .WrittenAt(20),
+          Prop(u"ItemBackColor", kItemBackColor, &I::get_ItemBackColor, &I::put_ItemBackColor)
+              .Saved(page)
+              .WrittenAt(21),
+          Prop(u"ItemFontBold", kItemFontBold, &I::get_ItemFontBold, &I::put_ItemFontBold).Saved(page).WrittenAt(23),
+          Prop(u"ItemFontItalic", kItemFontItalic, &I::get_ItemFontItalic, &I::put_ItemFontItalic)
+              .Saved(page)
+              .WrittenAt(24),
+          Prop(u"ItemCursor", kItemCursor, &I::get_ItemCursor, &I::put_ItemCursor).Saved(page).WrittenAt(25),
+          Prop(u"ItemFontFace", kItemFontFace, &I::get_ItemFontFace, &I::put_ItemFontFace).Saved(page).WrittenAt(22),
+          FieldProp<I>(u"ExpandLevel", kExpandLevel, FieldOf<&CPaxelWTree::m_nExpandLevel>, &I::put_ExpandLevel)
+              .Type(VT_I2)
+              .Saved(page)
+              .WrittenAt(28),
+          FieldProp<I>(u"BackImage", kBackImage, FieldOf<&CPaxelWTree::m_bstrBackImage>, &I::put_BackImage)
+              .Saved(page)
+              .WrittenAt(29),
+          FieldProp<I>(u"ExpandOneClick", kExpandOneClick, FieldOf<&CPaxelWTree::m_bExpandOneClick>,
+                       &I::put_ExpandOneClick)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .NotWritten(),
+          FieldProp<I>(u"ItemHeight", kItemHeight, FieldOf<&CPaxelWTree::m_nItemHeight>, &I::put_ItemHeight)
+              .Saved(page)
+              .NotWritten(),
+          FieldProp<I>(u"EnsureVisible", kEnsureVisible, FieldOf<&CPaxelWTree::m_bEnsureVisible>)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .NotWritten(),
+          FieldProp<I>(u"EnableCheckBoxes", kEnableCheckBoxes, FieldOf<&CPaxelWTree::m_nEnableCheckBoxes>,
                        &I::put_EnableCheckBoxes)
-              .Type(VT_I2),
-          FieldProp<I>(u"EnableCheckBoxRef", kEnableCheckBoxRef, &CPaxelWTree::m_bstrEnableCheckBoxRef,
-                       &I::put_EnableCheckBoxRef),
-          FieldProp<I>(u"ReDraw", kReDraw, &CPaxelWTree::m_bReDraw, &I::put_ReDraw).Type(VT_BOOL),
-          Prop(u"SelectBackColor", kSelectBackColor, &I::get_SelectBackColor, &I::put_SelectBackColor),
-          Prop(u"SelectForeColor", kSelectForeColor, &I::get_SelectForeColor, &I::put_SelectForeColor),
-          FieldProp<I>(u"SelectColorMode", kSelectColorMode, &CPaxelWTree::m_bSelectColorMode, &I::put_SelectColorMode)
-              .Type(VT_BOOL),
-          Prop(u"NFSelectBackColor", kNFSelectBackColor, &I::get_NFSelectBackColor, &I::put_NFSelectBackColor),
-          Prop(u"NFSelectForeColor", kNFSelectForeColor, &I::get_NFSelectForeColor, &I::put_NFSelectForeColor),
-          FieldProp<I>(u"Enable", kEnable, &CPaxelWTree::m_bEnable, &I::put_Enable).Type(VT_BOOL),
+              .Type(VT_I2)
+              .Saved(page)
+              .NotWritten(),
+          FieldProp<I>(u"EnableCheckBoxRef", kEnableCheckBoxRef, FieldOf<&CPaxelWTree::m_bstrEnableCheckBoxRef>,
+                       &I::put_EnableCheckBoxRef)
+              .Saved(page)
+              .WrittenAt(30),
+          FieldProp<I>(u"ReDraw", kReDraw, FieldOf<&CPaxelWTree::m_bReDraw>, &I::put_ReDraw)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .NotWritten(),
+          Prop(u"SelectBackColor", kSelectBackColor, &I::get_SelectBackColor, &I::put_SelectBackColor)
+              .Saved(page)
+              .WrittenAt(31),
+          Prop(u"SelectForeColor", kSelectForeColor, &I::get_SelectForeColor, &I::put_SelectForeColor)
+              .Saved(page)
+              .WrittenAt(32),
+          FieldProp<I>(u"SelectColorMode", kSelectColorMode, FieldOf<&CPaxelWTree::m_bSelectColorMode>,
+                       &I::put_SelectColorMode)
+              .Type(VT_BOOL)
+              .Saved(page)
+              .WrittenAt(35),
+          Prop(u"NFSelectBackColor", kNFSelectBackColor, &I::get_NFSelectBackColor, &I::put_NFSelectBackColor)
+              .Saved(page)
+              .WrittenAt(34),
+          Prop(u"NFSelectForeColor", kNFSelectForeColor, &I::get_NFSelectForeColor, &I::put_NFSelectForeColor)
+              .Saved(page)
+              .WrittenAt(33),
           Method(u"AddItem", kAddItem, &I::AddItem, {u"text", u"type", u"level"}),
           Method(u"DeleteItem", kDeleteItem, &I::DeleteItem),
           Method(u"ClearAll", kClearAll, &I::ClearAll),
@@ -128,65 +202,13 @@ const common::FrameIdentity& TreeIdentity() {
 }
 
 const com::ControlClass& TreeClass() {
-  using com::Persisted;
-  using com::PropertyEntry;
-  const CLSID& page = CLSID_QvTreeCtlPropPg;
   static const com::ControlClass cls{
       .coclass = {CLSID_QvTree,
                   u"QvTree",
-                  {{&TreeTable, IMPLTYPEFLAG_FDEFAULT}, {&TreeEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  {{&TreeTable, IMPLTYPEFLAG_FDEFAULT},
+                   {&TreeEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"DataID", kDataID, page),
-                      Persisted(u"HasButtons", kHasButtons, page),
-                      Persisted(u"HasLines", kHasLines, page),
-                      Persisted(u"LinesAtRoot", kLinesAtRoot, page),
-                      Persisted(u"SingleExpand", kSingleExpand, page),
-                      Persisted(u"IndentSize", kIndentSize, page),
-                      Persisted(u"TextColumn", kTextColumn, page),
-                      Persisted(u"TypeColumn", kTypeColumn, page),
-                      Persisted(u"LevelColumn", kLevelColumn, page),
-                      Persisted(u"FontName", kFontName, page),
-                      Persisted(u"FontSize", kFontSize, page),
-                      Persisted(u"UseImage", kUseImage, page),
-                      Persisted(u"Enable", kEnable, page),
-                      Persisted(u"ImgDataID", kImgDataID, page),
-                      Persisted(u"ImgDColumn", kImgDColumn, page),
-                      Persisted(u"ImgOColumn", kImgOColumn, page),
-                      Persisted(u"ImgCColumn", kImgCColumn, page),
-                      Persisted(u"BorderStyle", kBorderStyle, page),
-                      Persisted(u"MenuData", kMenuData, page),
-                      Persisted(u"FullRowSelect", kFullRowSelect, page),
-                      Persisted(u"ItemText", kItemText, page),
-                      Persisted(u"ItemType", kItemType, page),
-                      Persisted(u"Index", kIndex, page),
-                      Persisted(u"ItemToolTip", kItemToolTip, page),
-                      Persisted(u"ItemEnable", kItemEnable, page),
-                      Persisted(u"ItemForeColor", kItemForeColor, page),
-                      Persisted(u"ItemBackColor", kItemBackColor, page),
-                      Persisted(u"ItemFontBold", kItemFontBold, page),
-                      Persisted(u"ItemFontItalic", kItemFontItalic, page),
-                      Persisted(u"ItemCursor", kItemCursor, page),
-                      Persisted(u"ItemFontFace", kItemFontFace, page),
-                      Persisted(u"ExpandLevel", kExpandLevel, page),
-                      Persisted(u"BackImage", kBackImage, page),
-                      Persisted(u"ExpandOneClick", kExpandOneClick, page),
-                      Persisted(u"ItemHeight", kItemHeight, page),
-                      Persisted(u"EnsureVisible", kEnsureVisible, page),
-                      Persisted(u"EnableCheckBoxes", kEnableCheckBoxes, page),
-                      Persisted(u"EnableCheckBoxRef", kEnableCheckBoxRef, page),
-                      Persisted(u"ReDraw", kReDraw, page),
-                      Persisted(u"SelectBackColor", kSelectBackColor, page),
-                      Persisted(u"SelectForeColor", kSelectForeColor, page),
-                      Persisted(u"SelectColorMode", kSelectColorMode, page),
-                      Persisted(u"NFSelectBackColor", kNFSelectBackColor, page),
-                      Persisted(u"NFSelectForeColor", kNFSelectForeColor, page),
-                     },
-                     // FontName, FontSize, EnableCheckBoxes, ItemHeight,
-                     // ExpandOneClick, EnsureVisible, ReDraw, ItemText and
-                     // ItemType are read from the page but never written.
-                     {kDataID, kHasButtons, kHasLines, kLinesAtRoot, kSingleExpand, kIndentSize, kTextColumn, kTypeColumn, kLevelColumn, kUseImage, kEnable, kImgDataID, kImgDColumn, kImgOColumn, kImgCColumn, kBorderStyle, kMenuData, kFullRowSelect, kIndex, kItemForeColor, kItemBackColor, kItemFontFace, kItemFontBold, kItemFontItalic, kItemCursor, kItemToolTip, kItemEnable, kExpandLevel, kBackImage, kEnableCheckBoxRef, kSelectBackColor, kSelectForeColor, kNFSelectForeColor, kNFSelectBackColor, kSelectColorMode}},
+      .properties = com::SavedProperties(TreeTable(), com::ExtentEntries()),
       .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(2700), com::HimetricToPixels(3000)},
   };

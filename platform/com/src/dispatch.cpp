@@ -35,6 +35,31 @@ MemberDecl& MemberDecl::With(const detail::AccessorDecl& accessor) {
   return *this;
 }
 
+MemberDecl& MemberDecl::SavedAs(std::u16string_view param, const CLSID& page) & {
+  Saving saving;
+  saving.param = param;
+  saving.page = page;
+  if (m_saving) {
+    saving.write = m_saving->write;
+    saving.rank = m_saving->rank;
+  }
+  m_saving = std::move(saving);
+  return *this;
+}
+
+MemberDecl& MemberDecl::WrittenAt(int rank) & {
+  if (!m_saving) m_saving.emplace();
+  m_saving->write = Saving::Write::AtRank;
+  m_saving->rank = rank;
+  return *this;
+}
+
+MemberDecl& MemberDecl::NotWritten() & {
+  if (!m_saving) m_saving.emplace();
+  m_saving->write = Saving::Write::Never;
+  return *this;
+}
+
 const Accessor* Member::Find(INVOKEKIND kind) const {
   for (const Accessor& a : accessors)
     if (a.kind == kind) return &a;
@@ -175,6 +200,7 @@ DispatchTable::DispatchTable(const IID& iid, std::u16string_view name, std::init
     : m_iid(iid), m_name(name), m_kind(kind) {
   m_members.reserve(members.size());
   for (const MemberDecl& decl : members) Add(decl);
+  CheckSaving();
 }
 
 DispatchTable::DispatchTable(const IID& iid, std::u16string_view name, const std::vector<MemberDecl>& members,
@@ -182,12 +208,44 @@ DispatchTable::DispatchTable(const IID& iid, std::u16string_view name, const std
     : m_iid(iid), m_name(name), m_kind(kind) {
   m_members.reserve(members.size());
   for (const MemberDecl& decl : members) Add(decl);
+  CheckSaving();
+}
+
+// A saved property is put when the page loads and read back when written;
+// where some are written at a rank, every written one is, each rank once,
+// from 1 without a gap.
+void DispatchTable::CheckSaving() const {
+  std::vector<const Member*> ranked;
+  size_t written = 0;
+  for (const Member& m : m_members) {
+    if (!m.saving) continue;
+    if (!m.Find(INVOKE_PROPERTYPUT)) Fault(m_name, m.name, "a saved property needs a put to be loaded");
+    if (m.saving->write == Saving::Write::Never) continue;
+    if (!m.Find(INVOKE_PROPERTYGET)) Fault(m_name, m.name, "a written property needs a get");
+    ++written;
+    if (m.saving->write == Saving::Write::AtRank) ranked.push_back(&m);
+  }
+  if (ranked.empty()) return;
+  std::vector<bool> seen(written + 1, false);
+  for (const Member* m : ranked) {
+    const int rank = m->saving->rank;
+    if (rank < 1 || static_cast<size_t>(rank) > written || seen[static_cast<size_t>(rank)])
+      Fault(m_name, m->name, "written ranks run from 1, each once");
+    seen[static_cast<size_t>(rank)] = true;
+  }
+  if (ranked.size() != written) {
+    for (const Member& m : m_members)
+      if (m.saving && m.saving->write == Saving::Write::InLoadOrder)
+        Fault(m_name, m.name, "where some saved properties are written at a rank, every written one is");
+  }
 }
 
 void DispatchTable::Add(const MemberDecl& decl) {
   Member m;
   m.name = decl.m_name;
   m.id = decl.m_id;
+  m.saving = decl.m_saving;
+  if (m.saving && m.saving->param.empty()) m.saving->param = m.name;
   if (m.name.empty()) Fault(m_name, m.name, "a member needs a name");
   if (decl.m_accessors.empty()) {
     // An event: its parameters are what the source passes.

@@ -1,7 +1,9 @@
 #include "com/persist.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "com/dispatch.h"
 #include "core/wtext.h"
@@ -14,6 +16,43 @@ const PropertyEntry* PropertyMap::Find(DISPID dispid) const {
   for (const PropertyEntry& e : entries)
     if (e.kind == PropertyEntry::Kind::Property && e.dispid == dispid) return &e;
   return nullptr;
+}
+
+std::vector<DISPID> PropertyMap::WriteOrder() const {
+  std::vector<DISPID> order;
+  if (saveOrder.empty()) {
+    for (const PropertyEntry& e : entries)
+      if (e.kind == PropertyEntry::Kind::Property) order.push_back(e.dispid);
+  } else {
+    for (DISPID id : saveOrder)
+      if (Find(id)) order.push_back(id);
+  }
+  return order;
+}
+
+PropertyMap SavedProperties(const DispatchTable& members, std::vector<PropertyEntry> first,
+                            std::vector<PropertyEntry> last) {
+  PropertyMap map{std::move(first), {}};
+  std::vector<std::pair<int, DISPID>> ranked;
+  std::vector<DISPID> written;
+  bool someNever = false;
+  for (const Member& m : members.members()) {
+    if (!m.saving) continue;
+    map.entries.push_back(Persisted(m.saving->param, m.id, m.saving->page));
+    switch (m.saving->write) {
+      case Saving::Write::Never: someNever = true; break;
+      case Saving::Write::AtRank: ranked.emplace_back(m.saving->rank, m.id); break;
+      case Saving::Write::InLoadOrder: written.push_back(m.id); break;
+    }
+  }
+  map.entries.insert(map.entries.end(), std::make_move_iterator(last.begin()), std::make_move_iterator(last.end()));
+  if (!ranked.empty()) {
+    std::sort(ranked.begin(), ranked.end());
+    for (const auto& [rank, id] : ranked) map.saveOrder.push_back(id);
+  } else if (someNever) {
+    map.saveOrder = std::move(written);
+  }
+  return map;
 }
 
 namespace {

@@ -124,7 +124,6 @@ struct ICombo : IDispatch {
   virtual HRESULT put_Cursor(BSTR newVal) = 0;
   virtual HRESULT put_Enable2(VARIANT_BOOL newVal) = 0;
   virtual HRESULT put_XPStyle(VARIANT_BOOL newVal) = 0;
-  virtual HRESULT put_Language(LONG newVal) = 0;
   virtual HRESULT AddData(BSTR item) = 0;
   virtual HRESULT InsertData(LONG Index, BSTR item) = 0;
   virtual HRESULT DeleteData(LONG Index) = 0;
@@ -133,7 +132,6 @@ struct ICombo : IDispatch {
   virtual HRESULT Focus() = 0;
   virtual HRESULT SetFont(BSTR Name, float Size) = 0;
   virtual HRESULT GetItemCount(LONG Type, LONG* Count) = 0;
-  virtual HRESULT put_SearchSelection(VARIANT_BOOL newVal) = 0;
   virtual HRESULT ShowList() = 0;
   virtual HRESULT put_HeaderBackColor(BSTR newVal) = 0;
   virtual HRESULT put_HeaderTextColor(BSTR newVal) = 0;

@@ -352,5 +352,92 @@ TEST_F(ComboTest, EveryStoredPropertyIsMarkedWhenPut) {
   }
 }
 
+// The PARAMs the control reads from its page, in the order it reads them,
+// each with the property page that edits it, and the ones it writes back,
+// in the order it writes them: what pages saved before hold, which the map
+// the member table makes must keep.
+TEST(ComboClassTest, ReadsAndWritesTheParamsPagesHold) {
+  using com::Persisted;
+  using com::PropertyEntry;
+  using namespace dispid;
+  const CLSID& page = CLSID_QvComboPropPage;
+  const std::vector<PropertyEntry> read{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                                        {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
+                                        Persisted(u"BindColumn", kBindColumn, page),
+                                        Persisted(u"ComboDataID", kComboDataID, page),
+                                        Persisted(u"ComboStyle", kComboStyle, page),
+                                        Persisted(u"CBData", kCBData, page),
+                                        Persisted(u"DisableBackColor", kDisableBackColor, page),
+                                        Persisted(u"Enable", kEnable, page),
+                                        Persisted(u"FontName", kFontName),
+                                        Persisted(u"FontSize", kFontSize),
+                                        Persisted(u"Index", kIndex),
+                                        Persisted(u"InheritColor", kInheritColor, page),
+                                        Persisted(u"SyncComboData", kSyncComboData, page),
+                                        Persisted(u"SearchColumn", kSearchColumn, page),
+                                        Persisted(u"SortColumn", kSortColumn, page),
+                                        Persisted(u"CBDataColumns", kCBDataColumns, page),
+                                        Persisted(u"Sort", kSort, page),
+                                        Persisted(u"EditExprFormat", kEditExprFormat, page),
+                                        Persisted(u"ListExprFormat", kListExprFormat, page),
+                                        Persisted(u"UpperCase", kUpperCase, page),
+                                        Persisted(u"MaxLength", kMaxLength, page),
+                                        Persisted(u"WantSelChgEvent", kWantSelChgEvent, page),
+                                        Persisted(u"ListCount", kListCount, page),
+                                        Persisted(u"HasListGridVertLine", kHasListGridVertLine, page),
+                                        Persisted(u"HasListGridHorizLine", kHasListGridHorizLine, page),
+                                        Persisted(u"DefaultString", kDefaultString),
+                                        Persisted(u"Cursor", kCursor),
+                                        Persisted(u"Enable2", kEnable2),
+                                        Persisted(u"XPStyle", kXPStyle),
+                                        Persisted(u"Language", kLanguage),
+                                        Persisted(u"SearchSelection", kSearchSelection),
+                                        Persisted(u"ShowHeader", kShowHeader),
+                                        Persisted(u"HeaderBackColor", kHeaderBackColor),
+                                        Persisted(u"HeaderTextColor", kHeaderTextColor),
+                                        Persisted(u"HeaderAlign", kHeaderAlign),
+                                        Persisted(u"HeaderFontName", kHeaderFontName),
+                                        Persisted(u"HeaderFontSize", kHeaderFontSize),
+                                        Persisted(u"HeaderHeight", kHeaderHeight),
+                                        Persisted(u"HasHeaderHLine", kHasHeaderHLine),
+                                        Persisted(u"HeaderBorderStyle", kHeaderBorderStyle),
+                                        Persisted(u"HeaderColumnName", kHeaderColumnName),
+                                        Persisted(u"Edit", kEdit),
+                                        Persisted(u"SelectAllOnClick", kSelectAllOnClick)};
+  const std::vector<DISPID> written{kEnable,
+                                    kComboStyle,
+                                    kIndex,
+                                    kInheritColor,
+                                    kSort,
+                                    kDisableBackColor,
+                                    kUpperCase,
+                                    kMaxLength,
+                                    kEditExprFormat,
+                                    kListExprFormat,
+                                    kComboDataID,
+                                    kSyncComboData,
+                                    kCBData,
+                                    kCBDataColumns,
+                                    kSearchColumn,
+                                    kSortColumn,
+                                    kBindColumn,
+                                    kFontName,
+                                    kFontSize,
+                                    kLanguage,
+                                    kShowHeader,
+                                    kHeaderBackColor,
+                                    kHeaderTextColor,
+                                    kHeaderAlign,
+                                    kHeaderFontName,
+                                    kHeaderFontSize,
+                                    kHeaderHeight,
+                                    kHasHeaderHLine,
+                                    kHeaderBorderStyle,
+                                    kHeaderColumnName,
+                                    kEdit};
+  EXPECT_EQ(ComboClass().properties.entries, read);
+  EXPECT_EQ(ComboClass().properties.WriteOrder(), written);
+}
+
 }  // namespace
 }  // namespace folio::combo::testing

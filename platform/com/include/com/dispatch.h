@@ -34,6 +34,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -47,6 +48,7 @@
 #include "com/object.h"
 #include "com/ptr.h"
 #include "com/typeinfo.h"
+#include "core/guid.h"
 #include "core/variant.h"
 
 namespace folio::com {
@@ -78,6 +80,20 @@ struct Handler {
 };
 }  // namespace detail
 
+// How a property is kept with the page, as a PARAM of its object tag: put
+// when the page loads, read back (get) when the control is saved.
+struct Saving {
+  enum class Write : unsigned char {
+    InLoadOrder,  // written when marked, in the order the table lists them
+    AtRank,       // written when marked, at its rank (the class's own order)
+    Never,        // read from the page, never written back
+  };
+  std::u16string param;    // the PARAM's name (empty: the property's)
+  CLSID page = GUID_NULL;  // the property page that edits it (GUID_NULL: none)
+  Write write = Write::InLoadOrder;
+  int rank = 0;  // with AtRank: 1 is written first
+};
+
 // A member of an interface as declared: name, DISPID, its forms and params.
 class MemberDecl {
  public:
@@ -94,6 +110,24 @@ class MemberDecl {
   }
   MemberDecl& With(const detail::AccessorDecl& accessor);
 
+  // The property is kept with the page under its own name (SavedAs: under
+  // `param`), edited by the property page `page`. The table's order of
+  // saved properties is the order the page's PARAMs are read in, and,
+  // unless a property says otherwise, the order they are written in.
+  MemberDecl& Saved(const CLSID& page = GUID_NULL) & { return SavedAs({}, page); }
+  MemberDecl&& Saved(const CLSID& page = GUID_NULL) && { return std::move(Saved(page)); }
+  MemberDecl& SavedAs(std::u16string_view param, const CLSID& page = GUID_NULL) &;
+  MemberDecl&& SavedAs(std::u16string_view param, const CLSID& page = GUID_NULL) && {
+    return std::move(SavedAs(param, page));
+  }
+  // A saved property written at its rank (1 first), for a class that writes
+  // in an order of its own: then every written property has its rank.
+  MemberDecl& WrittenAt(int rank) &;
+  MemberDecl&& WrittenAt(int rank) && { return std::move(WrittenAt(rank)); }
+  // A saved property read from the page but never written back.
+  MemberDecl& NotWritten() &;
+  MemberDecl&& NotWritten() && { return std::move(NotWritten()); }
+
  private:
   friend class DispatchTable;
   std::u16string m_name;
@@ -101,6 +135,7 @@ class MemberDecl {
   std::vector<Param> m_params;
   VARTYPE m_valueVt = VT_EMPTY;
   std::vector<detail::AccessorDecl> m_accessors;  // none for an event
+  std::optional<Saving> m_saving;
 };
 
 // One callable form of a member after checking: its full parameter list
@@ -117,6 +152,7 @@ struct Member {
   std::u16string name;
   DISPID id;
   std::vector<Accessor> accessors;
+  std::optional<Saving> saving;  // kept with the page
   const Accessor* Find(INVOKEKIND kind) const;
 };
 
@@ -153,6 +189,7 @@ class DispatchTable {
 
  private:
   void Add(const MemberDecl& decl);
+  void CheckSaving() const;
 
   IID m_iid;
   std::u16string m_name;

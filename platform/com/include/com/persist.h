@@ -90,6 +90,7 @@ struct PropertyEntry {
   CLSID page = GUID_NULL;
 
   bool Persists() const { return kind != Kind::Page; }
+  friend bool operator==(const PropertyEntry&, const PropertyEntry&) = default;
 };
 
 inline PropertyEntry Persisted(std::u16string name, DISPID dispid, const CLSID& page = GUID_NULL) {
@@ -104,7 +105,27 @@ struct PropertyMap {
   std::vector<DISPID> saveOrder;
 
   const PropertyEntry* Find(DISPID dispid) const;
+  // The properties Save writes when each is marked, in the order it writes
+  // them.
+  std::vector<DISPID> WriteOrder() const;
 };
+
+class DispatchTable;
+
+// The extent entries ("_cx", "_cy") a control's map starts with.
+inline std::vector<PropertyEntry> ExtentEntries() {
+  return {{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+          {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY}};
+}
+
+// The property map a member table declares (.Saved() in com/dispatch.h):
+// `first` (the extent entries, pages listed first), the saved properties in
+// the table's order, then `last` (for a control that reads its extent
+// last); the save order is the written ones' ranks, or, when some are never
+// written, the written ones in the table's order (empty when every one is
+// written in load order).
+PropertyMap SavedProperties(const DispatchTable& members, std::vector<PropertyEntry> first = {},
+                            std::vector<PropertyEntry> last = {});
 
 // The properties an object has been told to save: a property is marked the
 // first time it is assigned a value that differs from its default.
