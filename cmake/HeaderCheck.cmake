@@ -305,7 +305,8 @@ endfunction()
 #   it, with the include folders and options (not the definitions: the
 #   folders whose checks use it may define a test's paths differently, and
 #   a precompiled header must not disagree with the command line on a
-#   macro; no project header depends on one) of the targets
+#   macro; no header outside a tests folder depends on one, and no header
+#   of a tests folder is a base) of the targets
 #   <owners> that own its folder. Sets FOLIO_CHECK_BASE_<key> (in the
 #   caller's scope) to the header the checks include, whose precompiled
 #   file is the header's name with .pch, made by the custom target

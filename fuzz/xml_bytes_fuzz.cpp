@@ -19,6 +19,7 @@
 #include "com/stream.h"
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "core/wtext.h"
 #include "document.h"
 #include "xml/msxml.h"
 

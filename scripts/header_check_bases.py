@@ -7,7 +7,9 @@ includes: the core and COM runtime under nearly every one, the window layer
 or the drawing types under many. A header
 B that another header H includes, directly or through others, may come
 precompiled in front of H's check without hiding anything H misses: H
-includes all of what B includes anyway. (What H uses of B above the line
+includes all of what B includes anyway. A header of a tests folder is no
+base: it may use the definitions of its test program, which a base is
+made without. (What H uses of B above the line
 that includes it is the one thing such a check no longer sees.)
 
 This script reads the headers to check, follows their #include lines (an
@@ -117,11 +119,14 @@ def main():
         return closures[path]
 
     weight = {p: sum(size[q] for q in closure(p)) for p in edges}
-    # A base is a checked header: precompiled with its folder's flags.
+    # A base is a checked header: precompiled with its folder's flags but
+    # not its definitions. A test's header may use what its program's
+    # definitions name (the paths of its fixtures and servers), so no header
+    # of a tests folder is a base.
     users = {}
     for h in checked:
         for b in closure(h):
-            if b != h and b in checked_set and b in known:
+            if b != h and b in checked_set and b in known and 'tests' not in b.split('/')[:-1]:
                 users.setdefault(b, []).append(h)
 
     covered = {h: 0 for h in checked}

@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "net/scripted_source.h"
 #include "recording_sink.h"
-#include "watchdog.h"
+#include "abort_watchdog.h"
 
 using namespace folio;
 using namespace std::chrono_literals;

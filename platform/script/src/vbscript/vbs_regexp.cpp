@@ -5,6 +5,7 @@
 #include "../js_text.h"
 #include "com/dispatch.h"
 #include "com/enum_variant.h"
+#include "com/errorinfo.h"
 #include "core/property_answer.h"
 #include "core/wtext.h"
 #include "duktape.h"

@@ -6,6 +6,7 @@
 #include "com/activation.h"
 #include "com/enum_variant.h"
 #include "com/safety.h"
+#include "com/typeinfo.h"
 #include "core/locale.h"
 #include "core/wtext.h"
 #include "script/active_script.h"
