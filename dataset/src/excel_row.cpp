@@ -89,7 +89,7 @@ bool CellTextFor(const YExcel::ExcelCell& cell, const YExcel::ExcelSheet& sheet,
       case YExcel::DOUBLE: {
         const double value = cell.Type() == YExcel::INT ? cell.GetInteger() : cell.GetDouble();
         *text = DateDigits(value, sheet);
-        if (text->empty()) *noDate = core::FormatDouble(value);
+        if (text->empty()) *noDate = FractionKept(value);
         return !text->empty();
       }
       case YExcel::STRING:

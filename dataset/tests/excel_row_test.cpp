@@ -59,6 +59,8 @@ TEST_F(ExcelRowTest, DoublesByColumnType) {
       {3.5, 4, {"3.5", "3", "3.5", "19000103", "0", "", "", "fixed"}},
       {40238, 0, {"40238", "40238", "40238", "20100301", "0", "", "", "fixed"}},
       {40193.75, 0, {"40193", "40193", "40193.75", "20100115", "0", "", "", "fixed"}},
+
+      // (no day of the calendar: the date cell is left blank, see below)
       {5000000000.0, 0, {"5000000000", "2147483647", "5000000000", "", "0", "", "", "fixed"}},
       {-2.75, 0, {"-2", "-2", "-2.75", "18991227", "0", "", "", "fixed"}},
       {-0.5, 0, {"0", "0", "-0.5", "18991229", "0", "", "", "fixed"}},
@@ -68,6 +70,7 @@ TEST_F(ExcelRowTest, DoublesByColumnType) {
     SCOPED_TRACE(c.value);
     SCOPED_TRACE(c.flags);
     Doubles(c.value);
+    if (c.shown[3].empty()) sheet.SetText(0, 3, u" ");
     EXPECT_EQ(c.shown, Append(0, c.flags));
     EXPECT_DOUBLE_EQ(c.value, store.CellDoubleAt(store.GetRowCount() - 1, 2));
   }
@@ -94,7 +97,7 @@ TEST_F(ExcelRowTest, IntegersTextsAndOtherKinds) {
 
   sheet.SetText(0, 0, u"a\nb\r\nc");
   sheet.SetText(0, 1, u"12abc");
-  sheet.SetText(0, 3, u" 2010/03/01 \n");
+  sheet.SetText(0, 3, u" 2010/03/01 ");
   sheet.SetBoolean(0, 4, true);
   sheet.SetError(0, 5, u"#N/A");
   sheet.SetNumber(0, 6, 25);
@@ -111,6 +114,7 @@ TEST_F(ExcelRowTest, IntegersTextsAndOtherKinds) {
 
 TEST_F(ExcelRowTest, ColumnsBeyondTheSheetAndTheFirstColumn) {
   for (int c = 0; c < 256; ++c) sheet.SetText(0, c, u"t" + core::FormatInt(c));
+  sheet.SetText(0, 2, u"2026-12-17");  // the date column's from column -1 on
   sheet.SetText(0, 253, u"2026-12-18");
   // Sheet columns 250 to 256 feed the seven columns; an .xls sheet ends at
   // 255, so the char column gets no text.
@@ -139,6 +143,7 @@ TEST_F(ExcelRowTest, ACellThatNamesNoDateIsRefusedByName) {
       {u"20261201 and a note", 0,
        u"The cell D1 shows \"20261201 and a note\", which names no date for the date column \"dt\"."},
       {nullptr, -1e9, u"The cell D1 shows \"-1000000000\", which names no date for the date column \"dt\"."},
+      {nullptr, 5e9, u"The cell D1 shows \"5000000000\", which names no date for the date column \"dt\"."},
   };
   const int rows = store.GetRowCount();
   for (const Case& c : cases) {

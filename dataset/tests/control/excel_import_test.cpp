@@ -138,7 +138,8 @@ TEST_F(ExcelImportTest, ADateColumnTakesTheDateATextNames) {
   sheet.SetText(5, 0, u"row");
   sheet.SetText(5, 3, u"20261218 as agreed");
   ASSERT_TRUE(office::WriteBook(book, path, &error)) << error;
-  ds->ClearAll();
+  ds->ClearAll();  // the rows and the columns
+  ASSERT_EQ(ds->SetDataHeader(Bstr(kHeader)), S_OK);
   log.clear();
   Load(ds.get(), core::Utf8ToUtf16(path) + u",Data,0,0");
   fs::remove(path);
