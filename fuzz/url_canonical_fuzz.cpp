@@ -20,11 +20,13 @@ using namespace folio::net;
 
 namespace {
 
-// A path of an absolute URL, after dot segments were removed, has none.
+// A path of an absolute URL, after dot segments were removed, has none
+// (but the "/." that keeps a path of no host starting with "//" a path).
 void CheckNoDotSegments(const std::u16string& url) {
   const UrlParts parts = SplitUrl(url);
   if (!parts.hasScheme || !(parts.hasAuthority || parts.path.starts_with(u'/'))) return;
   std::u16string_view path = parts.path;
+  if (!parts.hasAuthority && path.starts_with(u"/.//")) path.remove_prefix(2);
   while (!path.empty()) {
     const size_t slash = path.find(u'/', 1);
     const std::u16string_view segment =

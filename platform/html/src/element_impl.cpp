@@ -244,8 +244,10 @@ HRESULT HtmlElementImpl::InsertHtml(Element& parent, size_t index, std::u16strin
   Document* document = parent.OwnerDocument() ? parent.OwnerDocument() : OwnerDocument();
   if (!document) return E_UNEXPECTED;
   // Read inside a block of its own, so that its text is taken as it is
-  // (the page's own text at the top of a body gets implied paragraphs).
-  std::vector<HtmlNode> nodes = ParseFragment(u"<div>" + std::u16string(html) + u"</div>");
+  // (the page's own text at the top of a body gets implied paragraphs). The
+  // block is left open to the end: a script or style the text leaves open
+  // runs to its end, and takes no end tag of ours into its text.
+  std::vector<HtmlNode> nodes = ParseFragment(u"<div>" + std::u16string(html));
   if (nodes.size() == 1 && nodes[0].kind == HtmlNode::Kind::Element && nodes[0].tag == u"div")
     nodes = std::move(nodes[0].children);
   const size_t before = parent.Children().size();

@@ -48,6 +48,9 @@ bool ReadCookieUrl(LPCWSTR url, CookieUrl* out) {
   auto control = [](std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
   };
+  // Nor does a host with an empty label ("." or ".example"): the jar's
+  // line reads a leading dot as a cookie of a whole domain.
+  if (out->host.front() == '.' || out->host.find("..") != std::string::npos) return false;
   return !control(out->host) && !control(out->path);
 }
 

@@ -65,8 +65,10 @@ std::optional<std::u16string> FindHeader(std::u16string_view block, std::u16stri
     block = end == std::u16string_view::npos ? std::u16string_view{} : block.substr(end + 1);
     auto colon = line.find(u':');
     if (colon == std::u16string_view::npos) continue;
-    if (core::WcsIEqualAscii(core::TrimRight(core::TrimLeft(line.substr(0, colon)), u" \t\r\n"), name))
-      return std::u16string(core::TrimRight(core::TrimLeft(line.substr(colon + 1)), u" \t\r\n"));
+    // A lone CR is a blank here too, as around the line's end.
+    constexpr std::u16string_view kLineBlanks = u" \t\r\n";
+    if (core::WcsIEqualAscii(core::TrimRight(core::TrimLeft(line.substr(0, colon), kLineBlanks), kLineBlanks), name))
+      return std::u16string(core::TrimRight(core::TrimLeft(line.substr(colon + 1), kLineBlanks), kLineBlanks));
   }
   return std::nullopt;
 }

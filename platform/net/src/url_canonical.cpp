@@ -121,14 +121,27 @@ std::u16string CanonicalizeUrl(std::u16string_view url) {
   UrlParts p = SplitUrl(NormalizeEscapes(EscapeUnsafeUrlChars(url)));
   p.scheme = core::ToLowerAscii(p.scheme);
   if (p.hasAuthority) {
-    Authority a = SplitAuthority(p.authority);
-    std::u16string authority;
-    if (a.hasUserInfo) authority += a.userInfo + u"@";
-    authority += core::ToLowerAscii(a.host);
-    if (a.hasPort && !a.port.empty() && a.port != DefaultPort(p.scheme)) authority += u":" + a.port;
-    p.authority = authority;
+    // Until it holds: a host that ends in a colon ("h::") is read again as
+    // a host and an empty port, whose colon goes too. Each round that
+    // changes it makes it shorter.
+    for (size_t round = 0, rounds = p.authority.size() + 1; round < rounds; ++round) {
+      Authority a = SplitAuthority(p.authority);
+      std::u16string authority;
+      if (a.hasUserInfo) authority += a.userInfo + u"@";
+      // The host in lower case, its escapes' hex in upper case as elsewhere.
+      authority += NormalizeEscapes(core::ToLowerAscii(a.host));
+      if (a.hasPort && !a.port.empty() && a.port != DefaultPort(p.scheme)) authority += u":" + a.port;
+      if (authority == p.authority) break;
+      p.authority = std::move(authority);
+    }
   }
-  if (p.hasScheme && (p.hasAuthority || p.path.starts_with(u'/'))) p.path = RemoveDotSegments(p.path);
+  if (p.hasScheme && (p.hasAuthority || p.path.starts_with(u'/'))) {
+    p.path = RemoveDotSegments(p.path);
+    // A path without an authority that has come to start with "//" would
+    // be read as one ("s:/.//h" is the path "//h" of no host): "/." keeps
+    // it a path.
+    if (!p.hasAuthority && p.path.starts_with(u"//")) p.path = u"/." + p.path;
+  }
   if (p.hasAuthority && p.path.empty() && (p.scheme == u"http" || p.scheme == u"https")) p.path = u"/";
   return JoinUrl(p);
 }
