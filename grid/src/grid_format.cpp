@@ -1,7 +1,9 @@
 // The Format language: tags make columns and header groups, attributes set
 // their fields, repeat blocks are processed once per cross-tab key column,
 // closing tags lead back out of groups.
+#include <algorithm>
 #include <initializer_list>
+#include <limits>
 
 #include "common/colors.h"
 #include "common/tag_parse.h"
@@ -510,7 +512,11 @@ bool CGridModel::ApplyContent(ParseState& s, CGridColumn& c, std::u16string_view
       c.dec = static_cast<int>(static_cast<unsigned>(c.dec) | 0x7FFF0000u);
       c.decao = Number(v);
     } else if (Is(name, {u"round"})) {
-      c.dec = Number(v) * 100 + 100;
+      // Places and rounding in one number; places past what it holds are
+      // held at its end, not wrapped round.
+      const long long places = static_cast<long long>(Number(v)) * 100 + 100;
+      c.dec = static_cast<int>(std::clamp<long long>(places, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
       c.round = 1;
     }
   } else if (Is(name, {u"sum", u"sumtext"})) {

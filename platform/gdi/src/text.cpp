@@ -74,12 +74,17 @@ RECT DrawTextRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect
   UINT align = dc.state.textAlign;
   POINT ref = (align & TA_UPDATECP) ? dc.state.position : POINT{x, y};
   POINT d = dc.ToDevice(ref);
-  int left = d.x;
-  if ((align & TA_CENTER) == TA_CENTER) left -= width / 2;
-  else if (align & TA_RIGHT) left -= width;
-  int top = d.y;
-  if ((align & TA_BASELINE) == TA_BASELINE) top -= font->metrics.ascent;
-  else if (align & TA_BOTTOM) top -= font->metrics.height;
+  long long farLeft = d.x;
+  if ((align & TA_CENTER) == TA_CENTER) farLeft -= width / 2;
+  else if (align & TA_RIGHT) farLeft -= width;
+  long long farTop = d.y;
+  if ((align & TA_BASELINE) == TA_BASELINE) farTop -= font->metrics.ascent;
+  else if (align & TA_BOTTOM) farTop -= font->metrics.height;
+  // A run whose cell reaches past the device space (as a picture's records
+  // may place it) draws nothing, as blits there are refused.
+  auto far = [](long long v) { return v < -kMaxDeviceCoordinate || v > kMaxDeviceCoordinate; };
+  if (far(farLeft) || far(farTop) || far(farLeft + width) || far(farTop + font->metrics.height)) return RECT{};
+  const int left = static_cast<int>(farLeft), top = static_cast<int>(farTop);
   RECT cell{left, top, left + width, top + font->metrics.height};
 
   std::optional<RECT> clip;
