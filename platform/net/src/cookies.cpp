@@ -2,6 +2,7 @@
 // here is sent by every http(s) transfer of the process, as one set by a
 // server is.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -49,8 +50,19 @@ bool ReadCookieUrl(LPCWSTR url, CookieUrl* out) {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
   };
   // Nor does a host with an empty label ("." or ".example"): the jar's
-  // line reads a leading dot as a cookie of a whole domain.
+  // line reads a leading dot as a cookie of a whole domain. A host is a
+  // name of letters, digits, '-' and '_' (and those of other scripts) in
+  // labels, or an address in brackets.
   if (out->host.front() == '.' || out->host.find("..") != std::string::npos) return false;
+  const bool bracketed = out->host.front() == '[' && out->host.back() == ']';
+  const std::string_view inner =
+      bracketed ? std::string_view(out->host).substr(1, out->host.size() - 2) : std::string_view(out->host);
+  for (char c : inner) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool fits = bracketed ? std::isxdigit(u) || c == ':' || c == '.'
+                                : std::isalnum(u) || c == '-' || c == '_' || c == '.' || u >= 0x80;
+    if (!fits) return false;
+  }
   return !control(out->host) && !control(out->path);
 }
 
