@@ -21,7 +21,7 @@ std::string RopText(DWORD rop) {
 bool InDeviceSpace(int x, int y, int w, int h) {
   for (long long v : {static_cast<long long>(x), static_cast<long long>(y), static_cast<long long>(x) + w,
                       static_cast<long long>(y) + h})
-    if (v < -kMaxDeviceCoordinate || v > kMaxDeviceCoordinate) return false;
+    if (!InDeviceRange(v)) return false;
   return true;
 }
 

@@ -415,8 +415,8 @@ std::optional<RECT> SourceRect(const BlitSource& source) {
   const long long top = static_cast<long long>(source.rect.top) + source.origin.y;
   const long long right = static_cast<long long>(source.rect.right) + source.origin.x;
   const long long bottom = static_cast<long long>(source.rect.bottom) + source.origin.y;
-  auto inside = [](long long v) { return v >= -kMaxDeviceCoordinate && v <= kMaxDeviceCoordinate; };
-  if (right <= left || bottom <= top || !inside(left) || !inside(top) || !inside(right) || !inside(bottom))
+  if (right <= left || bottom <= top || !InDeviceRange(left) || !InDeviceRange(top) || !InDeviceRange(right) ||
+      !InDeviceRange(bottom))
     return std::nullopt;
   return RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
 }

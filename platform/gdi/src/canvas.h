@@ -35,6 +35,7 @@ std::optional<Paint> PaintOfBrush(const DeviceContext& dc, const Brush& brush);
 // The most any coordinate of a device space may be from its origin, as in
 // the system's drawing layer (27 bits): blits that reach further are refused.
 inline constexpr long long kMaxDeviceCoordinate = 1 << 27;
+constexpr bool InDeviceRange(long long v) { return v >= -kMaxDeviceCoordinate && v <= kMaxDeviceCoordinate; }
 
 // A blit source: pixels of a raster target, the source rectangle in its
 // device pixels and how its colours convert.

@@ -82,8 +82,9 @@ RECT DrawTextRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect
   else if (align & TA_BOTTOM) farTop -= font->metrics.height;
   // A run whose cell reaches past the device space (as a picture's records
   // may place it) draws nothing, as blits there are refused.
-  auto far = [](long long v) { return v < -kMaxDeviceCoordinate || v > kMaxDeviceCoordinate; };
-  if (far(farLeft) || far(farTop) || far(farLeft + width) || far(farTop + font->metrics.height)) return RECT{};
+  if (!InDeviceRange(farLeft) || !InDeviceRange(farTop) || !InDeviceRange(farLeft + width) ||
+      !InDeviceRange(farTop + font->metrics.height))
+    return RECT{};
   const int left = static_cast<int>(farLeft), top = static_cast<int>(farTop);
   RECT cell{left, top, left + width, top + font->metrics.height};
 
