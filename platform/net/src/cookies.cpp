@@ -2,7 +2,6 @@
 // here is sent by every http(s) transfer of the process, as one set by a
 // server is.
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -43,27 +42,25 @@ bool ReadCookieUrl(LPCWSTR url, CookieUrl* out) {
   out->host = folio::core::Utf16ToUtf8(folio::core::ToLowerAscii(authority.host));
   out->path = parts.path.empty() ? "/" : folio::core::Utf16ToUtf8(parts.path);
   out->secure = scheme == u"https";
-  // A host or path with a control character names no place: a tab would
-  // end a field of the jar's line, and the rest of it write a cookie for
-  // another host.
-  auto control = [](std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-  };
-  // Nor does a host with an empty label ("." or ".example"): the jar's
-  // line reads a leading dot as a cookie of a whole domain. A host is a
-  // name of letters, digits, '-' and '_' (and those of other scripts) in
-  // labels, or an address in brackets.
+  // A host names a place in letters, digits, '-' and '_' (and those of
+  // other scripts) in labels that are not empty, or as an address in
+  // brackets. Nothing else: a tab would end a field of the jar's line and
+  // the rest of it write a cookie for another host, and the jar's line
+  // reads a leading dot as a cookie of a whole domain.
   if (out->host.front() == '.' || out->host.find("..") != std::string::npos) return false;
   const bool bracketed = out->host.front() == '[' && out->host.back() == ']';
   const std::string_view inner =
       bracketed ? std::string_view(out->host).substr(1, out->host.size() - 2) : std::string_view(out->host);
   for (char c : inner) {
     const auto u = static_cast<unsigned char>(c);
-    const bool fits = bracketed ? std::isxdigit(u) || c == ':' || c == '.'
-                                : std::isalnum(u) || c == '-' || c == '_' || c == '.' || u >= 0x80;
+    const bool fits = bracketed ? folio::core::HexDigitValue(u) >= 0 || c == ':' || c == '.'
+                                : folio::core::IsAsciiLetter(u) || folio::core::IsAsciiDigit(c) || c == '-' ||
+                                      c == '_' || c == '.' || u >= 0x80;
     if (!fits) return false;
   }
-  return !control(out->host) && !control(out->path);
+  // Nor does a path with a control character, for the same line.
+  return std::none_of(out->path.begin(), out->path.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 // A name or value the jar's lines can hold, and a request's header too.
